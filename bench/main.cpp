@@ -1,0 +1,19 @@
+#include "display/Fonts.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+// Benchmarks that need widgets run under the offscreen platform, so the
+// figures do not depend on a display server.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    }
+    QApplication app(argc, argv);
+    fonts::installSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

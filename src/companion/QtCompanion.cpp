@@ -1,0 +1,114 @@
+#include "companion/Companion.h"
+#include "companion/DigitSettingsDialog.h"
+#include "platform/OleColor.h"
+
+#include <QCalendarWidget>
+#include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+QtCompanion& qtCompanion() {
+    static QtCompanion instance;
+    return instance;
+}
+
+CompanionLibrary* g_companion = nullptr;
+
+/// Qt's filter form "label (pattern pattern)" from the library's pairs.
+QString qtFilter(const QStringList& pairs) {
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) {
+        QString patterns = pairs[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        entries << QStringLiteral("%1 (%2)").arg(pairs[i], patterns);
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+} // namespace
+
+CompanionLibrary& companion() {
+    return g_companion != nullptr ? *g_companion : qtCompanion();
+}
+
+void setCompanion(CompanionLibrary* lib) {
+    g_companion = lib;
+}
+
+int32_t QtCompanion::Call_dlg100(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
+                                 int16_t& fillZero) {
+    return runDigitSettingsDialog(owner, keta, zeroMode, shift, fillZero);
+}
+
+int32_t QtCompanion::Call_dlg110(QWidget* owner, int32_t /*kind*/, const QString& text) {
+    QDialog dialog(owner);
+    dialog.setWindowTitle(QStringLiteral("バージョン情報"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* view = new QPlainTextEdit(text, &dialog);
+    view->setObjectName(QStringLiteral("dlg110Text"));
+    view->setReadOnly(true);
+    view->setMinimumSize(420, 260);
+    layout->addWidget(view);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.exec();
+    return 1;
+}
+
+int32_t QtCompanion::Call_dlg111(QWidget* owner, DateRecord& date) {
+    QDialog dialog(owner);
+    dialog.setWindowTitle(QStringLiteral("日付の設定"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* calendar = new QCalendarWidget(&dialog);
+    calendar->setObjectName(QStringLiteral("dlg111Calendar"));
+    if (date.year > 0 && date.month > 0 && date.day > 0) {
+        calendar->setSelectedDate(QDate(date.year, date.month, date.day));
+    }
+    layout->addWidget(calendar);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) {
+        return 0;
+    }
+    const QDate d = calendar->selectedDate();
+    date.year = static_cast<int16_t>(d.year());
+    date.month = static_cast<int16_t>(d.month());
+    date.day = static_cast<int16_t>(d.day());
+    date.dayOfWeek = static_cast<int16_t>(d.dayOfWeek() % 7); // Sunday is 0
+    return 1;
+}
+
+QString QtCompanion::Kd3FileDlg(QWidget* owner, int32_t /*flags*/, const QStringList& filter,
+                                const QString& initialPath, const QString& title) {
+    return QFileDialog::getOpenFileName(owner, title, initialPath, qtFilter(filter));
+}
+
+QString QtCompanion::Kd3FolderDlg(QWidget* owner, const QString& prompt) {
+    return QFileDialog::getExistingDirectory(owner, prompt);
+}
+
+int32_t QtCompanion::Kd3ChooseColor(QWidget* owner, uint32_t& colour, CustomColours& custom) {
+    const int shared = std::min<int>(QColorDialog::customCount(), static_cast<int>(custom.size()));
+    for (int i = 0; i < shared; ++i) {
+        QColorDialog::setCustomColor(i, platform::toQColor(custom[static_cast<size_t>(i)]));
+    }
+    QColorDialog dialog(platform::toQColor(colour), owner);
+    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    for (int i = 0; i < shared; ++i) {
+        custom[static_cast<size_t>(i)] = platform::fromQColor(QColorDialog::customColor(i));
+    }
+    if (!confirmed) {
+        return 0;
+    }
+    colour = platform::fromQColor(dialog.selectedColor());
+    return 1;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace fonts {
+
+/// Font names the unit's own windows ask for.
+inline const QString kGothic = QStringLiteral("ＭＳ ゴシック");
+inline const QString kMincho = QStringLiteral("ＭＳ 明朝");
+inline const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
+inline const QString kNumC1 = QStringLiteral("H_NumC1");
+inline const QString kDegitA = QStringLiteral("H_DegitA");
+inline const QString kDegitB = QStringLiteral("H_DegitB");
+inline const QString kDegitC = QStringLiteral("H_DegitC");
+
+/// Maps the faces of the original platform onto the faces Debian ships (IPA
+/// for the Japanese faces, DSEG for the digit faces). Call once after the
+/// application object exists and before any window is built.
+void installSubstitutions();
+
+} // namespace fonts

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+
+/// Button and icon flags of a message box, combined by addition.
+enum MsgBoxStyle : int {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton2 = 256,
+};
+
+/// What the operator pressed.
+enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
+
+/// Title of every message box that has none of its own.
+inline const QString kAppTitle = QStringLiteral("ミモザRaz4");
+
+/// One message box as the system asked for it.
+struct MsgBoxCall {
+    QString prompt;
+    int style = vbOKOnly;
+    QString title; ///< already defaulted to kAppTitle when none was given
+};
+
+/// Shows a modal message box and returns the button pressed. Every message of
+/// the system goes through here so that tests can read it and answer it.
+int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString());
+
+/// Replaces the real boxes: the handler sees each call and returns the answer.
+/// An empty handler restores the real boxes.
+using MsgBoxHandler = std::function<int(const MsgBoxCall&)>;
+void setMsgBoxHandler(MsgBoxHandler handler);
+
+} // namespace platform
