@@ -1,11 +1,23 @@
 #pragma once
 
+#include "display/GlyphSampler.h"
+#include "display/StripScroll.h"
 #include "platform/OleColor.h"
 
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <cstdint>
 
 /// The one-line dot-matrix LED strip on which the next stop's name runs.
+///
+/// A name is drawn once into the drawing surface (the unit's Picture1), which
+/// the widget shows through its fixed 432 × 56 window (Picture2) one pixel
+/// above the window's top edge. A name longer than the window scrolls: a timer
+/// paced to the screen moves the surface, which is only blitted, never redrawn.
 class ChimeiCtl_C2 : public QWidget {
     Q_OBJECT
     Q_PROPERTY(uint BackColor READ BackColor WRITE setBackColor)
@@ -22,50 +34,122 @@ class ChimeiCtl_C2 : public QWidget {
     Q_PROPERTY(bool TsugiwaBold READ TsugiwaBold WRITE setTsugiwaBold)
 
 public:
+    /// Persisted properties as (key, value) pairs in their stored order.
+    using PropertyList = QList<QPair<QString, QVariant>>;
+    using ScrollState = strip::ScrollMachine::State;
+
     explicit ChimeiCtl_C2(QWidget* parent = nullptr);
 
+    /// Setting the background repaints the strip plain in the new colour; the
+    /// name shown is gone until the next SetChimei.
     platform::OleColor BackColor() const { return m_backColor; }
     void setBackColor(platform::OleColor c);
     platform::OleColor ForeColor() const { return m_foreColor; }
-    void setForeColor(platform::OleColor c) { m_foreColor = c; }
+    void setForeColor(platform::OleColor c);
+    /// Scroll step, Speed/200 pixels a pass; a running scroll follows at once.
     int16_t Speed() const { return m_speed; }
-    void setSpeed(int v) { m_speed = static_cast<int16_t>(v); }
+    void setSpeed(int v);
+    /// Milliseconds the name rests at its start before each run.
     int32_t ScrollStartWait() const { return m_scrollStartWait; }
-    void setScrollStartWait(int v) { m_scrollStartWait = v; }
+    void setScrollStartWait(int v);
     int16_t Mode() const { return m_mode; }
-    void setMode(int v) { m_mode = static_cast<int16_t>(v); }
+    void setMode(int v);
     int16_t Appearance() const { return m_appearance; }
-    void setAppearance(int v) { m_appearance = static_cast<int16_t>(v); }
+    void setAppearance(int v);
+    /// Faces of the name's characters, 0..4 (see strip::faceForName).
     int16_t FontMode() const { return m_fontMode; }
-    void setFontMode(int v) { m_fontMode = static_cast<int16_t>(v); }
+    void setFontMode(int v);
     bool FontBold() const { return m_fontBold; }
-    void setFontBold(bool v) { m_fontBold = v; }
+    void setFontBold(bool v);
+    /// "次は" prefix: 0 none, 1 with a smaller "は", 2 both the same size; any
+    /// other value is stored as 0.
     int16_t TsugiwaMode() const { return m_tsugiwaMode; }
-    void setTsugiwaMode(int v) { m_tsugiwaMode = static_cast<int16_t>(v < 0 || v > 2 ? 0 : v); }
+    void setTsugiwaMode(int v);
     platform::OleColor TsugiwaColor() const { return m_tsugiwaColor; }
-    void setTsugiwaColor(platform::OleColor c) { m_tsugiwaColor = c; }
+    void setTsugiwaColor(platform::OleColor c);
+    /// Faces of the prefix, 0..3 (see strip::faceForPrefix).
     int16_t TsugiwaFontMode() const { return m_tsugiwaFontMode; }
-    void setTsugiwaFontMode(int v) { m_tsugiwaFontMode = static_cast<int16_t>(v); }
+    void setTsugiwaFontMode(int v);
     bool TsugiwaBold() const { return m_tsugiwaBold; }
-    void setTsugiwaBold(bool v) { m_tsugiwaBold = v; }
+    void setTsugiwaBold(bool v);
 
-    /// Draws a stop name; an empty name clears the strip.
+    /// Repaints the strip on the screen at once.
+    void Refresh();
+
+    /// Draws a stop name and, when it needs more than eight cells, starts its
+    /// scroll; returns at once. A non-empty name ends a running scroll. An
+    /// empty name clears the strip and leaves layout and scroll as they are.
     void SetChimei(QString& name);
+    /// Draws one piece of a name into the cell whose top-left corner is (x, y)
+    /// of the drawing surface. The horizontal form of a vertical-writing piece
+    /// is written back into piece.
+    void DrawDot54(int32_t& x, int32_t& y, QString& piece);
+    /// Draws "次は" into the first two cells.
+    void DrawTsugiwa();
+
+    /// The properties to store, in order; a value equal to its store default
+    /// is left out.
+    PropertyList writeProperties() const;
+    /// Takes the properties back from a store; a missing key reads as its
+    /// store default.
+    void readProperties(const PropertyList& stored);
+
+    /// Runs one tick of the scroll at the clock's present time, as the frame
+    /// timer does.
+    void advanceScroll();
+    ScrollState scrollState() const { return m_scroll.state(); }
+    /// True when no scroll may run; false on creation and while a scroll runs.
+    bool stopScroll() const { return m_stopScroll; }
+    /// Left edge of the drawing surface in the window, in pixels.
+    double pictureLeft() const { return m_scroll.left(); }
+    int pictureWidth() const { return m_picture1.width(); }
+    /// The drawing surface itself, all of its width.
+    const QImage& picture() const { return m_picture1; }
+    /// The hidden glyph box with the font settings the drawing left in it.
+    const strip::GlyphBox& glyphBox() const { return m_glyphBox; }
+    /// The frame timer that moves a scroll: running only while one runs.
+    bool frameTimerActive() const { return m_frameTimer.isActive(); }
+    int frameIntervalMs() const { return m_frameTimer.interval(); }
+
+signals:
+    /// A setter changed a property, so the store of the window holding the
+    /// control has something new to keep.
+    void propertyChanged(const QString& name);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    platform::OleColor m_backColor = 0x808080;
-    platform::OleColor m_foreColor = 0x80C0FF;
-    int16_t m_speed = 5;
-    int32_t m_scrollStartWait = 1500;
-    int16_t m_mode = 0;
-    int16_t m_appearance = 1;
-    int16_t m_fontMode = 0;
-    bool m_fontBold = false;
-    int16_t m_tsugiwaMode = 0;
-    platform::OleColor m_tsugiwaColor = 0x79B9FF;
-    int16_t m_tsugiwaFontMode = 0;
-    bool m_tsugiwaBold = false;
+    struct Persisted;
+    static const QList<Persisted>& persisted();
+
+    void resizePicture(int width);
+    void clearPicture();
+    void stampGlyph(int x, int y, platform::OleColor colour);
+    void applyPrefixFace(strip::PrefixChar which);
+    void startScroll();
+    void stopScrolling();
+    /// Brings a running scroll up to now with the values in force so far, so
+    /// a change of Speed or ScrollStartWait counts only from the moment it is made.
+    void catchUpScroll();
+
+    platform::OleColor m_backColor;
+    platform::OleColor m_foreColor;
+    int16_t m_speed;
+    int32_t m_scrollStartWait;
+    int16_t m_mode;
+    int16_t m_appearance;
+    int16_t m_fontMode;
+    bool m_fontBold;
+    int16_t m_tsugiwaMode;
+    platform::OleColor m_tsugiwaColor;
+    int16_t m_tsugiwaFontMode;
+    bool m_tsugiwaBold;
+
+    bool m_stopScroll = false;
+    QImage m_picture1;
+    strip::GlyphBox m_glyphBox;
+    strip::ScrollMachine m_scroll;
+    QTimer m_frameTimer;
+    int m_paintedLeft = 0;
 };
