@@ -330,11 +330,11 @@ void ChimeiCtl_C2::DrawTsugiwa() {
 
 void ChimeiCtl_C2::startScroll() {
     m_scroll.start(platform::clock().nowMs(), m_picture1.width(), m_scrollStartWait);
-    // One tick a frame of the screen the strip is on: moving more often
-    // shows nothing more.
+    // About one tick a frame of the screen the strip is on: moving more often
+    // shows nothing more. Rounding the interval down keeps every frame fresh.
     const QScreen* s = screen();
     const double hz = s != nullptr && s->refreshRate() > 1.0 ? s->refreshRate() : kDefaultRefreshHz;
-    m_frameTimer.start(std::max(1, static_cast<int>(std::lround(kMsPerSecond / hz))));
+    m_frameTimer.start(std::max(1, static_cast<int>(kMsPerSecond / hz)));
 }
 
 void ChimeiCtl_C2::stopScrolling() {
@@ -343,9 +343,14 @@ void ChimeiCtl_C2::stopScrolling() {
 }
 
 void ChimeiCtl_C2::catchUpScroll() {
-    if (m_scroll.state() != ScrollState::Idle) {
-        m_scroll.advance(platform::clock().nowMs(), m_speed, m_scrollStartWait,
-                         platform::isBlocking());
+    if (m_scroll.state() == ScrollState::Idle) {
+        return;
+    }
+    const strip::ScrollMachine::Step step = m_scroll.advance(
+        platform::clock().nowMs(), m_speed, m_scrollStartWait, platform::isBlocking());
+    if (step.speedSetToOne) {
+        m_speed = 1;
+        emit propertyChanged(QStringLiteral("Speed"));
     }
 }
 
@@ -354,11 +359,7 @@ void ChimeiCtl_C2::advanceScroll() {
         m_frameTimer.stop();
         return;
     }
-    const strip::ScrollMachine::Step step = m_scroll.advance(
-        platform::clock().nowMs(), m_speed, m_scrollStartWait, platform::isBlocking());
-    if (step.speedSetToOne) {
-        setSpeed(1);
-    }
+    catchUpScroll();
     if (m_scroll.shownLeft() != m_paintedLeft) {
         update();
     }

@@ -130,7 +130,8 @@ private:
     void startScroll();
     void stopScrolling();
     /// Brings a running scroll up to now with the values in force so far, so
-    /// a change of Speed or ScrollStartWait counts only from the moment it is made.
+    /// a change of Speed or ScrollStartWait counts only from the moment it is
+    /// made. A scroll that started with Speed 0 leaves Speed at 1.
     void catchUpScroll();
 
     platform::OleColor m_backColor;

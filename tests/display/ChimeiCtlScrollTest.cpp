@@ -219,6 +219,16 @@ TEST_F(ChimeiScroll, SpeedZeroIsSetToOneThroughTheSetterWhenTheScrollStarts) {
     EXPECT_DOUBLE_EQ(ctl.pictureLeft(), -travelled(1, 1000));
 }
 
+TEST_F(ChimeiScroll, SpeedZeroBecomesOneEvenWhenASliderMovesBeforeTheNextTick) {
+    ctl.setSpeed(0);
+    show(kNine);
+    time.clock.advance(1600);
+    ctl.setScrollStartWait(800); // the pause ended 100 ms ago
+    EXPECT_EQ(ctl.Speed(), 1);
+    tick(100);
+    EXPECT_DOUBLE_EQ(ctl.pictureLeft(), -travelled(1, 200));
+}
+
 TEST_F(ChimeiScroll, TheSpeedSliderChangesTheStepFromTheMomentItMoves) {
     show(kNine);
     tick(1500);
