@@ -24,24 +24,12 @@ int64_t leadingNumber(const QString& text) {
 
 } // namespace
 
-QString folderPrefix(const QString& folder) {
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ||
-        folder.endsWith(QLatin1Char('\\'))) {
-        return folder;
-    }
-    return folder + QDir::separator();
-}
-
 int16_t sectionFromText(const QString& sectionText) {
     const int64_t v = leadingNumber(sectionText);
     if (v == 0) {
         return 1;
     }
     return static_cast<int16_t>(std::min<int64_t>(v, kMaxSection));
-}
-
-QString routeNumberText(const QString& routeText) {
-    return QString::number(leadingNumber(routeText));
 }
 
 int32_t routeNumber(const QString& routeText) {

@@ -27,18 +27,9 @@ constexpr int kKeySection = 11;
 /// KeypadTarget value that sends digits to the route display.
 constexpr int16_t kTargetRoute = -1;
 
-/// A folder option as a path prefix: a separator is appended to a folder that
-/// is not empty and does not already end in one. Both "/" and "\" count as an
-/// ending separator, so folders written on the original platform still work.
-QString folderPrefix(const QString& folder);
-
 /// SectionNo from the entered section text: read as a decimal number (empty
 /// reads 0), then 0 becomes 1 and anything from 301 up becomes 300.
 int16_t sectionFromText(const QString& sectionText);
-
-/// The route number as file names use it: RouteText read as a decimal number
-/// and written back without leading zeros ("00123" gives "123", "" gives "0").
-QString routeNumberText(const QString& routeText);
 
 /// The route as a number, for the ticket preview.
 int32_t routeNumber(const QString& routeText);

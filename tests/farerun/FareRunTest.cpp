@@ -19,22 +19,10 @@ TEST(FareRunEntry, SectionTextIsClampedToOneToThreeHundred) {
     }
 }
 
-TEST(FareRunEntry, RouteNumberDropsLeadingZeros) {
-    const struct {
-        const char* text;
-        const char* number;
-    } cases[] = {{"00012", "12"}, {"", "0"}, {"00000", "0"}, {"99999", "99999"}, {"00123", "123"}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(routeNumberText(QString::fromLatin1(c.text)), QString::fromLatin1(c.number));
-    }
+TEST(FareRunEntry, RouteAsNumberForTheTicket) {
     EXPECT_EQ(routeNumber(QStringLiteral("00123")), 123);
-}
-
-TEST(FareRunEntry, FolderGetsOneSeparator) {
-    EXPECT_EQ(folderPrefix(QString()), QString());
-    EXPECT_EQ(folderPrefix(QStringLiteral("/data")), QStringLiteral("/data") + QDir::separator());
-    EXPECT_EQ(folderPrefix(QStringLiteral("/data/")), QStringLiteral("/data/"));
-    EXPECT_EQ(folderPrefix(QStringLiteral("C:\\bus\\")), QStringLiteral("C:\\bus\\"));
+    EXPECT_EQ(routeNumber(QString()), 0);
+    EXPECT_EQ(routeNumber(QStringLiteral("99999")), 99999);
 }
 
 TEST(FareRunKeypad, DigitsGoToTheSectionUntilRouteIsChosenAndStopWhenFull) {
