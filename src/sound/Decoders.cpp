@@ -17,10 +17,9 @@ namespace {
 constexpr int kChunkFrames = 1024;
 constexpr int kMaxFileChannels = 8; // what SDL's converter takes
 constexpr int kBytesPerMixFrame = static_cast<int>(sizeof(float)) * kMixChannels;
-/// After the last MIDI event, released notes ring out at most this long
-/// (a sequencer's song is over at its last event; a short tail keeps the
-/// last note from being clipped).
-constexpr int kMidiTailMaxMs = 500;
+/// After the last MIDI event, notes ring out at most this long (a note held
+/// for ever by a file without its note-off must not sound for ever).
+constexpr int kMidiTailMaxMs = 2000;
 constexpr int kMsPerSecond = 1000;
 
 /// Sources at any rate and channel count, converted by SDL's audio stream to
@@ -311,6 +310,8 @@ public:
         fluid_synth_write_float(m_synth, frames, out, 0, kMixChannels, out, 1, kMixChannels);
         return frames;
     }
+
+    bool ringingOut() const override { return sequenceOver(); }
 
     bool rewind() override {
         stopPlayer();

@@ -193,7 +193,7 @@ bool Mixer::isSounding(uint64_t id) {
     if (it == m_voices.end()) {
         return false;
     }
-    return !it->ended || m_framesRendered.load() < it->endFrame + latency;
+    return !it->over || m_framesRendered.load() < it->endFrame + latency;
 }
 
 void Mixer::waitUntilPlayed(uint64_t id) {
@@ -250,6 +250,9 @@ void Mixer::render(float* out, int frames) {
             }
             if (got < frames) {
                 v.ended = true;
+            }
+            if (!v.over && (v.ended || v.source->ringingOut())) {
+                v.over = true;
                 v.endFrame = first + got;
             }
         }

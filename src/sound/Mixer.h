@@ -25,6 +25,10 @@ public:
     virtual int read(float* out, int frames) = 0;
     /// Goes back to the beginning. False when the source cannot.
     virtual bool rewind() = 0;
+    /// True once all that is left is the ringing out of notes already
+    /// released: the sound as written is over, and a synchronous play
+    /// returns, while the ringing goes on until the voice is removed.
+    virtual bool ringingOut() const { return false; }
 };
 
 class Mixer;
@@ -129,8 +133,9 @@ private:
         QString key;
         uint64_t id = 0;
         std::unique_ptr<Source> source;
-        bool ended = false;
-        int64_t endFrame = 0; // first frame of the output after its last sample
+        bool ended = false;   // read no more
+        bool over = false;    // played as far as a synchronous play waits
+        int64_t endFrame = 0; // first frame of the output after that point
     };
 
     std::vector<Voice>::iterator findKey(const QString& key);

@@ -224,9 +224,9 @@ TEST_F(SndPlayTest, Mp3AndMidiPlayForTheirLength) {
     struct Case {
         const char* name;
         int ms;
-        int slackMs; // decoder padding, release of the last note
+        int slackMs; // decoder padding; the last event ends a MIDI file
     };
-    const Case cases[] = {{"tone.mp3", 300, 100}, {"tune.mid", 250, 600}};
+    const Case cases[] = {{"tone.mp3", 300, 100}, {"tune.mid", 250, 25}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = file(QString::fromLatin1(c.name));
@@ -241,7 +241,9 @@ TEST_F(SndPlayTest, Mp3AndMidiPlayForTheirLength) {
         EXPECT_EQ(takeLog().back(), (MciCommand{"play " + dev("S3") + " from 0 wait", mci::kOk}));
         const std::vector<float> left = out.leftFrom(0);
         EXPECT_GT(peak({left.begin(), left.begin() + framesOfMs(c.ms / 2)}), 0.01f);
-        EXPECT_TRUE(allNear(out.pullLeft(20), 0.0f)); // over once it has returned
+        // The last MIDI note may ring on a little, then all falls silent.
+        out.pullLeft(2100);
+        EXPECT_TRUE(allNear(out.pullLeft(20), 0.0f));
     }
 }
 
