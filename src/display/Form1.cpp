@@ -134,18 +134,18 @@ void Form1::setPicture(const QPixmap& picture) {
 
 void Form1::Form_Load() {
     mdl417_000::ResetAllDegits();
-    // ApplyModelDefaults loads the options dialog first, once that dialog
-    // exists; then the options dialog is known to be loaded, the control
-    // panel is shown and brought to the top (frmCtl's load sets this window's
-    // caption).
+    // ApplyModelDefaults first loads the options dialog (frmOption, with its
+    // defaults) once that dialog exists.
     mdl417_000::ApplyModelDefaults();
+    // Then, with the control panel: frmCtl is shown (its load sets this
+    // window's caption) and brought to the top of the window order.
     move(0, 0);
-    // Here the control panel goes to the bottom-right corner of the screen.
+    // Here frmCtl moves to the bottom-right corner of the screen.
     // The window's shape is a rectangle with 1 x 1 pixel corners, which the
-    // frameless window already is.
+    // frameless window already is: no region to set.
     update();
-    // Last, the settings file is read and applied (LoadSettings); the
-    // positions it holds override the ones above.
+    // Last, mdlIniIoEx::LoadSettings() reads the settings file and applies
+    // it; the positions it holds override the ones above.
 }
 
 void Form1::DeleteRgn() {}
