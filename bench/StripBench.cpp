@@ -1,6 +1,7 @@
 #include "display/ChimeiCtl_C2.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
@@ -61,12 +62,15 @@ static void BM_ScrollCpuFiveSeconds(benchmark::State& state) {
         ctl.SetChimei(name);
         counter.paints = 0;
         const double cpu0 = processCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
         QEventLoop loop;
-        QTimer::singleShot(kRunMs, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kRunMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
         const double cpu = processCpuSeconds() - cpu0;
-        state.counters["cpu_percent_of_core"] = 100.0 * cpu / (kRunMs / 1000.0);
-        state.counters["frames_per_s"] = counter.paints / (kRunMs / 1000.0);
+        const double seconds = static_cast<double>(wall.nsecsElapsed()) * 1e-9;
+        state.counters["cpu_percent_of_core"] = 100.0 * cpu / seconds;
+        state.counters["frames_per_s"] = counter.paints / seconds;
         state.counters["timer_ms"] = ctl.frameIntervalMs();
         state.counters["moved_px"] = -ctl.pictureLeft();
     }
