@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QUrl>
 
 using optctl::checkValue;
@@ -507,6 +508,11 @@ void frmOption::createWidgets() {
             w->move(row.x, row.y); // the cell sizes itself
         } else {
             w->setGeometry(row.x, row.y, row.w, row.h);
+        }
+        if (auto* button = qobject_cast<QPushButton*>(w)) {
+            // Enter in a text box must not press a button: no button is the
+            // dialog's default.
+            button->setAutoDefault(false);
         }
         if ((row.flags & kOpaque) != 0) {
             w->setAutoFillBackground(true);

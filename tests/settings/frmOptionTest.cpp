@@ -634,6 +634,18 @@ TEST_F(OptionsTest, EscapeAndTheWindowManagersCloseLeaveTheDialogOpen) {
     EXPECT_FALSE(close.isAccepted());
     EXPECT_TRUE(dlg->isVisible());
 
+    // Enter in a path box presses no button.
+    int pressed = 0;
+    for (QPushButton* button : dlg->findChildren<QPushButton*>()) {
+        QObject::connect(button, &QPushButton::clicked, [&pressed] { ++pressed; });
+    }
+    dlg->activateWindow();
+    dlg->Text2[0]->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dlg->Text2[0], &enter);
+    EXPECT_EQ(pressed, 0);
+    EXPECT_TRUE(dlg->isVisible());
+
     // The application's own close at exit is not refused.
     EXPECT_TRUE(dlg->close());
     EXPECT_FALSE(dlg->isVisible());
