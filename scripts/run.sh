@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$(nproc)" --target 417
-# The demo route files are looked up next to the program on first start.
+# While the fare folder option is empty, fare files are looked up in the
+# current folder: start in samples/ so that the demo routes are found.
 cd samples
 exec ../build/417 "$@"

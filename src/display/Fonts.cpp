@@ -11,7 +11,9 @@ void installSubstitutions() {
     QFont::insertSubstitutions(kMincho, {QStringLiteral("IPAMincho"), QStringLiteral("IPA明朝")});
     QFont::insertSubstitutions(kPGothic,
                                {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック")});
-    QFont::insertSubstitutions(kNumC1, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    // The ticket numbers are full-width digits; the fixed-pitch Gothic gives
+    // them the even spacing of the unit's number face.
+    QFont::insertSubstitutions(kNumC1, {QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic")});
 }
 
 } // namespace fonts

@@ -43,7 +43,7 @@ void SystemClock::sleepMs(int64_t ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         return;
     }
-    ++g_blockingDepth;
+    const BlockingScope blocking;
     // Keep repainting the windows while the system holds still, but hand no
     // click or key to any handler: the unit ignores the operator meanwhile.
     for (int64_t left = ms; left > 0; left = deadline - nowMs()) {
@@ -52,7 +52,6 @@ void SystemClock::sleepMs(int64_t ms) {
                                         static_cast<int>(std::min<int64_t>(left, 10)));
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(left, 5)));
     }
-    --g_blockingDepth;
 }
 
 void ManualClock::sleepMs(int64_t ms) {
@@ -64,6 +63,14 @@ void ManualClock::sleepMs(int64_t ms) {
 
 bool isBlocking() {
     return g_blockingDepth > 0;
+}
+
+BlockingScope::BlockingScope() {
+    ++g_blockingDepth;
+}
+
+BlockingScope::~BlockingScope() {
+    --g_blockingDepth;
 }
 
 Clock& clock() {

@@ -55,6 +55,17 @@ private:
 /// scroll) check it and stand still meanwhile.
 bool isBlocking();
 
+/// Marks the user-interface thread as held by a blocking wait for its
+/// lifetime, for waits that are not a sleep of known length (a synchronous
+/// sound waits for the audio output).
+class BlockingScope {
+public:
+    BlockingScope();
+    ~BlockingScope();
+    BlockingScope(const BlockingScope&) = delete;
+    BlockingScope& operator=(const BlockingScope&) = delete;
+};
+
 /// The clock in use. Never null: a SystemClock until another is installed.
 Clock& clock();
 /// Installs c (not owned) as the clock; nullptr restores the system clock.

@@ -1,0 +1,88 @@
+#include "display/Form1.h"
+#include "display/H_Degit.h"
+#include "display/mdl417_000.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <benchmark/benchmark.h>
+
+// Every row display writes all thirty fare cells. Two rows of different fares
+// alternate, so each write really repaints its cell's kept bitmap.
+static void BM_Repaint30FareCells(benchmark::State& state) {
+    Form1 form;
+    mdl417_000::ResetAllDegits();
+    int row = 0;
+    for (auto _ : state) {
+        for (int n = 1; n <= 30; ++n) {
+            form.Degit[static_cast<size_t>(n)]->setValue(row == 0 ? 160 + 10 * n : 990 - n);
+        }
+        row ^= 1;
+    }
+}
+BENCHMARK(BM_Repaint30FareCells)->Unit(benchmark::kMicrosecond);
+
+// The same write when the fares do not change (a step to a row of equal
+// fares): nothing is redrawn.
+static void BM_Rewrite30UnchangedFareCells(benchmark::State& state) {
+    Form1 form;
+    for (int n = 1; n <= 30; ++n) {
+        form.Degit[static_cast<size_t>(n)]->setValue(200);
+    }
+    for (auto _ : state) {
+        for (int n = 1; n <= 30; ++n) {
+            form.Degit[static_cast<size_t>(n)]->setValue(200);
+        }
+    }
+}
+BENCHMARK(BM_Rewrite30UnchangedFareCells)->Unit(benchmark::kMicrosecond);
+
+// Painting the whole display window (panel picture, thirty cells from their
+// bitmaps, labels and strip), as after it is uncovered.
+static void BM_PaintDisplayWindow(benchmark::State& state) {
+    Form1 form;
+    form.Form_Load();
+    QImage target(form.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        form.render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_PaintDisplayWindow)->Unit(benchmark::kMicrosecond);
+
+// A whole start of the program 417, from the process's launch to the first
+// paint of its display window: the program ends right after that paint when
+// FARE417_QUIT_AFTER_FIRST_PAINT is set. Runs on the offscreen platform, so
+// no display server is needed.
+static void BM_ProcessStartToFirstPaint(benchmark::State& state) {
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/417");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FARE417_QUIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (auto _ : state) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        QElapsedTimer timer;
+        timer.start();
+        process.start(program, {});
+        bool painted = false;
+        while (process.waitForReadyRead(10000)) {
+            if (process.readAllStandardOutput().contains("first paint")) {
+                painted = true;
+                break;
+            }
+        }
+        const double seconds = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
+        process.waitForFinished(10000);
+        if (!painted) {
+            state.SkipWithError("417 did not report its first paint");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_ProcessStartToFirstPaint)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);

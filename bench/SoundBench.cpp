@@ -1,0 +1,189 @@
+#include "../tests/sound/SoundFiles.h"
+#include "sound/MediaControl.h"
+#include "sound/Mixer.h"
+#include "sound/mdlSndAPI.h"
+
+#include <QTemporaryDir>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <random>
+#include <thread>
+
+// From SndPlay to the first audible sample on the sound device (SDL's null
+// device when SDL_AUDIODRIVER=dummy). A sample counts as heard when the block
+// that holds it is taken by the device plus its place in the block.
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+constexpr int kFixtureMs = 300;
+constexpr int kGiveUpMs = 2000;
+constexpr double kMsPerSecond = 1000.0;
+/// Untimed wait between runs, at a random point of the device period, so
+/// that the plays do not fall in step with the device.
+constexpr int kMaxSpacingUs = 20000;
+
+struct Fixtures {
+    QTemporaryDir dir;
+    QString wav = dir.filePath("tone.wav");
+    QString mp3 = dir.filePath("tone.mp3");
+    QString mid = dir.filePath("tune.mid");
+    Fixtures() {
+        soundtest::writeWav(wav, 0.25f, kFixtureMs);
+        soundtest::writeMp3(mp3, 0.25f, kFixtureMs);
+        soundtest::writeMidi(mid, kFixtureMs);
+    }
+};
+
+Fixtures& fixtures() {
+    static Fixtures f;
+    return f;
+}
+
+/// The moment the first non-zero sample since arm() reaches the device.
+class FirstSample {
+public:
+    explicit FirstSample(sound::Mixer& mixer) : m_mixer(mixer) {
+        m_rate = mixer.sampleRate();
+        mixer.setBlockObserver([this](const float* block, int frames, int64_t) {
+            if (!m_armed.load() || m_heardNs.load() != 0) {
+                return;
+            }
+            for (int i = 0; i < frames * sound::kMixChannels; ++i) {
+                if (block[i] != 0.0f) {
+                    const auto offset = std::chrono::nanoseconds(
+                        static_cast<int64_t>(i / sound::kMixChannels) * 1000000000 / m_rate);
+                    m_heardNs.store((Steady::now() + offset).time_since_epoch().count());
+                    return;
+                }
+            }
+        });
+    }
+    ~FirstSample() { m_mixer.setBlockObserver({}); }
+
+    void arm() {
+        m_heardNs.store(0);
+        m_armed.store(true);
+    }
+    /// Seconds from start to the first sample; negative when none came.
+    double waitFrom(Steady::time_point start) {
+        const auto giveUp = start + std::chrono::milliseconds(kGiveUpMs);
+        while (m_heardNs.load() == 0 && Steady::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        m_armed.store(false);
+        const int64_t heard = m_heardNs.load();
+        if (heard == 0) {
+            return -1;
+        }
+        return std::chrono::duration<double>(Steady::time_point(Steady::duration(heard)) - start)
+            .count();
+    }
+
+private:
+    sound::Mixer& m_mixer;
+    int m_rate = 0;
+    std::atomic<bool> m_armed{false};
+    std::atomic<int64_t> m_heardNs{0};
+};
+
+void playLatency(benchmark::State& state, const QString& path) {
+    sound::MediaControl::instance().closeAll();
+    sound::Mixer& mixer = sound::Mixer::instance();
+    mixer.setOutput(nullptr); // the device, opened before the clock runs
+    if (mixer.sampleRate() <= 0) {
+        state.SkipWithError("no audio output");
+        return;
+    }
+    FirstSample first(mixer);
+    const QString channel = QStringLiteral("S1");
+    const int16_t wait = 0;
+    const int16_t pause = 0;
+    double worst = 0;
+    double firstRun = -1;
+    std::mt19937 random(417);
+    std::uniform_int_distribution<int> spacingUs(0, kMaxSpacingUs);
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::microseconds(spacingUs(random)));
+        first.arm();
+        const auto start = Steady::now();
+        mdlSndAPI::SndPlay(path, channel, wait, pause);
+        const double latency = first.waitFrom(start);
+        if (latency < 0) {
+            state.SkipWithError("no sound reached the device");
+            break;
+        }
+        state.SetIterationTime(latency);
+        worst = std::max(worst, latency);
+        if (firstRun < 0) {
+            firstRun = latency;
+        }
+        mdlSndAPI::SndCloseAll();
+    }
+    state.counters["first_ms"] = firstRun * kMsPerSecond;
+    state.counters["worst_ms"] = worst * kMsPerSecond;
+    state.counters["rate"] = mixer.sampleRate();
+}
+
+void BM_SndPlayToFirstSampleWav(benchmark::State& state) {
+    playLatency(state, fixtures().wav);
+}
+void BM_SndPlayToFirstSampleMp3(benchmark::State& state) {
+    playLatency(state, fixtures().mp3);
+}
+// The first run includes loading the SoundFont; later ones reuse the synth.
+void BM_SndPlayToFirstSampleMidi(benchmark::State& state) {
+    playLatency(state, fixtures().mid);
+}
+
+/// How far past the end of a 300 ms sound a synchronous play returns, on
+/// the device's own clock.
+void BM_SyncPlayReturnAfterEnd(benchmark::State& state) {
+    sound::MediaControl::instance().closeAll();
+    sound::Mixer& mixer = sound::Mixer::instance();
+    mixer.setOutput(nullptr);
+    const int rate = mixer.sampleRate();
+    if (rate <= 0) {
+        state.SkipWithError("no audio output");
+        return;
+    }
+    std::atomic<int64_t> lastSound{-1};
+    mixer.setBlockObserver([&](const float* block, int frames, int64_t firstFrame) {
+        for (int i = frames - 1; i >= 0; --i) {
+            if (block[i * sound::kMixChannels] != 0.0f) {
+                lastSound.store(firstFrame + i);
+                return;
+            }
+        }
+    });
+    const int16_t wait = -1;
+    const int16_t pause = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        mdlSndAPI::SndPlay(fixtures().wav, QStringLiteral("S2"), wait, pause);
+        const double after = static_cast<double>(mixer.framesRendered() - lastSound.load()) / rate;
+        state.SetIterationTime(after);
+        worst = std::max(worst, after);
+    }
+    mixer.setBlockObserver({});
+    mdlSndAPI::SndCloseAll();
+    state.counters["worst_ms"] = worst * kMsPerSecond;
+}
+
+} // namespace
+
+BENCHMARK(BM_SndPlayToFirstSampleWav)
+    ->UseManualTime()
+    ->Iterations(50)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SndPlayToFirstSampleMp3)
+    ->UseManualTime()
+    ->Iterations(50)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SndPlayToFirstSampleMidi)
+    ->UseManualTime()
+    ->Iterations(50)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncPlayReturnAfterEnd)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

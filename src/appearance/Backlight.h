@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+/// The backlight of the unit: which panel picture a state shows, how a user
+/// picture is loaded and how a failure is told to the operator.
+namespace Backlight {
+
+/// Backlight states, the index of the control panel's Option4 buttons.
+enum State : int { Off = 0, On1 = 1, On2 = 2 };
+
+/// Error numbers the operator sees for a picture that cannot be used.
+constexpr int kErrFileNotFound = 53;
+constexpr int kErrPathFileAccess = 75;
+constexpr int kErrPathNotFound = 76;
+constexpr int kErrInvalidPicture = 481;
+
+/// The result of loading a user panel picture.
+struct PictureLoad {
+    QImage image;        ///< null unless the load succeeded
+    int errorNumber = 0; ///< 0 on success
+};
+
+/// Loads a panel picture (BMP, GIF, JPEG, PNG and the other formats Qt reads).
+/// A file that exists but cannot be read is 75; a path whose folder is gone is
+/// 76; a readable file that is no picture is 481.
+PictureLoad loadPanelPicture(const QString& path);
+
+/// The text of the error box of a failed backlight change.
+QString errorText(int errorNumber);
+
+/// Title of that box.
+inline const QString kErrorTitle = QStringLiteral("エラー");
+
+} // namespace Backlight

@@ -1,0 +1,230 @@
+#include "display/Form1.h"
+
+#include "display/ChimeiCtl_C2.h"
+#include "display/Fonts.h"
+#include "display/H_Degit.h"
+#include "display/PanelLayout.h"
+#include "display/PanelPicture.h"
+#include "display/mdl417_000.h"
+#include "platform/Clock.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWindow>
+#include <cmath>
+
+namespace {
+
+Form1* g_form1 = nullptr;
+
+constexpr int kTimerIntervalMs = 1000;
+constexpr platform::OleColor kStripForeColor = platform::rgb(255, 192, 128);
+constexpr platform::OleColor kLabelColor = platform::rgb(255, 255, 255);
+constexpr int kLabelPointSize = 12;
+
+QString indexed(const char* name, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+int toTwips(int px) {
+    return px * PanelLayout::kTwipsPerPixel;
+}
+
+int toPixels(int32_t twips) {
+    return static_cast<int>(std::lround(static_cast<double>(twips) / PanelLayout::kTwipsPerPixel));
+}
+
+} // namespace
+
+Form1* form1() {
+    return g_form1;
+}
+
+Form1::Form1(QWidget* parent) : QWidget(parent) {
+    g_form1 = this;
+    setObjectName(QStringLiteral("Form1"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFixedSize(PanelLayout::kWidth, PanelLayout::kHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    CreateWidgets();
+    ConnectWidgets();
+}
+
+Form1::~Form1() {
+    if (g_form1 == this) {
+        g_form1 = nullptr;
+    }
+}
+
+void Form1::CreateWidgets() {
+    using namespace PanelLayout;
+    imgRes[0] = QPixmap::fromImage(PanelPicture::make());
+    m_picture = imgRes[0];
+
+    // Design-time properties of the cells, kept in this window's store.
+    const auto makeCell = [this](const QString& name, int keta, int degitSize) {
+        PropertyBag& bag = propertyStore(name);
+        bag.WriteProperty(QStringLiteral("Keta"), QVariant::fromValue<qint16>(keta),
+                          QVariant::fromValue<qint16>(H_Degit::kDefaultKeta));
+        bag.WriteProperty(QStringLiteral("DegitSize"), QVariant::fromValue<qint16>(degitSize),
+                          QVariant::fromValue<qint16>(H_Degit::kDefaultDegitSize));
+        auto* cell = new H_Degit(this);
+        cell->setObjectName(name);
+        cell->ReadProperties(bag);
+        return cell;
+    };
+
+    Degit[0] = makeCell(indexed("Degit", 0), H_Degit::kDefaultKeta, H_Degit::kDefaultDegitSize);
+    Degit[0]->hide();
+
+    QFont labelFont(fonts::kNumC1);
+    labelFont.setPointSize(kLabelPointSize);
+    labelFont.setBold(true);
+    QPalette labelPalette;
+    labelPalette.setColor(QPalette::WindowText, platform::toQColor(kLabelColor));
+
+    for (int n = 1; n <= kFareCells; ++n) {
+        H_Degit* cell = makeCell(indexed("Degit", n), kCellKeta, kCellDegitSize);
+        cell->setGeometry(cellRect(n));
+        Degit[static_cast<size_t>(n)] = cell;
+
+        auto* label = new QLabel(this);
+        label->setObjectName(indexed("lblSeiriNum", n));
+        label->setGeometry(labelRect(n));
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(labelFont);
+        label->setPalette(labelPalette);
+        label->setAutoFillBackground(false);
+        lblSeiriNum[static_cast<size_t>(n)] = label;
+    }
+
+    ChimeiCtl = new ChimeiCtl_C2(this);
+    ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
+    ChimeiCtl->move(kStrip.topLeft());
+    ChimeiCtl->setForeColor(kStripForeColor);
+
+    for (int i = 0; i < 2; ++i) {
+        H_Degit* clock =
+            makeCell(indexed("TimeDegit", i), kTimeDegitKeta, H_Degit::kDefaultDegitSize);
+        clock->setGeometry(kTimeDegit[static_cast<size_t>(i)]);
+        clock->hide();
+        TimeDegit[static_cast<size_t>(i)] = clock;
+    }
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kTimerIntervalMs);
+}
+
+void Form1::ConnectWidgets() {
+    for (int n = 1; n <= PanelLayout::kFareCells; ++n) {
+        connect(Degit[static_cast<size_t>(n)], &H_Degit::DblClick, this,
+                [this, n] { Degit_DblClick(n); });
+    }
+    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+}
+
+void Form1::setPicture(const QPixmap& picture) {
+    m_picture = picture;
+    update();
+}
+
+void Form1::Form_Load() {
+    mdl417_000::ResetAllDegits();
+    // ApplyModelDefaults first loads the options dialog (frmOption, with its
+    // defaults) once that dialog exists.
+    mdl417_000::ApplyModelDefaults();
+    // Then, with the control panel: frmCtl is shown (its load sets this
+    // window's caption) and brought to the top of the window order.
+    move(0, 0);
+    // Here frmCtl moves to the bottom-right corner of the screen.
+    // The window's shape is a rectangle with 1 x 1 pixel corners, which the
+    // frameless window already is: no region to set.
+    update();
+    // Last, mdlIniIoEx::LoadSettings() reads the settings file and applies
+    // it; the positions it holds override the ones above.
+}
+
+void Form1::DeleteRgn() {}
+
+Form1::FormInfo Form1::GetFormInfo() const {
+    return {toTwips(x()), toTwips(y())};
+}
+
+void Form1::SetFormInfo(const FormInfo& info) {
+    move(toPixels(info.left), y());
+    move(x(), toPixels(info.top));
+}
+
+void Form1::Degit_DblClick(int index) {
+    if (index < 1 || index > PanelLayout::kFareCells) {
+        return;
+    }
+    H_Degit* clicked = Degit[static_cast<size_t>(index)];
+    if (!clicked->UserSet()) {
+        return;
+    }
+    if (m_controlPanel) {
+        m_controlPanel->setEnabled(false);
+    }
+    if (clicked->ShowSetDlg() == 1) {
+        const int16_t zeroMode = clicked->ZeroMode();
+        const int16_t shift = clicked->Shift();
+        const int16_t fillZero = clicked->FillZero();
+        for (int n = 1; n <= PanelLayout::kFareCells; ++n) {
+            H_Degit* cell = Degit[static_cast<size_t>(n)];
+            const QVariant value = cell->Value();
+            cell->setShift(shift);
+            cell->setFillZero(fillZero);
+            cell->setZeroMode(zeroMode);
+            cell->setValue(value);
+        }
+    }
+    if (m_controlPanel) {
+        m_controlPanel->setEnabled(true);
+    }
+}
+
+void Form1::Timer1_Timer() {
+    const QString now = platform::clock().now().time().toString(QStringLiteral("HH:mm:ss"));
+    TimeDegit[0]->setValue(now.mid(0, 2).toInt());
+    TimeDegit[1]->setValue(now.mid(3, 2).toInt());
+}
+
+void Form1::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const QRect r = event->rect();
+    if (!QRect(QPoint(0, 0), m_picture.size()).contains(r)) {
+        p.fillRect(r, Qt::black);
+    }
+    if (!m_picture.isNull()) {
+        p.drawPixmap(r, m_picture, r);
+    }
+}
+
+void Form1::mousePressEvent(QMouseEvent* event) {
+    // Only a left press on the panel itself drags; controls keep their own.
+    if (event->button() != Qt::LeftButton || childAt(event->position().toPoint()) != nullptr) {
+        return;
+    }
+    if (QWindow* window = windowHandle(); window != nullptr && window->startSystemMove()) {
+        return;
+    }
+    m_dragging = true;
+    m_dragOffset = event->globalPosition().toPoint() - pos();
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
+    }
+}
+
+void Form1::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        m_dragging = false;
+    }
+}

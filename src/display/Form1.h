@@ -1,0 +1,95 @@
+#pragma once
+
+#include "display/PropertyBag.h"
+
+#include <QPixmap>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <map>
+
+class ChimeiCtl_C2;
+class H_Degit;
+class QLabel;
+class QTimer;
+
+/// The fare display window: the borderless panel with thirty fare cells,
+/// their ticket-number labels and the stop-name strip. The control panel and
+/// the options dialog reach into its controls by name.
+class Form1 : public QWidget {
+    Q_OBJECT
+
+public:
+    /// Window position as the settings file keeps it, in twips.
+    struct FormInfo {
+        int32_t left = 0;
+        int32_t top = 0;
+        bool operator==(const FormInfo&) const = default;
+    };
+
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    /// Fare cells 1..30; 0 is the hidden spare.
+    std::array<H_Degit*, 31> Degit{};
+    /// Ticket-number labels 1..30 (0 unused).
+    std::array<QLabel*, 31> lblSeiriNum{};
+    ChimeiCtl_C2* ChimeiCtl = nullptr;
+    /// Clock cells, hidden on this model.
+    std::array<H_Degit*, 2> TimeDegit{};
+    /// The clock's tick, 1000 ms, off until the control panel starts it.
+    QTimer* Timer1 = nullptr;
+    /// Picture holders: 0 the panel picture, 1 and 2 backlight ON1 and ON2.
+    std::array<QPixmap, 3> imgRes;
+
+    /// The window's background picture.
+    const QPixmap& Picture() const { return m_picture; }
+    void setPicture(const QPixmap& picture);
+
+    /// The window's load, the start of the system.
+    void Form_Load();
+
+    /// Called once at exit. The window keeps no region of its own, so there
+    /// is nothing to release.
+    void DeleteRgn();
+    /// The window position for the settings file.
+    FormInfo GetFormInfo() const;
+    /// Puts the window where the settings file says: left edge, then top.
+    void SetFormInfo(const FormInfo& info);
+
+    /// The control panel window, disabled while a cell's settings dialog is
+    /// open. Set once the control panel exists.
+    void setControlPanel(QWidget* panel) { m_controlPanel = panel; }
+    QWidget* controlPanel() const { return m_controlPanel; }
+
+    /// The design-time property store of a control on this window, by its
+    /// name ("Degit(3)").
+    PropertyBag& propertyStore(const QString& controlName) { return m_propertyStores[controlName]; }
+
+    /// Double-click on fare cell index (1..30).
+    void Degit_DblClick(int index);
+    /// The clock's tick: hour and minute into the clock cells.
+    void Timer1_Timer();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void CreateWidgets();
+    void ConnectWidgets();
+
+    QPixmap m_picture;
+    QPointer<QWidget> m_controlPanel;
+    std::map<QString, PropertyBag> m_propertyStores;
+    // A drag the window system could not take over is done here.
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};
+
+/// The one fare display window, or nullptr before it exists.
+Form1* form1();

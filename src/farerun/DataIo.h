@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+
+/// The fare table of the loaded route and the state of the run beside it.
+namespace DataIo {
+
+/// Rows of the fare table: stops of one route.
+inline constexpr int kFareRows = 301;
+/// Data columns of a row; columns 1 to 30 are the fares of the thirty fare cells.
+inline constexpr int kDataColumns = 150;
+/// Table columns addressed by SetFareCell: the name, the ticket number, the data columns.
+inline constexpr int kNameColumn = 1;
+inline constexpr int kTicketColumn = 2;
+inline constexpr int kFirstValueColumn = 3;
+inline constexpr int kTableColumns = kDataColumns + 2;
+
+/// Error numbers and descriptions of the run-time errors the fare run can raise,
+/// worded as the Japanese platform words them.
+inline constexpr int kErrOverflow = 6;
+inline constexpr int kErrSubscript = 9;
+inline constexpr int kErrTypeMismatch = 13;
+inline constexpr int kErrFileNotFound = 53;
+inline constexpr int kErrDeviceIo = 57;
+inline constexpr int kErrPermission = 70;
+inline constexpr int kErrPathFileAccess = 75;
+inline constexpr int kErrPathNotFound = 76;
+
+/// A failure raised by a fare-run operation, for the failure path of the route set:
+/// the error number and the platform's description of it.
+class RunError : public std::runtime_error {
+public:
+    RunError(int number, const QString& description);
+    /// The error with its standard description.
+    static RunError of(int number);
+    int number() const { return number_; }
+    QString description() const { return description_; }
+
+private:
+    int number_;
+    QString description_;
+};
+
+/// The text the platform gives for an error number.
+QString errorDescription(int number);
+
+/// The message of the route set's failure path: a missing file has its own words,
+/// every other failure shows the platform's description.
+QString failureMessage(const RunError& error);
+
+/// An array indexed First..Last like the unit's own tables; an index outside
+/// raises the subscript error instead of touching memory.
+template <typename T, int First, int Last> class IndexedArray {
+public:
+    T& operator[](int i) { return items_[slot(i)]; }
+    const T& operator[](int i) const { return items_[slot(i)]; }
+    static constexpr int first() { return First; }
+    static constexpr int last() { return Last; }
+    bool operator==(const IndexedArray&) const = default;
+
+private:
+    static std::size_t slot(int i) {
+        if (i < First || i > Last) {
+            throw RunError::of(kErrSubscript);
+        }
+        return static_cast<std::size_t>(i - First);
+    }
+    std::array<T, Last - First + 1> items_{};
+};
+
+/// One stop of the route.
+struct FareRow {
+    QString StopName;
+    int16_t TicketNo = 0;
+    /// Data columns 1 to 150; element i of 1 to 30 is the fare of fare cell i.
+    IndexedArray<int16_t, 1, kDataColumns> Values;
+
+    bool isBlank() const { return *this == FareRow{}; }
+    bool operator==(const FareRow&) const = default;
+};
+
+using FareRows = IndexedArray<FareRow, 1, kFareRows>;
+
+// Module state for the whole run; blank and zero at start.
+extern FareRows FareTable;
+/// The route digits as entered, leading zeros included, possibly empty.
+extern QString RouteText;
+/// The section entered at route set: the start row and the lowest fare cell written.
+extern int16_t SectionNo;
+/// Records of the loaded file: the upper bound of stepping.
+extern int16_t RecordCount;
+/// Position of the run from 0: the current row is CurrentIndex + 1.
+extern int16_t CurrentIndex;
+
+/// Column 1 takes the value as text, column 2 and the data columns as a 16-bit
+/// integer. Raises RunError: subscript for a row or column outside the table,
+/// overflow or type mismatch for a value that is no 16-bit integer.
+void SetFareCell(int row, int column, const QVariant& value);
+
+/// Every row blank: empty name, ticket number 0, all data columns 0.
+void ClearFareTable();
+
+/// The folder option as the start of a path: the platform's separator appended
+/// when the text is not empty and does not end in one.
+QString FolderWithSeparator(const QString& folder);
+
+/// The route as the files name it: its leading digits read as a decimal number
+/// and written back without leading zeros ("00123" gives "123", "" gives "0").
+QString RouteNumberText(const QString& routeText);
+
+/// Loads the fare file of a route: folder (with its separator), route number
+/// text, section. On acceptance the table, RecordCount and CurrentIndex describe
+/// the new route and true is returned. Otherwise a message box has been shown
+/// (the count messages, or the failure path's text for a missing or unreadable
+/// file), false is returned and the table, RecordCount and CurrentIndex are as
+/// they were.
+bool LoadFareFile(const QString& folder, const QString& routeNumber, int16_t section);
+
+/// Messages of the refused counts.
+QString countZeroMessage();
+QString sectionTooLargeMessage();
+QString countTooLargeMessage();
+
+} // namespace DataIo

@@ -1,0 +1,55 @@
+#include "farerun/DataIo.h"
+#include "farerun/FareCsv.h"
+#include "farerun/FareFile.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(Samples, EachFareFileIsItsCsvSourceConvertedAndClean) {
+    const QDir samples(QStringLiteral(FARE417_SAMPLES));
+    const QStringList sources = QDir(samples.filePath(QStringLiteral("csv")))
+                                    .entryList({QStringLiteral("*.csv")}, QDir::Files);
+    ASSERT_TRUE(sources.contains(QStringLiteral("0.csv")));
+    ASSERT_GE(sources.size(), 2);
+    for (const QString& source : sources) {
+        SCOPED_TRACE(source.toStdString());
+        std::vector<DataIo::FareRow> rows;
+        QString error;
+        ASSERT_TRUE(FareCsv::fromCsv(readAll(samples.filePath(QStringLiteral("csv/") + source)),
+                                     &rows, &error))
+            << error.toStdString();
+        QByteArray made;
+        ASSERT_TRUE(FareFile::write(rows, &made, &error)) << error.toStdString();
+        const QString route = QFileInfo(source).completeBaseName();
+        const QByteArray committed = readAll(samples.filePath(route + QStringLiteral(".hy3")));
+        EXPECT_EQ(made, committed) << "run samples/make-samples.sh";
+        EXPECT_TRUE(FareFile::parse(committed).issues.empty());
+    }
+}
+
+TEST(Samples, UntouchedRouteListsLoadTheDemoRouteFromTheSamplesFolder) {
+    ScopedMsgBoxes boxes;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral(FARE417_SAMPLES)));
+    const bool accepted = DataIo::LoadFareFile(DataIo::FolderWithSeparator(QString()),
+                                               DataIo::RouteNumberText(QString()), 1);
+    QDir::setCurrent(before);
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_GE(DataIo::RecordCount, 2);
+    EXPECT_FALSE(DataIo::FareTable[1].StopName.isEmpty());
+    DataIo::ClearFareTable();
+    DataIo::RecordCount = 0;
+    DataIo::CurrentIndex = 0;
+}
+
+} // namespace
