@@ -2,8 +2,8 @@
 
 #include "companion/Companion.h"
 #include "display/Fonts.h"
+#include "display/H_Degit.h"
 #include "platform/Clock.h"
-#include "settings/PreviewCell.h"
 #include "settings/mdlIniIoEx.h"
 
 #include <QCloseEvent>
@@ -52,6 +52,9 @@ constexpr platform::OleColor kDialogBackColour = 0xC0C0C0;
 constexpr platform::OleColor kNoteBarColour = 0x00FFFF; // yellow
 /// "ＭＳ Ｐゴシック" 9 pt at 96 dpi.
 constexpr int kDialogFontPx = 12;
+
+/// Size class of the preview cell: the smallest digits.
+constexpr int kPreviewDegitSize = 0;
 
 constexpr int kCellListCount = 30;
 constexpr int kColumnListCount = 150;
@@ -499,7 +502,7 @@ void frmOption::createWidgets() {
             break;
         }
         case Kind::Preview:
-            w = makePreviewCell(parent);
+            w = new H_Degit(parent);
             break;
         }
         const QString name = controlName(row.name, row.index);
@@ -633,7 +636,7 @@ void frmOption::connectWidgets() {
 }
 
 void frmOption::load() {
-    H_Degit1->setProperty("DegitSize", 0);
+    H_Degit1->setDegitSize(kPreviewDegitSize);
     for (int i = 0; i <= 3; ++i) {
         fillNumbers(Combo4[i], kCellListCount);
     }
@@ -652,7 +655,7 @@ void frmOption::load() {
     }
     Label10->setText(platform::clock().now().date().toString(QStringLiteral("yyyy/MM/dd")));
 
-    H_Degit1->setProperty("Value", QStringLiteral("123"));
+    H_Degit1->setValue(QStringLiteral("123"));
     refreshPreview();
     applyCheck1Rule();
     for (int i = 0; i < static_cast<int>(Check3.size()); ++i) {
@@ -707,9 +710,9 @@ void frmOption::applyCheck3Rule(int index) {
 }
 
 void frmOption::refreshPreview() {
-    H_Degit1->setProperty("BackColor", Command8[0]->BackColor());
-    H_Degit1->setProperty("BaseForeColor", Command8[1]->BackColor());
-    H_Degit1->setProperty("DegitForeColor", Command8[2]->BackColor());
+    H_Degit1->setBackColor(Command8[0]->BackColor());
+    H_Degit1->setBaseForeColor(Command8[1]->BackColor());
+    H_Degit1->setDegitForeColor(Command8[2]->BackColor());
 }
 
 QString frmOption::GetPathString() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+class H_Degit;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -70,8 +71,8 @@ public:
 
     // Page 2: digit cells and information digits.
     std::array<optctl::ColorButton*, 3> Command8{};
-    /// The preview cell: an H_Degit showing "123" in the Command8 colours.
-    QWidget* H_Degit1 = nullptr;
+    /// The preview cell: "123" in the Command8 colours.
+    H_Degit* H_Degit1 = nullptr;
     std::array<QCheckBox*, 5> Check3{};
     std::array<QComboBox*, 5> Combo4{};
 

@@ -1,5 +1,7 @@
 #include "settings/OptionsFixture.h"
 
+#include "display/H_Degit.h"
+
 #include <functional>
 
 using mdlIniIoEx::SettingsBuffer;
@@ -319,7 +321,7 @@ TEST_F(OptionInfoTest, RestoreAppliesTheRulesAndCallsOutInOrder) {
     EXPECT_TRUE(dlg->Combo4[3]->isEnabled());
     EXPECT_TRUE(dlg->Combo4[4]->isEnabled());
     EXPECT_FALSE(dlg->Combo4[0]->isEnabled());
-    EXPECT_EQ(dlg->H_Degit1->property("BackColor").toUInt(), 0x123456u);
+    EXPECT_EQ(dlg->H_Degit1->BackColor(), 0x123456u);
 
     // An empty plug-in path asks for no plug-in.
     calls.clear();

@@ -1,5 +1,7 @@
 #include "settings/OptionsFixture.h"
 
+#include "display/H_Degit.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -497,35 +499,59 @@ TEST_F(OptionsTest, ColourButtonsStartFromTheirColourAndACancelKeepsIt) {
     }
 }
 
+namespace {
+
+bool hasPixelOf(const QImage& image, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == colour) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 TEST_F(OptionsTest, PreviewCellShows123InTheDigitColours) {
-    QWidget* cell = dlg->H_Degit1;
+    H_Degit* cell = dlg->H_Degit1;
     EXPECT_EQ(cell->objectName(), "H_Degit1");
-    EXPECT_EQ(cell->property("DegitSize").toInt(), 0);
-    EXPECT_EQ(cell->property("Value").toString(), "123");
-    EXPECT_EQ(cell->property("BackColor").toUInt(), 0x808080u);
-    EXPECT_EQ(cell->property("BaseForeColor").toUInt(), 0x969696u);
-    EXPECT_EQ(cell->property("DegitForeColor").toUInt(), 0x72D2F8u);
+    EXPECT_EQ(cell->DegitSize(), 0);
+    EXPECT_EQ(cell->Value().toString(), "123");
+    EXPECT_EQ(cell->shownText(), "123");
+    EXPECT_EQ(cell->size(), QSize(4 * 13, 20)); // four positions in size class 0
+    EXPECT_EQ(cell->BackColor(), 0x808080u);
+    EXPECT_EQ(cell->BaseForeColor(), 0x969696u);
+    EXPECT_EQ(cell->DegitForeColor(), 0x72D2F8u);
+    QImage shown = cell->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(0x80, 0x80, 0x80));
+    EXPECT_TRUE(hasPixelOf(shown, QColor(0xF8, 0xD2, 0x72)));
 
     scripted.colourAnswers.push_back(0x0000FFu);
     dlg->Command8[2]->click();
-    EXPECT_EQ(cell->property("DegitForeColor").toUInt(), 0x0000FFu);
+    EXPECT_EQ(cell->DegitForeColor(), 0x0000FFu);
+    EXPECT_TRUE(hasPixelOf(cell->grab().toImage(), QColor(0xFF, 0, 0)));
 
     // A cancelled colour dialog still brings the cell up to all three buttons.
     dlg->Command8[0]->setBackColor(0x111111);
     dlg->Command8[1]->setBackColor(0x222222);
-    EXPECT_EQ(cell->property("BackColor").toUInt(), 0x808080u);
+    EXPECT_EQ(cell->BackColor(), 0x808080u);
     scripted.colourAnswers.push_back(std::nullopt);
     dlg->Command8[1]->click();
     EXPECT_EQ(dlg->Command8[1]->BackColor(), 0x222222u);
-    EXPECT_EQ(cell->property("BackColor").toUInt(), 0x111111u);
-    EXPECT_EQ(cell->property("BaseForeColor").toUInt(), 0x222222u);
-    EXPECT_EQ(cell->property("DegitForeColor").toUInt(), 0x0000FFu);
+    EXPECT_EQ(cell->BackColor(), 0x111111u);
+    EXPECT_EQ(cell->BaseForeColor(), 0x222222u);
+    EXPECT_EQ(cell->DegitForeColor(), 0x0000FFu);
+    shown = cell->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(0x11, 0x11, 0x11));
+    EXPECT_TRUE(hasPixelOf(shown, QColor(0x22, 0x22, 0x22)));
 
     // Other colour buttons leave the preview alone.
     dlg->Command8[0]->setBackColor(0x333333);
     scripted.colourAnswers.push_back(0x444444u);
     dlg->Command9[0]->click();
-    EXPECT_EQ(cell->property("BackColor").toUInt(), 0x111111u);
+    EXPECT_EQ(cell->BackColor(), 0x111111u);
 }
 
 TEST_F(OptionsTest, ColourDialogKeepsCustomColoursInTheSettingsBuffer) {
