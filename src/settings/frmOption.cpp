@@ -49,6 +49,7 @@ constexpr int kOkX = kPageX + kPageW - kOkW;
 constexpr int kOkY = kDialogH - kMarginPx - 1 - kOkH;
 
 constexpr platform::OleColor kDialogBackColour = 0xC0C0C0;
+constexpr platform::OleColor kGrayTextColour = 0x808080;
 constexpr platform::OleColor kNoteBarColour = 0x00FFFF; // yellow
 /// "ＭＳ Ｐゴシック" 9 pt at 96 dpi.
 constexpr int kDialogFontPx = 12;
@@ -401,6 +402,10 @@ frmOption::frmOption(QWidget* parent)
     QPalette colours = palette();
     colours.setColor(QPalette::Window, platform::toQColor(kDialogBackColour));
     colours.setColor(QPalette::Button, platform::toQColor(kDialogBackColour));
+    // The platform's disabled grey would vanish on this background.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        colours.setColor(QPalette::Disabled, role, platform::toQColor(kGrayTextColour));
+    }
     setPalette(colours);
     setAutoFillBackground(true);
     QFont face(fonts::kPGothic);

@@ -686,7 +686,7 @@ TEST(OptionsInstance, IsOneLoadedHiddenDialog) {
     EXPECT_EQ(optctl::checkValue(a.Check1), 1);
 }
 
-TEST_F(OptionsTest, ColourButtonsShowTheirColourOnTheirFace) {
+TEST_F(OptionsTest, ControlsAreDrawnInTheirColours) {
     const auto centre = [](QWidget* w) {
         return w->grab().toImage().pixelColor(w->width() / 2, w->height() / 2);
     };
@@ -702,4 +702,16 @@ TEST_F(OptionsTest, ColourButtonsShowTheirColourOnTheirFace) {
     auto* note = get<QLabel>("lblPanelNote");
     EXPECT_EQ(note->grab().toImage().pixelColor(1, note->height() - 2), QColor(255, 255, 0));
     EXPECT_EQ(dlg->grab().toImage().pixelColor(2, dlg->height() - 2), QColor(0xC0, 0xC0, 0xC0));
+
+    // A disabled caption ("0から数える") stays readable on the grey background.
+    QCheckBox* countFromZero = dlg->Check3[4];
+    ASSERT_FALSE(countFromZero->isEnabled());
+    const QImage caption = countFromZero->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < caption.height(); ++y) {
+        for (int x = caption.width() / 3; x < caption.width(); ++x) {
+            darkest = std::min(darkest, qGray(caption.pixel(x, y)));
+        }
+    }
+    EXPECT_LT(darkest, 0xA0);
 }
