@@ -19,15 +19,24 @@ QtCompanion& qtCompanion() {
 
 CompanionLibrary* g_companion = nullptr;
 
-/// Qt's filter form "label (pattern pattern)" from the library's pairs.
-QString qtFilter(const QStringList& pairs) {
+/// Qt's filter entries from the library's label and pattern pairs. The label
+/// is shown as given (it usually names its patterns already); the patterns
+/// follow in parentheses for Qt to match, each also in upper case, since files
+/// from the original platform often carry upper-case extensions.
+QStringList qtFilters(const QStringList& pairs) {
     QStringList entries;
     for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) {
-        QString patterns = pairs[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        entries << QStringLiteral("%1 (%2)").arg(pairs[i], patterns);
+        QStringList patterns;
+        for (const QString& pattern : pairs[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString trimmed = pattern.trimmed();
+            patterns << trimmed;
+            if (trimmed.toUpper() != trimmed) {
+                patterns << trimmed.toUpper();
+            }
+        }
+        entries << QStringLiteral("%1 (%2)").arg(pairs[i], patterns.join(QLatin1Char(' ')));
     }
-    return entries.join(QStringLiteral(";;"));
+    return entries;
 }
 
 } // namespace
@@ -89,7 +98,18 @@ int32_t QtCompanion::Call_dlg111(QWidget* owner, DateRecord& date) {
 
 QString QtCompanion::Kd3FileDlg(QWidget* owner, int32_t /*flags*/, const QStringList& filter,
                                 const QString& initialPath, const QString& title) {
-    return QFileDialog::getOpenFileName(owner, title, initialPath, qtFilter(filter));
+    QFileDialog dialog(owner, title, initialPath);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    const QStringList filters = qtFilters(filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return QString();
+    }
+    return dialog.selectedFiles().constFirst();
 }
 
 QString QtCompanion::Kd3FolderDlg(QWidget* owner, const QString& prompt) {

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "settings/OptionControls.h"
+
+#include <QDialog>
+#include <QHash>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class H_Degit;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+class frmOption;
+
+/// Calls from the options dialog into the windows that show what it sets.
+/// The application installs them once those windows exist; an unset hook does
+/// nothing.
+struct OptionHooks {
+    /// The work of SetProp: ticket-number labels, cell and strip colours and
+    /// fonts, then the current backlight state again.
+    std::function<void(frmOption&)> applyToDisplay;
+    /// The control panel's Option4_Click with the index of its selected
+    /// backlight button (0 OFF, 1 ON1, otherwise 2).
+    std::function<void()> reapplyBacklight;
+    /// The work of SetPlgin: reads a ticket plug-in's description into the
+    /// preview page; returns 2 when the plug-in was taken, 0 when not.
+    std::function<int32_t(frmOption&, const QString&)> loadPlugin;
+};
+
+OptionHooks& optionHooks();
+
+/// The options dialog "オプション". Its controls are the options of the
+/// system: other windows read them, by name and index, at the moment they
+/// need them (options().Check3[2], options().txtSelectSound[4], ...).
+/// Check boxes hold 0, 1 or 2 (optctl::checkValue), option buttons selected or
+/// not (optctl::optionValue), lists an index (-1 when nothing is selected),
+/// colour buttons a colour (BackColor()), text boxes a path.
+class frmOption final : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmOption(QWidget* parent = nullptr);
+
+    // Pages.
+    std::array<optctl::ToggleButton*, 6> Option1{};
+    std::array<QGroupBox*, 6> Frame1{};
+    QPushButton* Command4 = nullptr; ///< "OK"
+
+    // Page 0: fare and announcement data.
+    std::array<QLineEdit*, 2> Text2{};
+    std::array<QPushButton*, 2> Command3{};
+    std::array<QPushButton*, 2> Command10{};
+
+    // Page 1: panel and ticket numbers.
+    QCheckBox* Check1 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    std::array<optctl::ColorButton*, 3> Command5{};
+    QComboBox* Combo2 = nullptr;
+    QCheckBox* Check2 = nullptr;
+    std::array<QRadioButton*, 8> Option3{};
+    std::array<QGroupBox*, 3> Frame6{};
+    std::array<QLineEdit*, 3> txtSelectPanel{};
+    std::array<QPushButton*, 3> Command6{};
+
+    // Page 2: digit cells and information digits.
+    std::array<optctl::ColorButton*, 3> Command8{};
+    /// The preview cell: "123" in the Command8 colours.
+    H_Degit* H_Degit1 = nullptr;
+    std::array<QCheckBox*, 5> Check3{};
+    std::array<QComboBox*, 5> Combo4{};
+
+    // Page 3: stop names.
+    std::array<optctl::ColorButton*, 3> Command9{};
+    QComboBox* Combo3 = nullptr;
+    QCheckBox* Check4 = nullptr;
+    QComboBox* Combo6 = nullptr;
+    QComboBox* Combo5 = nullptr;
+    QCheckBox* Check5 = nullptr;
+
+    // Page 4: sounds. There is no txtSelectSound(2) or cmdSelectSound(2).
+    std::array<QLineEdit*, 11> txtSelectSound{};
+    std::array<QPushButton*, 11> cmdSelectSound{};
+    std::array<optctl::ToggleButton*, 2> Option5{};
+    std::array<QGroupBox*, 2> Frame2{};
+    std::array<QRadioButton*, 4> Option2{};
+    std::array<QRadioButton*, 2> Option6{};
+    std::array<QRadioButton*, 2> Option7{};
+    QComboBox* Combo1 = nullptr;
+
+    // Page 5: ticket preview.
+    QCheckBox* chkUseSeiriPrev = nullptr;
+    QGroupBox* Frame10 = nullptr;
+    QLineEdit* txtSeiriPlgDir = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command11 = nullptr;
+    QListWidget* List1 = nullptr;
+    QPlainTextEdit* txtPlginComment = nullptr;
+    QGroupBox* Frame7 = nullptr;
+    std::array<QRadioButton*, 3> Option4{};
+    QLabel* Label10 = nullptr;
+    QPushButton* Command7 = nullptr;
+
+    /// Copies the saved controls into records 1 to 6 of the settings buffer.
+    void GetOptionInfo();
+    /// Copies records 1 to 6 of the settings buffer into the controls. A value
+    /// a control refuses throws optctl::ControlValueError; what was set before
+    /// stays set.
+    void SetOptionInfo();
+    /// Applies the options that concern the display.
+    void SetProp();
+    /// Fills Combo2 with the twelve ticket-number label modes.
+    void AddComboItem();
+    /// The folder chosen in the folder dialog, empty when cancelled.
+    QString GetPathString();
+    /// Lets the operator choose the colour of button; a cancel keeps it.
+    void GetBtnColor(optctl::ColorButton* button);
+    /// Reads a ticket plug-in's description into page 5; 0 when path is empty
+    /// or no plug-in could be loaded, 2 when it was taken.
+    int32_t SetPlgin(const QString& path);
+
+    /// Any control of the dialog by its objectName ("Check3(2)").
+    QWidget* control(const QString& objectName) const { return m_controls.value(objectName); }
+
+    /// Escape never closes the dialog: "OK" is the only way out for the
+    /// operator.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createWidgets();
+    void bindMembers();
+    void connectWidgets();
+    void load();
+
+    void showPage(int index);
+    void showSoundPanel(int index);
+    void applyCheck1Rule();
+    void applyCheck3Rule(int index);
+    void refreshPreview();
+    void openFolder(int index);
+    void chooseSound(int index);
+    void onOk();
+
+    QHash<QString, QWidget*> m_controls;
+};
+
+/// The one options dialog of the run, created hidden and loaded on first use.
+frmOption& options();
