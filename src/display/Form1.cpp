@@ -6,12 +6,15 @@
 #include "display/PanelLayout.h"
 #include "display/PanelPicture.h"
 #include "display/mdl417_000.h"
+#include "farerun/frmCtl.h"
 #include "platform/Clock.h"
+#include "settings/frmOption.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <cmath>
@@ -134,18 +137,32 @@ void Form1::setPicture(const QPixmap& picture) {
 
 void Form1::Form_Load() {
     mdl417_000::ResetAllDegits();
-    // ApplyModelDefaults first loads the options dialog (frmOption, with its
-    // defaults) once that dialog exists.
+    // The model defaults touch the options dialog first, which loads it
+    // hidden with its defaults.
     mdl417_000::ApplyModelDefaults();
-    // Then, with the control panel: frmCtl is shown (its load sets this
-    // window's caption) and brought to the top of the window order.
+    options();
+    if (m_ownedControlPanel == nullptr) {
+        // The control panel belongs to this window: it stays above it and has
+        // no task-bar entry of its own.
+        m_ownedControlPanel = new frmCtl(this);
+    }
+    frmCtl* panel = m_ownedControlPanel;
+    setControlPanel(panel);
+    panel->show();
+    panel->Form_Load();
+    panel->raise();
     move(0, 0);
-    // Here frmCtl moves to the bottom-right corner of the screen.
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->geometry();
+        const QSize outside = panel->frameGeometry().size();
+        panel->move(area.right() + 1 - outside.width(), area.bottom() + 1 - outside.height());
+    }
     // The window's shape is a rectangle with 1 x 1 pixel corners, which the
     // frameless window already is: no region to set.
     update();
-    // Last, mdlIniIoEx::LoadSettings() reads the settings file and applies
-    // it; the positions it holds override the ones above.
+    if (loadSettings) {
+        loadSettings();
+    }
 }
 
 void Form1::DeleteRgn() {}

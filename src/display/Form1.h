@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 
 class ChimeiCtl_C2;
@@ -48,8 +49,16 @@ public:
     const QPixmap& Picture() const { return m_picture; }
     void setPicture(const QPixmap& picture);
 
-    /// The window's load, the start of the system.
+    /// The window's load, the start of the system: cells blank, model
+    /// defaults (which load the options dialog), the control panel shown and
+    /// raised, this window at the top-left and the control panel at the
+    /// bottom-right corner of the screen, then the settings file.
     void Form_Load();
+
+    /// The last step of the load: reads the settings file and applies it. The
+    /// application installs it; until the settings file is kept, the start
+    /// ends with the defaults.
+    std::function<void()> loadSettings;
 
     /// Called once at exit. The window keeps no region of its own, so there
     /// is nothing to release.
@@ -85,6 +94,7 @@ private:
 
     QPixmap m_picture;
     QPointer<QWidget> m_controlPanel;
+    class frmCtl* m_ownedControlPanel = nullptr;
     std::map<QString, PropertyBag> m_propertyStores;
     // A drag the window system could not take over is done here.
     bool m_dragging = false;

@@ -5,7 +5,11 @@
 #include "display/H_Degit.h"
 #include "display/PanelLayout.h"
 #include "platform/MsgBox.h"
+#include "platform/OleColor.h"
+#include "settings/OptionControls.h"
+#include "settings/frmOption.h"
 
+#include <QCheckBox>
 #include <QLabel>
 
 namespace mdl417_000 {
@@ -146,9 +150,19 @@ void SeirikenNumSet(int16_t mode, int16_t zeroFill) {
     }
 }
 
+namespace {
+/// Ticket-number colours of this model: white with the backlight off, light
+/// green with it on.
+constexpr platform::OleColor kSeiriColourOff = platform::rgb(255, 255, 255);
+constexpr platform::OleColor kSeiriColourOn = platform::rgb(192, 255, 192);
+} // namespace
+
 void ApplyModelDefaults() {
-    // The options part (Check1 on, the ticket-number colours of Command5(0)
-    // to Command5(2)) is set here first, once the options dialog exists.
+    frmOption& opt = options();
+    opt.Check1->setCheckState(Qt::Checked);
+    opt.Command5[0]->setBackColor(kSeiriColourOff);
+    opt.Command5[1]->setBackColor(kSeiriColourOn);
+    opt.Command5[2]->setBackColor(kSeiriColourOn);
     SeirikenNumSet(0, 0);
     Form1* form = form1();
     if (form == nullptr) {

@@ -1,0 +1,742 @@
+#include "farerun/frmCtl.h"
+
+#include "appearance/Backlight.h"
+#include "companion/Companion.h"
+#include "display/ChimeiCtl_C2.h"
+#include "display/Fonts.h"
+#include "display/Form1.h"
+#include "display/H_Degit.h"
+#include "farerun/DataIo.h"
+#include "platform/Clock.h"
+#include "platform/MsgBox.h"
+#include "platform/OleColor.h"
+#include "settings/frmOption.h"
+#include "sound/ApiLib.h"
+#include "sound/mdlH_Tape.h"
+#include "sound/mdlSndAPI.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QTextOption>
+
+namespace {
+
+frmCtl* g_ctl = nullptr;
+
+constexpr int kWidthPx = 353;
+constexpr int kHeightPx = 173;
+constexpr int kLampTestMs = 3000;
+constexpr int kSpeedMax = 2000;
+constexpr int kWaitMax = 3000;
+
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
+const QColor kYellow(255, 255, 0);
+const QColor kKeyGrey(224, 224, 224);
+const QColor kOrange(255, 128, 0);
+const QColor kTapeGrey(150, 150, 150);
+const QColor kScrollLabel(255, 192, 128);
+const QColor kNightBack(0, 0, 128);
+const QColor kNightText(255, 255, 192);
+
+/// Names a member of a control array the way the system writes it.
+QString indexed(const char* name, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+QFont panelFont(const QString& family, double points, bool bold = false) {
+    QFont f(family);
+    // Sizes are those of a 96 dpi screen, so the layout holds on any screen.
+    f.setPixelSize(qRound(points * 96.0 / 72.0));
+    f.setBold(bold);
+    return f;
+}
+
+void colourWidget(QWidget* w, const QColor& back, const QColor& text) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::Base, back);
+    p.setColor(QPalette::Button, back);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::ButtonText, text);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
+                  Qt::Alignment align, const QColor& back, const QColor& fore) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(geometry);
+    l->setAlignment(align);
+    colourWidget(l, back, fore);
+    return l;
+}
+
+QListWidget* makeDigitList(QWidget* parent, const QString& name, const QRect& geometry) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setGeometry(geometry);
+    list->setFont(panelFont(fonts::kGothic, 12.75));
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFrameShape(QFrame::Box);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    for (int d = 0; d <= 9; ++d) {
+        list->addItem(QString::number(d));
+    }
+    return list;
+}
+
+// Route digit lists, most significant first, and section digit lists
+// (positions in the list frame).
+constexpr int kRouteListX[] = {6, 19, 32, 45, 58};
+constexpr int kSectionListX[] = {82, 98, 114};
+constexpr int kListY = 61;
+constexpr int kListHeight = 21;
+constexpr int kRouteListWidth = 13;
+constexpr int kSectionListWidth = 15;
+
+/// The keypad: key index, position in the keypad frame, size, caption.
+struct KeyRow {
+    int key;
+    int x, y, w, h;
+};
+constexpr KeyRow kKeys[] = {
+    {7, 22, 38, 30, 26}, {8, 54, 38, 30, 26},  {9, 86, 38, 30, 26},   {4, 22, 65, 30, 26},
+    {5, 54, 65, 30, 26}, {6, 86, 65, 30, 26},  {1, 22, 93, 30, 26},   {2, 54, 93, 30, 26},
+    {3, 86, 93, 30, 26}, {0, 22, 121, 30, 27}, {10, 54, 121, 30, 26}, {11, 86, 121, 30, 26},
+};
+
+/// The backlight buttons of the frame "バックライト".
+struct BacklightRow {
+    const char* caption;
+    QColor text;
+    int x;
+};
+const BacklightRow kBacklight[] = {
+    {"OFF", QColor(0, 0, 0), 5}, {"ON1", QColor(255, 0, 0), 41}, {"ON2", QColor(0, 0, 255), 76}};
+
+} // namespace
+
+frmCtl* ctl() {
+    return g_ctl;
+}
+
+// ---------------------------------------------------------------------------
+// PanelButton, EntryFrame
+
+PanelButton::PanelButton(const QString& caption, QWidget* parent)
+    : QPushButton(caption, parent), m_face(kKeyGrey), m_caption(kBlack) {}
+
+void PanelButton::setFaceColor(const QColor& c) {
+    m_face = c;
+    update();
+}
+
+void PanelButton::setCaptionColor(const QColor& c) {
+    m_caption = c;
+    update();
+}
+
+void PanelButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const bool down = isDown() || isChecked();
+    QColor face = m_face;
+    if (down) {
+        face = face.darker(125);
+    }
+    p.fillRect(rect(), face);
+    // A thin frame in the face's own shades: pressed buttons look sunk in.
+    p.setPen(down ? face.darker(160) : face.lighter(130));
+    p.drawLine(0, 0, width() - 1, 0);
+    p.drawLine(0, 0, 0, height() - 1);
+    p.setPen(down ? face.lighter(130) : face.darker(160));
+    p.drawLine(width() - 1, 0, width() - 1, height() - 1);
+    p.drawLine(0, height() - 1, width() - 1, height() - 1);
+    p.setFont(font());
+    p.setPen(isEnabled() ? m_caption : QColor(128, 128, 128));
+    QTextOption option(Qt::AlignCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    p.drawText(QRectF(rect().adjusted(2, 2, -2, -2)), text(), option);
+    if (hasFocus()) {
+        QPen pen(QColor(0, 0, 0), 1, Qt::DotLine);
+        p.setPen(pen);
+        p.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
+}
+
+void EntryFrame::mouseDoubleClickEvent(QMouseEvent* event) {
+    QFrame::mouseDoubleClickEvent(event);
+    emit doubleClicked();
+}
+
+// ---------------------------------------------------------------------------
+// frmCtl: the window
+
+frmCtl::frmCtl(QWidget* parent) : QDialog(parent) {
+    g_ctl = this;
+    createWidgets();
+    connectWidgets();
+}
+
+void frmCtl::createWidgets() {
+    setObjectName(QStringLiteral("frmCtl"));
+    setWindowTitle(QStringLiteral("集中操作盤"));
+    // A fixed tool window with a close box only; it never shows in the task bar.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(kWidthPx, kHeightPx);
+    colourWidget(this, kBlack, kWhite);
+
+    // Entry frames, both at the same place; the keypad frame is created last
+    // and so lies in front until the operator swaps them.
+    for (int i = 0; i < 2; ++i) {
+        Frame1[i] = new EntryFrame(this);
+        Frame1[i]->setObjectName(indexed("Frame1", i));
+        Frame1[i]->setGeometry(2, -4, 133, 175);
+        Frame1[i]->setFrameShape(QFrame::NoFrame);
+        colourWidget(Frame1[i], kBlack, kWhite);
+    }
+    QWidget* lists = Frame1[0];
+    Label5 = makeLabel(lists, QStringLiteral("Label5"), QStringLiteral("系統設定"),
+                       QRect(15, 17, 102, 25), Qt::AlignCenter, kBlack, kWhite);
+    Label5->setFont(panelFont(fonts::kPGothic, 14.25));
+    Label6 = makeLabel(lists, QStringLiteral("Label6"), QStringLiteral("系　統"),
+                       QRect(16, 47, 47, 16), Qt::AlignCenter, kBlack, kWhite);
+    Label7 = makeLabel(lists, QStringLiteral("Label7"), QStringLiteral("区間"),
+                       QRect(95, 47, 24, 16), Qt::AlignLeft | Qt::AlignVCenter, kBlack, kWhite);
+    for (int i = 0; i < 5; ++i) {
+        List2[i] = makeDigitList(lists, indexed("List2", i),
+                                 QRect(kRouteListX[i], kListY, kRouteListWidth, kListHeight));
+    }
+    Picture1 = new QFrame(lists);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(71, 55, 11, 31);
+    colourWidget(Picture1, kBlack, kBlack);
+    for (int i = 0; i < 3; ++i) {
+        List3[i] = makeDigitList(lists, indexed("List3", i),
+                                 QRect(kSectionListX[i], kListY, kSectionListWidth, kListHeight));
+    }
+    Command1[0] = new PanelButton(QStringLiteral("リセット"), lists);
+    Command1[0]->setGeometry(7, 97, 123, 21);
+
+    QWidget* pad = Frame1[1];
+    Label9 = makeLabel(pad, QStringLiteral("Label9"), QString(), QRect(17, 11, 103, 22),
+                       Qt::AlignLeft, kBlack, kWhite);
+    Label9->setFrameShape(QFrame::Box);
+    const QRect displays[] = {QRect(15, 12, 54, 21), QRect(75, 12, 10, 10), QRect(86, 12, 31, 18)};
+    for (int i = 0; i < 3; ++i) {
+        Label2[i] = makeLabel(pad, indexed("Label2", i), i == 1 ? QStringLiteral("-") : QString(),
+                              displays[i], Qt::AlignRight | Qt::AlignVCenter, kBlack, kOrange);
+        Label2[i]->setFont(panelFont(fonts::kGothic, 14.25));
+        // Route and section are drawn over the display's frame.
+        Label2[i]->setAutoFillBackground(i == 1);
+    }
+    for (const KeyRow& k : kKeys) {
+        const bool digit = k.key <= 9;
+        auto* b = new PanelButton(digit                         ? QString::number(k.key)
+                                  : k.key == FareRun::kKeyRoute ? QStringLiteral("系統")
+                                                                : QStringLiteral("区間"),
+                                  pad);
+        b->setObjectName(indexed("CommandButton1", k.key));
+        b->setGeometry(k.x, k.y, k.w, k.h);
+        b->setFaceColor(digit ? kKeyGrey : kYellow);
+        b->setFont(digit ? panelFont(fonts::kPGothic, 15.75, true)
+                         : panelFont(fonts::kPGothic, 8.25));
+        b->setFocusPolicy(Qt::NoFocus);
+        CommandButton1[static_cast<size_t>(k.key)] = b;
+    }
+    Command1[1] = new PanelButton(QStringLiteral("リセット"), pad);
+    Command1[1]->setGeometry(22, 150, 92, 21);
+    for (int i = 0; i < 2; ++i) {
+        Command1[i]->setObjectName(indexed("Command1", i));
+        Command1[i]->setFont(panelFont(fonts::kPGothic, 9));
+    }
+
+    Check1 = new PanelButton(QStringLiteral("表示消去"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setCheckable(true);
+    Check1->setGeometry(142, 5, 85, 25);
+    const QRect stepGeometry[] = {QRect(138, 33, 43, 50), QRect(182, 33, 46, 50)};
+    const QString stepCaption[] = {QStringLiteral("データ戻し"), QStringLiteral("データ送り")};
+    for (int i = 0; i < 2; ++i) {
+        Command2[i] = new PanelButton(stepCaption[i], this);
+        Command2[i]->setObjectName(indexed("Command2", i));
+        Command2[i]->setGeometry(stepGeometry[i]);
+        Command2[i]->setFaceColor(kYellow);
+        Command2[i]->setEnabled(false);
+    }
+    Check1->setEnabled(false);
+
+    grpH_Tape = new QGroupBox(QStringLiteral("音合使用不可"), this);
+    grpH_Tape->setObjectName(QStringLiteral("grpH_Tape"));
+    grpH_Tape->setGeometry(139, 84, 86, 85);
+    colourWidget(grpH_Tape, kTapeGrey, kYellow);
+    grpH_Tape->setEnabled(false);
+
+    Frame2 = new QGroupBox(QStringLiteral("バックライト"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setGeometry(231, 4, 113, 48);
+    colourWidget(Frame2, kBlack, kWhite);
+    for (int i = 0; i < 3; ++i) {
+        Option4[i] = new PanelButton(QLatin1String(kBacklight[i].caption), Frame2);
+        Option4[i]->setObjectName(indexed("Option4", i));
+        Option4[i]->setCheckable(true);
+        Option4[i]->setAutoExclusive(true);
+        Option4[i]->setGeometry(kBacklight[i].x, 22, 34, 22);
+        Option4[i]->setCaptionColor(kBacklight[i].text);
+    }
+    Option4[0]->setChecked(true);
+
+    Frame6 = new QGroupBox(this);
+    Frame6->setObjectName(QStringLiteral("Frame6"));
+    Frame6->setGeometry(230, 52, 115, 94);
+    colourWidget(Frame6, kBlack, kWhite);
+    const QString scrollCaption[] = {QStringLiteral("ｽｸﾛｰﾙ速度"), QStringLiteral("ｽｸﾛｰﾙ間隔")};
+    const QRect captionGeometry[] = {QRect(4, 10, 64, 16), QRect(4, 43, 64, 16)};
+    const QRect valueGeometry[] = {QRect(70, 9, 38, 16), QRect(70, 41, 38, 16)};
+    const QRect barGeometry[] = {QRect(8, 27, 96, 12), QRect(9, 60, 94, 12)};
+    const int barMax[] = {kSpeedMax, kWaitMax};
+    const int barMin[] = {1, 0};
+    for (int i = 0; i < 2; ++i) {
+        Label3[i] = makeLabel(Frame6, indexed("Label3", i), scrollCaption[i], captionGeometry[i],
+                              Qt::AlignCenter, kBlack, kWhite);
+        Label1[i] =
+            makeLabel(Frame6, indexed("Label1", i), QString::number(barMin[i]), valueGeometry[i],
+                      Qt::AlignRight | Qt::AlignVCenter, kBlack, kScrollLabel);
+        Label1[i]->setFrameShape(QFrame::Box);
+        HScroll1[i] = new QScrollBar(Qt::Horizontal, Frame6);
+        HScroll1[i]->setObjectName(indexed("HScroll1", i));
+        HScroll1[i]->setGeometry(barGeometry[i]);
+        // The largest value sits at the left end: further right runs faster
+        // and pauses shorter.
+        HScroll1[i]->setRange(barMin[i], barMax[i]);
+        HScroll1[i]->setInvertedAppearance(true);
+        HScroll1[i]->setInvertedControls(true);
+        HScroll1[i]->setValue(barMin[i]);
+    }
+    Check2 = new QCheckBox(QStringLiteral("深夜料金"), Frame6);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    Check2->setGeometry(7, 75, 101, 18);
+    colourWidget(Check2, kNightBack, kNightText);
+
+    Command4 = new PanelButton(QStringLiteral("設定..."), this);
+    Command4->setObjectName(QStringLiteral("Command4"));
+    Command4->setGeometry(230, 150, 56, 20);
+    Command8 = new PanelButton(QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), this);
+    Command8->setObjectName(QStringLiteral("Command8"));
+    Command8->setGeometry(286, 150, 58, 20);
+    Check4 = new PanelButton(QStringLiteral(">>"), this);
+    Check4->setObjectName(QStringLiteral("Check4"));
+    Check4->setCheckable(true);
+    Check4->setGeometry(329, 3, 22, 20);
+    Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+
+    Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"),
+                       QRect(358, 9, 120, 16), Qt::AlignLeft, kBlack, kWhite);
+    picSeirikenPrev =
+        makeLabel(this, QStringLiteral("picSeirikenPrev"), QString(), QRect(361, 26, 220, 93),
+                  Qt::AlignLeft | Qt::AlignTop, kWhite, kBlack);
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setGeometry(362, 144, 200, 20);
+    MnuHide = new QMenu(this);
+    MnuHide->setObjectName(QStringLiteral("MnuHide"));
+    MnuHideCopy = MnuHide->addAction(QStringLiteral("コピー(&C)"));
+    MnuHideCopy->setObjectName(QStringLiteral("MnuHideCopy"));
+
+    for (QWidget* w : {static_cast<QWidget*>(Label3[0]), static_cast<QWidget*>(Label3[1]),
+                       static_cast<QWidget*>(Label1[0]), static_cast<QWidget*>(Label1[1]),
+                       static_cast<QWidget*>(Check2), static_cast<QWidget*>(Command4),
+                       static_cast<QWidget*>(Command8), static_cast<QWidget*>(Check1),
+                       static_cast<QWidget*>(Command2[0]), static_cast<QWidget*>(Command2[1]),
+                       static_cast<QWidget*>(Check4)}) {
+        w->setFont(panelFont(fonts::kPGothic, 9));
+    }
+}
+
+void frmCtl::connectWidgets() {
+    for (int i = 0; i < 2; ++i) {
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+        connect(Frame1[i], &EntryFrame::doubleClicked, this, [this, i] { Frame1_DblClick(i); });
+        connect(HScroll1[i], &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
+    }
+    for (int k = 0; k < 12; ++k) {
+        connect(CommandButton1[static_cast<size_t>(k)], &QPushButton::clicked, this,
+                [this, k] { CommandButton1_Click(k); });
+    }
+    for (int i = 0; i < 5; ++i) {
+        connect(List2[i], &QListWidget::itemClicked, this, [this, i] { List2_Click(i); });
+    }
+    for (int i = 0; i < 3; ++i) {
+        connect(List3[i], &QListWidget::itemClicked, this, [this, i] { List3_Click(i); });
+    }
+    for (int i = 0; i < 3; ++i) {
+        connect(Option4[i], &QPushButton::clicked, this,
+                [this, i] { Option4_Click(static_cast<int16_t>(i)); });
+    }
+    connect(Check1, &QPushButton::clicked, this, [this] { Check1_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+}
+
+void frmCtl::shapeKeys() {
+    // Flat keys: the region (2, 2)-(28, 25) with slightly rounded corners
+    // hides the raised border.
+    for (PanelButton* key : CommandButton1) {
+        QRegion region(QRect(2, 2, 26, 23));
+        key->setMask(region);
+    }
+}
+
+void frmCtl::Form_Load() {
+    const QString model = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    if (Form1* display = form1()) {
+        display->setWindowTitle(QStringLiteral("ミモザ表示盤ソフト - 型番:") + model);
+    }
+    shapeKeys();
+    mdlH_Tape::TapeInit(grpH_Tape);
+}
+
+// ---------------------------------------------------------------------------
+// Sounds
+
+void frmCtl::playOption(int soundIndex, const char* channel, bool wait) {
+    QString path = options().txtSelectSound[static_cast<size_t>(soundIndex)]->text();
+    QString alias = QLatin1String(channel);
+    int16_t waitFlag = wait ? -1 : 0;
+    int16_t pause = 0;
+    mdlSndAPI::SndPlay(path, alias, waitFlag, pause);
+}
+
+void frmCtl::List2_Click(int) {
+    playOption(1, "S1", false);
+}
+
+void frmCtl::List3_Click(int) {
+    playOption(0, "S1", false);
+}
+
+// ---------------------------------------------------------------------------
+// Route entry and route set
+
+void frmCtl::CommandButton1_Click(int index) {
+    playOption(1, "S1", false);
+    FareRun::pressKey(keypad, index);
+    Label2[0]->setText(keypad.route);
+    Label2[2]->setText(keypad.section);
+}
+
+void frmCtl::Frame1_DblClick(int index) {
+    BackEntryFrame = static_cast<int16_t>(index);
+    Frame1[static_cast<size_t>(index)]->lower();
+}
+
+void frmCtl::Command1_Click(int index) {
+    try {
+        routeSet(index);
+    } catch (const DataIo::RunError& e) {
+        platform::MsgBox(DataIo::failureMessage(e));
+    }
+}
+
+void frmCtl::routeSet(int index) {
+    frmOption& opt = options();
+    const QString fareFolder = DataIo::FolderWithSeparator(opt.Text2[0]->text());
+    const QString tapeFolder = DataIo::FolderWithSeparator(opt.Text2[1]->text());
+    playOption(0, "S1", false);
+
+    QString sectionText;
+    DataIo::RouteText.clear();
+    if (index != 0) {
+        DataIo::RouteText = Label2[0]->text();
+        sectionText = Label2[2]->text();
+    } else {
+        for (QListWidget* list : List2) {
+            if (list->currentItem() != nullptr && list->currentItem()->isSelected()) {
+                DataIo::RouteText += list->currentItem()->text();
+            }
+        }
+        for (QListWidget* list : List3) {
+            if (list->currentItem() != nullptr && list->currentItem()->isSelected()) {
+                sectionText += list->currentItem()->text();
+            }
+        }
+    }
+    DataIo::SectionNo = FareRun::sectionFromText(sectionText);
+    const QString route = DataIo::RouteNumberText(DataIo::RouteText);
+
+    mdlH_Tape::TapeLoadRoute(grpH_Tape, tapeFolder, route);
+    if (!DataIo::LoadFareFile(fareFolder, route, DataIo::SectionNo)) {
+        return;
+    }
+
+    Form1* display = form1();
+    ChimeiCtl_C2* strip = display->ChimeiCtl;
+    SavedTsugiwaMode = strip->TsugiwaMode();
+    strip->setTsugiwaMode(0);
+    QString title = QStringLiteral("系統設定");
+    strip->SetChimei(title);
+    strip->setTsugiwaMode(SavedTsugiwaMode);
+
+    bool lit = true;
+    for (int i = 1; i <= FareRun::kFareCells; ++i) {
+        display->Degit[static_cast<size_t>(i)]->ResetDegit(lit);
+    }
+    QCoreApplication::processEvents();
+    platform::clock().sleepMs(kLampTestMs);
+    for (int i = 1; i <= FareRun::kFareCells; ++i) {
+        display->Degit[static_cast<size_t>(i)]->setValue(0);
+    }
+
+    Command2[0]->setEnabled(true);
+    Command2[1]->setEnabled(true);
+    Check1->setEnabled(true);
+
+    if (opt.Option4[0]->isChecked() || opt.Option4[1]->isChecked()) {
+        TicketDate = FareRun::ticketDateText(platform::clock().now().date());
+    } else {
+        TicketDate = opt.Label10->text();
+    }
+    DispData(static_cast<int16_t>(DataIo::CurrentIndex + 1));
+}
+
+// ---------------------------------------------------------------------------
+// Stepping and row display
+
+void frmCtl::Command2_Click(int index) {
+    if (!FareRun::step(DataIo::CurrentIndex, DataIo::RecordCount, index == 1)) {
+        return;
+    }
+    frmOption& opt = options();
+    const DataIo::FareRow& row = DataIo::FareTable[DataIo::CurrentIndex + 1];
+    const int column = opt.Combo1->currentIndex() + 1;
+    const int16_t value = column >= 1 && column <= FareRun::kDataColumns ? row.Values[column] : 0;
+    const int sound = FareRun::stepSoundIndex(opt.Option2[0]->isChecked(), value);
+    if (sound >= 0) {
+        playOption(sound, "S2", opt.Option6[0]->isChecked());
+    }
+    DispData(static_cast<int16_t>(DataIo::CurrentIndex + 1));
+}
+
+void frmCtl::DispData(int16_t n) {
+    if (n < 1 || n > DataIo::kFareRows) {
+        return;
+    }
+    frmOption& opt = options();
+    Form1* display = form1();
+    const DataIo::FareRow& source = DataIo::FareTable[n];
+    FareRun::RowData row;
+    row.ticketNo = source.TicketNo;
+    for (int i = 1; i <= FareRun::kDataColumns; ++i) {
+        row.values[static_cast<size_t>(i - 1)] = source.Values[i];
+    }
+    const auto isOn = [](QCheckBox* box) { return box->checkState() == Qt::Checked; };
+    FareRun::InfoDigits info;
+    info.showPosition = isOn(opt.Check3[0]);
+    info.positionCell = opt.Combo4[0]->currentIndex() + 1;
+    info.countFromZero = isOn(opt.Check3[4]);
+    info.showTicketNo = isOn(opt.Check3[1]);
+    info.ticketNoCell = opt.Combo4[1]->currentIndex() + 1;
+    info.showRoute = isOn(opt.Check3[2]);
+    info.routeCell = opt.Combo4[2]->currentIndex() + 1;
+    info.showColumn = isOn(opt.Check3[3]);
+    info.columnCell = opt.Combo4[3]->currentIndex() + 1;
+    info.column = opt.Combo4[4]->currentIndex() + 1;
+    for (const FareRun::CellWrite& w :
+         FareRun::rowCellWrites(row, n, DataIo::SectionNo, DataIo::RouteText,
+                                Check2->checkState() == Qt::Checked, info)) {
+        display->Degit[static_cast<size_t>(w.cell)]->setValue(w.value);
+    }
+
+    showTicketPreview(n);
+    QCoreApplication::processEvents();
+
+    ChimeiCtl_C2* strip = display->ChimeiCtl;
+    QString name = source.StopName;
+    const int tsugiwa = opt.Combo6->currentIndex();
+    if (n < 2) {
+        strip->setTsugiwaMode(0);
+        strip->SetChimei(name);
+        strip->setTsugiwaMode(tsugiwa);
+    } else {
+        strip->setTsugiwaMode(tsugiwa);
+        strip->SetChimei(name);
+    }
+}
+
+void frmCtl::showTicketPreview(int16_t /*n*/) {
+    // The ticket plug-ins arrive with the ticket preview; until then the box
+    // is only cleared, as every row display does first.
+    picSeirikenPrev->clear();
+}
+
+void frmCtl::Check1_Click() {
+    Form1* display = form1();
+    if (Check1->isChecked()) {
+        QString empty;
+        display->ChimeiCtl->SetChimei(empty);
+        bool lit = false;
+        for (int i = 1; i <= FareRun::kFareCells; ++i) {
+            display->Degit[static_cast<size_t>(i)]->ResetDegit(lit);
+        }
+        display->Timer1->stop();
+        for (H_Degit* clock : display->TimeDegit) {
+            clock->setValue(QString());
+        }
+        Frame1[0]->setEnabled(false);
+        Frame1[1]->setEnabled(false);
+        Command2[0]->setEnabled(false);
+        Command2[1]->setEnabled(false);
+        grpH_Tape->setEnabled(false);
+        Frame6->setEnabled(false);
+        return;
+    }
+    Frame1[0]->setEnabled(true);
+    Frame1[1]->setEnabled(true);
+    Command2[0]->setEnabled(true);
+    Command2[1]->setEnabled(true);
+    Frame6->setEnabled(true);
+    if (display->TimeDegit[0]->isVisible()) {
+        display->Timer1->start();
+    }
+    grpH_Tape->setEnabled(mdlH_Tape::SpeechAvailable() != 0);
+    DispData(static_cast<int16_t>(DataIo::CurrentIndex + 1));
+}
+
+// ---------------------------------------------------------------------------
+// Backlight
+
+void frmCtl::Option4_Click(int16_t index) {
+    if (index < 0 || index > 2) {
+        return;
+    }
+    frmOption& opt = options();
+    Form1* display = form1();
+    const size_t i = static_cast<size_t>(index);
+    const QColor labelColour = platform::toQColor(opt.Command5[i]->BackColor());
+    // The user option of each state: OFF, ON1, ON2.
+    static constexpr int kUserOption[] = {6, 2, 5};
+    if (opt.Option3[1]->isChecked() &&
+        opt.Option3[static_cast<size_t>(kUserOption[i])]->isChecked()) {
+        const QString path = opt.txtSelectPanel[i]->text();
+        if (ApiLib::FileExists(path) != 0) {
+            const Backlight::PictureLoad load = Backlight::loadPanelPicture(path);
+            if (load.errorNumber != 0) {
+                platform::MsgBox(Backlight::errorText(load.errorNumber),
+                                 platform::vbOKOnly + platform::vbCritical, Backlight::kErrorTitle);
+            } else {
+                display->setPicture(QPixmap::fromImage(load.image));
+            }
+        }
+    } else {
+        display->setPicture(display->imgRes[i]);
+    }
+    for (int l = 1; l <= FareRun::kFareCells; ++l) {
+        QLabel* label = display->lblSeiriNum[static_cast<size_t>(l)];
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, labelColour);
+        label->setPalette(p);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Scroll settings, settings, version
+
+void frmCtl::HScroll1_Change(int index) {
+    Label1[static_cast<size_t>(index)]->setText(
+        QString::number(HScroll1[static_cast<size_t>(index)]->value()));
+    ChimeiCtl_C2* strip = form1()->ChimeiCtl;
+    strip->setSpeed(HScroll1[0]->value());
+    strip->setScrollStartWait(HScroll1[1]->value());
+}
+
+void frmCtl::Command4_Click() {
+    Form1* display = form1();
+    display->setEnabled(false);
+    setEnabled(false);
+    options().exec();
+    display->setEnabled(true);
+    setEnabled(true);
+    QString empty;
+    display->ChimeiCtl->SetChimei(empty);
+    QString name = DataIo::FareTable[std::max<int>(DataIo::CurrentIndex + 1, 1)].StopName;
+    display->ChimeiCtl->SetChimei(name);
+}
+
+QString frmCtl::versionText() {
+    const QString crlf = QStringLiteral("\r\n");
+    const QString model = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    QString text = QStringLiteral("機種：") + model + crlf + QStringLiteral("バージョン：4.0.0") +
+                   QStringLiteral("  ServiceRelease 1") + crlf + crlf;
+    const QString credits[] = {
+        QStringLiteral("運賃表示器シミュレーター（型番417）"),
+        QStringLiteral("日本語フォント：IPAフォント（IPA Font License）"),
+        QStringLiteral("数字フォント：DSEG（SIL Open Font License）"),
+        QStringLiteral("MIDI音源：TimGM6mb（GNU GPL）"),
+    };
+    for (const QString& line : credits) {
+        text += line + crlf;
+    }
+    return text;
+}
+
+void frmCtl::Command8_Click() {
+    Form1* display = form1();
+    display->setEnabled(false);
+    companion().Call_dlg110(this, 1, versionText());
+    display->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void frmCtl::reject() {
+    // Escape would hide a dialog; the control panel closes only through its
+    // close box and the confirmation.
+    close();
+}
+
+void frmCtl::closeEvent(QCloseEvent* event) {
+    if (platform::MsgBox(QStringLiteral("ミモザを終了しますか？"),
+                         platform::vbYesNo + platform::vbQuestion,
+                         QStringLiteral("ミモザの終了確認")) != platform::vbYes) {
+        event->ignore();
+        return;
+    }
+    event->ignore(); // the program ends below; the window itself stays until then
+    Form1* display = form1();
+    QString empty;
+    display->ChimeiCtl->SetChimei(empty);
+    display->DeleteRgn();
+    for (PanelButton* key : CommandButton1) {
+        key->clearMask();
+    }
+    mdlSndAPI::SndCloseAll();
+    ApiLib::ReleaseSpeech();
+    if (saveSettings) {
+        saveSettings();
+    }
+    if (onShutdown) {
+        onShutdown();
+    } else {
+        QCoreApplication::exit(0);
+    }
+}

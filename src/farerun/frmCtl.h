@@ -1,0 +1,151 @@
+#pragma once
+
+#include "farerun/FareRun.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QPushButton>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QAction;
+class QRadioButton;
+class QScrollBar;
+
+/// A push button that paints its own flat face: a back colour, a caption in
+/// a given colour, wrapped onto as many lines as the button needs. The unit's
+/// buttons are coloured and have no raised border.
+class PanelButton : public QPushButton {
+    Q_OBJECT
+public:
+    PanelButton(const QString& caption, QWidget* parent);
+    void setFaceColor(const QColor& c);
+    void setCaptionColor(const QColor& c);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_face;
+    QColor m_caption;
+};
+
+/// An entry frame: a black box that tells its owner when it is double-clicked
+/// on its own surface.
+class EntryFrame : public QFrame {
+    Q_OBJECT
+public:
+    using QFrame::QFrame;
+signals:
+    void doubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+/// The control panel ("集中操作盤"): route entry and route set, stepping,
+/// display clear, backlight, scroll settings, late-night fare, settings and
+/// version.
+class frmCtl : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCtl(QWidget* parent = nullptr);
+
+    // --- route and section entry ---
+    std::array<EntryFrame*, 2> Frame1{};
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    std::array<QListWidget*, 5> List2{};
+    QFrame* Picture1 = nullptr;
+    std::array<QListWidget*, 3> List3{};
+    std::array<PanelButton*, 2> Command1{};
+    QLabel* Label9 = nullptr;
+    std::array<QLabel*, 3> Label2{};
+    std::array<PanelButton*, 12> CommandButton1{};
+
+    // --- stepping and display clear ---
+    PanelButton* Check1 = nullptr; ///< "表示消去", a toggle button
+    std::array<PanelButton*, 2> Command2{};
+
+    // --- announcements, backlight, scroll ---
+    QGroupBox* grpH_Tape = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    std::array<PanelButton*, 3> Option4{};
+    QGroupBox* Frame6 = nullptr;
+    std::array<QLabel*, 2> Label3{};
+    std::array<QLabel*, 2> Label1{};
+    std::array<QScrollBar*, 2> HScroll1{};
+    QCheckBox* Check2 = nullptr; ///< "深夜料金"
+    PanelButton* Command4 = nullptr;
+    PanelButton* Command8 = nullptr;
+    PanelButton* Check4 = nullptr; ///< ">>", opens the ticket preview
+
+    // --- ticket preview (right of the window's edge until opened) ---
+    QLabel* Label4 = nullptr;
+    QLabel* picSeirikenPrev = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QMenu* MnuHide = nullptr;
+    QAction* MnuHideCopy = nullptr;
+
+    // --- state of the window ---
+    FareRun::Keypad keypad;       ///< KeypadTarget and the two displays
+    int16_t BackEntryFrame = 0;   ///< the entry frame last sent to the back
+    int16_t SavedTsugiwaMode = 0; ///< the strip's "次は" mode while "系統設定" shows
+    QString TicketDate;           ///< mm-dd-yyyy of the last route set
+
+    /// Shows row n of the fare table: fares, information digits, the ticket
+    /// preview and the stop name.
+    void DispData(int16_t n);
+
+    /// Applies backlight state index (0 "OFF", 1 "ON1", 2 "ON2"): the panel
+    /// picture and the ticket-number colour of that state.
+    void Option4_Click(int16_t index);
+
+    /// Runs the load of the window: display caption, key shapes, announcements.
+    void Form_Load();
+
+    // Handlers, one per control array, taking the index.
+    void Command1_Click(int index);
+    void CommandButton1_Click(int index);
+    void List2_Click(int index);
+    void List3_Click(int index);
+    void Frame1_DblClick(int index);
+    void Command2_Click(int index);
+    void Check1_Click();
+    void HScroll1_Change(int index);
+    void Command4_Click();
+    void Command8_Click();
+
+    /// The text of the version window.
+    static QString versionText();
+
+    /// What happens after the exit has been confirmed and the windows are
+    /// emptied; the application installs the real end (settings written,
+    /// program ended). Tests install a recorder.
+    std::function<void()> onShutdown;
+    /// Writes the settings file; called last before the program ends.
+    std::function<void()> saveSettings;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void createWidgets();
+    void connectWidgets();
+    void shapeKeys();
+    void playOption(int soundIndex, const char* channel, bool wait);
+    void routeSet(int index);
+    void showTicketPreview(int16_t n);
+};
+
+/// The one control panel of the run; nullptr before it is created.
+frmCtl* ctl();

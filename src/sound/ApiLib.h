@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+/// Small routines of the announcement feature that other windows share.
+namespace ApiLib {
+
+/// -1 when path names an existing normal file (not a folder, not hidden),
+/// else 0.
+int16_t FileExists(const QString& path);
+
+/// Drops the speech object at exit.
+void ReleaseSpeech();
+
+} // namespace ApiLib
