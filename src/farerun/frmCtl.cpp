@@ -195,6 +195,12 @@ frmCtl::frmCtl(QWidget* parent) : QDialog(parent) {
     connectWidgets();
 }
 
+frmCtl::~frmCtl() {
+    if (g_ctl == this) {
+        g_ctl = nullptr;
+    }
+}
+
 void frmCtl::createWidgets() {
     setObjectName(QStringLiteral("frmCtl"));
     setWindowTitle(QStringLiteral("集中操作盤"));

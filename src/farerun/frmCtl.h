@@ -57,6 +57,7 @@ class frmCtl : public QDialog {
     Q_OBJECT
 public:
     explicit frmCtl(QWidget* parent = nullptr);
+    ~frmCtl() override;
 
     // --- route and section entry ---
     std::array<EntryFrame*, 2> Frame1{};

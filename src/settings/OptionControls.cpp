@@ -1,5 +1,7 @@
 #include "settings/OptionControls.h"
 
+#include <QButtonGroup>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFontInfo>
@@ -72,6 +74,13 @@ void setOptionValue(QAbstractButton* button, bool selected) {
         return;
     }
     // An exclusive button refuses to be cleared while it is the selected one.
+    if (QButtonGroup* group = button->group()) {
+        const bool exclusive = group->exclusive();
+        group->setExclusive(false);
+        button->setChecked(false);
+        group->setExclusive(exclusive);
+        return;
+    }
     const bool exclusive = button->autoExclusive();
     button->setAutoExclusive(false);
     button->setChecked(false);

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "settings/mdlIniIoEx.h"
 
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
+#include <map>
 
 using optctl::checkValue;
 using optctl::ColorButton;
@@ -419,6 +421,17 @@ frmOption::frmOption(QWidget* parent)
 }
 
 void frmOption::createWidgets() {
+    // Option buttons exclude each other within their own container only. Qt's
+    // automatic exclusivity would also take in the buttons of frames nested
+    // in that container, so each container's buttons get a group of their own.
+    std::map<std::pair<QWidget*, Kind>, QButtonGroup*> groups;
+    const auto groupOf = [this, &groups](QWidget* container, Kind kind) {
+        QButtonGroup*& group = groups[{container, kind}];
+        if (group == nullptr) {
+            group = new QButtonGroup(this);
+        }
+        return group;
+    };
     for (const ControlRow& row : kLayout) {
         QWidget* parent = *row.parent == '\0' ? this : m_controls.value(u8(row.parent));
         Q_ASSERT(parent != nullptr);
@@ -456,12 +469,14 @@ void frmOption::createWidgets() {
         }
         case Kind::Option: {
             auto* option = new optctl::OptionButton(caption, parent);
+            groupOf(parent, row.kind)->addButton(option);
             option->setChecked(row.value != 0);
             w = option;
             break;
         }
         case Kind::Toggle: {
             auto* toggle = new optctl::ToggleButton(caption, parent);
+            groupOf(parent, row.kind)->addButton(toggle);
             toggle->setChecked(row.value != 0);
             w = toggle;
             break;

@@ -1,0 +1,516 @@
+#include "farerun/frmCtl.h"
+
+#include "display/ChimeiCtl_C2.h"
+#include "display/Form1.h"
+#include "display/H_Degit.h"
+#include "farerun/DataIo.h"
+#include "farerun/FareFixtures.h"
+#include "settings/OptionControls.h"
+#include "settings/frmOption.h"
+#include "sound/SoundFiles.h"
+#include "support/Fixtures.h"
+#include "support/ScriptedCompanion.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::MsgBoxCall;
+
+/// A clock whose sleep tells the test what the panel showed while it held
+/// still (the lamp test).
+class ProbeClock final : public platform::Clock {
+public:
+    std::function<void(int64_t)> onSleep;
+    int64_t nowMs() const override { return m_ms; }
+    QDateTime now() const override {
+        return QDateTime(QDate(2026, 4, 1), QTime(9, 0)).addMSecs(m_ms);
+    }
+    void sleepMs(int64_t ms) override {
+        if (onSleep) {
+            onSleep(ms);
+        }
+        m_ms += std::max<int64_t>(ms, 0);
+    }
+
+private:
+    int64_t m_ms = 0;
+};
+
+/// Puts every option the control panel reads back to its default, since the
+/// options dialog lives for the whole test run.
+void resetOptions() {
+    frmOption& o = options();
+    o.Text2[0]->clear();
+    o.Text2[1]->clear();
+    for (QLineEdit* box : o.txtSelectSound) {
+        if (box != nullptr) {
+            box->clear();
+        }
+    }
+    optctl::setOptionValue(o.Option2[0], true);
+    optctl::setOptionValue(o.Option6[1], true);
+    optctl::setOptionValue(o.Option4[0], true);
+    o.Combo1->setCurrentIndex(0);
+    for (QCheckBox* box : o.Check3) {
+        box->setCheckState(Qt::Unchecked);
+    }
+    for (QComboBox* list : o.Combo4) {
+        list->setCurrentIndex(0);
+    }
+    o.Combo6->setCurrentIndex(-1);
+}
+
+struct ControlPanel : ::testing::Test {
+    ProbeClock clock;
+    ScopedMsgBoxes boxes;
+    ScopedCompanion companionGuard;
+    soundtest::ScopedPullOutput audio;
+    QTemporaryDir dir;
+    std::unique_ptr<Form1> form;
+    frmCtl* panel = nullptr;
+
+    void SetUp() override {
+        platform::setClock(&clock);
+        DataIo::ClearFareTable();
+        DataIo::RouteText.clear();
+        DataIo::SectionNo = 0;
+        DataIo::RecordCount = 0;
+        DataIo::CurrentIndex = 0;
+        resetOptions();
+        form = std::make_unique<Form1>();
+        form->Form_Load();
+        panel = ctl();
+        ASSERT_NE(panel, nullptr);
+        options().Text2[0]->setText(dir.path());
+    }
+    void TearDown() override {
+        form.reset();
+        resetOptions();
+        platform::setClock(nullptr);
+    }
+
+    H_Degit& cell(int n) { return *form->Degit[static_cast<size_t>(n)]; }
+    ChimeiCtl_C2& strip() { return *form->ChimeiCtl; }
+
+    void writeRoute(const QString& fileName, const std::vector<DataIo::FareRow>& rows) {
+        ASSERT_TRUE(writeBytes(dir.filePath(fileName), routeBytes(rows)));
+    }
+    void selectDigits(const std::array<QListWidget*, 5>& lists, const char* digits) {
+        for (size_t i = 0; i < lists.size() && digits[i] != 0; ++i) {
+            lists[i]->setCurrentRow(digits[i] - '0');
+        }
+    }
+    QString soundFile(const char* name) {
+        const QString path = dir.filePath(QLatin1String(name));
+        EXPECT_TRUE(soundtest::writeWav(path, 0.25f, 300));
+        return path;
+    }
+    std::vector<QString> commands() const {
+        std::vector<QString> texts;
+        for (const sound::MciCommand& c : sound::MediaControl::instance().log()) {
+            texts.push_back(c.text);
+        }
+        return texts;
+    }
+    /// The strip as it looks after showing name with the given prefix mode.
+    QImage stripShowing(const QString& text, int tsugiwaMode) {
+        ChimeiCtl_C2 reference;
+        reference.setForeColor(strip().ForeColor());
+        reference.setTsugiwaMode(tsugiwaMode);
+        QString name = text;
+        reference.SetChimei(name);
+        return reference.picture();
+    }
+};
+
+std::vector<DataIo::FareRow> fareRoute(int n) {
+    std::vector<DataIo::FareRow> rows = makeRoute(n, 1);
+    for (int r = 1; r <= n; ++r) {
+        DataIo::FareRow& row = rows[static_cast<size_t>(r - 1)];
+        row.StopName = QStringLiteral("停留所%1").arg(r);
+        for (int i = 1; i <= 30; ++i) {
+            row.Values[i] = static_cast<int16_t>(100 * r + i);
+        }
+    }
+    return rows;
+}
+
+// --- route set ---------------------------------------------------------------
+
+TEST_F(ControlPanel, StartsWithSteppingDisabledAndTheCaptionOfTheModel) {
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ミモザ表示盤ソフト - 型番:tests417"));
+    EXPECT_FALSE(panel->Command2[0]->isEnabled());
+    EXPECT_FALSE(panel->Command2[1]->isEnabled());
+    EXPECT_FALSE(panel->Check1->isEnabled());
+    EXPECT_FALSE(panel->grpH_Tape->isEnabled());
+    EXPECT_EQ(panel->grpH_Tape->title(), QStringLiteral("音合使用不可"));
+    EXPECT_EQ(panel->size(), QSize(353, 173));
+    EXPECT_TRUE(panel->Option4[0]->isChecked());
+    EXPECT_EQ(panel->Label1[0]->text(), QStringLiteral("1"));
+    EXPECT_EQ(panel->Label1[1]->text(), QStringLiteral("0"));
+}
+
+TEST_F(ControlPanel, UntouchedListsLoadRouteZeroFromSectionOneAfterTheLampTest) {
+    writeRoute(QStringLiteral("0.hy3"), fareRoute(5));
+    std::vector<QString> lit;
+    std::vector<QImage> stripDuringLampTest;
+    clock.onSleep = [&](int64_t ms) {
+        if (ms == 0) {
+            return; // an asynchronous sound gives up its time slice
+        }
+        EXPECT_EQ(ms, 3000);
+        for (int n = 1; n <= 30; ++n) {
+            lit.push_back(cell(n).Value().toString());
+        }
+        stripDuringLampTest.push_back(strip().picture());
+    };
+    const QString chime = soundFile("chime.wav");
+    options().txtSelectSound[0]->setText(chime);
+
+    panel->Command1_Click(0);
+
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(lit.size(), 30u);
+    for (const QString& v : lit) {
+        EXPECT_EQ(v, QStringLiteral("888"));
+    }
+    ASSERT_EQ(stripDuringLampTest.size(), 1u);
+    EXPECT_EQ(stripDuringLampTest[0], stripShowing(QStringLiteral("系統設定"), 0));
+    EXPECT_EQ(DataIo::RouteText, QString());
+    EXPECT_EQ(DataIo::SectionNo, 1);
+    EXPECT_EQ(DataIo::CurrentIndex, 0);
+    for (int n = 1; n <= 30; ++n) {
+        EXPECT_EQ(cell(n).Value(), QVariant(100 + n)) << n;
+    }
+    EXPECT_TRUE(panel->Command2[0]->isEnabled());
+    EXPECT_TRUE(panel->Command2[1]->isEnabled());
+    EXPECT_TRUE(panel->Check1->isEnabled());
+    EXPECT_EQ(panel->TicketDate, QStringLiteral("04-01-2026"));
+    EXPECT_EQ(strip().picture(), stripShowing(QStringLiteral("停留所1"), 0));
+    const std::vector<QString> sent = commands();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_TRUE(sent[1].startsWith(QStringLiteral("open \"") + chime)) << sent[1].toStdString();
+}
+
+TEST_F(ControlPanel, ListsGiveRouteAndSectionAndCellsBelowTheSectionShowTheZero) {
+    writeRoute(QStringLiteral("123.hy3"), fareRoute(30));
+    selectDigits(panel->List2, "00123");
+    panel->List3[0]->setCurrentRow(0);
+    panel->List3[1]->setCurrentRow(0);
+    panel->List3[2]->setCurrentRow(5);
+    panel->Command1_Click(0);
+    EXPECT_EQ(DataIo::RouteText, QStringLiteral("00123"));
+    EXPECT_EQ(DataIo::SectionNo, 5);
+    EXPECT_EQ(DataIo::CurrentIndex, 4);
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(cell(n).Value(), QVariant(0)) << n;
+    }
+    for (int n = 5; n <= 30; ++n) {
+        EXPECT_EQ(cell(n).Value(), QVariant(500 + n)) << n;
+    }
+    // Stepping back below the section keeps the zeros of cells 1 to 4.
+    for (int i = 0; i < 4; ++i) {
+        panel->Command2_Click(0);
+    }
+    EXPECT_EQ(DataIo::CurrentIndex, 0);
+    EXPECT_EQ(cell(4).Value(), QVariant(0));
+    EXPECT_EQ(cell(5).Value(), QVariant(105));
+}
+
+TEST_F(ControlPanel, KeypadEntryIsLimitedAndTheSectionIsClampedToThreeHundred) {
+    writeRoute(QStringLiteral("12345.hy3"), fareRoute(301));
+    panel->CommandButton1_Click(4); // right after start digits go to the section
+    EXPECT_EQ(panel->Label2[2]->text(), QStringLiteral("4"));
+    panel->CommandButton1_Click(10); // "系統"
+    for (int k : {1, 2, 3, 4, 5, 6}) {
+        panel->CommandButton1_Click(k);
+    }
+    EXPECT_EQ(panel->Label2[0]->text(), QStringLiteral("12345"));
+    panel->CommandButton1_Click(11); // "区間" clears the section
+    EXPECT_EQ(panel->Label2[2]->text(), QString());
+    for (int k : {9, 9, 9, 9}) {
+        panel->CommandButton1_Click(k);
+    }
+    EXPECT_EQ(panel->Label2[2]->text(), QStringLiteral("999"));
+    panel->Command1_Click(1);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(DataIo::SectionNo, 300);
+    EXPECT_EQ(DataIo::CurrentIndex, 299);
+    // From section 300 on no fare cell is written: the cells keep the zeros
+    // of the route set.
+    EXPECT_EQ(cell(30).Value(), QVariant(0));
+    panel->Command2_Click(1);
+    EXPECT_EQ(DataIo::CurrentIndex, 300); // row 301
+    panel->Command2_Click(1);
+    EXPECT_EQ(DataIo::CurrentIndex, 300);
+}
+
+TEST_F(ControlPanel, EmptyKeypadAndSectionZeroMeanRouteZeroSectionOne) {
+    writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
+    panel->CommandButton1_Click(11);
+    panel->CommandButton1_Click(0);
+    panel->Command1_Click(1);
+    EXPECT_EQ(DataIo::SectionNo, 1);
+    EXPECT_EQ(DataIo::RecordCount, 3);
+}
+
+TEST_F(ControlPanel, MissingFareFileShowsOnlyItsMessageAndSteppingStaysAsItWas) {
+    panel->Command1_Click(0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("指定した系統のデータがありません..."));
+    EXPECT_EQ(boxes.shown[0].style, platform::vbOKOnly);
+    EXPECT_FALSE(panel->Command2[1]->isEnabled());
+
+    // A good route, then a missing one: the run goes on within the first.
+    writeRoute(QStringLiteral("0.hy3"), fareRoute(4));
+    panel->Command1_Click(0);
+    panel->CommandButton1_Click(10);
+    panel->CommandButton1_Click(7);
+    panel->Command1_Click(1);
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_TRUE(panel->Command2[1]->isEnabled());
+    panel->Command2_Click(1);
+    EXPECT_EQ(DataIo::CurrentIndex, 1);
+    EXPECT_EQ(cell(1).Value(), QVariant(201));
+}
+
+// --- stepping and row display ----------------------------------------------------
+
+TEST_F(ControlPanel, SteppingStopsAtBothEndsWithoutSoundOrRedraw) {
+    writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
+    options().txtSelectSound[7]->setText(soundFile("step.wav"));
+    panel->Command1_Click(0);
+    sound::MediaControl::instance().clearLog();
+    cell(30).setValue(QStringLiteral("x")); // would be overwritten by a redraw
+    panel->Command2_Click(0);
+    EXPECT_TRUE(commands().empty());
+    EXPECT_EQ(cell(30).Value(), QVariant(QStringLiteral("x")));
+    panel->Command2_Click(1);
+    panel->Command2_Click(1);
+    sound::MediaControl::instance().clearLog();
+    panel->Command2_Click(1);
+    EXPECT_TRUE(commands().empty());
+    EXPECT_EQ(DataIo::CurrentIndex, 2);
+}
+
+TEST_F(ControlPanel, StepSoundIsChosenByTheDataColumnOfTheNewRow) {
+    std::vector<DataIo::FareRow> rows = fareRoute(4);
+    rows[1].Values[40] = 2;
+    rows[2].Values[40] = 4;
+    rows[3].Values[40] = 0;
+    writeRoute(QStringLiteral("0.hy3"), rows);
+    const QString two = soundFile("two.wav");
+    options().txtSelectSound[9]->setText(two);
+    options().txtSelectSound[8]->setText(soundFile("one.wav"));
+    optctl::setOptionValue(options().Option2[1], true);
+    options().Combo1->setCurrentIndex(39);
+    panel->Command1_Click(0);
+    sound::MediaControl::instance().clearLog();
+
+    panel->Command2_Click(1);
+    std::vector<QString> sent = commands();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], QStringLiteral("close tests417S2"));
+    EXPECT_TRUE(sent[1].startsWith(QStringLiteral("open \"") + two));
+    EXPECT_EQ(cell(1).Value(), QVariant(201));
+
+    for (int step = 0; step < 2; ++step) { // values 4 and 0: no sound, fares still change
+        sound::MediaControl::instance().clearLog();
+        panel->Command2_Click(1);
+        EXPECT_TRUE(commands().empty());
+    }
+    EXPECT_EQ(cell(1).Value(), QVariant(401));
+}
+
+TEST_F(ControlPanel, SynchronousStepSoundChangesTheFaresOnlyAfterItHasPlayed) {
+    writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
+    options().txtSelectSound[7]->setText(soundFile("step.wav"));
+    panel->Command1_Click(0);
+
+    for (const bool synchronous : {true, false}) {
+        optctl::setOptionValue(options().Option6[synchronous ? 0 : 1], true);
+        // A timer runs at the first chance the step gives: inside the wait of
+        // a synchronous play, or when the row display lets events run.
+        QVariant seen;
+        QTimer::singleShot(0, [&] { seen = cell(1).Value(); });
+        const int before = cell(1).Value().toInt();
+        panel->Command2_Click(1);
+        EXPECT_EQ(seen.toInt(), synchronous ? before : cell(1).Value().toInt())
+            << "synchronous " << synchronous;
+    }
+}
+
+TEST_F(ControlPanel, LateNightDoublesFaresButNotMinusOneNorInformationDigits) {
+    std::vector<DataIo::FareRow> rows = fareRoute(3);
+    rows[0].Values[1] = 230;
+    rows[0].Values[2] = -1;
+    rows[0].Values[3] = 0;
+    rows[0].Values[4] = 20000; // its double does not fit 16 bits
+    rows[0].TicketNo = 7;
+    writeRoute(QStringLiteral("0.hy3"), rows);
+    options().Check3[1]->setCheckState(Qt::Checked);
+    options().Combo4[1]->setCurrentIndex(9);
+    panel->Check2->setChecked(true);
+    panel->Command1_Click(0);
+    EXPECT_EQ(cell(1).Value(), QVariant(460));
+    EXPECT_EQ(cell(2).Value(), QVariant(-1));
+    EXPECT_EQ(cell(3).Value(), QVariant(0));
+    EXPECT_EQ(cell(4).Value(), QVariant(40000));
+    EXPECT_EQ(cell(10).Value(), QVariant(7)); // the ticket number wins over the fare
+}
+
+TEST_F(ControlPanel, InformationDigitsShowPositionRouteAndColumn) {
+    std::vector<DataIo::FareRow> rows = fareRoute(12);
+    rows[11].Values[40] = 77;
+    writeRoute(QStringLiteral("123.hy3"), rows);
+    frmOption& o = options();
+    o.Check3[0]->setCheckState(Qt::Checked);
+    o.Combo4[0]->setCurrentIndex(29);
+    o.Check3[4]->setCheckState(Qt::Checked);
+    o.Check3[2]->setCheckState(Qt::Checked);
+    o.Combo4[2]->setCurrentIndex(0);
+    o.Check3[3]->setCheckState(Qt::Checked);
+    o.Combo4[4]->setCurrentIndex(39);
+    o.Combo4[3]->setCurrentIndex(1);
+    selectDigits(panel->List2, "00123");
+    panel->Command1_Click(0);
+    EXPECT_EQ(cell(30).Value(), QVariant(0)); // counted from 0
+    EXPECT_EQ(cell(1).Value(), QVariant(QStringLiteral("00123")));
+    for (int i = 0; i < 11; ++i) {
+        panel->Command2_Click(1);
+    }
+    EXPECT_EQ(cell(30).Value(), QVariant(11));
+    EXPECT_EQ(cell(2).Value(), QVariant(77));
+}
+
+TEST_F(ControlPanel, FirstRowOfTheDataNeverGetsThePrefix) {
+    writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
+    options().Combo6->setCurrentIndex(2);
+    panel->Command1_Click(0);
+    EXPECT_EQ(strip().picture(), stripShowing(QStringLiteral("停留所1"), 0));
+    EXPECT_EQ(strip().TsugiwaMode(), 2);
+    panel->Command2_Click(1);
+    EXPECT_EQ(strip().picture(), stripShowing(QStringLiteral("停留所2"), 2));
+}
+
+TEST_F(ControlPanel, DisplayClearBlanksAndLocksThenShowsTheRowAgain) {
+    writeRoute(QStringLiteral("0.hy3"), fareRoute(5));
+    panel->Command1_Click(0);
+    panel->Command2_Click(1);
+    const QImage before = strip().picture();
+
+    panel->Check1->click();
+    for (int n = 1; n <= 30; ++n) {
+        EXPECT_EQ(cell(n).Value(), QVariant(QString())) << n;
+    }
+    EXPECT_EQ(strip().picture(), stripShowing(QString(), 0));
+    for (QWidget* w :
+         {static_cast<QWidget*>(panel->Frame1[0]), static_cast<QWidget*>(panel->Frame1[1]),
+          static_cast<QWidget*>(panel->Command2[0]), static_cast<QWidget*>(panel->Command2[1]),
+          static_cast<QWidget*>(panel->grpH_Tape), static_cast<QWidget*>(panel->Frame6)}) {
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(panel->Command4->isEnabled()); // settings stay usable
+    EXPECT_FALSE(form->Timer1->isActive());
+
+    panel->Check1->click();
+    EXPECT_TRUE(panel->Frame1[0]->isEnabled());
+    EXPECT_TRUE(panel->Command2[1]->isEnabled());
+    EXPECT_TRUE(panel->Frame6->isEnabled());
+    EXPECT_FALSE(panel->grpH_Tape->isEnabled()); // no speech here
+    EXPECT_EQ(cell(1).Value(), QVariant(201));
+    EXPECT_EQ(strip().picture(), before);
+}
+
+// --- the window ---------------------------------------------------------------
+
+TEST_F(ControlPanel, DoubleClickSendsTheFrameToTheBackAndTwiceBringsItBack) {
+    const QPoint inside(60, 50);
+    const auto front = [&] {
+        QWidget* hit = panel->childAt(inside);
+        return panel->Frame1[0]->isAncestorOf(hit) || hit == panel->Frame1[0] ? 0 : 1;
+    };
+    const int first = front();
+    panel->Frame1_DblClick(first);
+    EXPECT_EQ(panel->BackEntryFrame, first);
+    EXPECT_EQ(front(), 1 - first);
+    panel->Frame1_DblClick(1 - first);
+    EXPECT_EQ(front(), first);
+}
+
+TEST_F(ControlPanel, ScrollBarsFeedTheStripAndTheirLabels) {
+    panel->HScroll1[0]->setValue(250);
+    EXPECT_EQ(panel->Label1[0]->text(), QStringLiteral("250"));
+    EXPECT_EQ(strip().Speed(), 250);
+    panel->HScroll1[1]->setValue(3000);
+    panel->HScroll1[1]->setValue(0); // the right end
+    EXPECT_EQ(panel->Label1[1]->text(), QStringLiteral("0"));
+    EXPECT_EQ(strip().ScrollStartWait(), 0);
+    EXPECT_EQ(strip().Speed(), 250);
+}
+
+TEST_F(ControlPanel, SettingsRedrawTheStopNameWithThePrefixEvenOnTheFirstRow) {
+    writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
+    options().Combo6->setCurrentIndex(2);
+    panel->Command1_Click(0);
+    bool panelsDisabled = false;
+    QTimer::singleShot(0, [&] {
+        panelsDisabled = !panel->isEnabled() && !form->isEnabled();
+        options().Command4->click(); // "OK"
+    });
+    panel->Command4_Click();
+    EXPECT_TRUE(panelsDisabled);
+    EXPECT_TRUE(panel->isEnabled());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(strip().picture(), stripShowing(QStringLiteral("停留所1"), 2));
+}
+
+TEST_F(ControlPanel, VersionTextNamesTheModel) {
+    panel->Command8_Click();
+    ASSERT_EQ(companionGuard.lib.textShown.size(), 1u);
+    EXPECT_TRUE(companionGuard.lib.textShown[0].startsWith(
+        QStringLiteral("機種：tests417\r\nバージョン：4.0.0  ServiceRelease 1\r\n\r\n")));
+    EXPECT_TRUE(companionGuard.lib.textShown[0].endsWith(QStringLiteral("\r\n")));
+    EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(ControlPanel, ClosingAsksAndOnYesEmptiesTheStripFirstAndSavesLast) {
+    writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
+    panel->Command1_Click(0);
+    std::vector<QString> order;
+    panel->saveSettings = [&] {
+        order.push_back(strip().picture() == stripShowing(QString(), 0) ? QStringLiteral("save")
+                                                                        : QStringLiteral("?"));
+    };
+    panel->onShutdown = [&] { order.push_back(QStringLiteral("end")); };
+
+    boxes.answers = {platform::vbNo};
+    panel->close();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("ミモザを終了しますか？"));
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("ミモザの終了確認"));
+    EXPECT_EQ(boxes.shown[0].style, platform::vbYesNo + platform::vbQuestion);
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(strip().picture(), stripShowing(QStringLiteral("停留所1"), 0));
+
+    boxes.answers = {platform::vbYes};
+    panel->close();
+    EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("save"), QStringLiteral("end")}));
+    const std::vector<QString> sent = commands();
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_EQ(sent.back(), QStringLiteral("close tests417S4"));
+}
+
+} // namespace
