@@ -199,38 +199,29 @@ void ChimeiCtl_C2::Refresh() {
 
 // --- persistence ------------------------------------------------------------
 
-ChimeiCtl_C2::PropertyList ChimeiCtl_C2::writeProperties() const {
-    PropertyList out;
-    for (const Persisted& p : persisted()) {
-        const int32_t v = p.get(*this);
-        if (v == p.storeDefault) {
-            continue;
-        }
-        switch (p.type) {
-        case Persisted::Type::Int32:
-            out.append({p.key, QVariant::fromValue<qint32>(v)});
-            break;
-        case Persisted::Type::Int16:
-            out.append({p.key, QVariant::fromValue<qint16>(static_cast<qint16>(v))});
-            break;
-        case Persisted::Type::Boolean:
-            out.append({p.key, QVariant(v != 0)});
-            break;
-        }
+QVariant ChimeiCtl_C2::storedValue(const Persisted& p, int32_t v) {
+    switch (p.type) {
+    case Persisted::Type::Int16:
+        return QVariant::fromValue<qint16>(static_cast<qint16>(v));
+    case Persisted::Type::Boolean:
+        return QVariant(v != 0);
+    case Persisted::Type::Int32:
+        break;
     }
-    return out;
+    return QVariant::fromValue<qint32>(v);
 }
 
-void ChimeiCtl_C2::readProperties(const PropertyList& stored) {
+void ChimeiCtl_C2::WriteProperties(PropertyBag& bag) const {
     for (const Persisted& p : persisted()) {
-        int32_t v = p.storeDefault;
-        for (const auto& [key, value] : stored) {
-            if (key == p.key) {
-                v = p.type == Persisted::Type::Boolean ? (value.toBool() ? 1 : 0) : value.toInt();
-                break;
-            }
-        }
-        p.apply(*this, v);
+        bag.WriteProperty(p.key, storedValue(p, p.get(*this)), storedValue(p, p.storeDefault));
+    }
+}
+
+void ChimeiCtl_C2::ReadProperties(const PropertyBag& bag) {
+    for (const Persisted& p : persisted()) {
+        const QVariant value = bag.ReadProperty(p.key, storedValue(p, p.storeDefault));
+        p.apply(*this,
+                p.type == Persisted::Type::Boolean ? (value.toBool() ? 1 : 0) : value.toInt());
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/GlyphSampler.h"
+#include "display/PropertyBag.h"
 #include "display/StripScroll.h"
 #include "platform/OleColor.h"
 
@@ -34,8 +35,6 @@ class ChimeiCtl_C2 : public QWidget {
     Q_PROPERTY(bool TsugiwaBold READ TsugiwaBold WRITE setTsugiwaBold)
 
 public:
-    /// Persisted properties as (key, value) pairs in their stored order.
-    using PropertyList = QList<QPair<QString, QVariant>>;
     using ScrollState = strip::ScrollMachine::State;
 
     explicit ChimeiCtl_C2(QWidget* parent = nullptr);
@@ -87,12 +86,12 @@ public:
     /// Draws "次は" into the first two cells.
     void DrawTsugiwa();
 
-    /// The properties to store, in order; a value equal to its store default
-    /// is left out.
-    PropertyList writeProperties() const;
-    /// Takes the properties back from a store; a missing key reads as its
-    /// store default.
-    void readProperties(const PropertyList& stored);
+    /// Writes the properties into the window's store, in order; a value equal
+    /// to its store default is left out.
+    void WriteProperties(PropertyBag& bag) const;
+    /// Takes the properties back from the window's store, without the
+    /// setters' checks; a missing key reads as its store default.
+    void ReadProperties(const PropertyBag& bag);
 
     /// Runs one tick of the scroll at the clock's present time, as the frame
     /// timer does.
@@ -122,6 +121,8 @@ protected:
 private:
     struct Persisted;
     static const QList<Persisted>& persisted();
+    /// A persisted value as the store holds it: 16 or 32 bits, or a Boolean.
+    static QVariant storedValue(const Persisted& p, int32_t v);
 
     void resizePicture(int width);
     void clearPicture();

@@ -104,10 +104,17 @@ void Form1::CreateWidgets() {
         lblSeiriNum[static_cast<size_t>(n)] = label;
     }
 
+    // The strip's design differs from its store defaults in the foreground
+    // only; the window keeps that in its store and the strip reads it back.
+    {
+        ChimeiCtl_C2 design;
+        design.setForeColor(kStripForeColor);
+        design.WriteProperties(propertyStore(QStringLiteral("ChimeiCtl")));
+    }
     ChimeiCtl = new ChimeiCtl_C2(this);
     ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
     ChimeiCtl->move(kStrip.topLeft());
-    ChimeiCtl->setForeColor(kStripForeColor);
+    ChimeiCtl->ReadProperties(propertyStore(QStringLiteral("ChimeiCtl")));
 
     for (int i = 0; i < 2; ++i) {
         H_Degit* clock =

@@ -180,13 +180,15 @@ TEST_F(ChimeiCtl, OnlyBackColorRepaintsAtOnceAndItErasesTheName) {
 // --- persistence --------------------------------------------------------------
 
 TEST_F(ChimeiCtl, ANewInstanceStoresOnlyItsForeground) {
-    const ChimeiCtl_C2::PropertyList stored = ctl.writeProperties();
-    ASSERT_EQ(stored.size(), 1);
-    EXPECT_EQ(stored.at(0).first, QStringLiteral("ForeColor"));
-    EXPECT_EQ(stored.at(0).second.toInt(), 8438015);
+    PropertyBag bag;
+    ctl.WriteProperties(bag);
+    ASSERT_EQ(bag.entries().size(), 1u);
+    EXPECT_EQ(bag.entries().at(0).first, QStringLiteral("ForeColor"));
+    EXPECT_EQ(bag.entries().at(0).second.toInt(), 8438015);
     // At the store default the foreground is left out too.
     ctl.setForeColor(0x00BEFF);
-    EXPECT_TRUE(ctl.writeProperties().isEmpty());
+    ctl.WriteProperties(bag);
+    EXPECT_TRUE(bag.isEmpty());
 }
 
 TEST_F(ChimeiCtl, PropertiesAreStoredInOrderWithTheirWidths) {
@@ -202,7 +204,9 @@ TEST_F(ChimeiCtl, PropertiesAreStoredInOrderWithTheirWidths) {
     ctl.setTsugiwaColor(0x0000FF);
     ctl.setTsugiwaFontMode(2);
     ctl.setTsugiwaBold(true);
-    const ChimeiCtl_C2::PropertyList stored = ctl.writeProperties();
+    PropertyBag bag;
+    ctl.WriteProperties(bag);
+    const auto& stored = bag.entries();
     struct Row {
         const char* key;
         QMetaType::Type type;
@@ -222,22 +226,26 @@ TEST_F(ChimeiCtl, PropertiesAreStoredInOrderWithTheirWidths) {
         {"TsugiwaFontMode", QMetaType::Short, 2},
         {"TsugiwaBold", QMetaType::Bool, true},
     };
-    ASSERT_EQ(stored.size(), 12);
-    for (int i = 0; i < 12; ++i) {
+    ASSERT_EQ(stored.size(), 12u);
+    for (size_t i = 0; i < 12; ++i) {
         EXPECT_EQ(stored.at(i).first, QString::fromLatin1(rows[i].key)) << i;
         EXPECT_EQ(stored.at(i).second.typeId(), rows[i].type) << rows[i].key;
         EXPECT_EQ(stored.at(i).second.toInt(), rows[i].value.toInt()) << rows[i].key;
     }
 
     ChimeiCtl_C2 copy(nullptr);
-    copy.readProperties(stored);
-    EXPECT_EQ(copy.writeProperties(), stored);
+    copy.ReadProperties(bag);
+    PropertyBag again;
+    copy.WriteProperties(again);
+    EXPECT_EQ(again.entries(), stored);
 }
 
 TEST_F(ChimeiCtl, AMissingKeyReadsAsItsStoreDefault) {
     ctl.setSpeed(300);
     ctl.setTsugiwaColor(0x123456);
-    ctl.readProperties({{QStringLiteral("Speed"), QVariant::fromValue<qint16>(40)}});
+    PropertyBag bag;
+    bag.WriteProperty(QStringLiteral("Speed"), QVariant::fromValue<qint16>(40), QVariant());
+    ctl.ReadProperties(bag);
     EXPECT_EQ(ctl.Speed(), 40);
     EXPECT_EQ(ctl.TsugiwaColor(), 0x79B9FFu);
     // The stored foreground's default is not the design foreground.
@@ -249,8 +257,11 @@ TEST_F(ChimeiCtl, StoredValuesAreAppliedWithoutTheSetters) {
     QObject::connect(&ctl, &ChimeiCtl_C2::propertyChanged,
                      [&](const QString& name) { changed.append(name); });
     show(u8("系統設定"));
-    ctl.readProperties({{QStringLiteral("TsugiwaMode"), QVariant::fromValue<qint16>(5)},
-                        {QStringLiteral("BackColor"), QVariant::fromValue<qint32>(0x0000FF)}});
+    PropertyBag bag;
+    bag.WriteProperty(QStringLiteral("TsugiwaMode"), QVariant::fromValue<qint16>(5), QVariant());
+    bag.WriteProperty(QStringLiteral("BackColor"), QVariant::fromValue<qint32>(0x0000FF),
+                      QVariant());
+    ctl.ReadProperties(bag);
     EXPECT_EQ(ctl.TsugiwaMode(), 5); // no range check on reading
     EXPECT_TRUE(changed.isEmpty());
     // The background applies to the strip: the name is gone.

@@ -262,3 +262,17 @@ TEST_F(DoubleClick, CellWithoutUserSetOpensNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DisplayStore, TheStripKeepsItsDesignForegroundInTheWindowsStore) {
+    Form1 form;
+    const PropertyBag& bag = form.propertyStore(QStringLiteral("ChimeiCtl"));
+    ASSERT_EQ(bag.entries().size(), 1u);
+    EXPECT_EQ(bag.entries()[0].first, QStringLiteral("ForeColor"));
+    EXPECT_EQ(bag.entries()[0].second.toInt(), 8438015);
+    EXPECT_EQ(form.ChimeiCtl->ForeColor(), 0x80C0FFu);
+    EXPECT_EQ(form.ChimeiCtl->geometry(), QRect(136, 36, 432, 56));
+}
+
+} // namespace
