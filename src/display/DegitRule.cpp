@@ -1,4 +1,5 @@
 #include "display/DegitRule.h"
+#include "platform/Variant.h"
 
 #include <QMetaType>
 #include <cmath>
@@ -7,25 +8,7 @@ namespace DegitRule {
 
 namespace {
 
-bool isNumberType(const QVariant& v) {
-    switch (v.metaType().id()) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
+using platform::isNumberType;
 
 bool textNumber(const QString& text, double& out) {
     const QString t = text.trimmed();

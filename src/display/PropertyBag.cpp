@@ -1,4 +1,5 @@
 #include "display/PropertyBag.h"
+#include "platform/Variant.h"
 
 #include <QMetaType>
 #include <algorithm>
@@ -11,21 +12,10 @@ Kind kindOf(const QVariant& v) {
     if (!v.isValid()) {
         return Kind::Empty;
     }
-    switch (v.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Float:
-    case QMetaType::Double:
+    if (v.metaType().id() == QMetaType::Bool || platform::isNumberType(v)) {
         return Kind::Number;
+    }
+    switch (v.metaType().id()) {
     case QMetaType::QString:
         return Kind::Text;
     default:
