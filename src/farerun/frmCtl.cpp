@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTextOption>
+#include <QWheelEvent>
 
 namespace {
 
@@ -88,8 +89,24 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, con
     return l;
 }
 
+/// A digit list one item high: the wheel moves it one digit per notch.
+class DigitList final : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        const int notches = event->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
+        if (notches != 0) {
+            QScrollBar* bar = verticalScrollBar();
+            bar->setValue(bar->value() - notches);
+        }
+        event->accept();
+    }
+};
+
 QListWidget* makeDigitList(QWidget* parent, const QString& name, const QRect& geometry) {
-    auto* list = new QListWidget(parent);
+    auto* list = new DigitList(parent);
     list->setObjectName(name);
     list->setGeometry(geometry);
     list->setFont(panelFont(fonts::kGothic, 12.75));
@@ -97,8 +114,14 @@ QListWidget* makeDigitList(QWidget* parent, const QString& name, const QRect& ge
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setFrameShape(QFrame::Box);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // One digit shows at a time in these narrow boxes: no margins, centred.
+    list->setFrameShadow(QFrame::Plain);
+    list->setLineWidth(1);
+    list->setStyleSheet(QStringLiteral(
+        "QListWidget { padding: 0px; } QListWidget::item { padding: 0px; margin: 0px; }"));
     for (int d = 0; d <= 9; ++d) {
-        list->addItem(QString::number(d));
+        auto* item = new QListWidgetItem(QString::number(d), list);
+        item->setTextAlignment(Qt::AlignCenter);
     }
     return list;
 }
@@ -389,10 +412,12 @@ void frmCtl::connectWidgets() {
                 [this, k] { CommandButton1_Click(k); });
     }
     for (int i = 0; i < 5; ++i) {
-        connect(List2[i], &QListWidget::itemClicked, this, [this, i] { List2_Click(i); });
+        // Like the platform's list box, a change of the selection by mouse or
+        // keyboard is the list's click.
+        connect(List2[i], &QListWidget::currentRowChanged, this, [this, i] { List2_Click(i); });
     }
     for (int i = 0; i < 3; ++i) {
-        connect(List3[i], &QListWidget::itemClicked, this, [this, i] { List3_Click(i); });
+        connect(List3[i], &QListWidget::currentRowChanged, this, [this, i] { List3_Click(i); });
     }
     for (int i = 0; i < 3; ++i) {
         connect(Option4[i], &QPushButton::clicked, this,

@@ -286,6 +286,29 @@ TEST_F(ControlPanel, MissingFareFileShowsOnlyItsMessageAndSteppingStaysAsItWas) 
     EXPECT_EQ(cell(1).Value(), QVariant(201));
 }
 
+TEST_F(ControlPanel, ListsAndKeysPlayTheirSoundsOnChannelOne) {
+    const QString route = soundFile("route.wav");
+    const QString reset = soundFile("reset.wav");
+    options().txtSelectSound[0]->setText(route);
+    options().txtSelectSound[1]->setText(reset);
+    const struct {
+        std::function<void()> act;
+        QString sound;
+    } cases[] = {
+        {[&] { panel->List2[3]->setCurrentRow(4); }, reset},
+        {[&] { panel->List3[1]->setCurrentRow(2); }, route},
+        {[&] { panel->CommandButton1_Click(7); }, reset},
+    };
+    for (const auto& c : cases) {
+        sound::MediaControl::instance().clearLog();
+        c.act();
+        const std::vector<QString> sent = commands();
+        ASSERT_GE(sent.size(), 2u);
+        EXPECT_EQ(sent[0], QStringLiteral("close tests417S1"));
+        EXPECT_TRUE(sent[1].startsWith(QStringLiteral("open \"") + c.sound));
+    }
+}
+
 // --- stepping and row display ----------------------------------------------------
 
 TEST_F(ControlPanel, SteppingStopsAtBothEndsWithoutSoundOrRedraw) {
