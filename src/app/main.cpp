@@ -1,3 +1,4 @@
+#include "display/AppIcon.h"
 #include "display/Fonts.h"
 #include "display/Form1.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("417"));
     fonts::installSubstitutions();
+    QApplication::setWindowIcon(AppIcon::make());
 
     Form1 window;
     if (qEnvironmentVariableIsSet(kQuitAfterFirstPaint)) {
