@@ -155,8 +155,9 @@ void Form1::Form_Load() {
     }
     frmCtl* panel = m_ownedControlPanel;
     setControlPanel(panel);
-    panel->show();
+    // Showing the control panel runs its load first.
     panel->Form_Load();
+    panel->show();
     panel->raise();
     move(0, 0);
     if (const QScreen* screen = this->screen()) {
