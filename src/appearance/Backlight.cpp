@@ -1,9 +1,14 @@
 #include "appearance/Backlight.h"
 
+#include "display/Form1.h"
+#include "display/PanelLayout.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
+#include <QPainter>
 
 namespace Backlight {
 
@@ -28,8 +33,30 @@ PictureLoad loadPanelPicture(const QString& path) {
     result.image = reader.read();
     if (result.image.isNull()) {
         result.errorNumber = kErrInvalidPicture;
+        return result;
     }
+    // The reader takes "@2x" in a file name as a hint to draw at half size; a
+    // panel picture is always drawn pixel for pixel.
+    result.image.setDevicePixelRatio(1.0);
     return result;
+}
+
+QImage onPanel(const QImage& picture, QSize windowSize) {
+    QImage panel(windowSize, QImage::Format_RGB32);
+    panel.fill(platform::toQColor(kWindowGrey));
+    QPainter p(&panel);
+    p.drawImage(QPoint(0, 0), picture);
+    return panel;
+}
+
+void setLabelColour(Form1& display, platform::OleColor colour) {
+    const QColor text = platform::toQColor(colour);
+    for (int n = 1; n <= PanelLayout::kFareCells; ++n) {
+        QLabel* label = display.lblSeiriNum[static_cast<size_t>(n)];
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, text);
+        label->setPalette(p);
+    }
 }
 
 QString errorText(int errorNumber) {

@@ -656,17 +656,18 @@ void frmCtl::Check1_Click() {
 // Backlight
 
 void frmCtl::Option4_Click(int16_t index) {
-    if (index < 0 || index > 2) {
+    Form1* display = form1();
+    if (index < 0 || index > 2 || display == nullptr) {
         return;
     }
     frmOption& opt = options();
-    Form1* display = form1();
     const size_t i = static_cast<size_t>(index);
-    const QColor labelColour = platform::toQColor(opt.Command5[i]->BackColor());
+    const platform::OleColor labelColour = opt.Command5[i]->BackColor();
     // The user option of each state: OFF, ON1, ON2.
-    static constexpr int kUserOption[] = {6, 2, 5};
-    if (opt.Option3[1]->isChecked() &&
-        opt.Option3[static_cast<size_t>(kUserOption[i])]->isChecked()) {
+    static constexpr size_t kUserOption[] = {6, 2, 5};
+    if (opt.Option3[1]->isChecked() && opt.Option3[kUserOption[i]]->isChecked()) {
+        // A missing file keeps the panel as it is and says nothing; a file
+        // that cannot be used is told, and the panel stays as well.
         const QString path = opt.txtSelectPanel[i]->text();
         if (ApiLib::FileExists(path) != 0) {
             const Backlight::PictureLoad load = Backlight::loadPanelPicture(path);
@@ -674,18 +675,14 @@ void frmCtl::Option4_Click(int16_t index) {
                 platform::MsgBox(Backlight::errorText(load.errorNumber),
                                  platform::vbOKOnly + platform::vbCritical, Backlight::kErrorTitle);
             } else {
-                display->setPicture(QPixmap::fromImage(load.image));
+                display->setPicture(
+                    QPixmap::fromImage(Backlight::onPanel(load.image, display->size())));
             }
         }
     } else {
         display->setPicture(display->imgRes[i]);
     }
-    for (int l = 1; l <= FareRun::kFareCells; ++l) {
-        QLabel* label = display->lblSeiriNum[static_cast<size_t>(l)];
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, labelColour);
-        label->setPalette(p);
-    }
+    Backlight::setLabelColour(*display, labelColour);
 }
 
 // ---------------------------------------------------------------------------

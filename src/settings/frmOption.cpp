@@ -1,8 +1,14 @@
 #include "settings/frmOption.h"
 
+#include "appearance/Backlight.h"
 #include "companion/Companion.h"
+#include "display/ChimeiCtl_C2.h"
 #include "display/Fonts.h"
+#include "display/Form1.h"
 #include "display/H_Degit.h"
+#include "display/PanelLayout.h"
+#include "display/mdl417_000.h"
+#include "farerun/frmCtl.h"
 #include "platform/Clock.h"
 #include "settings/mdlIniIoEx.h"
 
@@ -329,6 +335,12 @@ const char* const kSoundTitle = "サウンドの選択";
 const char* const kSoundFilter[] = {"Waveサウンド(*.wav)",   "*.wav", "MP3サウンド(*.mp3)", "*.mp3",
                                     "MIDIシーケンス(*.mid)", "*.mid"};
 
+const char* const kPanelTitle = "パネル画像の選択";
+/// The three picture kinds of the panel choice, and PNG, which the picture
+/// loader reads as well.
+const char* const kPanelFilter[] = {"ビットマップ(*.bmp)", "*.bmp", "GIF画像(*.gif)", "*.gif",
+                                    "JPEG画像(*.jpg)",     "*.jpg", "PNG画像(*.png)", "*.png"};
+
 /// What each Check3 box enables: the lists (and "0から数える") of its row.
 struct Check3Rule {
     int check;
@@ -387,6 +399,37 @@ int16_t indexOf(const QComboBox* list) {
 
 void setFlag(QAbstractButton* button, mdlIniIoEx::Flag flag) {
     setOptionValue(button, flag != 0);
+}
+
+template <size_t N> QStringList filterOf(const char* const (&parts)[N]) {
+    QStringList filter;
+    for (const char* part : parts) {
+        filter << u8(part);
+    }
+    return filter;
+}
+
+/// The control panel of the display window, or nullptr. Asked of the display
+/// window, which loses its pointer when the control panel goes.
+frmCtl* controlPanel() {
+    Form1* display = form1();
+    return display != nullptr ? qobject_cast<frmCtl*>(display->controlPanel()) : nullptr;
+}
+
+/// The backlight state the control panel shows: 0 "OFF", 1 "ON1", else 2.
+int16_t selectedBacklight(const frmCtl& panel) {
+    if (panel.Option4[0]->isChecked()) {
+        return 0;
+    }
+    return panel.Option4[1]->isChecked() ? 1 : 2;
+}
+
+/// Brings the control panel's backlight state back onto the display, so that
+/// panel picture and label colours follow the options just set.
+void reapplyBacklight() {
+    if (frmCtl* panel = controlPanel()) {
+        panel->Option4_Click(selectedBacklight(*panel));
+    }
 }
 
 } // namespace
@@ -647,6 +690,12 @@ void frmOption::connectWidgets() {
     for (ColorButton* button : Command9) {
         connect(button, &QPushButton::clicked, this, [this, button] { GetBtnColor(button); });
     }
+    for (QRadioButton* option : Option3) {
+        connect(option, &QAbstractButton::toggled, this, [this] { applyOption3Rule(); });
+    }
+    for (int i = 0; i < static_cast<int>(Command6.size()); ++i) {
+        connect(Command6[i], &QPushButton::clicked, this, [this, i] { choosePanel(i); });
+    }
     for (int i = 0; i < static_cast<int>(cmdSelectSound.size()); ++i) {
         if (cmdSelectSound[i] != nullptr) {
             connect(cmdSelectSound[i], &QPushButton::clicked, this, [this, i] { chooseSound(i); });
@@ -681,6 +730,7 @@ void frmOption::load() {
     for (int i = 0; i < static_cast<int>(Check3.size()); ++i) {
         applyCheck3Rule(i);
     }
+    applyOption3Rule();
     showPage(0);
     showSoundPanel(kSoundPanelStep);
 }
@@ -760,13 +810,30 @@ void frmOption::openFolder(int index) {
 }
 
 void frmOption::chooseSound(int index) {
-    QStringList filter;
-    for (const char* part : kSoundFilter) {
-        filter << u8(part);
-    }
-    const QString path = companion().Kd3FileDlg(this, 0, filter, QString(), u8(kSoundTitle));
+    const QString path =
+        companion().Kd3FileDlg(this, 0, filterOf(kSoundFilter), QString(), u8(kSoundTitle));
     if (!path.isEmpty()) {
         txtSelectSound[index]->setText(path);
+    }
+}
+
+void frmOption::applyOption3Rule() {
+    // The per-state pictures are offered only while "個別に設定する" is chosen.
+    const bool perState = !Option3[0]->isChecked();
+    for (QGroupBox* frame : Frame6) {
+        frame->setEnabled(perState);
+    }
+    for (QGroupBox* frame : Frame6) {
+        frame->setVisible(perState);
+    }
+}
+
+void frmOption::choosePanel(int index) {
+    // The display keeps its panel until the next backlight change or "OK".
+    const QString path =
+        companion().Kd3FileDlg(this, 0, filterOf(kPanelFilter), QString(), u8(kPanelTitle));
+    if (!path.isEmpty()) {
+        txtSelectPanel[index]->setText(path);
     }
 }
 
@@ -776,9 +843,55 @@ void frmOption::onOk() {
 }
 
 void frmOption::SetProp() {
-    if (optionHooks().applyToDisplay) {
-        optionHooks().applyToDisplay(*this);
+    Form1* display = form1();
+    if (display == nullptr) {
+        return;
     }
+    constexpr int kCells = PanelLayout::kFareCells;
+
+    const bool showLabels = checkValue(Check1) != 0;
+    for (int n = 1; n <= kCells; ++n) {
+        display->lblSeiriNum[static_cast<size_t>(n)]->setVisible(showLabels);
+    }
+
+    mdl417_000::SeirikenNumSet(static_cast<int16_t>(listIndex(Combo2)),
+                               static_cast<int16_t>(checkValue(Check2)));
+
+    // No control panel means no backlight button is selected: black labels.
+    frmCtl* panel = controlPanel();
+    platform::OleColor labelColour = 0;
+    for (size_t i = 0; panel != nullptr && i < panel->Option4.size(); ++i) {
+        if (panel->Option4[i]->isChecked()) {
+            labelColour = Command5[i]->BackColor();
+        }
+    }
+    Backlight::setLabelColour(*display, labelColour);
+
+    const auto paintCell = [this](H_Degit* cell) {
+        cell->setBackColor(Command8[0]->BackColor());
+        cell->setBaseForeColor(Command8[1]->BackColor());
+        cell->setDegitForeColor(Command8[2]->BackColor());
+    };
+    for (int n = 1; n <= kCells; ++n) {
+        paintCell(display->Degit[static_cast<size_t>(n)]);
+    }
+    for (H_Degit* clock : display->TimeDegit) {
+        paintCell(clock);
+    }
+
+    // A list with nothing selected hands on -1; the strip copes with it. Only
+    // a check value of 1 means bold, not the grayed 2.
+    ChimeiCtl_C2* strip = display->ChimeiCtl;
+    strip->setBackColor(Command9[0]->BackColor());
+    strip->setForeColor(Command9[1]->BackColor());
+    strip->setFontMode(listIndex(Combo3));
+    strip->setFontBold(checkValue(Check4) == 1);
+    strip->setTsugiwaMode(listIndex(Combo6));
+    strip->setTsugiwaColor(Command9[2]->BackColor());
+    strip->setTsugiwaFontMode(listIndex(Combo5));
+    strip->setTsugiwaBold(checkValue(Check5) == 1);
+
+    reapplyBacklight();
 }
 
 int32_t frmOption::SetPlgin(const QString& path) {
@@ -904,9 +1017,7 @@ void frmOption::SetOptionInfo() {
     for (size_t i = 0; i < p.panelFile.size(); ++i) {
         txtSelectPanel[i]->setText(p.panelFile[i]);
     }
-    if (optionHooks().reapplyBacklight) {
-        optionHooks().reapplyBacklight();
-    }
+    reapplyBacklight();
 
     const mdlIniIoEx::DegitInfo& d = b.degitInfo;
     Command8[0]->setBackColor(d.backColour);

@@ -20,16 +20,9 @@ class QRadioButton;
 
 class frmOption;
 
-/// Calls from the options dialog into the windows that show what it sets.
-/// The application installs them once those windows exist; an unset hook does
-/// nothing.
+/// Calls from the options dialog into parts that come later in the start.
+/// An unset hook does nothing.
 struct OptionHooks {
-    /// The work of SetProp: ticket-number labels, cell and strip colours and
-    /// fonts, then the current backlight state again.
-    std::function<void(frmOption&)> applyToDisplay;
-    /// The control panel's Option4_Click with the index of its selected
-    /// backlight button (0 OFF, 1 ON1, otherwise 2).
-    std::function<void()> reapplyBacklight;
     /// The work of SetPlgin: reads a ticket plug-in's description into the
     /// preview page; returns 2 when the plug-in was taken, 0 when not.
     std::function<int32_t(frmOption&, const QString&)> loadPlugin;
@@ -113,7 +106,10 @@ public:
     /// a control refuses throws optctl::ControlValueError; what was set before
     /// stays set.
     void SetOptionInfo();
-    /// Applies the options that concern the display.
+    /// Applies the options that concern the display: the ticket-number labels,
+    /// the colours of the fare and clock cells, the strip's colours, fonts and
+    /// "次は", then the control panel's backlight state once more. Without a
+    /// display window there is nothing to apply.
     void SetProp();
     /// Fills Combo2 with the twelve ticket-number label modes.
     void AddComboItem();
@@ -148,6 +144,8 @@ private:
     void refreshPreview();
     void openFolder(int index);
     void chooseSound(int index);
+    void applyOption3Rule();
+    void choosePanel(int index);
     void onOk();
 
     QHash<QString, QWidget*> m_controls;

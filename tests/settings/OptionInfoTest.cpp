@@ -301,13 +301,6 @@ TEST_F(OptionInfoTest, RestoreAppliesTheRulesAndCallsOutInOrder) {
     b.seiriPrevInfo.fixedDate = "2009/03/25";
 
     std::vector<std::string> calls;
-    std::vector<uint32_t> digitBackAtBacklight;
-    optionHooks().reapplyBacklight = [&] {
-        calls.push_back("backlight");
-        // After the panel options, before the digit colours.
-        EXPECT_EQ(dlg->txtSelectPanel[2]->text(), "on2.bmp");
-        digitBackAtBacklight.push_back(dlg->Command8[0]->BackColor());
-    };
     optionHooks().loadPlugin = [&](frmOption& d, const QString& path) {
         calls.push_back("plugin " + path.toStdString());
         EXPECT_EQ(d.Label10->text(), "2009/03/25"); // last of all
@@ -315,8 +308,7 @@ TEST_F(OptionInfoTest, RestoreAppliesTheRulesAndCallsOutInOrder) {
     };
     mdlIniIoEx::buffer() = b;
     dlg->SetOptionInfo();
-    EXPECT_EQ(calls, (std::vector<std::string>{"backlight", "plugin /plg/ticket.4SP"}));
-    EXPECT_EQ(digitBackAtBacklight, std::vector<uint32_t>{0x808080u});
+    EXPECT_EQ(calls, std::vector<std::string>{"plugin /plg/ticket.4SP"});
     EXPECT_FALSE(dlg->Frame3->isEnabled());
     EXPECT_TRUE(dlg->Combo4[3]->isEnabled());
     EXPECT_TRUE(dlg->Combo4[4]->isEnabled());
@@ -328,7 +320,7 @@ TEST_F(OptionInfoTest, RestoreAppliesTheRulesAndCallsOutInOrder) {
     b.seiriPrevInfo.pluginFile.clear();
     mdlIniIoEx::buffer() = b;
     dlg->SetOptionInfo();
-    EXPECT_EQ(calls, std::vector<std::string>{"backlight"});
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(OptionInfoTest, ARefusedValueStopsTheRestoreWhereItIs) {

@@ -628,21 +628,14 @@ TEST_F(OptionsTest, OpenButtonsHandOnlyAnExistingFolderToTheDesktop) {
     EXPECT_FALSE(QFile::exists(dir.filePath("x")));
 }
 
-TEST_F(OptionsTest, OkAppliesTheDisplayOptionsAndHides) {
-    int applied = 0;
-    optionHooks().applyToDisplay = [&](frmOption& d) {
-        EXPECT_EQ(&d, dlg.get());
-        EXPECT_TRUE(d.isVisible()); // applied before the dialog hides
-        ++applied;
-    };
-    dlg->show();
-    dlg->Command4->click();
-    EXPECT_EQ(applied, 1);
-    EXPECT_FALSE(dlg->isVisible());
-    // Also when nothing changed, every time.
-    dlg->show();
-    dlg->Command4->click();
-    EXPECT_EQ(applied, 2);
+// What "OK" applies to the display is tested with the display window in
+// SetPropTest.
+TEST_F(OptionsTest, OkHides) {
+    for (int round = 0; round < 2; ++round) {
+        dlg->show();
+        dlg->Command4->click();
+        EXPECT_FALSE(dlg->isVisible()) << round;
+    }
 }
 
 TEST_F(OptionsTest, EscapeAndTheWindowManagersCloseLeaveTheDialogOpen) {

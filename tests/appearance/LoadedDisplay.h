@@ -1,0 +1,72 @@
+#pragma once
+
+#include "display/Form1.h"
+#include "farerun/frmCtl.h"
+#include "settings/frmOption.h"
+#include "settings/mdlIniIoEx.h"
+#include "support/Fixtures.h"
+#include "support/ScriptedCompanion.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+/// Puts the one options dialog of the run back to its defaults, as a fresh
+/// start without a settings file has them.
+inline void resetOptions() {
+    mdlIniIoEx::buffer() = mdlIniIoEx::SettingsBuffer{};
+    {
+        frmOption fresh;
+        fresh.GetOptionInfo();
+    }
+    options().SetOptionInfo();
+    options().Option1[0]->setChecked(true);
+    mdlIniIoEx::buffer() = mdlIniIoEx::SettingsBuffer{};
+}
+
+/// The display window after its load: the control panel shown and loaded,
+/// the options dialog at its defaults plus the model defaults. Message boxes
+/// and companion dialogs are scripted, the clock stands still.
+class LoadedDisplay : public ::testing::Test {
+protected:
+    LoadedDisplay() {
+        resetOptions();
+        form.Form_Load();
+        form.show();
+        panel = qobject_cast<frmCtl*>(form.controlPanel());
+    }
+    ~LoadedDisplay() override {
+        options().hide();
+        resetOptions();
+    }
+
+    QLabel* label(int n) const { return form.lblSeiriNum[static_cast<size_t>(n)]; }
+    QColor labelColour(int n) const { return label(n)->palette().color(QPalette::WindowText); }
+
+    /// What the window shows, control by control, as the screen would.
+    QImage shot() { return form.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    /// Gives each backlight state a built-in picture of its own, one colour
+    /// each, so that a pixel tells which one shows.
+    void distinctBuiltInPictures() {
+        for (size_t i = 0; i < builtIn.size(); ++i) {
+            QImage picture(form.size(), QImage::Format_RGB32);
+            picture.fill(builtIn[i]);
+            form.imgRes[i] = QPixmap::fromImage(picture);
+        }
+    }
+
+    ScopedManualClock clock;
+    ScopedMsgBoxes boxes;
+    ScopedCompanion companionGuard;
+    ScriptedCompanion& scripted = companionGuard.lib;
+    Form1 form;
+    frmCtl* panel = nullptr;
+    frmOption& opt = options();
+    const std::array<QColor, 3> builtIn{QColor(200, 30, 30), QColor(30, 200, 30),
+                                        QColor(30, 30, 200)};
+};
+
+/// A point of the window that no control covers: the panel picture shows.
+inline const QPoint kBarePoint(5, 5);
