@@ -127,7 +127,14 @@ struct ControlPanel : ::testing::Test {
     /// The strip as it looks after showing name with the given prefix mode.
     QImage stripShowing(const QString& text, int tsugiwaMode) {
         ChimeiCtl_C2 reference;
-        reference.setForeColor(strip().ForeColor());
+        const ChimeiCtl_C2& real = strip();
+        reference.setBackColor(real.BackColor());
+        reference.setForeColor(real.ForeColor());
+        reference.setFontMode(real.FontMode());
+        reference.setFontBold(real.FontBold());
+        reference.setTsugiwaColor(real.TsugiwaColor());
+        reference.setTsugiwaFontMode(real.TsugiwaFontMode());
+        reference.setTsugiwaBold(real.TsugiwaBold());
         reference.setTsugiwaMode(tsugiwaMode);
         QString name = text;
         reference.SetChimei(name);
