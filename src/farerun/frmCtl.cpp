@@ -165,7 +165,10 @@ frmCtl* ctl() {
 // PanelButton, EntryFrame
 
 PanelButton::PanelButton(const QString& caption, QWidget* parent)
-    : QPushButton(caption, parent), m_face(kKeyGrey), m_caption(kBlack) {}
+    : QPushButton(caption, parent), m_face(kKeyGrey), m_caption(kBlack) {
+    // The panel has no default button: Enter presses only the focused one.
+    setAutoDefault(false);
+}
 
 void PanelButton::setFaceColor(const QColor& c) {
     m_face = c;
