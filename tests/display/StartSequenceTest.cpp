@@ -1,0 +1,60 @@
+#include "display/Form1.h"
+#include "display/H_Degit.h"
+#include "farerun/frmCtl.h"
+#include "settings/OptionControls.h"
+#include "settings/frmOption.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StartSequence, PlacesTheWindowsAppliesTheModelDefaultsAndReadsTheSettingsLast) {
+    frmOption& opt = options();
+    opt.Check1->setCheckState(Qt::Unchecked);
+    opt.Command5[0]->setBackColor(0x123456);
+    opt.Command5[1]->setBackColor(0x123456);
+
+    Form1 form;
+    form.move(300, 200);
+    form.Degit[7]->setValue(230);
+    struct Seen {
+        bool called = false;
+        QPoint formAt, panelAt;
+        bool panelShown = false;
+    } seen;
+    form.loadSettings = [&] {
+        seen.called = true;
+        seen.formAt = form.pos();
+        seen.panelAt = ctl()->pos();
+        seen.panelShown = ctl()->isVisible();
+    };
+    form.Form_Load();
+
+    ASSERT_TRUE(seen.called);
+    frmCtl* panel = ctl();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(seen.panelShown);
+    EXPECT_EQ(seen.formAt, QPoint(0, 0));
+    const QRect screen = form.screen()->geometry();
+    const QSize outside = panel->frameGeometry().size();
+    EXPECT_EQ(seen.panelAt,
+              QPoint(screen.right() + 1 - outside.width(), screen.bottom() + 1 - outside.height()));
+    EXPECT_EQ(form.controlPanel(), panel);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("ミモザ表示盤ソフト - 型番:tests417"));
+
+    // Cells blank, labels numbered, model defaults in the options.
+    EXPECT_EQ(form.Degit[7]->Value(), QVariant(QString()));
+    EXPECT_EQ(form.lblSeiriNum[1]->text(), QStringLiteral("１"));
+    EXPECT_EQ(optctl::checkValue(opt.Check1), 1);
+    EXPECT_EQ(opt.Command5[0]->BackColor(), 0xFFFFFFu);
+    EXPECT_EQ(opt.Command5[1]->BackColor(), 0xC0FFC0u);
+    EXPECT_EQ(opt.Command5[2]->BackColor(), 0xC0FFC0u);
+    EXPECT_FALSE(opt.isVisible());
+    // Stepping waits for the first route set.
+    EXPECT_FALSE(panel->Command2[1]->isEnabled());
+}
+
+} // namespace
