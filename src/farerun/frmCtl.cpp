@@ -11,6 +11,7 @@
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
 #include "settings/frmOption.h"
+#include "settings/mdlIniIoEx.h"
 #include "sound/ApiLib.h"
 #include "sound/mdlH_Tape.h"
 #include "sound/mdlSndAPI.h"
@@ -770,4 +771,58 @@ void frmCtl::closeEvent(QCloseEvent* event) {
     } else {
         QCoreApplication::exit(0);
     }
+}
+
+// ---------------------------------------------------------------------------
+// The control panel's record of the settings file
+
+void frmCtl::GetCtrlDataInfo() {
+    mdlIniIoEx::CtrlDataInfo& r = mdlIniIoEx::buffer().ctrlDataInfo;
+    r.backEntryFrame = BackEntryFrame;
+    r.scrollSpeed = HScroll1[0]->value();
+    r.scrollInterval = HScroll1[1]->value();
+    r.lateNight = static_cast<mdlIniIoEx::Check>(optctl::checkValue(Check2));
+    r.previewOpen = Check4->isChecked() ? 1 : 0;
+    r.left = mdlIniIoEx::toTwips(x());
+    r.top = mdlIniIoEx::toTwips(y());
+}
+
+void frmCtl::SetCtrlDataInfo() {
+    const mdlIniIoEx::CtrlDataInfo& r = mdlIniIoEx::buffer().ctrlDataInfo;
+    move(mdlIniIoEx::toPixels(r.left), y());
+    move(x(), mdlIniIoEx::toPixels(r.top));
+
+    // Each value passes through a 16-bit number, then the bar takes it only
+    // inside its range; setting it runs the Change handler like a drag would.
+    const int32_t scroll[] = {r.scrollSpeed, r.scrollInterval};
+    for (size_t i = 0; i < HScroll1.size(); ++i) {
+        if (scroll[i] < INT16_MIN || scroll[i] > INT16_MAX) {
+            throw mdlIniIoEx::SettingsError(mdlIniIoEx::kErrOverflow, HScroll1[i]->objectName());
+        }
+        QScrollBar* bar = HScroll1[i];
+        if (scroll[i] < bar->minimum() || scroll[i] > bar->maximum()) {
+            throw optctl::ControlValueError(bar->objectName(), QString::number(scroll[i]));
+        }
+        bar->setValue(scroll[i]);
+    }
+
+    BackEntryFrame = r.backEntryFrame;
+
+    // The toggle button has no grayed face: 2 shows pressed, as it does for
+    // the platform's graphical check box. A change of state is a click, so
+    // the preview opens or closes as for the operator.
+    constexpr int kGrayed = 2;
+    if (r.previewOpen < 0 || r.previewOpen > kGrayed) {
+        throw optctl::ControlValueError(Check4->objectName(), QString::number(r.previewOpen));
+    }
+    if (Check4->isChecked() != (r.previewOpen != 0)) {
+        Check4->click();
+    }
+    optctl::setCheckValue(Check2, r.lateNight);
+
+    if (BackEntryFrame < 0 || BackEntryFrame >= static_cast<int>(Frame1.size())) {
+        throw mdlIniIoEx::SettingsError(mdlIniIoEx::kErrNoSuchElement,
+                                        QStringLiteral("Frame1(%1)").arg(BackEntryFrame));
+    }
+    Frame1_DblClick(BackEntryFrame);
 }

@@ -113,6 +113,16 @@ public:
     /// Runs the load of the window: display caption, key shapes, announcements.
     void Form_Load();
 
+    /// Copies the window position (twips), the scroll values, BackEntryFrame,
+    /// Check2 and Check4 into record 7 of the settings buffer.
+    void GetCtrlDataInfo();
+    /// Restores record 7: position, scroll bars, BackEntryFrame, Check4,
+    /// Check2, then replays the double-click on Frame1. The scroll bars' and
+    /// Check4's handlers run as for the operator. A value a control refuses
+    /// throws (optctl::ControlValueError, mdlIniIoEx::SettingsError); what was
+    /// set before stays set.
+    void SetCtrlDataInfo();
+
     // Handlers, one per control array, taking the index.
     void Command1_Click(int index);
     void CommandButton1_Click(int index);
