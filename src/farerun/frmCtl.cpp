@@ -54,6 +54,7 @@ const QColor kTapeGrey(150, 150, 150);
 const QColor kScrollLabel(255, 192, 128);
 const QColor kNightBack(0, 0, 128);
 const QColor kNightText(255, 255, 192);
+const QColor kBarGrey(212, 208, 200);
 
 /// Names a member of a control array the way the system writes it.
 QString indexed(const char* name, int index) {
@@ -357,6 +358,8 @@ void frmCtl::createWidgets() {
         HScroll1[i] = new QScrollBar(Qt::Horizontal, Frame6);
         HScroll1[i]->setObjectName(indexed("HScroll1", i));
         HScroll1[i]->setGeometry(barGeometry[i]);
+        // Classic grey bars, not the black of the frame around them.
+        colourWidget(HScroll1[i], kBarGrey, kBlack);
         // The largest value sits at the left end: further right runs faster
         // and pauses shorter.
         HScroll1[i]->setRange(barMin[i], barMax[i]);
