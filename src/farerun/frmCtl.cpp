@@ -323,6 +323,7 @@ void frmCtl::createWidgets() {
     grpH_Tape->setGeometry(139, 84, 86, 85);
     colourWidget(grpH_Tape, kTapeGrey, kYellow);
     grpH_Tape->setEnabled(false);
+    createTapeButtons();
 
     Frame2 = new QGroupBox(QStringLiteral("バックライト"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -433,6 +434,7 @@ void frmCtl::connectWidgets() {
     connect(Check1, &QPushButton::clicked, this, [this] { Check1_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    connectTapeButtons();
 }
 
 void frmCtl::shapeKeys() {
@@ -660,6 +662,73 @@ void frmCtl::Check1_Click() {
 }
 
 // ---------------------------------------------------------------------------
+// Announcement buttons
+
+namespace {
+
+/// The four buttons of grpH_Tape, a 2 x 2 grid below the frame's caption
+/// (positions in the frame).
+struct TapeButtonRow {
+    PanelButton* frmCtl::*button;
+    const char* name;
+    const char* caption;
+    int x, y;
+};
+constexpr int kTapeButtonW = 38;
+constexpr int kTapeButtonH = 30;
+const TapeButtonRow kTapeButtons[] = {
+    {&frmCtl::cmdTapeBack, "cmdTapeBack", "戻し", 4, 16},
+    {&frmCtl::cmdTapeNext, "cmdTapeNext", "送り", 44, 16},
+    {&frmCtl::cmdTapeStop, "cmdTapeStop", "■", 4, 50},
+    {&frmCtl::cmdTapeSet, "cmdTapeSet", "調整", 44, 50},
+};
+
+} // namespace
+
+void frmCtl::createTapeButtons() {
+    for (const TapeButtonRow& row : kTapeButtons) {
+        auto* b = new PanelButton(QString::fromUtf8(row.caption), grpH_Tape);
+        b->setObjectName(QLatin1String(row.name));
+        b->setGeometry(row.x, row.y, kTapeButtonW, kTapeButtonH);
+        b->setFont(panelFont(fonts::kPGothic, 9));
+        // Usable only once a route's announcements have been loaded.
+        b->setEnabled(false);
+        this->*row.button = b;
+    }
+}
+
+void frmCtl::connectTapeButtons() {
+    connect(cmdTapeBack, &QPushButton::clicked, this, [this] { cmdTapeBack_Click(); });
+    connect(cmdTapeNext, &QPushButton::clicked, this, [this] { cmdTapeNext_Click(); });
+    connect(cmdTapeStop, &QPushButton::clicked, this, [this] { cmdTapeStop_Click(); });
+    connect(cmdTapeSet, &QPushButton::clicked, this, [this] { cmdTapeSet_Click(); });
+}
+
+void frmCtl::cmdTapeNext_Click() {
+    mdlH_Tape::TapeNext();
+    // The entry current after the move decides, also when the move stopped
+    // at the last one.
+    if (mdlH_Tape::TapeStepFlag(mdlH_Tape::TapeIndex()) == 1) {
+        Command2_Click(1);
+    }
+}
+
+void frmCtl::cmdTapeBack_Click() {
+    mdlH_Tape::TapeBack();
+    if (mdlH_Tape::TapeStepFlag(mdlH_Tape::TapeIndex()) == 1) {
+        Command2_Click(0);
+    }
+}
+
+void frmCtl::cmdTapeStop_Click() {
+    mdlH_Tape::TapeStop();
+}
+
+void frmCtl::cmdTapeSet_Click() {
+    mdlH_Tape::TapeAdjust();
+}
+
+// ---------------------------------------------------------------------------
 // Backlight
 
 void frmCtl::Option4_Click(int16_t index) {
@@ -726,6 +795,7 @@ QString frmCtl::versionText() {
         QStringLiteral("日本語フォント：IPAフォント（IPA Font License）"),
         QStringLiteral("数字フォント：DSEG（SIL Open Font License）"),
         QStringLiteral("MIDI音源：TimGM6mb（GNU GPL）"),
+        QStringLiteral("放送音声：HTS Voice \"Mei\"（名古屋工業大学, CC BY 3.0）"),
     };
     for (const QString& line : credits) {
         text += line + crlf;

@@ -78,6 +78,10 @@ public:
 
     // --- announcements, backlight, scroll ---
     QGroupBox* grpH_Tape = nullptr;
+    PanelButton* cmdTapeBack = nullptr; ///< "戻し"
+    PanelButton* cmdTapeNext = nullptr; ///< "送り"
+    PanelButton* cmdTapeStop = nullptr; ///< "■"
+    PanelButton* cmdTapeSet = nullptr;  ///< "調整"
     QGroupBox* Frame2 = nullptr;
     std::array<PanelButton*, 3> Option4{};
     QGroupBox* Frame6 = nullptr;
@@ -134,6 +138,10 @@ public:
     void HScroll1_Change(int index);
     void Command4_Click();
     void Command8_Click();
+    void cmdTapeBack_Click();
+    void cmdTapeNext_Click();
+    void cmdTapeStop_Click();
+    void cmdTapeSet_Click();
 
     /// The text of the version window.
     static QString versionText();
@@ -152,6 +160,8 @@ protected:
 private:
     void createWidgets();
     void connectWidgets();
+    void createTapeButtons();
+    void connectTapeButtons();
     void shapeKeys();
     void playOption(int soundIndex, const char* channel, bool wait);
     void routeSet(int index);
