@@ -1,6 +1,7 @@
 #include "farerun/DataIo.h"
 #include "farerun/FareCsv.h"
 #include "farerun/FareFile.h"
+#include "sound/mdlH_Tape.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -50,6 +51,31 @@ TEST(Samples, UntouchedRouteListsLoadTheDemoRouteFromTheSamplesFolder) {
     DataIo::ClearFareTable();
     DataIo::RecordCount = 0;
     DataIo::CurrentIndex = 0;
+}
+
+// Each demo route has its announcements: a greeting, then one "次は" per
+// later stop that also steps the display to it.
+TEST(Samples, EachRouteHasItsAnnouncementsOneForEveryLaterStop) {
+    const QDir samples(QStringLiteral(FARE417_SAMPLES));
+    for (const char* routeName : {"0", "12"}) {
+        const QString route = QString::fromLatin1(routeName);
+        SCOPED_TRACE(route.toStdString());
+        std::vector<DataIo::FareRow> rows;
+        QString error;
+        ASSERT_TRUE(FareCsv::fromCsv(
+            readAll(samples.filePath(QStringLiteral("csv/") + route + QStringLiteral(".csv"))),
+            &rows, &error));
+        const QString file = mdlH_Tape::FindTapeFile(samples.path() + QDir::separator(), route);
+        ASSERT_FALSE(file.isEmpty());
+        const mdlH_Tape::TapeRead read = mdlH_Tape::ReadTapeText(readAll(file));
+        ASSERT_TRUE(read.ok) << read.faultyLine;
+        ASSERT_EQ(read.entries.size(), rows.size());
+        EXPECT_EQ(read.entries[0].StepFlag, 0);
+        for (size_t i = 1; i < rows.size(); ++i) {
+            EXPECT_EQ(read.entries[i].StepFlag, 1) << i;
+            EXPECT_TRUE(read.entries[i].SpeakText.contains(rows[i].StopName)) << i;
+        }
+    }
 }
 
 } // namespace
