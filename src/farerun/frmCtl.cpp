@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTextOption>
@@ -655,6 +656,14 @@ void frmCtl::showTicketPreview(int16_t n) {
 void frmCtl::Check4_Click() {
     const bool open = Check4->isChecked();
     setFixedWidth((open ? kWideWidthTwips : kNarrowWidthTwips) / kTwipsPerPixel);
+    // The panel starts at the screen's right edge: widened in place, the
+    // preview would open off the screen, so the window moves left just enough.
+    if (open && screen() != nullptr) {
+        const int overflow = frameGeometry().right() - screen()->availableGeometry().right();
+        if (overflow > 0) {
+            move(x() - overflow, y());
+        }
+    }
     Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
                             : QStringLiteral("整理券プレビューを開きます"));
