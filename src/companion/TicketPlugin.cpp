@@ -4,6 +4,7 @@
 #include "display/Fonts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -443,7 +444,9 @@ std::optional<Plugin> parse(const QByteArray& bytes) {
 }
 
 std::optional<Plugin> load(const QString& path) {
-    if (path.isEmpty()) {
+    // Only a regular file: a device or a pipe could hand out bytes forever or
+    // block the panel.
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
         return std::nullopt;
     }
     QFile file(path);

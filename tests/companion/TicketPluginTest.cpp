@@ -257,6 +257,7 @@ TEST(TicketPluginLibrary, TheRealCallsReadThePluginFile) {
     EXPECT_EQ(lib.KD4_GetPlgInfo(dir.filePath(QStringLiteral("missing.4SP")), info), 0);
     EXPECT_EQ(lib.KD4_GetPlgInfo(dir.path(), info), 0); // a folder
     EXPECT_EQ(lib.KD4_GetPlgInfo(QString(), info), 0);
+    EXPECT_EQ(lib.KD4_GetPlgInfo(QStringLiteral("/dev/zero"), info), 0);
     EXPECT_EQ(info.at(Info::kWidth), 7);
     ASSERT_NE(lib.KD4_GetPlgInfo(path, info), 0);
     EXPECT_EQ(info.at(Info::kWidth), 230);
