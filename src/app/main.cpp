@@ -1,6 +1,8 @@
 #include "display/AppIcon.h"
 #include "display/Fonts.h"
 #include "display/Form1.h"
+#include "farerun/frmCtl.h"
+#include "settings/mdlIniIoEx.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -51,7 +53,11 @@ int main(int argc, char** argv) {
     // The display window's load is the start of the system: it blanks the
     // cells, applies the model defaults and places the window. The options
     // dialog, the control panel and the settings file join it from there.
+    // The settings file next to the program is read last in the load and
+    // written last before the program ends.
+    window.loadSettings = mdlIniIoEx::LoadSettings;
     window.Form_Load();
+    ctl()->saveSettings = mdlIniIoEx::SaveSettings;
     window.show();
     return QApplication::exec();
 }

@@ -126,7 +126,13 @@ int32_t QtCompanion::Kd3ChooseColor(QWidget* owner, uint32_t& colour, CustomColo
     QColorDialog dialog(platform::toQColor(colour), owner);
     const bool confirmed = dialog.exec() == QDialog::Accepted;
     for (int i = 0; i < shared; ++i) {
-        custom[static_cast<size_t>(i)] = platform::fromQColor(QColorDialog::customColor(i));
+        // Only a colour the operator changed is written back, so a value kept
+        // in the settings file comes back exactly as it was, high byte and all.
+        uint32_t& kept = custom[static_cast<size_t>(i)];
+        const uint32_t shown = platform::fromQColor(QColorDialog::customColor(i));
+        if (shown != (kept & 0xFFFFFFu)) {
+            kept = shown;
+        }
     }
     if (!confirmed) {
         return 0;

@@ -12,6 +12,7 @@
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
 #include "settings/frmOption.h"
+#include "settings/mdlIniIoEx.h"
 #include "sound/ApiLib.h"
 #include "sound/mdlH_Tape.h"
 #include "sound/mdlSndAPI.h"
@@ -32,7 +33,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTextOption>
@@ -63,6 +63,7 @@ const QColor kTapeGrey(150, 150, 150);
 const QColor kScrollLabel(255, 192, 128);
 const QColor kNightBack(0, 0, 128);
 const QColor kNightText(255, 255, 192);
+const QColor kBarGrey(212, 208, 200);
 
 /// Names a member of a control array the way the system writes it.
 QString indexed(const char* name, int index) {
@@ -331,6 +332,7 @@ void frmCtl::createWidgets() {
     grpH_Tape->setGeometry(139, 84, 86, 85);
     colourWidget(grpH_Tape, kTapeGrey, kYellow);
     grpH_Tape->setEnabled(false);
+    createTapeButtons();
 
     Frame2 = new QGroupBox(QStringLiteral("バックライト"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -366,6 +368,8 @@ void frmCtl::createWidgets() {
         HScroll1[i] = new QScrollBar(Qt::Horizontal, Frame6);
         HScroll1[i]->setObjectName(indexed("HScroll1", i));
         HScroll1[i]->setGeometry(barGeometry[i]);
+        // Classic grey bars, not the black of the frame around them.
+        colourWidget(HScroll1[i], kBarGrey, kBlack);
         // The largest value sits at the left end: further right runs faster
         // and pauses shorter.
         HScroll1[i]->setRange(barMin[i], barMax[i]);
@@ -446,6 +450,7 @@ void frmCtl::connectWidgets() {
                 picSeirikenPrev_MouseDown(button, at);
             });
     connect(MnuHideCopy, &QAction::triggered, this, [this] { MnuHideCopy_Click(); });
+    connectTapeButtons();
 }
 
 void frmCtl::shapeKeys() {
@@ -656,14 +661,6 @@ void frmCtl::showTicketPreview(int16_t n) {
 void frmCtl::Check4_Click() {
     const bool open = Check4->isChecked();
     setFixedWidth((open ? kWideWidthTwips : kNarrowWidthTwips) / kTwipsPerPixel);
-    // The panel starts at the screen's right edge: widened in place, the
-    // preview would open off the screen, so the window moves left just enough.
-    if (open && screen() != nullptr) {
-        const int overflow = frameGeometry().right() - screen()->availableGeometry().right();
-        if (overflow > 0) {
-            move(x() - overflow, y());
-        }
-    }
     Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
                             : QStringLiteral("整理券プレビューを開きます"));
@@ -712,6 +709,73 @@ void frmCtl::Check1_Click() {
     }
     grpH_Tape->setEnabled(mdlH_Tape::SpeechAvailable() != 0);
     DispData(static_cast<int16_t>(DataIo::CurrentIndex + 1));
+}
+
+// ---------------------------------------------------------------------------
+// Announcement buttons
+
+namespace {
+
+/// The four buttons of grpH_Tape, a 2 x 2 grid below the frame's caption
+/// (positions in the frame).
+struct TapeButtonRow {
+    PanelButton* frmCtl::*button;
+    const char* name;
+    const char* caption;
+    int x, y;
+};
+constexpr int kTapeButtonW = 38;
+constexpr int kTapeButtonH = 30;
+const TapeButtonRow kTapeButtons[] = {
+    {&frmCtl::cmdTapeBack, "cmdTapeBack", "戻し", 4, 16},
+    {&frmCtl::cmdTapeNext, "cmdTapeNext", "送り", 44, 16},
+    {&frmCtl::cmdTapeStop, "cmdTapeStop", "■", 4, 50},
+    {&frmCtl::cmdTapeSet, "cmdTapeSet", "調整", 44, 50},
+};
+
+} // namespace
+
+void frmCtl::createTapeButtons() {
+    for (const TapeButtonRow& row : kTapeButtons) {
+        auto* b = new PanelButton(QString::fromUtf8(row.caption), grpH_Tape);
+        b->setObjectName(QLatin1String(row.name));
+        b->setGeometry(row.x, row.y, kTapeButtonW, kTapeButtonH);
+        b->setFont(panelFont(fonts::kPGothic, 9));
+        // Usable only once a route's announcements have been loaded.
+        b->setEnabled(false);
+        this->*row.button = b;
+    }
+}
+
+void frmCtl::connectTapeButtons() {
+    connect(cmdTapeBack, &QPushButton::clicked, this, [this] { cmdTapeBack_Click(); });
+    connect(cmdTapeNext, &QPushButton::clicked, this, [this] { cmdTapeNext_Click(); });
+    connect(cmdTapeStop, &QPushButton::clicked, this, [this] { cmdTapeStop_Click(); });
+    connect(cmdTapeSet, &QPushButton::clicked, this, [this] { cmdTapeSet_Click(); });
+}
+
+void frmCtl::cmdTapeNext_Click() {
+    mdlH_Tape::TapeNext();
+    // The entry current after the move decides, also when the move stopped
+    // at the last one.
+    if (mdlH_Tape::TapeStepFlag(mdlH_Tape::TapeIndex()) == 1) {
+        Command2_Click(1);
+    }
+}
+
+void frmCtl::cmdTapeBack_Click() {
+    mdlH_Tape::TapeBack();
+    if (mdlH_Tape::TapeStepFlag(mdlH_Tape::TapeIndex()) == 1) {
+        Command2_Click(0);
+    }
+}
+
+void frmCtl::cmdTapeStop_Click() {
+    mdlH_Tape::TapeStop();
+}
+
+void frmCtl::cmdTapeSet_Click() {
+    mdlH_Tape::TapeAdjust();
 }
 
 // ---------------------------------------------------------------------------
@@ -781,6 +845,7 @@ QString frmCtl::versionText() {
         QStringLiteral("日本語フォント：IPAフォント（IPA Font License）"),
         QStringLiteral("数字フォント：DSEG（SIL Open Font License）"),
         QStringLiteral("MIDI音源：TimGM6mb（GNU GPL）"),
+        QStringLiteral("放送音声：HTS Voice \"Mei\"（名古屋工業大学, CC BY 3.0）"),
     };
     for (const QString& line : credits) {
         text += line + crlf;
@@ -829,4 +894,58 @@ void frmCtl::closeEvent(QCloseEvent* event) {
     } else {
         QCoreApplication::exit(0);
     }
+}
+
+// ---------------------------------------------------------------------------
+// The control panel's record of the settings file
+
+void frmCtl::GetCtrlDataInfo() {
+    mdlIniIoEx::CtrlDataInfo& r = mdlIniIoEx::buffer().ctrlDataInfo;
+    r.backEntryFrame = BackEntryFrame;
+    r.scrollSpeed = HScroll1[0]->value();
+    r.scrollInterval = HScroll1[1]->value();
+    r.lateNight = static_cast<mdlIniIoEx::Check>(optctl::checkValue(Check2));
+    r.previewOpen = Check4->isChecked() ? 1 : 0;
+    r.left = mdlIniIoEx::toTwips(x());
+    r.top = mdlIniIoEx::toTwips(y());
+}
+
+void frmCtl::SetCtrlDataInfo() {
+    const mdlIniIoEx::CtrlDataInfo& r = mdlIniIoEx::buffer().ctrlDataInfo;
+    move(mdlIniIoEx::toPixels(r.left), y());
+    move(x(), mdlIniIoEx::toPixels(r.top));
+
+    // Each value passes through a 16-bit number, then the bar takes it only
+    // inside its range; setting it runs the Change handler like a drag would.
+    const int32_t scroll[] = {r.scrollSpeed, r.scrollInterval};
+    for (size_t i = 0; i < HScroll1.size(); ++i) {
+        if (scroll[i] < INT16_MIN || scroll[i] > INT16_MAX) {
+            throw mdlIniIoEx::SettingsError(mdlIniIoEx::kErrOverflow, HScroll1[i]->objectName());
+        }
+        QScrollBar* bar = HScroll1[i];
+        if (scroll[i] < bar->minimum() || scroll[i] > bar->maximum()) {
+            throw optctl::ControlValueError(bar->objectName(), QString::number(scroll[i]));
+        }
+        bar->setValue(scroll[i]);
+    }
+
+    BackEntryFrame = r.backEntryFrame;
+
+    // The toggle button has no grayed face: 2 shows pressed, as it does for
+    // the platform's graphical check box. A change of state is a click, so
+    // the preview opens or closes as for the operator.
+    constexpr int kGrayed = 2;
+    if (r.previewOpen < 0 || r.previewOpen > kGrayed) {
+        throw optctl::ControlValueError(Check4->objectName(), QString::number(r.previewOpen));
+    }
+    if (Check4->isChecked() != (r.previewOpen != 0)) {
+        Check4->click();
+    }
+    optctl::setCheckValue(Check2, r.lateNight);
+
+    if (BackEntryFrame < 0 || BackEntryFrame >= static_cast<int>(Frame1.size())) {
+        throw mdlIniIoEx::SettingsError(mdlIniIoEx::kErrNoSuchElement,
+                                        QStringLiteral("Frame1(%1)").arg(BackEntryFrame));
+    }
+    Frame1_DblClick(BackEntryFrame);
 }

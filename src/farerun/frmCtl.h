@@ -79,6 +79,10 @@ public:
 
     // --- announcements, backlight, scroll ---
     QGroupBox* grpH_Tape = nullptr;
+    PanelButton* cmdTapeBack = nullptr; ///< "戻し"
+    PanelButton* cmdTapeNext = nullptr; ///< "送り"
+    PanelButton* cmdTapeStop = nullptr; ///< "■"
+    PanelButton* cmdTapeSet = nullptr;  ///< "調整"
     QGroupBox* Frame2 = nullptr;
     std::array<PanelButton*, 3> Option4{};
     QGroupBox* Frame6 = nullptr;
@@ -114,6 +118,16 @@ public:
     /// Runs the load of the window: display caption, key shapes, announcements.
     void Form_Load();
 
+    /// Copies the window position (twips), the scroll values, BackEntryFrame,
+    /// Check2 and Check4 into record 7 of the settings buffer.
+    void GetCtrlDataInfo();
+    /// Restores record 7: position, scroll bars, BackEntryFrame, Check4,
+    /// Check2, then replays the double-click on Frame1. The scroll bars' and
+    /// Check4's handlers run as for the operator. A value a control refuses
+    /// throws (optctl::ControlValueError, mdlIniIoEx::SettingsError); what was
+    /// set before stays set.
+    void SetCtrlDataInfo();
+
     // Handlers, one per control array, taking the index.
     void Command1_Click(int index);
     void CommandButton1_Click(int index);
@@ -131,6 +145,10 @@ public:
     void picSeirikenPrev_MouseDown(Qt::MouseButton button, const QPoint& globalPos);
     /// "コピー(&C)": the preview's bitmap onto the clipboard.
     void MnuHideCopy_Click();
+    void cmdTapeBack_Click();
+    void cmdTapeNext_Click();
+    void cmdTapeStop_Click();
+    void cmdTapeSet_Click();
 
     /// The text of the version window.
     static QString versionText();
@@ -149,6 +167,8 @@ protected:
 private:
     void createWidgets();
     void connectWidgets();
+    void createTapeButtons();
+    void connectTapeButtons();
     void shapeKeys();
     void playOption(int soundIndex, const char* channel, bool wait);
     void routeSet(int index);

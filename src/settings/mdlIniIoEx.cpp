@@ -1,10 +1,270 @@
 #include "settings/mdlIniIoEx.h"
 
+#include "display/ChimeiCtl_C2.h"
+#include "display/Form1.h"
+#include "display/H_Degit.h"
+#include "farerun/frmCtl.h"
+#include "platform/MsgBox.h"
+#include "settings/OptionControls.h"
+#include "settings/SettingsFile.h"
+#include "settings/frmOption.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <new>
+
 namespace mdlIniIoEx {
+
+namespace {
+
+const QString kExtension = QStringLiteral(".in4");
+
+QString& executablePathOverride() {
+    static QString path;
+    return path;
+}
+
+struct ErrorText {
+    int number;
+    const char* description;
+};
+// Descriptions of the error numbers the load and the save can meet; the
+// numbers are the platform's own.
+const ErrorText kErrorTexts[] = {
+    {kErrOverflow, "オーバーフローしました。"},
+    {kErrOutOfMemory, "メモリが不足しています。"},
+    {kErrInternal, "内部エラーです。"},
+    {kErrBadFileName, "ファイル名または番号が不正です。"},
+    {kErrFileNotFound, "ファイルが見つかりません。"},
+    {kErrDeviceIo, "デバイス I/O エラーです。"},
+    {kErrDiskFull, "ディスクの空き容量が不足しています。"},
+    {kErrPermissionDenied, "書き込みが許可されていません。"},
+    {kErrPathFileAccess, "パスまたはファイルにアクセスできません。"},
+    {kErrPathNotFound, "パスが見つかりません。"},
+    {kErrNoSuchElement, "コントロール配列の要素が存在しません。"},
+};
+
+void showError(int number, const QString& description) {
+    platform::MsgBox(errorMessage(number, description), platform::vbOKOnly);
+}
+
+/// Why a file could not be opened for the save, as an error number.
+int openFailure(const QFileInfo& file, QFileDevice::FileError error) {
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.exists()) {
+        return kErrPathNotFound;
+    }
+    if (file.isDir()) {
+        return kErrPathFileAccess;
+    }
+    if (error == QFileDevice::PermissionsError || !folder.isWritable()) {
+        return kErrPermissionDenied;
+    }
+    return kErrPathFileAccess;
+}
+
+/// Why the new content could not be written or put in place.
+int writeFailure(QFileDevice::FileError error) {
+    switch (error) {
+    case QFileDevice::ResourceError:
+        return kErrDiskFull;
+    case QFileDevice::WriteError:
+        return kErrDeviceIo;
+    case QFileDevice::PermissionsError:
+        return kErrPermissionDenied;
+    default:
+        return kErrPathFileAccess;
+    }
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    // The new content goes into a file of its own next to the old one, which
+    // then takes the old one's place in one step: a save that fails part way
+    // leaves the previous settings as they were, never a cut file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw SettingsError(openFailure(QFileInfo(path), file.error()), path);
+    }
+    // The explicit flush matters: a write that fails only when the buffer
+    // goes out at commit would otherwise still put the cut file in place.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
+        const QFileDevice::FileError error = file.error();
+        file.cancelWriting();
+        throw SettingsError(writeFailure(error), path);
+    }
+}
+
+QByteArray readFile(const QString& path) {
+    if (path.isEmpty()) {
+        throw SettingsError(kErrBadFileName, path);
+    }
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        throw SettingsError(kErrFileNotFound, path);
+    }
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        throw SettingsError(kErrPathFileAccess, path);
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw SettingsError(kErrDeviceIo, path);
+    }
+    return bytes;
+}
+
+void captureCells(SettingsBuffer& b) {
+    b.degitFormat = {};
+    Form1* display = form1();
+    if (display == nullptr) {
+        return;
+    }
+    for (int i = 1; i <= kDegitFormatCount; ++i) {
+        const H_Degit* cell = display->Degit[static_cast<size_t>(i)];
+        DegitFormat& entry = b.degitFormat[static_cast<size_t>(i - 1)];
+        entry.ZeroMode = cell->ZeroMode();
+        entry.Shift = cell->Shift();
+        entry.FillZero = cell->FillZero();
+    }
+}
+
+void colourCell(H_Degit* cell, const DegitInfo& d) {
+    cell->setBackColor(d.backColour);
+    cell->setBaseForeColor(d.unlitColour);
+    cell->setDegitForeColor(d.litColour);
+}
+
+/// Steps 5 to 7 of the load: the cells, the clock cells and the strip take
+/// their formats and colours straight from the buffer.
+void applyToDisplay(Form1& display, const SettingsBuffer& b) {
+    for (int i = 1; i <= kDegitFormatCount; ++i) {
+        H_Degit* cell = display.Degit[static_cast<size_t>(i)];
+        const DegitFormat& entry = b.degitFormat[static_cast<size_t>(i - 1)];
+        cell->setZeroMode(entry.ZeroMode);
+        cell->setShift(entry.Shift);
+        cell->setFillZero(entry.FillZero);
+        colourCell(cell, b.degitInfo);
+        cell->setValue(QStringLiteral(" "));
+    }
+    for (H_Degit* clock : display.TimeDegit) {
+        colourCell(clock, b.degitInfo);
+    }
+    ChimeiCtl_C2* strip = display.ChimeiCtl;
+    const ChimeiInfo& c = b.chimeiInfo;
+    strip->setBackColor(c.backColour);
+    strip->setForeColor(c.textColour);
+    strip->setTsugiwaMode(c.tsugiwaMode);
+    strip->setTsugiwaColor(c.tsugiwaColour);
+    strip->setTsugiwaBold(c.tsugiwaBold != 0);
+    strip->setTsugiwaFontMode(c.tsugiwaFontMode);
+}
+
+void load() {
+    SettingsBuffer& b = buffer();
+    b.degitFormat = {};
+    const QByteArray bytes = readFile(settingsFilePath());
+    b = SettingsFile::decode(bytes);
+
+    Form1* display = form1();
+    if (display != nullptr) {
+        applyToDisplay(*display, b);
+    }
+    options().SetOptionInfo();
+    if (frmCtl* panel = ctl()) {
+        panel->SetCtrlDataInfo();
+    }
+    if (display != nullptr) {
+        display->SetFormInfo({b.formInfo.left, b.formInfo.top});
+    }
+    options().SetProp();
+}
+
+void save() {
+    SettingsBuffer& b = buffer();
+    captureCells(b);
+    options().GetOptionInfo();
+    if (frmCtl* panel = ctl()) {
+        panel->GetCtrlDataInfo();
+    }
+    if (const Form1* display = form1()) {
+        const Form1::FormInfo at = display->GetFormInfo();
+        b.formInfo = {at.left, at.top};
+    }
+    writeFile(settingsFilePath(), SettingsFile::encode(b));
+}
+
+/// Runs one of the two procedures; a failure ends up in the error box unless
+/// it is one the caller lets pass silently.
+template <class Body, class Silent> void guarded(Body body, Silent silent) {
+    try {
+        body();
+    } catch (const optctl::ControlValueError& e) {
+        showError(e.number(), e.description());
+    } catch (const SettingsError& e) {
+        if (!silent(e.number())) {
+            showError(e.number(), e.description());
+        }
+    } catch (const std::bad_alloc&) {
+        showError(kErrOutOfMemory, SettingsError(kErrOutOfMemory).description());
+    } catch (const std::exception&) {
+        showError(kErrInternal, SettingsError(kErrInternal).description());
+    }
+}
+
+} // namespace
 
 SettingsBuffer& buffer() {
     static SettingsBuffer instance;
     return instance;
+}
+
+SettingsError::SettingsError(int number, const QString& detail)
+    : std::runtime_error(QStringLiteral("error %1: %2").arg(number).arg(detail).toStdString()),
+      m_number(number), m_detail(detail) {}
+
+QString SettingsError::description() const {
+    for (const ErrorText& t : kErrorTexts) {
+        if (t.number == m_number) {
+            return QString::fromUtf8(t.description);
+        }
+    }
+    return QStringLiteral("不明なエラーです。");
+}
+
+QString errorMessage(int number, const QString& description) {
+    return QStringLiteral("エラー Code:") + QString::number(number) + QStringLiteral("\r\n内容:") +
+           description;
+}
+
+QString settingsFilePath() {
+    const QString program = executablePathOverride().isEmpty()
+                                ? QCoreApplication::applicationFilePath()
+                                : executablePathOverride();
+    if (program.isEmpty()) {
+        return QString();
+    }
+    const QFileInfo info(program);
+    // QDir adds the separator only where the folder does not end in one (the
+    // root folder does).
+    return QDir(info.absolutePath()).filePath(info.completeBaseName() + kExtension);
+}
+
+void setExecutablePath(const QString& path) {
+    executablePathOverride() = path;
+}
+
+void SaveSettings() {
+    guarded(save, [](int) { return false; });
+}
+
+void LoadSettings() {
+    // A missing or unnamable file is a start without settings; that holds for
+    // these two numbers from any step of the load.
+    guarded(load,
+            [](int number) { return number == kErrBadFileName || number == kErrFileNotFound; });
 }
 
 } // namespace mdlIniIoEx

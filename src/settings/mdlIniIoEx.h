@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <stdexcept>
 
 /// The settings buffer: one instance of each record of the settings file, in
 /// the file's field order, so that the file codec reads and writes them field
@@ -22,6 +24,15 @@ using Twips = int32_t;
 
 inline constexpr Flag kFlagSelected = -1;
 inline constexpr Flag kFlagCleared = 0;
+
+/// Window positions are kept in twips, 15 to a pixel of a 96 dpi screen.
+inline constexpr int kTwipsPerPixel = 15;
+inline Twips toTwips(int px) {
+    return px * kTwipsPerPixel;
+}
+inline int toPixels(Twips twips) {
+    return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
+}
 
 /// Record 1.
 struct FolderInfo {
@@ -171,5 +182,54 @@ struct SettingsBuffer {
 /// The one buffer of the run: all zeros and empty texts until the settings
 /// file is read.
 SettingsBuffer& buffer();
+
+/// Error numbers of the settings load and save, as the original platform
+/// numbers them.
+inline constexpr int kErrOverflow = 6;
+inline constexpr int kErrOutOfMemory = 7;
+inline constexpr int kErrInternal = 51;
+inline constexpr int kErrBadFileName = 52;
+inline constexpr int kErrFileNotFound = 53;
+inline constexpr int kErrDeviceIo = 57;
+inline constexpr int kErrDiskFull = 61;
+inline constexpr int kErrPermissionDenied = 70;
+inline constexpr int kErrPathFileAccess = 75;
+inline constexpr int kErrPathNotFound = 76;
+inline constexpr int kErrNoSuchElement = 340;
+
+/// A failure of the settings load or save, or of a restore procedure, with
+/// the number and description that the error box shows.
+class SettingsError : public std::runtime_error {
+public:
+    explicit SettingsError(int number, const QString& detail = QString());
+    int number() const { return m_number; }
+    /// The description of the number, in the words of the error box.
+    QString description() const;
+    /// What the error was about (a path, a control), for the developer.
+    const QString& detail() const { return m_detail; }
+
+private:
+    int m_number;
+    QString m_detail;
+};
+
+/// The text of the error box of the load and the save.
+QString errorMessage(int number, const QString& description);
+
+/// The settings file: the executable's folder, its name without the
+/// extension, then ".in4".
+QString settingsFilePath();
+/// The program file the settings file is named after. Tests point it into a
+/// temporary folder; an empty path goes back to the running executable.
+void setExecutablePath(const QString& path);
+
+/// Writes the settings file at exit: captures the fare cells' formats, the
+/// options dialog, the control panel and the display window, then replaces
+/// the file. A failure shows the error box; the old file then stays as it was.
+void SaveSettings();
+/// Reads the settings file as the last step of the start and applies it to
+/// the cells, the strip, the options dialog and both windows. No file: nothing
+/// happens. Any other failure shows the error box and skips the rest.
+void LoadSettings();
 
 } // namespace mdlIniIoEx

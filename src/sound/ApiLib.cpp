@@ -6,6 +6,8 @@
 namespace ApiLib {
 
 int16_t FileExists(const QString& path) {
+    // An empty path names no file (the lookup would otherwise match the
+    // current folder).
     if (path.isEmpty()) {
         return 0;
     }

@@ -228,17 +228,22 @@ int MediaControl::play(const std::vector<Token>& tokens) {
     return mci::kOk;
 }
 
-int MediaControl::stop(const std::vector<Token>& tokens) {
+int MediaControl::namedDevice(const std::vector<Token>& tokens, DeviceMap::iterator& it) {
     for (size_t i = 2; i < tokens.size(); ++i) {
         if (tokens[i].quoted || !isWord(tokens[i].text, kWait)) {
             return mci::kErrUnrecognizedKeyword;
         }
     }
-    const QString key = tokens[1].text.toLower();
-    auto it = m_devices.find(key);
-    if (it == m_devices.end()) {
-        return mci::kErrNoSuchDevice;
+    it = m_devices.find(tokens[1].text.toLower());
+    return it == m_devices.end() ? mci::kErrNoSuchDevice : mci::kOk;
+}
+
+int MediaControl::stop(const std::vector<Token>& tokens) {
+    DeviceMap::iterator it;
+    if (const int rc = namedDevice(tokens, it); rc != mci::kOk) {
+        return rc;
     }
+    const QString& key = it->first;
     Device& device = it->second;
     if (device.voice != 0) {
         device.idle = m_mixer.take(key);
@@ -248,17 +253,11 @@ int MediaControl::stop(const std::vector<Token>& tokens) {
 }
 
 int MediaControl::close(const std::vector<Token>& tokens) {
-    for (size_t i = 2; i < tokens.size(); ++i) {
-        if (tokens[i].quoted || !isWord(tokens[i].text, kWait)) {
-            return mci::kErrUnrecognizedKeyword;
-        }
+    DeviceMap::iterator it;
+    if (const int rc = namedDevice(tokens, it); rc != mci::kOk) {
+        return rc;
     }
-    const QString key = tokens[1].text.toLower();
-    auto it = m_devices.find(key);
-    if (it == m_devices.end()) {
-        return mci::kErrNoSuchDevice;
-    }
-    std::unique_ptr<Source> source = takeSource(key, it->second);
+    std::unique_ptr<Source> source = takeSource(it->first, it->second);
     m_devices.erase(it);
     return mci::kOk;
 }

@@ -80,9 +80,13 @@ private:
     int stop(const std::vector<Token>& tokens);
     int close(const std::vector<Token>& tokens);
     std::unique_ptr<Source> takeSource(const QString& key, Device& device);
+    using DeviceMap = std::map<QString, Device>;
+    /// The open device a stop or close names (only "wait" may follow the
+    /// name); an error number when there is none.
+    int namedDevice(const std::vector<Token>& tokens, DeviceMap::iterator& it);
 
     Mixer& m_mixer;
-    std::map<QString, Device> m_devices; // by lower-case alias
+    DeviceMap m_devices; // by lower-case alias
     bool m_recording = false;
     std::vector<MciCommand> m_log;
 };

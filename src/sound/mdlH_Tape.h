@@ -1,28 +1,100 @@
 #pragma once
 
+#include "sound/SpeechEngine.h"
+
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 class QGroupBox;
 
-/// The announcement feature: the route's announcement list and the speech
-/// object. The speech engine is not part of this build yet, so the feature
-/// reports itself unavailable ("音合使用不可") and the route set goes on
-/// without announcements.
+/// The announcement feature ("放送"): the current route's list of
+/// announcements, the position in it and the speech object. The control
+/// panel's frame grpH_Tape carries its four buttons.
 namespace mdlH_Tape {
+
+/// One line of an announcement file.
+struct TapeEntry {
+    QString SpeakText;
+    int16_t StepFlag = 0;  ///< 1: reaching this entry also steps the fare display
+    int16_t SoundFlag = 0; ///< 1 to 3: the sound before it in the flag mode
+    bool operator==(const TapeEntry&) const = default;
+};
+
+/// What the reading of an announcement file gave.
+struct TapeRead {
+    std::vector<TapeEntry> entries;
+    bool ok = false;    ///< false: a line could not be read
+    int faultyLine = 0; ///< 1-based line of the file that could not be read
+};
+
+/// Reads the text of an announcement file (CP932, or UTF-8 when it starts
+/// with a byte order mark). One entry a line, three fields: text, step flag,
+/// sound flag, separated by commas.
+///
+/// How the loose forms that hand-written files have are read:
+/// - blank lines (nothing but spaces and tabs) are skipped and make no entry;
+/// - spaces and tabs around a field are dropped; inside quotes they stay;
+/// - the text may be quoted, so that it holds commas; a doubled quote inside
+///   it is one quote, as spreadsheets write it; an unclosed quote is faulty;
+/// - a line with fewer than three fields reads the missing flags as 0 (an
+///   announcement without step and sound), as does an empty flag field;
+/// - a line with more fields whose text is unquoted keeps the last two as the
+///   flags and the rest, commas included, as the text (a text with commas
+///   that was not quoted); after a quoted text more than two flags are faulty;
+/// - a flag must be a decimal integer within 16 bits, else the line is faulty.
+TapeRead ReadTapeText(const QByteArray& bytes);
+
+/// The announcement file of route in folder (which already ends in a
+/// separator, or is empty for the current folder): folder + route + "tp.csv",
+/// the file name matched without regard to case. Empty when there is none or
+/// the route is not a plain number.
+QString FindTapeFile(const QString& folder, const QString& route);
 
 /// -1 while speech synthesis can be used, 0 otherwise.
 int16_t SpeechAvailable();
+/// Number of entries of the table.
+int32_t TapeCount();
+/// The current entry; 0 before the first.
+int32_t TapeIndex();
+/// Entries 1 to TapeCount, stored from index 0.
+const std::vector<TapeEntry>& TapeTable();
 
-/// Decides at the control panel's load whether announcements can be used and
-/// shows it on the announcement frame.
+/// Decides at the control panel's load, once for the run, whether
+/// announcements can be used, and shows it on the frame.
 void TapeInit(QGroupBox* grpH_Tape);
 
-/// Loads the announcements of a route before its fare file; without speech
-/// there is nothing to load and the frame stays disabled.
+/// Loads the announcements of route before its fare file. A missing, empty
+/// or faulty file disables the frame for that route, silently.
 void TapeLoadRoute(QGroupBox* grpH_Tape, const QString& folder, const QString& route);
 
-/// Drops the speech object (nothing is held without a speech engine).
+/// "送り": the next announcement, with its sound first.
+void TapeNext();
+/// "戻し": the previous announcement, with its sound first.
+void TapeBack();
+/// "■": stops the announcement.
+void TapeStop();
+/// "調整": the voice-adjusting dialog, owned by the control panel.
+void TapeAdjust();
+/// Speaks entry n; false when the speech object failed.
+bool TapeSpeak(const int32_t& n);
+/// StepFlag and SoundFlag of entry n; 0 outside 1 to TapeCount.
+int16_t TapeStepFlag(const int32_t& n);
+int16_t TapeSoundFlag(const int32_t& n);
+
+/// Drops the speech object (exit).
 void releaseSpeechObject();
+/// The speech object; null when there is none.
+speech::SpeechEngine* speechObject();
+
+/// Where TapeInit gets its speech object; empty restores the machine's own
+/// engines. Tests install a recording engine.
+using EngineFactory = std::function<std::unique_ptr<speech::SpeechEngine>()>;
+void setEngineFactory(EngineFactory factory);
+/// Where the operating system's name comes from; empty restores GetOsInfo.
+void setOsInfoSource(std::function<QString()> source);
 
 } // namespace mdlH_Tape

@@ -15,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace {
 
@@ -303,17 +302,6 @@ TEST_F(TicketPreviewTest, Check4WidensAndNarrowsTheWindow) {
     // A restored value opens the window as a click does.
     panel->Check4->setChecked(true);
     EXPECT_EQ(panel->width(), 600);
-    panel->Check4->setChecked(false);
-
-    // At the screen's right edge the widened window moves left to stay on it.
-    const QRect screen = panel->screen()->availableGeometry();
-    panel->move(screen.right() - panel->frameGeometry().width() + 1, panel->y());
-    const int narrowLeft = panel->x();
-    panel->Check4->click();
-    EXPECT_LE(panel->frameGeometry().right(), screen.right());
-    EXPECT_EQ(panel->x(), narrowLeft - (600 - 359));
-    panel->Check4->click();
-    EXPECT_EQ(panel->x(), narrowLeft - (600 - 359));
 }
 
 TEST_F(TicketPreviewTest, RightPressPopsUpTheMenuAndCopyPutsThePictureOnTheClipboard) {

@@ -8,6 +8,7 @@
 #include "settings/OptionControls.h"
 #include "settings/frmOption.h"
 #include "sound/SoundFiles.h"
+#include "sound/mdlH_Tape.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedCompanion.h"
 
@@ -161,8 +162,11 @@ TEST_F(ControlPanel, StartsWithSteppingDisabledAndTheCaptionOfTheModel) {
     EXPECT_FALSE(panel->Command2[0]->isEnabled());
     EXPECT_FALSE(panel->Command2[1]->isEnabled());
     EXPECT_FALSE(panel->Check1->isEnabled());
-    EXPECT_FALSE(panel->grpH_Tape->isEnabled());
-    EXPECT_EQ(panel->grpH_Tape->title(), QStringLiteral("音合使用不可"));
+    // Speech depends on the engines this machine has.
+    const bool speech = mdlH_Tape::SpeechAvailable() != 0;
+    EXPECT_EQ(panel->grpH_Tape->isEnabled(), speech);
+    EXPECT_EQ(panel->grpH_Tape->title(),
+              speech ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
     EXPECT_EQ(panel->size(), QSize(353, 173));
     EXPECT_TRUE(panel->Option4[0]->isChecked());
     EXPECT_EQ(panel->Label1[0]->text(), QStringLiteral("1"));
@@ -459,7 +463,7 @@ TEST_F(ControlPanel, DisplayClearBlanksAndLocksThenShowsTheRowAgain) {
     EXPECT_TRUE(panel->Frame1[0]->isEnabled());
     EXPECT_TRUE(panel->Command2[1]->isEnabled());
     EXPECT_TRUE(panel->Frame6->isEnabled());
-    EXPECT_FALSE(panel->grpH_Tape->isEnabled()); // no speech here
+    EXPECT_EQ(panel->grpH_Tape->isEnabled(), mdlH_Tape::SpeechAvailable() != 0);
     EXPECT_EQ(cell(1).Value(), QVariant(201));
     EXPECT_EQ(strip().picture(), before);
 }

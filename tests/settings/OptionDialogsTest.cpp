@@ -111,6 +111,7 @@ TEST(OptionDialogs, ColourChooserKeepsTheCustomColoursBetweenCalls) {
     for (size_t i = 0; i < custom.size(); ++i) {
         custom[i] = platform::rgb(static_cast<int>(i), 0x20, 0x40);
     }
+    custom[5] |= 0x01000000u; // a stored value with a high byte comes back as it was
     QtCompanion lib;
 
     QColor startShown;
@@ -129,6 +130,7 @@ TEST(OptionDialogs, ColourChooserKeepsTheCustomColoursBetweenCalls) {
     EXPECT_EQ(customShown, platform::toQColor(custom[3]));
     EXPECT_EQ(custom[1], platform::rgb(9, 8, 7));
     EXPECT_EQ(custom[16], platform::rgb(16, 0x20, 0x40)); // kept, never shown
+    EXPECT_EQ(custom[5], platform::rgb(5, 0x20, 0x40) | 0x01000000u);
 
     // The next call starts from the kept block; a cancel leaves the colour.
     QColor keptShown;

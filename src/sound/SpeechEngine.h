@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+/// The speech component of the announcements: text in, a voice on the
+/// mixer's "speech" channel out, mixed with the four sound channels.
+namespace speech {
+
+/// The mixer channel that speech plays on.
+inline const QString kSpeechChannel = QStringLiteral("speech");
+
+/// How the voice sounds; the adjusting dialog edits it, the engine reads it
+/// at each synthesis.
+struct VoiceSettings {
+    static constexpr int kSpeedMin = 50; ///< percent of the voice's own pace
+    static constexpr int kSpeedMax = 200;
+    static constexpr int kSpeedDefault = 100;
+    static constexpr int kPitchMin = -12; ///< half-tones up or down
+    static constexpr int kPitchMax = 12;
+    static constexpr int kPitchDefault = 0;
+    static constexpr int kVolumeMin = 0; ///< percent of full level
+    static constexpr int kVolumeMax = 100;
+    static constexpr int kVolumeDefault = 100;
+
+    int speed = kSpeedDefault;
+    int pitch = kPitchDefault;
+    int volume = kVolumeDefault;
+
+    /// The same settings with every value inside its range.
+    VoiceSettings clamped() const;
+    bool operator==(const VoiceSettings&) const = default;
+};
+
+/// Values of the status read right after a speak request.
+namespace status {
+inline constexpr int32_t kIdle = 0;
+inline constexpr int32_t kSynthesizing = 1;
+inline constexpr int32_t kSpeaking = 2;
+/// The last request could not be spoken; the caller stops once more, which
+/// puts the engine back to idle.
+inline constexpr int32_t kFailed = -1;
+} // namespace status
+
+/// The four operations the announcements use. Each returns false when the
+/// call itself failed.
+class SpeechEngine {
+public:
+    virtual ~SpeechEngine() = default;
+    /// Starts speaking text; a synthesis that takes time runs in the
+    /// background and the voice starts when it is done.
+    virtual bool Speak(const QString& text) = 0;
+    /// Cuts off speech in progress and cancels a pending synthesis; harmless
+    /// when nothing is being spoken.
+    virtual bool Stop() = 0;
+    /// One of the status values.
+    virtual bool GetStatus(int32_t& value) = 0;
+    /// Shows the voice-adjusting dialog, modal, owned by owner.
+    virtual bool AdjustDialog(QWidget* owner, const QString& title) = 0;
+};
+
+/// What the real engines share: the voice settings, the adjusting dialog and
+/// playback of synthesized samples on the speech channel.
+class PlayingEngine : public SpeechEngine {
+public:
+    ~PlayingEngine() override;
+    bool Stop() override;
+    bool GetStatus(int32_t& value) override;
+    bool AdjustDialog(QWidget* owner, const QString& title) override;
+
+    const VoiceSettings& settings() const { return m_settings; }
+    void setSettings(const VoiceSettings& s) { m_settings = s.clamped(); }
+
+protected:
+    /// Drops a synthesis still under way; the engine's own part of Stop.
+    virtual void cancelPending() {}
+    /// Plays mono samples of rate on the speech channel at the set volume;
+    /// the status follows.
+    void play(std::vector<float> mono, int rate);
+    void setStatus(int32_t s) { m_status = s; }
+    int32_t statusValue() const { return m_status; }
+
+private:
+    VoiceSettings m_settings;
+    int32_t m_status = status::kIdle;
+    uint64_t m_voice = 0;
+};
+
+/// The best engine this machine offers: Open JTalk with the "mei" voice, else
+/// eSpeak NG fed kana readings from MeCab; null when neither can be used.
+std::unique_ptr<SpeechEngine> createSystemEngine();
+
+} // namespace speech

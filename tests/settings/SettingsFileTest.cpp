@@ -1,0 +1,525 @@
+#include "settings/SettingsFile.h"
+#include "appearance/LoadedDisplay.h"
+#include "companion/Cp932.h"
+#include "display/ChimeiCtl_C2.h"
+#include "display/H_Degit.h"
+#include "settings/OptionControls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using mdlIniIoEx::SettingsBuffer;
+
+namespace {
+
+/// Expected file bytes, written out field by field from the record tables.
+struct Bytes {
+    QByteArray b;
+    Bytes& i16(int v) {
+        b.append(static_cast<char>(v & 0xFF)).append(static_cast<char>((v >> 8) & 0xFF));
+        return *this;
+    }
+    Bytes& i32(int64_t v) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            b.append(static_cast<char>((v >> shift) & 0xFF));
+        }
+        return *this;
+    }
+    Bytes& zeros16(int n) {
+        for (int i = 0; i < n; ++i) {
+            i16(0);
+        }
+        return *this;
+    }
+    Bytes& str(const QByteArray& text = {}) {
+        i16(static_cast<int>(text.size()));
+        b.append(text);
+        return *this;
+    }
+};
+
+// --- the byte layout ----------------------------------------------------------
+
+TEST(SettingsFileBytes, AFileWithEmptyTextsIs428BytesWithEveryRecordInPlace) {
+    SettingsBuffer in;
+    in.panelInfo.autoSeiriNum = 1;
+    in.panelInfo.seiriColourOff = 0xFFFFFF;
+    in.panelInfo.on2User = -1;
+    in.degitInfo.backColour = 0x808080;
+    in.degitInfo.columnCell = 29;
+    in.chimeiInfo.backColour = 0x123456;
+    in.chimeiInfo.fontMode = -1;
+    in.chimeiInfo.tsugiwaBold = 2;
+    in.soundInfo.stepFixed = -1;
+    in.soundInfo.stepColumn = 149;
+    in.soundInfo.tapeAsync = -1;
+    in.seiriPrevInfo.usePreview = 1;
+    in.seiriPrevInfo.dateFixed = -1;
+    in.ctrlDataInfo = {1, 2000, 3000, 1, 1, -15, 0x01020304};
+    in.formInfo = {150, 300};
+    in.customColors[0] = 0xABCDEF;
+    in.customColors[16] = 0x11;
+    in.degitFormat[0] = {1, 2, 3};
+    in.degitFormat[29] = {-1, 0, 1};
+
+    Bytes e;
+    std::vector<qsizetype> starts;
+    starts.push_back(e.b.size()); // 1 FolderInfo
+    e.str().str();
+    starts.push_back(e.b.size()); // 2 PanelInfo
+    e.i16(1).i32(0xFFFFFF).i32(0).i32(0).i16(0).i16(0).zeros16(7).i16(-1).str().str().str();
+    starts.push_back(e.b.size()); // 3 DegitInfo
+    e.i32(0x808080).i32(0).i32(0).zeros16(9).i16(29);
+    starts.push_back(e.b.size()); // 4 ChimeiInfo
+    e.i32(0x123456).i32(0).i16(-1).i16(0).i16(0).i32(0).i16(0).i16(2);
+    starts.push_back(e.b.size()); // 5 SoundInfo
+    e.str().str().i16(-1).zeros16(3).str().i16(149).str().str().str();
+    e.zeros16(3).i16(-1).str().str().str().str();
+    starts.push_back(e.b.size()); // 6 SeiriPrevInfo
+    e.i16(1).str().i16(0).i16(0).i16(-1).str();
+    starts.push_back(e.b.size()); // 7 CtrlDataInfo
+    e.i16(1).i32(2000).i32(3000).i16(1).i16(1).i32(-15).i32(0x01020304);
+    starts.push_back(e.b.size()); // 8 FormInfo
+    e.i32(150).i32(300);
+    starts.push_back(e.b.size()); // 9 CustomColors
+    e.i32(0xABCDEF);
+    for (int i = 1; i < 16; ++i) {
+        e.i32(0);
+    }
+    e.i32(0x11);
+    starts.push_back(e.b.size()); // 10 cell count
+    e.i16(30);
+    starts.push_back(e.b.size()); // 11 DegitFormat x 30
+    e.i16(1).i16(2).i16(3);
+    for (int i = 1; i < 29; ++i) {
+        e.zeros16(3);
+    }
+    e.i16(-1).i16(0).i16(1);
+
+    EXPECT_EQ(starts, (std::vector<qsizetype>{0, 4, 44, 76, 98, 136, 148, 170, 178, 246, 248}));
+    ASSERT_EQ(e.b.size(), SettingsFile::kEmptyTextsSize);
+    const QByteArray bytes = SettingsFile::encode(in);
+    EXPECT_EQ(bytes.toHex(' ').toStdString(), e.b.toHex(' ').toStdString());
+    EXPECT_EQ(SettingsFile::decode(bytes), in);
+}
+
+TEST(SettingsFileBytes, TextsAreStoredWithTheirShiftJisByteCount) {
+    struct Case {
+        QString text;
+        QByteArray stored; // count and bytes
+    } const cases[] = {
+        {QString(), QByteArray::fromHex("0000")},
+        {QStringLiteral("運"), QByteArray::fromHex("0200895e")},
+        {QStringLiteral("C:\\あ"), QByteArray::fromHex("0500433a5c82a0")},
+        {QStringLiteral("ｽｸ"), QByteArray::fromHex("0200bdb8")},
+    };
+    for (const Case& c : cases) {
+        SettingsBuffer in;
+        in.folderInfo.fareFolder = c.text;
+        const QByteArray bytes = SettingsFile::encode(in);
+        EXPECT_EQ(bytes.size(), SettingsFile::kEmptyTextsSize + c.stored.size() - 2);
+        EXPECT_EQ(bytes.left(c.stored.size()).toHex(), c.stored.toHex());
+        EXPECT_EQ(SettingsFile::decode(bytes).folderInfo.fareFolder, c.text);
+    }
+}
+
+TEST(SettingsFileBytes, ATextTooLongForItsCountIsCutAfterTheLastWholeCharacter) {
+    const int limit = SettingsFile::kMaxTextBytes;
+    struct Case {
+        QString text;
+        int keptBytes;
+    } const cases[] = {
+        {QString(limit, QLatin1Char('a')), limit},
+        {QString(limit + 5, QLatin1Char('a')), limit},
+        // 32766 bytes of double-byte characters; the next one would end past it.
+        {QString(limit, QChar(0x3042)), limit - 1},
+        {QLatin1Char('a') + QString(limit, QChar(0x3042)), limit},
+    };
+    for (const Case& c : cases) {
+        const QByteArray kept = SettingsFile::textBytes(c.text);
+        EXPECT_EQ(kept.size(), c.keptBytes);
+        EXPECT_TRUE(cp932::encode(c.text).startsWith(kept));
+        SettingsBuffer in;
+        in.soundInfo.tapeSound = c.text;
+        const SettingsBuffer out = SettingsFile::decode(SettingsFile::encode(in));
+        EXPECT_EQ(out.soundInfo.tapeSound, cp932::decode(kept));
+        // The fields after the cut text are still read from their place.
+        EXPECT_EQ(out, [&] {
+            SettingsBuffer expected = in;
+            expected.soundInfo.tapeSound = cp932::decode(kept);
+            return expected;
+        }());
+    }
+}
+
+TEST(SettingsFileBytes, AShortFileReadsZerosAndEmptyTextsBeyondItsEnd) {
+    SettingsBuffer in;
+    in.folderInfo.fareFolder = QStringLiteral("運賃");
+    in.panelInfo.seiriColourOn2 = 0x0A0B0C;
+    in.ctrlDataInfo = {1, 500, 600, 1, 0, 1500, 3000};
+    in.formInfo = {45, 90};
+    in.degitFormat[5] = {2, 1, -1};
+    const QByteArray full = SettingsFile::encode(in);
+
+    EXPECT_EQ(SettingsFile::decode(QByteArray()), SettingsBuffer{});
+
+    // Cut inside record 7, after its scroll speed: the rest is zero.
+    const qsizetype record7 = 148 + 4;
+    SettingsBuffer cut = SettingsFile::decode(full.left(record7 + 2 + 4 + 1));
+    EXPECT_EQ(cut.folderInfo, in.folderInfo);
+    EXPECT_EQ(cut.panelInfo, in.panelInfo);
+    EXPECT_EQ(cut.ctrlDataInfo.backEntryFrame, 1);
+    EXPECT_EQ(cut.ctrlDataInfo.scrollSpeed, 500);
+    EXPECT_EQ(cut.ctrlDataInfo.scrollInterval, 0); // one byte of it is not enough
+    EXPECT_EQ(cut.formInfo, mdlIniIoEx::FormInfo{});
+    EXPECT_EQ(cut.degitFormat[5], mdlIniIoEx::DegitFormat{});
+
+    // Cut inside the first text: what is there is kept, everything else is empty.
+    cut = SettingsFile::decode(full.left(4));
+    EXPECT_EQ(cut.folderInfo.fareFolder, QStringLiteral("運"));
+    EXPECT_EQ(cut.panelInfo, mdlIniIoEx::PanelInfo{});
+}
+
+TEST(SettingsFileBytes, ThirtyCellEntriesFollowWhateverRecordTenSays) {
+    SettingsBuffer in;
+    for (int i = 0; i < mdlIniIoEx::kDegitFormatCount; ++i) {
+        in.degitFormat[static_cast<size_t>(i)] = {
+            static_cast<int16_t>(i), static_cast<int16_t>(i % 3), static_cast<int16_t>(-i)};
+    }
+    for (const int count : {0, 5, 31, -1}) {
+        QByteArray bytes = SettingsFile::encode(in);
+        bytes[246] = static_cast<char>(count & 0xFF);
+        bytes[247] = static_cast<char>((count >> 8) & 0xFF);
+        EXPECT_EQ(SettingsFile::decode(bytes), in) << count;
+        // Written back, the count is 30 again.
+        EXPECT_EQ(SettingsFile::encode(SettingsFile::decode(bytes)).mid(246, 2),
+                  QByteArray::fromHex("1e00"));
+    }
+}
+
+TEST(SettingsFileName, IsTheProgramsFolderAndNameWithTheExtensionIn4) {
+    struct Case {
+        QString program;
+        QString file;
+    } const cases[] = {
+        {QStringLiteral("/opt/bus/display.exe"), QStringLiteral("/opt/bus/display.in4")},
+        {QStringLiteral("/opt/bus/417"), QStringLiteral("/opt/bus/417.in4")},
+        {QStringLiteral("/display"), QStringLiteral("/display.in4")},
+        {QStringLiteral("/opt/bus.v2/my.display.exe"),
+         QStringLiteral("/opt/bus.v2/my.display.in4")},
+    };
+    for (const Case& c : cases) {
+        mdlIniIoEx::setExecutablePath(c.program);
+        EXPECT_EQ(mdlIniIoEx::settingsFilePath(), c.file);
+    }
+    mdlIniIoEx::setExecutablePath(QString());
+    EXPECT_EQ(mdlIniIoEx::settingsFilePath(),
+              QCoreApplication::applicationDirPath() + QStringLiteral("/tests417.in4"));
+}
+
+// --- save and load with the windows ---------------------------------------------
+
+/// The loaded display with the settings file in a temporary folder.
+class SettingsFileWindows : public LoadedDisplay {
+protected:
+    SettingsFileWindows() {
+        mdlIniIoEx::setExecutablePath(dir.filePath(QStringLiteral("417")));
+        // A start where the settings come last: the control panel saves
+        // through the real procedure.
+        panel->saveSettings = mdlIniIoEx::SaveSettings;
+    }
+    ~SettingsFileWindows() override {
+        mdlIniIoEx::setExecutablePath(QString());
+        mdlIniIoEx::buffer() = SettingsBuffer{};
+    }
+
+    QString path() const { return dir.filePath(QStringLiteral("417.in4")); }
+    QByteArray fileBytes() const {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void writeBytes(const QByteArray& bytes) {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    /// Records 1 to 6 as the options dialog holds them now.
+    SettingsBuffer optionValues() {
+        const SettingsBuffer keep = mdlIniIoEx::buffer();
+        opt.GetOptionInfo();
+        SettingsBuffer now = mdlIniIoEx::buffer();
+        mdlIniIoEx::buffer() = keep;
+        return now;
+    }
+    /// Which entry frame shows in front on the control panel.
+    int frontEntryFrame() const {
+        const QWidget* hit = panel->childAt(QPoint(60, 50));
+        return hit == panel->Frame1[0] || panel->Frame1[0]->isAncestorOf(hit) ? 0 : 1;
+    }
+    H_Degit& cell(int n) { return *form.Degit[static_cast<size_t>(n)]; }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(SettingsFileWindows, WithoutAFileNothingChangesNothingIsShownAndNoFileIsMade) {
+    const SettingsBuffer before = optionValues();
+    const QPoint formAt = form.pos();
+    const QPoint panelAt = panel->pos();
+    const int speed = panel->HScroll1[0]->value();
+
+    mdlIniIoEx::LoadSettings();
+
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(optionValues(), before);
+    EXPECT_EQ(optctl::listIndex(opt.Combo3), -1);
+    EXPECT_EQ(form.pos(), formAt);
+    EXPECT_EQ(panel->pos(), panelAt);
+    EXPECT_EQ(panel->HScroll1[0]->value(), speed);
+    EXPECT_EQ(cell(1).BackColor(), H_Degit::kDefaultBackColor);
+}
+
+TEST_F(SettingsFileWindows, WhatTheExitSavesTheNextStartRestores) {
+    // Options of every kind, with values a plain round trip could lose.
+    opt.Text2[0]->setText(QStringLiteral("/srv/運賃データ"));
+    optctl::setCheckValue(opt.Check1, 0);
+    optctl::setCheckValue(opt.Check3[0], 2);
+    opt.Command5[2]->setBackColor(0x00ABCDEF);
+    opt.Command8[0]->setBackColor(0x00102030);
+    opt.Command9[0]->setBackColor(0x00405060);
+    opt.Command9[1]->setBackColor(0x00708090);
+    optctl::setListIndex(opt.Combo2, 7);
+    optctl::setListIndex(opt.Combo4[4], 149);
+    optctl::setListIndex(opt.Combo6, 2);
+    optctl::setListIndex(opt.Combo5, 3); // Combo3 stays on nothing selected
+    optctl::setCheckValue(opt.Check5, 1);
+    optctl::setOptionValue(opt.Option3[1], true);
+    optctl::setOptionValue(opt.Option2[3], true);
+    opt.txtSelectSound[10]->setText(QStringLiteral("３番.wav"));
+    opt.Label10->setText(QStringLiteral("2031/12/24"));
+    mdlIniIoEx::buffer().customColors[3] = 0x00FF8000;
+    // Control panel, windows and cell formats.
+    panel->HScroll1[0]->setValue(1234);
+    panel->HScroll1[1]->setValue(2500);
+    panel->Check2->setCheckState(Qt::Checked);
+    panel->Check4->click();
+    panel->Frame1_DblClick(1);
+    form.move(37, 41);
+    panel->move(400, 300);
+    for (int n = 1; n <= 30; ++n) {
+        cell(n).setShift(n % 3);
+        cell(n).setZeroMode(n % 2);
+        cell(n).setFillZero(n == 30 ? 1 : 0);
+    }
+    const SettingsBuffer saved = optionValues();
+
+    boxes.answers = {platform::vbYes};
+    bool ended = false;
+    panel->onShutdown = [&] { ended = true; };
+    panel->close();
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(boxes.shown.size(), 1u); // the confirmation only
+    const QByteArray bytes = fileBytes();
+    const qsizetype texts = LenB_ASCII(QStringLiteral("/srv/運賃データ")) +
+                            LenB_ASCII(QStringLiteral("３番.wav")) +
+                            LenB_ASCII(QStringLiteral("2031/12/24"));
+    EXPECT_EQ(bytes.size(), SettingsFile::kEmptyTextsSize + texts);
+
+    // A fresh start: defaults everywhere, windows at their start places.
+    resetOptions();
+    panel->HScroll1[0]->setValue(1);
+    panel->HScroll1[1]->setValue(0);
+    panel->Check2->setCheckState(Qt::Unchecked);
+    panel->Check4->click();
+    panel->Frame1_DblClick(0);
+    form.move(0, 0);
+    panel->move(10, 10);
+    for (int n = 1; n <= 30; ++n) {
+        cell(n).setShift(0);
+        cell(n).setZeroMode(0);
+        cell(n).setFillZero(0);
+    }
+    ASSERT_NE(optionValues(), saved);
+
+    mdlIniIoEx::LoadSettings();
+
+    EXPECT_TRUE(boxes.shown.size() == 1u) << boxes.shown.back().prompt.toStdString();
+    const SettingsBuffer restored = optionValues();
+    EXPECT_EQ(restored.folderInfo, saved.folderInfo);
+    EXPECT_EQ(restored.panelInfo, saved.panelInfo);
+    EXPECT_EQ(restored.degitInfo, saved.degitInfo);
+    EXPECT_EQ(restored.chimeiInfo, saved.chimeiInfo);
+    EXPECT_EQ(restored.soundInfo, saved.soundInfo);
+    EXPECT_EQ(restored.seiriPrevInfo, saved.seiriPrevInfo);
+    EXPECT_EQ(optctl::listIndex(opt.Combo3), -1);
+    EXPECT_EQ(optctl::checkValue(opt.Check3[0]), 2);
+    EXPECT_TRUE(opt.Option2[3]->isChecked());
+    EXPECT_FALSE(opt.Option2[2]->isChecked());
+    EXPECT_EQ(mdlIniIoEx::buffer().customColors[3], 0x00FF8000u);
+    EXPECT_EQ(panel->HScroll1[0]->value(), 1234);
+    EXPECT_EQ(panel->HScroll1[1]->value(), 2500);
+    EXPECT_EQ(panel->Label1[0]->text(), QStringLiteral("1234")); // its Change ran
+    EXPECT_EQ(form.ChimeiCtl->Speed(), 1234);
+    EXPECT_EQ(form.ChimeiCtl->ScrollStartWait(), 2500);
+    EXPECT_EQ(panel->Check2->checkState(), Qt::Checked);
+    EXPECT_TRUE(panel->Check4->isChecked());
+    EXPECT_EQ(panel->BackEntryFrame, 1);
+    EXPECT_EQ(frontEntryFrame(), 0);
+    EXPECT_EQ(form.pos(), QPoint(37, 41));
+    EXPECT_EQ(panel->pos(), QPoint(400, 300));
+    for (int n = 1; n <= 30; ++n) {
+        EXPECT_EQ(cell(n).Shift(), n % 3) << n;
+        EXPECT_EQ(cell(n).ZeroMode(), n % 2) << n;
+        EXPECT_EQ(cell(n).FillZero(), n == 30 ? 1 : 0) << n;
+    }
+    // The display follows: cell and strip colours, labels hidden by Check1.
+    EXPECT_EQ(cell(12).BackColor(), 0x00102030u);
+    EXPECT_EQ(form.TimeDegit[1]->BackColor(), 0x00102030u);
+    EXPECT_EQ(form.ChimeiCtl->BackColor(), 0x00405060u);
+    EXPECT_EQ(form.ChimeiCtl->ForeColor(), 0x00708090u);
+    EXPECT_EQ(form.ChimeiCtl->TsugiwaMode(), 2);
+    EXPECT_TRUE(form.ChimeiCtl->TsugiwaBold());
+    EXPECT_FALSE(label(5)->isVisible());
+    // Saved again unchanged, the file is the same to the byte.
+    mdlIniIoEx::SaveSettings();
+    EXPECT_EQ(fileBytes().toHex().toStdString(), bytes.toHex().toStdString());
+}
+
+TEST_F(SettingsFileWindows, AShorterSaveLeavesNothingOfALongerOldFile) {
+    writeBytes(QByteArray(5000, '\x7F'));
+    mdlIniIoEx::SaveSettings();
+    EXPECT_TRUE(boxes.shown.empty());
+    const QByteArray bytes = fileBytes();
+    EXPECT_EQ(bytes, SettingsFile::encode(mdlIniIoEx::buffer()));
+    // Defaults plus the fixed date of today: the one non-empty text.
+    EXPECT_EQ(bytes.size(), SettingsFile::kEmptyTextsSize + LenB_ASCII(opt.Label10->text()));
+}
+
+TEST_F(SettingsFileWindows, AnEmptyFileAppliesZerosThenStopsAtTheScrollBarWithTheErrorBox) {
+    writeBytes(QByteArray());
+    const QPoint formAt(20, 30);
+    form.move(formAt);
+
+    mdlIniIoEx::LoadSettings();
+
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("エラー Code:380\r\n内容:") +
+                                         optctl::ControlValueError({}, {}).description());
+    EXPECT_EQ(boxes.shown[0].style, platform::vbOKOnly);
+    EXPECT_EQ(boxes.shown[0].title, platform::kAppTitle);
+    // Zeros reached the cells, the strip and the options.
+    EXPECT_EQ(cell(1).BackColor(), 0u);
+    EXPECT_EQ(cell(30).DegitForeColor(), 0u);
+    EXPECT_EQ(form.TimeDegit[0]->BackColor(), 0u);
+    EXPECT_EQ(form.ChimeiCtl->BackColor(), 0u);
+    EXPECT_EQ(opt.Label10->text(), QString());
+    EXPECT_EQ(optctl::checkValue(opt.Check1), 0);
+    EXPECT_EQ(optctl::listIndex(opt.Combo3), 0);
+    EXPECT_EQ(opt.Command5[0]->BackColor(), 0u);
+    for (int i : {0, 1}) {
+        EXPECT_FALSE(opt.Option3[static_cast<size_t>(i)]->isChecked());
+        EXPECT_FALSE(opt.Option7[static_cast<size_t>(i)]->isChecked());
+    }
+    // The control panel went to the top left before its scroll bar refused 0;
+    // the display window's record was not reached.
+    EXPECT_EQ(panel->pos(), QPoint(0, 0));
+    EXPECT_EQ(panel->HScroll1[0]->value(), 1);
+    EXPECT_EQ(form.pos(), formAt);
+}
+
+TEST_F(SettingsFileWindows, RestoreProceduresRefuseWhatTheirControlsCannotHold) {
+    struct Case {
+        const char* what;
+        std::function<void(SettingsBuffer&)> edit;
+        int number;
+    } const cases[] = {
+        {"speed beyond the bar", [](auto& b) { b.ctrlDataInfo.scrollSpeed = 2001; }, 380},
+        {"interval beyond 16 bits", [](auto& b) { b.ctrlDataInfo.scrollInterval = 40000; }, 6},
+        {"no such entry frame", [](auto& b) { b.ctrlDataInfo.backEntryFrame = 2; }, 340},
+        {"late-night check 3", [](auto& b) { b.ctrlDataInfo.lateNight = 3; }, 380},
+        {"list index beyond the list", [](auto& b) { b.panelInfo.seiriNumMode = 12; }, 380},
+    };
+    for (const Case& c : cases) {
+        boxes.shown.clear();
+        SettingsBuffer b;
+        b.ctrlDataInfo.scrollSpeed = 1;
+        b.chimeiInfo.fontMode = -1;
+        c.edit(b);
+        writeBytes(SettingsFile::encode(b));
+        mdlIniIoEx::LoadSettings();
+        ASSERT_EQ(boxes.shown.size(), 1u) << c.what;
+        EXPECT_TRUE(boxes.shown[0].prompt.startsWith(
+            QStringLiteral("エラー Code:%1\r\n内容:").arg(c.number)))
+            << c.what << ": " << boxes.shown[0].prompt.toStdString();
+    }
+}
+
+TEST_F(SettingsFileWindows, AFailedSaveShowsTheBoxKeepsTheOldFileAndTheExitGoesOn) {
+    const QByteArray old = QByteArray("old settings") + QByteArray(600, '\x01');
+    writeBytes(old);
+    opt.Text2[1]->setText(QStringLiteral("/new"));
+
+    struct Way {
+        const char* what;
+        int number;
+        std::function<void()> block, unblock;
+    };
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const std::vector<Way> ways = {
+        // A folder without write permission (root may write anywhere).
+        {"read-only folder", mdlIniIoEx::kErrPermissionDenied,
+         [&] { QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner); },
+         [&] {
+             QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner);
+         }},
+        // The disk takes no more than a few bytes: the write itself fails.
+        {"disk full", mdlIniIoEx::kErrDeviceIo,
+         [&] {
+             std::signal(SIGXFSZ, SIG_IGN);
+             struct rlimit small = saved;
+             small.rlim_cur = 16;
+             setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [&] {
+             setrlimit(RLIMIT_FSIZE, &saved);
+             std::signal(SIGXFSZ, SIG_DFL);
+         }},
+    };
+    for (const Way& way : ways) {
+        if (way.number == mdlIniIoEx::kErrPermissionDenied && geteuid() == 0) {
+            continue;
+        }
+        boxes.shown.clear();
+        boxes.answers = {platform::vbYes};
+        bool ended = false;
+        panel->onShutdown = [&] { ended = true; };
+        way.block();
+        panel->close();
+        way.unblock();
+        EXPECT_TRUE(ended) << way.what;
+        ASSERT_EQ(boxes.shown.size(), 2u) << way.what;
+        EXPECT_EQ(boxes.shown[1].prompt,
+                  mdlIniIoEx::errorMessage(way.number,
+                                           mdlIniIoEx::SettingsError(way.number).description()))
+            << way.what;
+        EXPECT_EQ(boxes.shown[1].style, platform::vbOKOnly);
+        EXPECT_EQ(boxes.shown[1].title, platform::kAppTitle);
+        EXPECT_EQ(fileBytes(), old) << way.what;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << way.what;
+    }
+}
+
+} // namespace

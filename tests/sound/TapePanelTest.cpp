@@ -1,0 +1,217 @@
+#include "companion/Cp932.h"
+#include "display/Form1.h"
+#include "display/H_Degit.h"
+#include "farerun/DataIo.h"
+#include "farerun/FareFixtures.h"
+#include "farerun/frmCtl.h"
+#include "settings/OptionControls.h"
+#include "settings/frmOption.h"
+#include "sound/SoundFiles.h"
+#include "sound/TapeRecorder.h"
+#include "support/Fixtures.h"
+#include "support/ScriptedCompanion.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tapetest;
+
+namespace {
+
+void resetOptions() {
+    frmOption& o = options();
+    o.Text2[0]->clear();
+    o.Text2[1]->clear();
+    for (QLineEdit* box : o.txtSelectSound) {
+        if (box != nullptr) {
+            box->clear();
+        }
+    }
+    optctl::setOptionValue(o.Option2[0], true);
+    optctl::setOptionValue(o.Option2[2], true);
+    optctl::setOptionValue(o.Option6[1], true);
+    optctl::setOptionValue(o.Option7[0], true);
+}
+
+struct TapePanel : ::testing::Test {
+    ScopedManualClock clock;
+    ScopedMsgBoxes boxes;
+    ScopedCompanion companionGuard;
+    soundtest::ScopedPullOutput audio;
+    ScopedSpeech speech;
+    QTemporaryDir fares;
+    QTemporaryDir tapes;
+    std::unique_ptr<Form1> form;
+    frmCtl* panel = nullptr;
+
+    void SetUp() override {
+        DataIo::ClearFareTable();
+        DataIo::RouteText.clear();
+        DataIo::RecordCount = 0;
+        DataIo::CurrentIndex = 0;
+        resetOptions();
+        form = std::make_unique<Form1>();
+        form->Form_Load();
+        panel = ctl();
+        ASSERT_NE(panel, nullptr);
+        // Folders without a trailing separator: the route set adds it.
+        options().Text2[0]->setText(fares.path());
+        options().Text2[1]->setText(tapes.path());
+    }
+    void TearDown() override {
+        form.reset();
+        resetOptions();
+    }
+
+    void writeFares(const char* route, int stops) {
+        ASSERT_TRUE(writeBytes(fares.filePath(QLatin1String(route) + ".hy3"),
+                               routeBytes(makeRoute(stops, 1))));
+    }
+    void writeTape(const char* fileName, const char* utf8) {
+        ASSERT_TRUE(soundtest::writeBytes(tapes.filePath(QLatin1String(fileName)),
+                                          cp932::encode(QString::fromUtf8(utf8))));
+    }
+    /// Route set from the digit lists: route digits, section digits.
+    void routeSet(const char* route, const char* section) {
+        for (size_t i = 0; i < 5; ++i) {
+            panel->List2[i]->setCurrentRow(route[i] - '0');
+        }
+        for (size_t i = 0; i < 3; ++i) {
+            panel->List3[i]->setCurrentRow(section[i] - '0');
+        }
+        panel->Command1_Click(0);
+    }
+    bool opened(const QString& fileName) const {
+        for (const sound::MciCommand& c : sound::MediaControl::instance().log()) {
+            if (c.text.startsWith(QStringLiteral("open \"")) && c.text.contains(fileName)) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(TapePanel, FourButtonsInAGridInsideTheFrameDisabledAtStart) {
+    struct Row {
+        PanelButton* button;
+        const char* name;
+        const char* caption;
+    };
+    const Row rows[] = {{panel->cmdTapeBack, "cmdTapeBack", "戻し"},
+                        {panel->cmdTapeNext, "cmdTapeNext", "送り"},
+                        {panel->cmdTapeStop, "cmdTapeStop", "■"},
+                        {panel->cmdTapeSet, "cmdTapeSet", "調整"}};
+    const QRect inside(QPoint(0, 0), panel->grpH_Tape->size());
+    EXPECT_EQ(panel->grpH_Tape->size(), QSize(86, 85));
+    QRegion covered;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NE(r.button, nullptr);
+        EXPECT_EQ(panel->findChild<PanelButton*>(QLatin1String(r.name)), r.button);
+        EXPECT_EQ(r.button->parentWidget(), panel->grpH_Tape);
+        EXPECT_EQ(r.button->text(), QString::fromUtf8(r.caption));
+        EXPECT_FALSE(r.button->isEnabled());
+        EXPECT_TRUE(inside.contains(r.button->geometry()));
+        EXPECT_FALSE(covered.intersects(r.button->geometry()));
+        covered += r.button->geometry();
+    }
+    // Back and forward side by side as the stepping buttons are, stop and
+    // adjust below them.
+    EXPECT_LT(panel->cmdTapeBack->x(), panel->cmdTapeNext->x());
+    EXPECT_EQ(panel->cmdTapeBack->y(), panel->cmdTapeNext->y());
+    EXPECT_LT(panel->cmdTapeNext->y(), panel->cmdTapeStop->y());
+}
+
+TEST_F(TapePanel, RouteSetLoadsTheRoutesFileByItsNumberWithoutLeadingZeros) {
+    writeFares("12", 5);
+    writeTape("12TP.csv", "一,0,0\r\n二,0,0\r\n");
+    writeTape("00012tp.csv", "違う,0,0\r\n");
+    routeSet("00012", "001");
+    EXPECT_TRUE(panel->grpH_Tape->isEnabled());
+    EXPECT_TRUE(panel->cmdTapeNext->isEnabled());
+    EXPECT_TRUE(panel->cmdTapeSet->isEnabled());
+    panel->cmdTapeNext->click();
+    EXPECT_EQ(speech.takeSpoken(), std::vector<QString>{QStringLiteral("一")});
+}
+
+TEST_F(TapePanel, AMissingOrEmptyFileDisablesTheFrameWhileTheFaresStillLoad) {
+    writeFares("12", 5);
+    writeFares("3", 4);
+    writeTape("12tp.csv", "一,0,0\r\n");
+    writeTape("3tp.csv", "");
+    for (const char* route : {"00003", "00004"}) {
+        SCOPED_TRACE(route);
+        routeSet("00012", "001");
+        ASSERT_TRUE(panel->grpH_Tape->isEnabled());
+        if (route[4] == '4') {
+            writeFares("4", 4); // fares, but no announcements
+        }
+        routeSet(route, "002");
+        EXPECT_FALSE(panel->grpH_Tape->isEnabled());
+        EXPECT_EQ(DataIo::RecordCount, 4);
+        EXPECT_EQ(DataIo::CurrentIndex, 1);
+        EXPECT_TRUE(panel->Command2[1]->isEnabled());
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+}
+
+TEST_F(TapePanel, StepFlagStepsTheFareDisplayWithItsOwnSound) {
+    ASSERT_TRUE(soundtest::writeWav(fares.filePath("step.wav"), 0.25f, 50));
+    options().txtSelectSound[7]->setText(fares.filePath("step.wav"));
+    writeFares("12", 6);
+    writeTape("12tp.csv", "一,0,0\r\n二,1,0\r\n三,0,0\r\n");
+    routeSet("00012", "002");
+    ASSERT_EQ(DataIo::CurrentIndex, 1);
+    sound::MediaControl::instance().clearLog();
+
+    panel->cmdTapeNext->click(); // 一: no step
+    EXPECT_EQ(DataIo::CurrentIndex, 1);
+    EXPECT_FALSE(opened(QStringLiteral("step.wav")));
+    panel->cmdTapeNext->click(); // 二: spoken, then the display steps forward
+    EXPECT_EQ(DataIo::CurrentIndex, 2);
+    EXPECT_TRUE(opened(QStringLiteral("step.wav")));
+    EXPECT_EQ(form->Degit[5]->Value(), QVariant(DataIo::FareTable[3].Values[5]));
+    EXPECT_EQ(speech.takeSpoken(),
+              (std::vector<QString>{QStringLiteral("一"), QStringLiteral("二")}));
+
+    panel->cmdTapeBack->click(); // back to 一: no step
+    EXPECT_EQ(DataIo::CurrentIndex, 2);
+}
+
+TEST_F(TapePanel, BackAtAFirstEntryWithStepFlagStepsBackEveryPress) {
+    writeFares("12", 6);
+    writeTape("12tp.csv", "一,1,0\r\n二,0,0\r\n");
+    routeSet("00012", "004");
+    ASSERT_EQ(DataIo::CurrentIndex, 3);
+    panel->cmdTapeBack->click(); // right after the load: to 一 silently, and a step
+    EXPECT_EQ(mdlH_Tape::TapeIndex(), 1);
+    EXPECT_EQ(DataIo::CurrentIndex, 2);
+    EXPECT_TRUE(speech.takeSpoken().empty());
+    panel->cmdTapeBack->click();
+    panel->cmdTapeBack->click();
+    EXPECT_EQ(DataIo::CurrentIndex, 0);
+    EXPECT_TRUE(speech.takeSpoken().empty());
+}
+
+TEST_F(TapePanel, StopAndAdjustButtonsReachTheSpeechObject) {
+    writeFares("12", 3);
+    writeTape("12tp.csv", "一,0,0\r\n");
+    routeSet("00012", "001");
+    speech.log->calls.clear();
+    panel->cmdTapeStop->click();
+    panel->cmdTapeSet->click();
+    EXPECT_EQ(speech.log->calls,
+              (std::vector<QString>{QStringLiteral("stop"), QStringLiteral("adjust:音声の調節")}));
+    EXPECT_EQ(speech.log->adjustOwner, panel);
+}
+
+TEST_F(TapePanel, VersionTextCreditsTheVoice) {
+    EXPECT_TRUE(frmCtl::versionText().contains(QStringLiteral("HTS Voice \"Mei\"")));
+    EXPECT_TRUE(frmCtl::versionText().contains(QStringLiteral("CC BY 3.0")));
+}
