@@ -1,10 +1,15 @@
 #pragma once
 
+#include "companion/TicketPlugin.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 
+class QComboBox;
+class QImage;
+class QPlainTextEdit;
 class QWidget;
 
 /// The maker's companion library: dialogs the system opens and the ticket
@@ -54,6 +59,28 @@ public:
     /// (non-zero) colour holds the choice; custom keeps the operator's custom
     /// colours either way.
     virtual int32_t Kd3ChooseColor(QWidget* owner, uint32_t& colour, CustomColours& custom) = 0;
+
+    // The plug-in calls. A library without plug-in support (the defaults)
+    // knows no plug-in: every call returns 0 and changes nothing.
+
+    /// The 56-byte information record of a ticket plug-in.
+    using PlgInfo = TicketPlugin::Info;
+
+    /// Fills info from the ticket plug-in at path; 0 when the file is no
+    /// usable plug-in (info is then left as it was).
+    virtual int32_t KD4_GetPlgInfo(const QString& path, PlgInfo& info);
+
+    /// Puts the plug-in's notes into box.
+    virtual int32_t KD4_SetPlgComment(const QString& path, QPlainTextEdit* box);
+
+    /// Adds the plug-in's company-name variants to list.
+    virtual int32_t KD4_SetCorpAddList(const QString& path, QComboBox* list);
+
+    /// Draws the ticket of one stop onto dc, within the size the plug-in
+    /// announced. company is a list index, -1 for none.
+    virtual int32_t KD4_DrawSeiriken(const QString& path, QImage& dc, const QString& stopName,
+                                     const QString& dateText, const QString& timeText,
+                                     int32_t route, int16_t ticketNo, int16_t row, int16_t company);
 };
 
 /// The companion library in use; the Qt dialogs unless a test installed
@@ -74,4 +101,10 @@ public:
                        const QString& initialPath, const QString& title) override;
     QString Kd3FolderDlg(QWidget* owner, const QString& prompt) override;
     int32_t Kd3ChooseColor(QWidget* owner, uint32_t& colour, CustomColours& custom) override;
+    int32_t KD4_GetPlgInfo(const QString& path, PlgInfo& info) override;
+    int32_t KD4_SetPlgComment(const QString& path, QPlainTextEdit* box) override;
+    int32_t KD4_SetCorpAddList(const QString& path, QComboBox* list) override;
+    int32_t KD4_DrawSeiriken(const QString& path, QImage& dc, const QString& stopName,
+                             const QString& dateText, const QString& timeText, int32_t route,
+                             int16_t ticketNo, int16_t row, int16_t company) override;
 };

@@ -4,9 +4,11 @@
 
 #include <QCalendarWidget>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -136,5 +138,64 @@ int32_t QtCompanion::Kd3ChooseColor(QWidget* owner, uint32_t& colour, CustomColo
         return 0;
     }
     colour = platform::fromQColor(dialog.selectedColor());
+    return 1;
+}
+
+int32_t CompanionLibrary::KD4_GetPlgInfo(const QString&, PlgInfo&) {
+    return 0;
+}
+
+int32_t CompanionLibrary::KD4_SetPlgComment(const QString&, QPlainTextEdit*) {
+    return 0;
+}
+
+int32_t CompanionLibrary::KD4_SetCorpAddList(const QString&, QComboBox*) {
+    return 0;
+}
+
+int32_t CompanionLibrary::KD4_DrawSeiriken(const QString&, QImage&, const QString&, const QString&,
+                                           const QString&, int32_t, int16_t, int16_t, int16_t) {
+    return 0;
+}
+
+// Ticket plug-ins: each call reads the plug-in file afresh, so an edited
+// plug-in shows at the next row without choosing it again.
+
+int32_t QtCompanion::KD4_GetPlgInfo(const QString& path, PlgInfo& info) {
+    const std::optional<TicketPlugin::Plugin> plugin = TicketPlugin::load(path);
+    if (!plugin) {
+        return 0;
+    }
+    info = plugin->info;
+    return 1;
+}
+
+int32_t QtCompanion::KD4_SetPlgComment(const QString& path, QPlainTextEdit* box) {
+    const std::optional<TicketPlugin::Plugin> plugin = TicketPlugin::load(path);
+    if (!plugin || box == nullptr) {
+        return 0;
+    }
+    box->setPlainText(plugin->notes);
+    return 1;
+}
+
+int32_t QtCompanion::KD4_SetCorpAddList(const QString& path, QComboBox* list) {
+    const std::optional<TicketPlugin::Plugin> plugin = TicketPlugin::load(path);
+    if (!plugin || list == nullptr) {
+        return 0;
+    }
+    list->addItems(plugin->companies);
+    return 1;
+}
+
+int32_t QtCompanion::KD4_DrawSeiriken(const QString& path, QImage& dc, const QString& stopName,
+                                      const QString& dateText, const QString& timeText,
+                                      int32_t route, int16_t ticketNo, int16_t row,
+                                      int16_t company) {
+    const std::optional<TicketPlugin::Plugin> plugin = TicketPlugin::load(path);
+    if (!plugin) {
+        return 0;
+    }
+    TicketPlugin::draw(*plugin, dc, {stopName, dateText, timeText, route, ticketNo, row, company});
     return 1;
 }

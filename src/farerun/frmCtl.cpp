@@ -1,6 +1,7 @@
 #include "farerun/frmCtl.h"
 
 #include "appearance/Backlight.h"
+#include "appearance/TicketPreview.h"
 #include "companion/Companion.h"
 #include "display/ChimeiCtl_C2.h"
 #include "display/Fonts.h"
@@ -19,11 +20,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -44,6 +47,12 @@ constexpr int kHeightPx = 173;
 constexpr int kLampTestMs = 3000;
 constexpr int kSpeedMax = 2000;
 constexpr int kWaitMax = 3000;
+// The ticket preview lies right of the narrow window; ">>" widens it.
+constexpr int kPreviewX = 361;
+constexpr int kPreviewY = 26;
+constexpr int kTwipsPerPixel = 15;
+constexpr int kWideWidthTwips = 9000;
+constexpr int kNarrowWidthTwips = 5385;
 
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
@@ -387,9 +396,9 @@ void frmCtl::createWidgets() {
 
     Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"),
                        QRect(358, 9, 120, 16), Qt::AlignLeft, kBlack, kWhite);
-    picSeirikenPrev =
-        makeLabel(this, QStringLiteral("picSeirikenPrev"), QString(), QRect(361, 26, 220, 93),
-                  Qt::AlignLeft | Qt::AlignTop, kWhite, kBlack);
+    picSeirikenPrev = new SeirikenPreviewBox(this);
+    picSeirikenPrev->setObjectName(QStringLiteral("picSeirikenPrev"));
+    picSeirikenPrev->move(kPreviewX, kPreviewY);
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setGeometry(362, 144, 200, 20);
@@ -434,6 +443,13 @@ void frmCtl::connectWidgets() {
     connect(Check1, &QPushButton::clicked, this, [this] { Check1_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    // Also a restored value opens or closes the preview, as a click does.
+    connect(Check4, &QPushButton::toggled, this, [this] { Check4_Click(); });
+    connect(picSeirikenPrev, &SeirikenPreviewBox::mousePressed, this,
+            [this](Qt::MouseButton button, const QPoint& at) {
+                picSeirikenPrev_MouseDown(button, at);
+            });
+    connect(MnuHideCopy, &QAction::triggered, this, [this] { MnuHideCopy_Click(); });
     connectTapeButtons();
 }
 
@@ -622,10 +638,44 @@ void frmCtl::DispData(int16_t n) {
     }
 }
 
-void frmCtl::showTicketPreview(int16_t /*n*/) {
-    // The ticket plug-ins arrive with the ticket preview; until then the box
-    // is only cleared, as every row display does first.
-    picSeirikenPrev->clear();
+void frmCtl::showTicketPreview(int16_t n) {
+    frmOption& opt = options();
+    const QDateTime now = platform::clock().now();
+    const TicketPreview::DateChoice choice =
+        opt.Option4[0]->isChecked()   ? TicketPreview::DateChoice::Now
+        : opt.Option4[1]->isChecked() ? TicketPreview::DateChoice::AtRouteSet
+                                      : TicketPreview::DateChoice::Fixed;
+    const QString date = TicketPreview::dateText(choice, now, TicketDate, opt.Label10->text());
+    picSeirikenPrev->clearPicture();
+    if (opt.chkUseSeiriPrev->checkState() != Qt::Checked) {
+        return;
+    }
+    const DataIo::FareRow& row = DataIo::FareTable[n];
+    companion().KD4_DrawSeiriken(opt.txtSeiriPlgDir->text(), picSeirikenPrev->bitmap(),
+                                 row.StopName, date, TicketPreview::timeText(now),
+                                 FareRun::routeNumber(DataIo::RouteText), row.TicketNo, n,
+                                 static_cast<int16_t>(Combo1->currentIndex()));
+    picSeirikenPrev->update();
+}
+
+void frmCtl::Check4_Click() {
+    const bool open = Check4->isChecked();
+    setFixedWidth((open ? kWideWidthTwips : kNarrowWidthTwips) / kTwipsPerPixel);
+    Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
+    Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
+                            : QStringLiteral("整理券プレビューを開きます"));
+}
+
+void frmCtl::picSeirikenPrev_MouseDown(Qt::MouseButton button, const QPoint& globalPos) {
+    if (button == Qt::RightButton) {
+        MnuHide->popup(globalPos);
+    }
+}
+
+void frmCtl::MnuHideCopy_Click() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setImage(picSeirikenPrev->bitmap());
 }
 
 void frmCtl::Check1_Click() {

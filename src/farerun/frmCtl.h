@@ -18,6 +18,7 @@ class QMenu;
 class QAction;
 class QRadioButton;
 class QScrollBar;
+class SeirikenPreviewBox;
 
 /// A push button that paints its own flat face: a back colour, a caption in
 /// a given colour, wrapped onto as many lines as the button needs. The unit's
@@ -95,7 +96,7 @@ public:
 
     // --- ticket preview (right of the window's edge until opened) ---
     QLabel* Label4 = nullptr;
-    QLabel* picSeirikenPrev = nullptr;
+    SeirikenPreviewBox* picSeirikenPrev = nullptr; ///< white box with a persistent bitmap
     QComboBox* Combo1 = nullptr;
     QMenu* MnuHide = nullptr;
     QAction* MnuHideCopy = nullptr;
@@ -138,6 +139,12 @@ public:
     void HScroll1_Change(int index);
     void Command4_Click();
     void Command8_Click();
+    /// ">>" / "<<": widens the window to show the ticket preview or narrows it.
+    void Check4_Click();
+    /// A press on the preview: the right button pops up MnuHide at globalPos.
+    void picSeirikenPrev_MouseDown(Qt::MouseButton button, const QPoint& globalPos);
+    /// "コピー(&C)": the preview's bitmap onto the clipboard.
+    void MnuHideCopy_Click();
     void cmdTapeBack_Click();
     void cmdTapeNext_Click();
     void cmdTapeStop_Click();

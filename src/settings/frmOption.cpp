@@ -1,6 +1,7 @@
 #include "settings/frmOption.h"
 
 #include "appearance/Backlight.h"
+#include "appearance/TicketPreview.h"
 #include "companion/Companion.h"
 #include "display/ChimeiCtl_C2.h"
 #include "display/Fonts.h"
@@ -10,6 +11,7 @@
 #include "display/mdl417_000.h"
 #include "farerun/frmCtl.h"
 #include "platform/Clock.h"
+#include "platform/MsgBox.h"
 #include "settings/mdlIniIoEx.h"
 
 #include <QButtonGroup>
@@ -701,6 +703,12 @@ void frmOption::connectWidgets() {
             connect(cmdSelectSound[i], &QPushButton::clicked, this, [this, i] { chooseSound(i); });
         }
     }
+    // Page 5. The frames follow every change of the check box, a restored
+    // value's too.
+    connect(chkUseSeiriPrev, &QCheckBox::stateChanged, this, [this] { chkUseSeiriPrev_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { onOk(); });
 }
 
@@ -895,10 +903,69 @@ void frmOption::SetProp() {
 }
 
 int32_t frmOption::SetPlgin(const QString& path) {
-    if (path.isEmpty() || !optionHooks().loadPlugin) {
+    // The result the callers test for a plug-in taken.
+    constexpr int32_t kPluginTaken = 2;
+    if (path.isEmpty()) {
         return 0;
     }
-    return optionHooks().loadPlugin(*this, path);
+    CompanionLibrary::PlgInfo info;
+    if (companion().KD4_GetPlgInfo(path, info) == 0) {
+        return 0;
+    }
+    companion().KD4_SetPlgComment(path, txtPlginComment);
+    List1->clear();
+    List1->addItems(TicketPreview::propertyLines(info));
+    frmCtl* panel = controlPanel();
+    if (panel != nullptr) {
+        panel->picSeirikenPrev->setPictureSize(info.at(CompanionLibrary::PlgInfo::kWidth),
+                                               info.at(CompanionLibrary::PlgInfo::kHeight));
+    }
+    if (info.at(CompanionLibrary::PlgInfo::kCompanies) >= 1 && panel != nullptr) {
+        companion().KD4_SetCorpAddList(path, panel->Combo1);
+    }
+    return kPluginTaken;
+}
+
+void frmOption::Command1_Click() {
+    static const QStringList kFilter{QStringLiteral("整理券プラグイン(*.4SP)"),
+                                     QStringLiteral("*.4SP")};
+    const QString path =
+        companion().Kd3FileDlg(this, 0, kFilter, QString(), QStringLiteral("プラグインの選択"));
+    if (frmCtl* panel = controlPanel()) {
+        panel->Combo1->clear();
+    }
+    if (SetPlgin(path) != 0) {
+        txtSeiriPlgDir->setText(path);
+        return;
+    }
+    platform::MsgBox(QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"),
+                     platform::vbOKOnly + platform::vbCritical,
+                     QStringLiteral("プラグインロードエラー"));
+}
+
+void frmOption::Command11_Click() {
+    txtSeiriPlgDir->setText(QString());
+    List1->clear();
+    txtPlginComment->setPlainText(QString());
+}
+
+void frmOption::Command7_Click() {
+    CompanionLibrary::DateRecord date;
+    if (companion().Call_dlg111(this, date) == 0) {
+        return;
+    }
+    Label10->setText(QStringLiteral("%1/%2/%3")
+                         .arg(date.year)
+                         .arg(date.month, 2, 10, QLatin1Char('0'))
+                         .arg(date.day, 2, 10, QLatin1Char('0')));
+}
+
+void frmOption::chkUseSeiriPrev_Click() {
+    const bool on = chkUseSeiriPrev->checkState() == Qt::Checked;
+    Frame10->setEnabled(on);
+    Frame10->setVisible(on);
+    Frame7->setEnabled(on);
+    Frame7->setVisible(on);
 }
 
 void frmOption::reject() {}

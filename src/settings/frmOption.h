@@ -22,11 +22,7 @@ class frmOption;
 
 /// Calls from the options dialog into parts that come later in the start.
 /// An unset hook does nothing.
-struct OptionHooks {
-    /// The work of SetPlgin: reads a ticket plug-in's description into the
-    /// preview page; returns 2 when the plug-in was taken, 0 when not.
-    std::function<int32_t(frmOption&, const QString&)> loadPlugin;
-};
+struct OptionHooks {};
 
 OptionHooks& optionHooks();
 
@@ -120,6 +116,16 @@ public:
     /// Reads a ticket plug-in's description into page 5; 0 when path is empty
     /// or no plug-in could be loaded, 2 when it was taken.
     int32_t SetPlgin(const QString& path);
+
+    // Page 5 handlers.
+    /// "...": choose a plug-in file; an unusable one (or a cancel) is told.
+    void Command1_Click();
+    /// The cross: forget the plug-in choice and its description.
+    void Command11_Click();
+    /// "日付選択...": choose the fixed date shown in Label10.
+    void Command7_Click();
+    /// Shows the plug-in and date frames while the preview is on.
+    void chkUseSeiriPrev_Click();
 
     /// Any control of the dialog by its objectName ("Check3(2)").
     QWidget* control(const QString& objectName) const { return m_controls.value(objectName); }

@@ -301,10 +301,9 @@ TEST_F(OptionInfoTest, RestoreAppliesTheRulesAndCallsOutInOrder) {
     b.seiriPrevInfo.fixedDate = "2009/03/25";
 
     std::vector<std::string> calls;
-    optionHooks().loadPlugin = [&](frmOption& d, const QString& path) {
+    scripted.onGetPlgInfo = [&](const QString& path) {
         calls.push_back("plugin " + path.toStdString());
-        EXPECT_EQ(d.Label10->text(), "2009/03/25"); // last of all
-        return 2;
+        EXPECT_EQ(dlg->Label10->text(), "2009/03/25"); // last of all
     };
     mdlIniIoEx::buffer() = b;
     dlg->SetOptionInfo();

@@ -2,8 +2,12 @@
 
 #include "companion/Companion.h"
 
+#include <QComboBox>
+#include <QImage>
+#include <QPlainTextEdit>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 
 /// A companion library whose dialogs answer from a script. Each call is
@@ -25,6 +29,22 @@ public:
         QString title;
     };
 
+    /// What the library reads from a plug-in file; a path not listed here is
+    /// no plug-in.
+    struct PluginAnswer {
+        PlgInfo info;
+        QString notes;
+        QStringList companies;
+    };
+    /// One call of KD4_DrawSeiriken, argument for argument (dc by its size).
+    struct DrawCall {
+        QString path;
+        QSize size;
+        QString stopName, dateText, timeText;
+        int32_t route;
+        int16_t ticketNo, row, company;
+    };
+
     std::deque<DigitAnswer> digitAnswers;
     std::deque<std::optional<CompanionLibrary::DateRecord>> dateAnswers;
     std::deque<QString> fileAnswers;
@@ -36,6 +56,13 @@ public:
     std::vector<FileCall> fileCalls;
     std::vector<QString> folderPrompts;
     std::vector<uint32_t> colourStarts;
+
+    std::map<QString, PluginAnswer> plugins;
+    /// Every plug-in call by name and path, in order ("GetPlgInfo /a.4SP").
+    std::vector<QString> pluginCalls;
+    std::vector<DrawCall> drawCalls;
+    /// Runs at each KD4_GetPlgInfo, for tests that look at the caller then.
+    std::function<void(const QString&)> onGetPlgInfo;
 
     int32_t Call_dlg100(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
                         int16_t& fillZero) override {
@@ -88,6 +115,45 @@ public:
             return 0;
         }
         colour = *a;
+        return 1;
+    }
+
+    int32_t KD4_GetPlgInfo(const QString& path, PlgInfo& info) override {
+        pluginCalls.push_back(QStringLiteral("GetPlgInfo ") + path);
+        if (onGetPlgInfo) {
+            onGetPlgInfo(path);
+        }
+        const auto found = plugins.find(path);
+        if (found == plugins.end()) {
+            return 0;
+        }
+        info = found->second.info;
+        return 1;
+    }
+    int32_t KD4_SetPlgComment(const QString& path, QPlainTextEdit* box) override {
+        pluginCalls.push_back(QStringLiteral("SetPlgComment ") + path);
+        const auto found = plugins.find(path);
+        if (found == plugins.end() || box == nullptr) {
+            return 0;
+        }
+        box->setPlainText(found->second.notes);
+        return 1;
+    }
+    int32_t KD4_SetCorpAddList(const QString& path, QComboBox* list) override {
+        pluginCalls.push_back(QStringLiteral("SetCorpAddList ") + path);
+        const auto found = plugins.find(path);
+        if (found == plugins.end() || list == nullptr) {
+            return 0;
+        }
+        list->addItems(found->second.companies);
+        return 1;
+    }
+    int32_t KD4_DrawSeiriken(const QString& path, QImage& dc, const QString& stopName,
+                             const QString& dateText, const QString& timeText, int32_t route,
+                             int16_t ticketNo, int16_t row, int16_t company) override {
+        pluginCalls.push_back(QStringLiteral("DrawSeiriken ") + path);
+        drawCalls.push_back(
+            {path, dc.size(), stopName, dateText, timeText, route, ticketNo, row, company});
         return 1;
     }
 
