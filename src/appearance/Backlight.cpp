@@ -62,9 +62,9 @@ void setLabelColour(Form1& display, platform::OleColor colour) {
 QString errorText(int errorNumber) {
     QString extra;
     switch (errorNumber) {
-    case 7:
-    case 28:
-    case 51:
+    case platform::err::kOutOfMemory:
+    case platform::err::kOutOfStack:
+    case platform::err::kInternal:
         extra =
             QStringLiteral("　内部的なエラーです。ゆきうさぎ鉄道へ報告してください。エラー場所："
                            "frmCtl.Option4_Click()");
@@ -74,8 +74,8 @@ QString errorText(int errorNumber) {
     case kErrPathNotFound:
         extra = QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。");
         break;
-    case 57:
-    case 68:
+    case platform::err::kDeviceIo:
+    case platform::err::kDeviceUnavailable:
         extra = QStringLiteral("　デバイスエラーもしくは準備が出来ていません。");
         break;
     case kErrInvalidPicture:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RunError.h"
+
 #include "platform/OleColor.h"
 
 #include <QImage>
@@ -16,10 +18,10 @@ namespace Backlight {
 enum State : int { Off = 0, On1 = 1, On2 = 2 };
 
 /// Error numbers the operator sees for a picture that cannot be used.
-constexpr int kErrFileNotFound = 53;
-constexpr int kErrPathFileAccess = 75;
-constexpr int kErrPathNotFound = 76;
-constexpr int kErrInvalidPicture = 481;
+constexpr int kErrFileNotFound = platform::err::kFileNotFound;
+constexpr int kErrPathFileAccess = platform::err::kPathFileAccess;
+constexpr int kErrPathNotFound = platform::err::kPathNotFound;
+constexpr int kErrInvalidPicture = platform::err::kInvalidPicture;
 
 /// The result of loading a user panel picture.
 struct PictureLoad {

@@ -6,6 +6,7 @@
 #include "display/PanelLayout.h"
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
+#include "platform/RunError.h"
 #include "settings/OptionControls.h"
 #include "settings/frmOption.h"
 
@@ -19,17 +20,10 @@ namespace {
 using PanelLayout::kFareCells;
 
 /// A failure inside a routine, with the platform's number and description.
-struct RoutineError {
-    int32_t number;
-    QString description;
-};
-
 /// The platform's "object not set" failure: a window or control that is not
 /// there.
-RoutineError objectMissing() {
-    constexpr int32_t kErrObjectNotSet = 91;
-    return {kErrObjectNotSet,
-            QStringLiteral("オブジェクト変数または With ブロック変数が設定されていません。")};
+platform::RunError objectMissing() {
+    return platform::RunError(platform::err::kObjectNotSet);
 }
 
 constexpr char16_t kFullWidthOffset = 0xFEE0;
@@ -144,8 +138,8 @@ void SeirikenNumSet(int16_t mode, int16_t zeroFill) {
                 labelOf(form, n)->setText(*caption);
             }
         }
-    } catch (const RoutineError& e) {
-        platform::MsgBox(seiriErrorText(e.number, e.description), platform::vbCritical,
+    } catch (const platform::RunError& e) {
+        platform::MsgBox(seiriErrorText(e.number(), e.description()), platform::vbCritical,
                          kSeiriErrorTitle);
     }
 }

@@ -29,11 +29,11 @@ int16_t toInt16(const QVariant& value) {
     bool ok = false;
     const double d = value.toDouble(&ok);
     if (!ok) {
-        throw RunError::of(kErrTypeMismatch);
+        throw RunError(kErrTypeMismatch);
     }
     const double rounded = std::nearbyint(d);
     if (!(rounded >= INT16_MIN && rounded <= INT16_MAX)) {
-        throw RunError::of(kErrOverflow);
+        throw RunError(kErrOverflow);
     }
     return static_cast<int16_t>(rounded);
 }
@@ -44,7 +44,7 @@ QString findFareFile(const QString& path) {
     const QFileInfo wanted(path);
     const QDir dir = wanted.dir();
     if (!dir.exists()) {
-        throw RunError::of(kErrPathNotFound);
+        throw RunError(kErrPathNotFound);
     }
     QFileInfo found;
     if (wanted.exists()) {
@@ -60,10 +60,10 @@ QString findFareFile(const QString& path) {
         }
     }
     if (found.filePath().isEmpty() || !found.exists()) {
-        throw RunError::of(kErrFileNotFound);
+        throw RunError(kErrFileNotFound);
     }
     if (found.isDir()) {
-        throw RunError::of(kErrPathFileAccess);
+        throw RunError(kErrPathFileAccess);
     }
     return found.filePath();
 }
@@ -71,13 +71,13 @@ QString findFareFile(const QString& path) {
 QByteArray readFareFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw RunError::of(file.error() == QFileDevice::PermissionsError ? kErrPermission
-                                                                         : kErrPathFileAccess);
+        throw RunError(file.error() == QFileDevice::PermissionsError ? kErrPermission
+                                                                     : kErrPathFileAccess);
     }
     // Nothing past the largest table that can be loaded is ever looked at.
     const QByteArray bytes = file.read(FareFile::kMaxLoadedBytes);
     if (file.error() != QFileDevice::NoError) {
-        throw RunError::of(kErrDeviceIo);
+        throw RunError(kErrDeviceIo);
     }
     return bytes;
 }
@@ -87,36 +87,6 @@ void refuse(const QString& message) {
 }
 
 } // namespace
-
-RunError::RunError(int number, const QString& description)
-    : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
-
-RunError RunError::of(int number) {
-    return RunError(number, errorDescription(number));
-}
-
-QString errorDescription(int number) {
-    switch (number) {
-    case kErrOverflow:
-        return QStringLiteral("オーバーフローしました。");
-    case kErrSubscript:
-        return QStringLiteral("インデックスが有効範囲にありません。");
-    case kErrTypeMismatch:
-        return QStringLiteral("型が一致しません。");
-    case kErrFileNotFound:
-        return QStringLiteral("ファイルが見つかりません。");
-    case kErrDeviceIo:
-        return QStringLiteral("デバイス I/O エラーです。");
-    case kErrPermission:
-        return QStringLiteral("書き込みできません。");
-    case kErrPathFileAccess:
-        return QStringLiteral("パス名が無効です。");
-    case kErrPathNotFound:
-        return QStringLiteral("パスが見つかりません。");
-    default:
-        return QStringLiteral("アプリケーション定義またはオブジェクト定義のエラーです。");
-    }
-}
 
 QString failureMessage(const RunError& error) {
     if (error.number() == kErrFileNotFound) {
@@ -148,7 +118,7 @@ void SetFareCell(int row, int column, const QVariant& value) {
     } else if (column >= kFirstValueColumn) {
         target.Values[column - 2] = toInt16(value);
     } else {
-        throw RunError::of(kErrSubscript);
+        throw RunError(kErrSubscript);
     }
 }
 
@@ -190,7 +160,7 @@ bool LoadFareFile(const QString& folder, const QString& routeNumber, int16_t sec
         }
         if (count == INT16_MIN) {
             // The count cannot have 1 taken away in 16 bits.
-            throw RunError::of(kErrOverflow);
+            throw RunError(kErrOverflow);
         }
         if (static_cast<int16_t>(count - 1) < section) {
             refuse(sectionTooLargeMessage());
@@ -203,7 +173,7 @@ bool LoadFareFile(const QString& folder, const QString& routeNumber, int16_t sec
             return false;
         }
         if (section < 1) {
-            throw RunError::of(kErrSubscript);
+            throw RunError(kErrSubscript);
         }
         // The file is read whole before the state changes, so a failure leaves
         // the earlier route intact.

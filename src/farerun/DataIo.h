@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RunError.h"
+
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -19,34 +21,18 @@ inline constexpr int kTicketColumn = 2;
 inline constexpr int kFirstValueColumn = 3;
 inline constexpr int kTableColumns = kDataColumns + 2;
 
-/// Error numbers and descriptions of the run-time errors the fare run can raise,
-/// worded as the Japanese platform words them.
-inline constexpr int kErrOverflow = 6;
-inline constexpr int kErrSubscript = 9;
-inline constexpr int kErrTypeMismatch = 13;
-inline constexpr int kErrFileNotFound = 53;
-inline constexpr int kErrDeviceIo = 57;
-inline constexpr int kErrPermission = 70;
-inline constexpr int kErrPathFileAccess = 75;
-inline constexpr int kErrPathNotFound = 76;
+/// Error numbers of the run-time errors the fare run can raise.
+inline constexpr int kErrOverflow = platform::err::kOverflow;
+inline constexpr int kErrSubscript = platform::err::kSubscript;
+inline constexpr int kErrTypeMismatch = platform::err::kTypeMismatch;
+inline constexpr int kErrFileNotFound = platform::err::kFileNotFound;
+inline constexpr int kErrDeviceIo = platform::err::kDeviceIo;
+inline constexpr int kErrPermission = platform::err::kPermissionDenied;
+inline constexpr int kErrPathFileAccess = platform::err::kPathFileAccess;
+inline constexpr int kErrPathNotFound = platform::err::kPathNotFound;
 
-/// A failure raised by a fare-run operation, for the failure path of the route set:
-/// the error number and the platform's description of it.
-class RunError : public std::runtime_error {
-public:
-    RunError(int number, const QString& description);
-    /// The error with its standard description.
-    static RunError of(int number);
-    int number() const { return number_; }
-    QString description() const { return description_; }
-
-private:
-    int number_;
-    QString description_;
-};
-
-/// The text the platform gives for an error number.
-QString errorDescription(int number);
+/// A failure raised by a fare-run operation, for the failure path of the route set.
+using RunError = platform::RunError;
 
 /// The message of the route set's failure path: a missing file has its own words,
 /// every other failure shows the platform's description.
@@ -65,7 +51,7 @@ public:
 private:
     static std::size_t slot(int i) {
         if (i < First || i > Last) {
-            throw RunError::of(kErrSubscript);
+            throw RunError(kErrSubscript);
         }
         return static_cast<std::size_t>(i - First);
     }

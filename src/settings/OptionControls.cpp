@@ -28,13 +28,8 @@ const QString kMarlett = QStringLiteral("Marlett");
 
 } // namespace
 
-ControlValueError::ControlValueError(const QString& control, const QString& value)
-    : std::runtime_error((control + QStringLiteral(": ") + value).toStdString()),
-      m_control(control) {}
-
-QString ControlValueError::description() const {
-    return QStringLiteral("プロパティの値が不正です");
-}
+ControlValueError::ControlValueError(const QString& control, const QString& /*value*/)
+    : platform::RunError(kNumber), m_control(control) {}
 
 int checkValue(const QCheckBox* box) {
     switch (box->checkState()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RunError.h"
+
 #include "platform/OleColor.h"
 
 #include <QCheckBox>
@@ -19,15 +21,13 @@ namespace optctl {
 /// A value a control refuses (a list index beyond the list, a check value
 /// other than 0, 1 or 2). Carries the error number and description that the
 /// settings load reports.
-class ControlValueError : public std::runtime_error {
+class ControlValueError : public platform::RunError {
 public:
     ControlValueError(const QString& control, const QString& value);
-    int number() const { return kNumber; }
-    QString description() const;
     const QString& control() const { return m_control; }
 
     /// "Invalid property value", as the original platform numbers it.
-    static constexpr int kNumber = 380;
+    static constexpr int kNumber = platform::err::kInvalidPropertyValue;
 
 private:
     QString m_control;

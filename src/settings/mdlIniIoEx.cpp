@@ -27,26 +27,6 @@ QString& executablePathOverride() {
     return path;
 }
 
-struct ErrorText {
-    int number;
-    const char* description;
-};
-// Descriptions of the error numbers the load and the save can meet; the
-// numbers are the platform's own.
-const ErrorText kErrorTexts[] = {
-    {kErrOverflow, "オーバーフローしました。"},
-    {kErrOutOfMemory, "メモリが不足しています。"},
-    {kErrInternal, "内部エラーです。"},
-    {kErrBadFileName, "ファイル名または番号が不正です。"},
-    {kErrFileNotFound, "ファイルが見つかりません。"},
-    {kErrDeviceIo, "デバイス I/O エラーです。"},
-    {kErrDiskFull, "ディスクの空き容量が不足しています。"},
-    {kErrPermissionDenied, "書き込みが許可されていません。"},
-    {kErrPathFileAccess, "パスまたはファイルにアクセスできません。"},
-    {kErrPathNotFound, "パスが見つかりません。"},
-    {kErrNoSuchElement, "コントロール配列の要素が存在しません。"},
-};
-
 void showError(int number, const QString& description) {
     platform::MsgBox(errorMessage(number, description), platform::vbOKOnly);
 }
@@ -201,16 +181,15 @@ void save() {
 template <class Body, class Silent> void guarded(Body body, Silent silent) {
     try {
         body();
-    } catch (const optctl::ControlValueError& e) {
-        showError(e.number(), e.description());
-    } catch (const SettingsError& e) {
-        if (!silent(e.number())) {
+    } catch (const platform::RunError& e) {
+        // A value a control refuses is never a silent one.
+        if (dynamic_cast<const optctl::ControlValueError*>(&e) != nullptr || !silent(e.number())) {
             showError(e.number(), e.description());
         }
     } catch (const std::bad_alloc&) {
-        showError(kErrOutOfMemory, SettingsError(kErrOutOfMemory).description());
+        showError(kErrOutOfMemory, platform::errorDescription(kErrOutOfMemory));
     } catch (const std::exception&) {
-        showError(kErrInternal, SettingsError(kErrInternal).description());
+        showError(kErrInternal, platform::errorDescription(kErrInternal));
     }
 }
 
@@ -219,19 +198,6 @@ template <class Body, class Silent> void guarded(Body body, Silent silent) {
 SettingsBuffer& buffer() {
     static SettingsBuffer instance;
     return instance;
-}
-
-SettingsError::SettingsError(int number, const QString& detail)
-    : std::runtime_error(QStringLiteral("error %1: %2").arg(number).arg(detail).toStdString()),
-      m_number(number), m_detail(detail) {}
-
-QString SettingsError::description() const {
-    for (const ErrorText& t : kErrorTexts) {
-        if (t.number == m_number) {
-            return QString::fromUtf8(t.description);
-        }
-    }
-    return QStringLiteral("不明なエラーです。");
 }
 
 QString errorMessage(int number, const QString& description) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RunError.h"
+
 #include "companion/Companion.h"
 #include "platform/OleColor.h"
 
@@ -183,33 +185,29 @@ struct SettingsBuffer {
 /// file is read.
 SettingsBuffer& buffer();
 
-/// Error numbers of the settings load and save, as the original platform
-/// numbers them.
-inline constexpr int kErrOverflow = 6;
-inline constexpr int kErrOutOfMemory = 7;
-inline constexpr int kErrInternal = 51;
-inline constexpr int kErrBadFileName = 52;
-inline constexpr int kErrFileNotFound = 53;
-inline constexpr int kErrDeviceIo = 57;
-inline constexpr int kErrDiskFull = 61;
-inline constexpr int kErrPermissionDenied = 70;
-inline constexpr int kErrPathFileAccess = 75;
-inline constexpr int kErrPathNotFound = 76;
-inline constexpr int kErrNoSuchElement = 340;
+/// Error numbers of the settings load and save.
+inline constexpr int kErrOverflow = platform::err::kOverflow;
+inline constexpr int kErrOutOfMemory = platform::err::kOutOfMemory;
+inline constexpr int kErrInternal = platform::err::kInternal;
+inline constexpr int kErrBadFileName = platform::err::kBadFileName;
+inline constexpr int kErrFileNotFound = platform::err::kFileNotFound;
+inline constexpr int kErrDeviceIo = platform::err::kDeviceIo;
+inline constexpr int kErrDiskFull = platform::err::kDiskFull;
+inline constexpr int kErrPermissionDenied = platform::err::kPermissionDenied;
+inline constexpr int kErrPathFileAccess = platform::err::kPathFileAccess;
+inline constexpr int kErrPathNotFound = platform::err::kPathNotFound;
+inline constexpr int kErrNoSuchElement = platform::err::kNoSuchElement;
 
 /// A failure of the settings load or save, or of a restore procedure, with
 /// the number and description that the error box shows.
-class SettingsError : public std::runtime_error {
+class SettingsError : public platform::RunError {
 public:
-    explicit SettingsError(int number, const QString& detail = QString());
-    int number() const { return m_number; }
-    /// The description of the number, in the words of the error box.
-    QString description() const;
+    explicit SettingsError(int number, const QString& detail = QString())
+        : platform::RunError(number), m_detail(detail) {}
     /// What the error was about (a path, a control), for the developer.
     const QString& detail() const { return m_detail; }
 
 private:
-    int m_number;
     QString m_detail;
 };
 

@@ -284,9 +284,9 @@ TEST_F(DataIoTest, SetFareCellAddressesNameTicketAndDataColumns) {
 }
 
 TEST(DataIoMessages, FailurePathTellsAMissingFileApart) {
-    EXPECT_EQ(failureMessage(RunError::of(kErrFileNotFound)), kMissing);
-    EXPECT_EQ(failureMessage(RunError::of(kErrOverflow)), kOverflow);
-    EXPECT_EQ(failureMessage(RunError::of(kErrSubscript)),
+    EXPECT_EQ(failureMessage(RunError(kErrFileNotFound)), kMissing);
+    EXPECT_EQ(failureMessage(RunError(kErrOverflow)), kOverflow);
+    EXPECT_EQ(failureMessage(RunError(kErrSubscript)),
               QStringLiteral("インデックスが有効範囲にありません。"));
 }
 
