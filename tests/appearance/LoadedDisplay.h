@@ -5,25 +5,13 @@
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
 #include "support/Fixtures.h"
+#include "support/OptionsReset.h"
 #include "support/ScriptedCompanion.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <gtest/gtest.h>
-
-/// Puts the one options dialog of the run back to its defaults, as a fresh
-/// start without a settings file has them.
-inline void resetOptions() {
-    mdlIniIoEx::buffer() = mdlIniIoEx::SettingsBuffer{};
-    {
-        frmOption fresh;
-        fresh.GetOptionInfo();
-    }
-    options().SetOptionInfo();
-    options().Option1[0]->setChecked(true);
-    mdlIniIoEx::buffer() = mdlIniIoEx::SettingsBuffer{};
-}
 
 /// The display window after its load: the control panel shown and loaded,
 /// the options dialog at its defaults plus the model defaults. Message boxes

@@ -10,6 +10,7 @@
 #include "sound/SoundFiles.h"
 #include "sound/mdlH_Tape.h"
 #include "support/Fixtures.h"
+#include "support/OptionsReset.h"
 #include "support/ScriptedCompanion.h"
 
 #include <QCheckBox>
@@ -48,30 +49,6 @@ public:
 private:
     int64_t m_ms = 0;
 };
-
-/// Puts every option the control panel reads back to its default, since the
-/// options dialog lives for the whole test run.
-void resetOptions() {
-    frmOption& o = options();
-    o.Text2[0]->clear();
-    o.Text2[1]->clear();
-    for (QLineEdit* box : o.txtSelectSound) {
-        if (box != nullptr) {
-            box->clear();
-        }
-    }
-    optctl::setOptionValue(o.Option2[0], true);
-    optctl::setOptionValue(o.Option6[1], true);
-    optctl::setOptionValue(o.Option4[0], true);
-    o.Combo1->setCurrentIndex(0);
-    for (QCheckBox* box : o.Check3) {
-        box->setCheckState(Qt::Unchecked);
-    }
-    for (QComboBox* list : o.Combo4) {
-        list->setCurrentIndex(0);
-    }
-    o.Combo6->setCurrentIndex(-1);
-}
 
 struct ControlPanel : ::testing::Test {
     ProbeClock clock;

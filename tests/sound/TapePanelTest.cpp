@@ -9,6 +9,7 @@
 #include "sound/SoundFiles.h"
 #include "sound/TapeRecorder.h"
 #include "support/Fixtures.h"
+#include "support/OptionsReset.h"
 #include "support/ScriptedCompanion.h"
 
 #include <QGroupBox>
@@ -21,21 +22,6 @@
 using namespace tapetest;
 
 namespace {
-
-void resetOptions() {
-    frmOption& o = options();
-    o.Text2[0]->clear();
-    o.Text2[1]->clear();
-    for (QLineEdit* box : o.txtSelectSound) {
-        if (box != nullptr) {
-            box->clear();
-        }
-    }
-    optctl::setOptionValue(o.Option2[0], true);
-    optctl::setOptionValue(o.Option2[2], true);
-    optctl::setOptionValue(o.Option6[1], true);
-    optctl::setOptionValue(o.Option7[0], true);
-}
 
 struct TapePanel : ::testing::Test {
     ScopedManualClock clock;
