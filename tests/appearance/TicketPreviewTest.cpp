@@ -2,6 +2,7 @@
 #include "appearance/LoadedDisplay.h"
 
 #include "farerun/DataIo.h"
+#include "farerun/FareFixtures.h"
 #include "platform/MsgBox.h"
 
 #include <QAction>
@@ -74,10 +75,7 @@ protected:
         opt.txtPlginComment->clear();
         panel->Combo1->clear();
         panel->Check4->setChecked(false);
-        DataIo::ClearFareTable();
-        DataIo::RouteText.clear();
-        DataIo::RecordCount = 0;
-        DataIo::CurrentIndex = 0;
+        resetFareRun();
     }
 
     QStringList list1() const {

@@ -1,6 +1,7 @@
 #include "farerun/DataIo.h"
 #include "farerun/FareCsv.h"
 #include "farerun/FareFile.h"
+#include "farerun/FareFixtures.h"
 #include "sound/mdlH_Tape.h"
 #include "support/Fixtures.h"
 
@@ -48,9 +49,7 @@ TEST(Samples, UntouchedRouteListsLoadTheDemoRouteFromTheSamplesFolder) {
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_GE(DataIo::RecordCount, 2);
     EXPECT_FALSE(DataIo::FareTable[1].StopName.isEmpty());
-    DataIo::ClearFareTable();
-    DataIo::RecordCount = 0;
-    DataIo::CurrentIndex = 0;
+    resetFareRun();
 }
 
 // Each demo route has its announcements: a greeting, then one "次は" per

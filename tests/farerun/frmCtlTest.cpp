@@ -61,11 +61,7 @@ struct ControlPanel : ::testing::Test {
 
     void SetUp() override {
         platform::setClock(&clock);
-        DataIo::ClearFareTable();
-        DataIo::RouteText.clear();
-        DataIo::SectionNo = 0;
-        DataIo::RecordCount = 0;
-        DataIo::CurrentIndex = 0;
+        resetFareRun();
         resetOptions();
         form = std::make_unique<Form1>();
         form->Form_Load();

@@ -35,10 +35,7 @@ struct TapePanel : ::testing::Test {
     frmCtl* panel = nullptr;
 
     void SetUp() override {
-        DataIo::ClearFareTable();
-        DataIo::RouteText.clear();
-        DataIo::RecordCount = 0;
-        DataIo::CurrentIndex = 0;
+        resetFareRun();
         resetOptions();
         form = std::make_unique<Form1>();
         form->Form_Load();
