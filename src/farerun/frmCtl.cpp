@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTextOption>
@@ -661,6 +662,19 @@ void frmCtl::showTicketPreview(int16_t n) {
 void frmCtl::Check4_Click() {
     const bool open = Check4->isChecked();
     setFixedWidth((open ? kWideWidthTwips : kNarrowWidthTwips) / kTwipsPerPixel);
+    // The panel starts at the screen's right edge, where the wider window
+    // would put the preview out of sight: it grows to the left instead, and
+    // goes back when the preview closes. A restored place is left as saved.
+    if (!open && m_previewShiftPx != 0) {
+        move(x() + m_previewShiftPx, y());
+        m_previewShiftPx = 0;
+    } else if (open && !m_restoring && screen() != nullptr) {
+        const QRect area = screen()->availableGeometry();
+        const int overflow = frameGeometry().right() - area.right();
+        const int room = frameGeometry().left() - area.left();
+        m_previewShiftPx = std::clamp(overflow, 0, std::max(room, 0));
+        move(x() - m_previewShiftPx, y());
+    }
     Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
                             : QStringLiteral("整理券プレビューを開きます"));
@@ -939,7 +953,9 @@ void frmCtl::SetCtrlDataInfo() {
         throw optctl::ControlValueError(Check4->objectName(), QString::number(r.previewOpen));
     }
     if (Check4->isChecked() != (r.previewOpen != 0)) {
+        m_restoring = true;
         Check4->click();
+        m_restoring = false;
     }
     optctl::setCheckValue(Check2, r.lateNight);
 

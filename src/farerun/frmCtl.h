@@ -173,6 +173,12 @@ private:
     void playOption(int soundIndex, const char* channel, bool wait);
     void routeSet(int index);
     void showTicketPreview(int16_t n);
+
+    /// Pixels the window moved left when the preview opened, so that the wide
+    /// window stays on the screen; it moves back when the preview closes.
+    int m_previewShiftPx = 0;
+    /// True while the settings restore the window: its saved place holds.
+    bool m_restoring = false;
 };
 
 /// The one control panel of the run; nullptr before it is created.

@@ -302,6 +302,25 @@ TEST_F(TicketPreviewTest, Check4WidensAndNarrowsTheWindow) {
     EXPECT_EQ(panel->width(), 600);
 }
 
+TEST_F(TicketPreviewTest, TheOpenPreviewStaysOnTheScreenAndThePanelGoesBackWhenItCloses) {
+    const QRect area = panel->screen()->availableGeometry();
+    const int right = area.right() + 1;
+    panel->move(right - panel->frameGeometry().width(), 100); // at the right edge
+    const QPoint narrowAt = panel->pos();
+    panel->Check4->click();
+    EXPECT_LE(panel->frameGeometry().right(), area.right());
+    EXPECT_EQ(panel->frameGeometry().right() + 1, right); // grown to the left
+    panel->Check4->click();
+    EXPECT_EQ(panel->pos(), narrowAt);
+
+    // With room on the right the panel keeps its place.
+    panel->move(area.left(), 100);
+    panel->Check4->click();
+    EXPECT_EQ(panel->pos(), QPoint(area.left(), 100));
+    panel->Check4->click();
+    EXPECT_EQ(panel->pos(), QPoint(area.left(), 100));
+}
+
 TEST_F(TicketPreviewTest, RightPressPopsUpTheMenuAndCopyPutsThePictureOnTheClipboard) {
     panel->Check4->click();
     press(panel->picSeirikenPrev, Qt::LeftButton);
