@@ -512,18 +512,15 @@ void frmOption::createWidgets() {
             w = box;
             break;
         }
-        case Kind::Option: {
-            auto* option = new optctl::OptionButton(caption, parent);
-            groupOf(parent, row.kind)->addButton(option);
-            option->setChecked(row.value != 0);
-            w = option;
-            break;
-        }
+        case Kind::Option:
         case Kind::Toggle: {
-            auto* toggle = new optctl::ToggleButton(caption, parent);
-            groupOf(parent, row.kind)->addButton(toggle);
-            toggle->setChecked(row.value != 0);
-            w = toggle;
+            QAbstractButton* button =
+                row.kind == Kind::Option
+                    ? static_cast<QAbstractButton*>(new optctl::OptionButton(caption, parent))
+                    : new optctl::ToggleButton(caption, parent);
+            groupOf(parent, row.kind)->addButton(button);
+            button->setChecked(row.value != 0);
+            w = button;
             break;
         }
         case Kind::Combo: {
