@@ -1,5 +1,5 @@
 #include "display/AppIcon.h"
-#include "display/Fonts.h"
+#include "platform/Fonts.h"
 #include "display/Form1.h"
 #include "farerun/frmCtl.h"
 #include "settings/mdlIniIoEx.h"

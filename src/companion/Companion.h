@@ -1,6 +1,7 @@
 #pragma once
 
 #include "companion/TicketPlugin.h"
+#include "platform/OleColor.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,7 +31,7 @@ public:
     };
 
     /// The custom-colour block the colour chooser keeps between calls.
-    using CustomColours = std::array<uint32_t, 17>;
+    using CustomColours = platform::CustomColours;
 
     virtual ~CompanionLibrary() = default;
 

@@ -1,13 +1,14 @@
 #include "display/Form1.h"
 
 #include "display/ChimeiCtl_C2.h"
-#include "display/Fonts.h"
 #include "display/H_Degit.h"
 #include "display/PanelLayout.h"
 #include "display/PanelPicture.h"
 #include "display/mdl417_000.h"
 #include "farerun/frmCtl.h"
 #include "platform/Clock.h"
+#include "platform/Fonts.h"
+#include "platform/Twips.h"
 #include "settings/frmOption.h"
 
 #include <QLabel>
@@ -30,14 +31,6 @@ constexpr int kLabelPointSize = 12;
 
 QString indexed(const char* name, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
-int toTwips(int px) {
-    return px * PanelLayout::kTwipsPerPixel;
-}
-
-int toPixels(int32_t twips) {
-    return static_cast<int>(std::lround(static_cast<double>(twips) / PanelLayout::kTwipsPerPixel));
 }
 
 } // namespace
@@ -176,12 +169,12 @@ void Form1::Form_Load() {
 void Form1::DeleteRgn() {}
 
 Form1::FormInfo Form1::GetFormInfo() const {
-    return {toTwips(x()), toTwips(y())};
+    return {platform::toTwips(x()), platform::toTwips(y())};
 }
 
 void Form1::SetFormInfo(const FormInfo& info) {
-    move(toPixels(info.left), y());
-    move(x(), toPixels(info.top));
+    move(platform::toPixels(info.left), y());
+    move(x(), platform::toPixels(info.top));
 }
 
 void Form1::Degit_DblClick(int index) {

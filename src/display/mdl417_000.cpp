@@ -1,9 +1,9 @@
 #include "display/mdl417_000.h"
 
-#include "display/Fonts.h"
 #include "display/Form1.h"
 #include "display/H_Degit.h"
 #include "display/PanelLayout.h"
+#include "platform/Fonts.h"
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
 #include "platform/RunError.h"

@@ -29,11 +29,11 @@ int16_t toInt16(const QVariant& value) {
     bool ok = false;
     const double d = value.toDouble(&ok);
     if (!ok) {
-        throw RunError(kErrTypeMismatch);
+        throw RunError(platform::err::kTypeMismatch);
     }
     const double rounded = std::nearbyint(d);
     if (!(rounded >= INT16_MIN && rounded <= INT16_MAX)) {
-        throw RunError(kErrOverflow);
+        throw RunError(platform::err::kOverflow);
     }
     return static_cast<int16_t>(rounded);
 }
@@ -44,7 +44,7 @@ QString findFareFile(const QString& path) {
     const QFileInfo wanted(path);
     const QDir dir = wanted.dir();
     if (!dir.exists()) {
-        throw RunError(kErrPathNotFound);
+        throw RunError(platform::err::kPathNotFound);
     }
     QFileInfo found;
     if (wanted.exists()) {
@@ -60,10 +60,10 @@ QString findFareFile(const QString& path) {
         }
     }
     if (found.filePath().isEmpty() || !found.exists()) {
-        throw RunError(kErrFileNotFound);
+        throw RunError(platform::err::kFileNotFound);
     }
     if (found.isDir()) {
-        throw RunError(kErrPathFileAccess);
+        throw RunError(platform::err::kPathFileAccess);
     }
     return found.filePath();
 }
@@ -71,13 +71,14 @@ QString findFareFile(const QString& path) {
 QByteArray readFareFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw RunError(file.error() == QFileDevice::PermissionsError ? kErrPermission
-                                                                     : kErrPathFileAccess);
+        throw RunError(file.error() == QFileDevice::PermissionsError
+                           ? platform::err::kPermissionDenied
+                           : platform::err::kPathFileAccess);
     }
     // Nothing past the largest table that can be loaded is ever looked at.
     const QByteArray bytes = file.read(FareFile::kMaxLoadedBytes);
     if (file.error() != QFileDevice::NoError) {
-        throw RunError(kErrDeviceIo);
+        throw RunError(platform::err::kDeviceIo);
     }
     return bytes;
 }
@@ -89,7 +90,7 @@ void refuse(const QString& message) {
 } // namespace
 
 QString failureMessage(const RunError& error) {
-    if (error.number() == kErrFileNotFound) {
+    if (error.number() == platform::err::kFileNotFound) {
         return QStringLiteral("指定した系統のデータがありません...");
     }
     return error.description();
@@ -118,7 +119,7 @@ void SetFareCell(int row, int column, const QVariant& value) {
     } else if (column >= kFirstValueColumn) {
         target.Values[column - 2] = toInt16(value);
     } else {
-        throw RunError(kErrSubscript);
+        throw RunError(platform::err::kSubscript);
     }
 }
 
@@ -160,7 +161,7 @@ bool LoadFareFile(const QString& folder, const QString& routeNumber, int16_t sec
         }
         if (count == INT16_MIN) {
             // The count cannot have 1 taken away in 16 bits.
-            throw RunError(kErrOverflow);
+            throw RunError(platform::err::kOverflow);
         }
         if (static_cast<int16_t>(count - 1) < section) {
             refuse(sectionTooLargeMessage());
@@ -173,7 +174,7 @@ bool LoadFareFile(const QString& folder, const QString& routeNumber, int16_t sec
             return false;
         }
         if (section < 1) {
-            throw RunError(kErrSubscript);
+            throw RunError(platform::err::kSubscript);
         }
         // The file is read whole before the state changes, so a failure leaves
         // the earlier route intact.

@@ -21,16 +21,6 @@ inline constexpr int kTicketColumn = 2;
 inline constexpr int kFirstValueColumn = 3;
 inline constexpr int kTableColumns = kDataColumns + 2;
 
-/// Error numbers of the run-time errors the fare run can raise.
-inline constexpr int kErrOverflow = platform::err::kOverflow;
-inline constexpr int kErrSubscript = platform::err::kSubscript;
-inline constexpr int kErrTypeMismatch = platform::err::kTypeMismatch;
-inline constexpr int kErrFileNotFound = platform::err::kFileNotFound;
-inline constexpr int kErrDeviceIo = platform::err::kDeviceIo;
-inline constexpr int kErrPermission = platform::err::kPermissionDenied;
-inline constexpr int kErrPathFileAccess = platform::err::kPathFileAccess;
-inline constexpr int kErrPathNotFound = platform::err::kPathNotFound;
-
 /// A failure raised by a fare-run operation, for the failure path of the route set.
 using RunError = platform::RunError;
 
@@ -51,7 +41,7 @@ public:
 private:
     static std::size_t slot(int i) {
         if (i < First || i > Last) {
-            throw RunError(kErrSubscript);
+            throw RunError(platform::err::kSubscript);
         }
         return static_cast<std::size_t>(i - First);
     }

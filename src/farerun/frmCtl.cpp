@@ -4,13 +4,14 @@
 #include "appearance/TicketPreview.h"
 #include "companion/Companion.h"
 #include "display/ChimeiCtl_C2.h"
-#include "display/Fonts.h"
 #include "display/Form1.h"
 #include "display/H_Degit.h"
 #include "farerun/DataIo.h"
 #include "platform/Clock.h"
+#include "platform/Fonts.h"
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
+#include "platform/Twips.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
 #include "sound/ApiLib.h"
@@ -51,7 +52,6 @@ constexpr int kWaitMax = 3000;
 // The ticket preview lies right of the narrow window; ">>" widens it.
 constexpr int kPreviewX = 361;
 constexpr int kPreviewY = 26;
-constexpr int kTwipsPerPixel = 15;
 constexpr int kWideWidthTwips = 9000;
 constexpr int kNarrowWidthTwips = 5385;
 
@@ -661,7 +661,7 @@ void frmCtl::showTicketPreview(int16_t n) {
 
 void frmCtl::Check4_Click() {
     const bool open = Check4->isChecked();
-    setFixedWidth((open ? kWideWidthTwips : kNarrowWidthTwips) / kTwipsPerPixel);
+    setFixedWidth(platform::layoutPixels(open ? kWideWidthTwips : kNarrowWidthTwips));
     // The panel starts at the screen's right edge, where the wider window
     // would put the preview out of sight: it grows to the left instead, and
     // goes back when the preview closes. A restored place is left as saved.
@@ -920,21 +920,21 @@ void frmCtl::GetCtrlDataInfo() {
     r.scrollInterval = HScroll1[1]->value();
     r.lateNight = static_cast<mdlIniIoEx::Check>(optctl::checkValue(Check2));
     r.previewOpen = Check4->isChecked() ? 1 : 0;
-    r.left = mdlIniIoEx::toTwips(x());
-    r.top = mdlIniIoEx::toTwips(y());
+    r.left = platform::toTwips(x());
+    r.top = platform::toTwips(y());
 }
 
 void frmCtl::SetCtrlDataInfo() {
     const mdlIniIoEx::CtrlDataInfo& r = mdlIniIoEx::buffer().ctrlDataInfo;
-    move(mdlIniIoEx::toPixels(r.left), y());
-    move(x(), mdlIniIoEx::toPixels(r.top));
+    move(platform::toPixels(r.left), y());
+    move(x(), platform::toPixels(r.top));
 
     // Each value passes through a 16-bit number, then the bar takes it only
     // inside its range; setting it runs the Change handler like a drag would.
     const int32_t scroll[] = {r.scrollSpeed, r.scrollInterval};
     for (size_t i = 0; i < HScroll1.size(); ++i) {
         if (scroll[i] < INT16_MIN || scroll[i] > INT16_MAX) {
-            throw mdlIniIoEx::SettingsError(mdlIniIoEx::kErrOverflow, HScroll1[i]->objectName());
+            throw mdlIniIoEx::SettingsError(platform::err::kOverflow, HScroll1[i]->objectName());
         }
         QScrollBar* bar = HScroll1[i];
         if (scroll[i] < bar->minimum() || scroll[i] > bar->maximum()) {
@@ -960,7 +960,7 @@ void frmCtl::SetCtrlDataInfo() {
     optctl::setCheckValue(Check2, r.lateNight);
 
     if (BackEntryFrame < 0 || BackEntryFrame >= static_cast<int>(Frame1.size())) {
-        throw mdlIniIoEx::SettingsError(mdlIniIoEx::kErrNoSuchElement,
+        throw mdlIniIoEx::SettingsError(platform::err::kNoSuchElement,
                                         QStringLiteral("Frame1(%1)").arg(BackEntryFrame));
     }
     Frame1_DblClick(BackEntryFrame);

@@ -4,14 +4,15 @@
 #include "appearance/TicketPreview.h"
 #include "companion/Companion.h"
 #include "display/ChimeiCtl_C2.h"
-#include "display/Fonts.h"
 #include "display/Form1.h"
 #include "display/H_Degit.h"
 #include "display/PanelLayout.h"
 #include "display/mdl417_000.h"
 #include "farerun/frmCtl.h"
 #include "platform/Clock.h"
+#include "platform/Fonts.h"
 #include "platform/MsgBox.h"
+#include "platform/Twips.h"
 #include "settings/mdlIniIoEx.h"
 
 #include <QButtonGroup>
@@ -39,10 +40,9 @@ using optctl::setOptionValue;
 
 namespace {
 
-// Window geometry, given in twips (15 per pixel).
-constexpr int kTwipsPerPixel = 15;
+// Window geometry, given in twips.
 constexpr int px(int twips) {
-    return twips / kTwipsPerPixel;
+    return platform::layoutPixels(twips);
 }
 constexpr int kDialogW = px(9570);
 constexpr int kDialogH = px(5610);

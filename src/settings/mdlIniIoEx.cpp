@@ -35,28 +35,28 @@ void showError(int number, const QString& description) {
 int openFailure(const QFileInfo& file, QFileDevice::FileError error) {
     const QFileInfo folder(file.absolutePath());
     if (!folder.exists()) {
-        return kErrPathNotFound;
+        return platform::err::kPathNotFound;
     }
     if (file.isDir()) {
-        return kErrPathFileAccess;
+        return platform::err::kPathFileAccess;
     }
     if (error == QFileDevice::PermissionsError || !folder.isWritable()) {
-        return kErrPermissionDenied;
+        return platform::err::kPermissionDenied;
     }
-    return kErrPathFileAccess;
+    return platform::err::kPathFileAccess;
 }
 
 /// Why the new content could not be written or put in place.
 int writeFailure(QFileDevice::FileError error) {
     switch (error) {
     case QFileDevice::ResourceError:
-        return kErrDiskFull;
+        return platform::err::kDiskFull;
     case QFileDevice::WriteError:
-        return kErrDeviceIo;
+        return platform::err::kDeviceIo;
     case QFileDevice::PermissionsError:
-        return kErrPermissionDenied;
+        return platform::err::kPermissionDenied;
     default:
-        return kErrPathFileAccess;
+        return platform::err::kPathFileAccess;
     }
 }
 
@@ -79,19 +79,19 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 QByteArray readFile(const QString& path) {
     if (path.isEmpty()) {
-        throw SettingsError(kErrBadFileName, path);
+        throw SettingsError(platform::err::kBadFileName, path);
     }
     const QFileInfo info(path);
     if (!info.exists()) {
-        throw SettingsError(kErrFileNotFound, path);
+        throw SettingsError(platform::err::kFileNotFound, path);
     }
     QFile file(path);
     if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        throw SettingsError(kErrPathFileAccess, path);
+        throw SettingsError(platform::err::kPathFileAccess, path);
     }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        throw SettingsError(kErrDeviceIo, path);
+        throw SettingsError(platform::err::kDeviceIo, path);
     }
     return bytes;
 }
@@ -187,9 +187,10 @@ template <class Body, class Silent> void guarded(Body body, Silent silent) {
             showError(e.number(), e.description());
         }
     } catch (const std::bad_alloc&) {
-        showError(kErrOutOfMemory, platform::errorDescription(kErrOutOfMemory));
+        showError(platform::err::kOutOfMemory,
+                  platform::errorDescription(platform::err::kOutOfMemory));
     } catch (const std::exception&) {
-        showError(kErrInternal, platform::errorDescription(kErrInternal));
+        showError(platform::err::kInternal, platform::errorDescription(platform::err::kInternal));
     }
 }
 
@@ -229,8 +230,9 @@ void SaveSettings() {
 void LoadSettings() {
     // A missing or unnamable file is a start without settings; that holds for
     // these two numbers from any step of the load.
-    guarded(load,
-            [](int number) { return number == kErrBadFileName || number == kErrFileNotFound; });
+    guarded(load, [](int number) {
+        return number == platform::err::kBadFileName || number == platform::err::kFileNotFound;
+    });
 }
 
 } // namespace mdlIniIoEx

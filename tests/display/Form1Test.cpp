@@ -1,8 +1,8 @@
 #include "display/Form1.h"
 #include "display/ChimeiCtl_C2.h"
 #include "display/DegitPixels.h"
-#include "display/Fonts.h"
 #include "display/H_Degit.h"
+#include "platform/Fonts.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedCompanion.h"
 

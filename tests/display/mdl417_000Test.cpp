@@ -1,8 +1,8 @@
 #include "display/mdl417_000.h"
 #include "display/DegitPixels.h"
-#include "display/Fonts.h"
 #include "display/Form1.h"
 #include "display/H_Degit.h"
+#include "platform/Fonts.h"
 #include "support/Fixtures.h"
 
 #include <QLabel>

@@ -261,13 +261,13 @@ TEST_F(DataIoTest, SetFareCellAddressesNameTicketAndDataColumns) {
         QVariant value;
         int error;
     } faults[] = {
-        {0, 1, QStringLiteral("x"), kErrSubscript},
-        {302, 3, 1, kErrSubscript},
-        {1, 153, 1, kErrSubscript},
-        {1, 0, 1, kErrSubscript},
-        {1, 3, 40000, kErrOverflow},
-        {1, 2, -32769, kErrOverflow},
-        {1, 3, QStringLiteral("abc"), kErrTypeMismatch},
+        {0, 1, QStringLiteral("x"), platform::err::kSubscript},
+        {302, 3, 1, platform::err::kSubscript},
+        {1, 153, 1, platform::err::kSubscript},
+        {1, 0, 1, platform::err::kSubscript},
+        {1, 3, 40000, platform::err::kOverflow},
+        {1, 2, -32769, platform::err::kOverflow},
+        {1, 3, QStringLiteral("abc"), platform::err::kTypeMismatch},
     };
     for (const auto& f : faults) {
         try {
@@ -284,9 +284,9 @@ TEST_F(DataIoTest, SetFareCellAddressesNameTicketAndDataColumns) {
 }
 
 TEST(DataIoMessages, FailurePathTellsAMissingFileApart) {
-    EXPECT_EQ(failureMessage(RunError(kErrFileNotFound)), kMissing);
-    EXPECT_EQ(failureMessage(RunError(kErrOverflow)), kOverflow);
-    EXPECT_EQ(failureMessage(RunError(kErrSubscript)),
+    EXPECT_EQ(failureMessage(RunError(platform::err::kFileNotFound)), kMissing);
+    EXPECT_EQ(failureMessage(RunError(platform::err::kOverflow)), kOverflow);
+    EXPECT_EQ(failureMessage(RunError(platform::err::kSubscript)),
               QStringLiteral("インデックスが有効範囲にありません。"));
 }
 

@@ -1,9 +1,9 @@
 #include "appearance/LoadedDisplay.h"
 
 #include "display/ChimeiCtl_C2.h"
-#include "display/Fonts.h"
 #include "display/H_Degit.h"
 #include "farerun/DataIo.h"
+#include "platform/Fonts.h"
 #include "settings/OptionControls.h"
 
 #include <QComboBox>

@@ -479,14 +479,14 @@ TEST_F(SettingsFileWindows, AFailedSaveShowsTheBoxKeepsTheOldFileAndTheExitGoesO
     getrlimit(RLIMIT_FSIZE, &saved);
     const std::vector<Way> ways = {
         // A folder without write permission (root may write anywhere).
-        {"read-only folder", mdlIniIoEx::kErrPermissionDenied,
+        {"read-only folder", platform::err::kPermissionDenied,
          [&] { QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner); },
          [&] {
              QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ExeOwner);
          }},
         // The disk takes no more than a few bytes: the write itself fails.
-        {"disk full", mdlIniIoEx::kErrDeviceIo,
+        {"disk full", platform::err::kDeviceIo,
          [&] {
              std::signal(SIGXFSZ, SIG_IGN);
              struct rlimit small = saved;
@@ -499,7 +499,7 @@ TEST_F(SettingsFileWindows, AFailedSaveShowsTheBoxKeepsTheOldFileAndTheExitGoesO
          }},
     };
     for (const Way& way : ways) {
-        if (way.number == mdlIniIoEx::kErrPermissionDenied && geteuid() == 0) {
+        if (way.number == platform::err::kPermissionDenied && geteuid() == 0) {
             continue;
         }
         boxes.shown.clear();
