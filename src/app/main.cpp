@@ -1,7 +1,9 @@
+#include "companion/Companion.h"
 #include "display/AppIcon.h"
-#include "platform/Fonts.h"
 #include "display/Form1.h"
+#include "display/H_Degit.h"
 #include "farerun/frmCtl.h"
+#include "platform/Fonts.h"
 #include "settings/mdlIniIoEx.h"
 
 #include <QApplication>
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("417"));
     fonts::installSubstitutions();
     QApplication::setWindowIcon(AppIcon::make());
+    QtCompanion dialogs(H_Degit::settingsPreview());
+    setCompanion(&dialogs);
 
     Form1 window;
     if (qEnvironmentVariableIsSet(kQuitAfterFirstPaint)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/DigitSettingsDialog.h"
 #include "display/DigitFace.h"
 #include "platform/OleColor.h"
 
@@ -39,6 +40,10 @@ public:
     static constexpr platform::OleColor kDefaultBaseForeColor = 0x969696;
     static constexpr platform::OleColor kDefaultDegitForeColor = 0x72D2F8;
     static constexpr platform::OleColor kDefaultBackColor = 0x808080;
+
+    /// Makes the preview cells of the companion's digit-settings dialog: a
+    /// cell of the fare cells' size with the cell's positions.
+    static DigitPreviewMaker settingsPreview();
 
     explicit H_Degit(QWidget* parent = nullptr);
 

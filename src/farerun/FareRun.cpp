@@ -111,8 +111,4 @@ std::vector<CellWrite> rowCellWrites(const RowData& row, int n, int16_t sectionN
     return writes;
 }
 
-QString ticketDateText(const QDate& date) {
-    return date.toString(QStringLiteral("MM-dd-yyyy"));
-}
-
 } // namespace FareRun

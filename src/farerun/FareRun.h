@@ -1,5 +1,8 @@
 #pragma once
 
+#include "display/PanelLayout.h"
+#include "farerun/FareTable.h"
+
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -13,9 +16,9 @@
 namespace FareRun {
 
 /// Number of fare cells on the panel.
-constexpr int kFareCells = 30;
+using PanelLayout::kFareCells;
 /// Number of data columns of a fare-table row.
-constexpr int kDataColumns = 150;
+using DataIo::kDataColumns;
 /// The largest section the route set accepts (the table has one row more).
 constexpr int16_t kMaxSection = 300;
 /// Digits the keypad's route and section displays hold.
@@ -93,8 +96,5 @@ struct RowData {
 std::vector<CellWrite> rowCellWrites(const RowData& row, int n, int16_t sectionNo,
                                      const QString& routeText, bool lateNight,
                                      const InfoDigits& info);
-
-/// Date texts of the ticket: mm-dd-yyyy from a date.
-QString ticketDateText(const QDate& date);
 
 } // namespace FareRun

@@ -568,7 +568,7 @@ void frmCtl::routeSet(int index) {
     Check1->setEnabled(true);
 
     if (opt.Option4[0]->isChecked() || opt.Option4[1]->isChecked()) {
-        TicketDate = FareRun::ticketDateText(platform::clock().now().date());
+        TicketDate = TicketPreview::ticketDateText(platform::clock().now().date());
     } else {
         TicketDate = opt.Label10->text();
     }

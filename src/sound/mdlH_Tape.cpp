@@ -2,6 +2,7 @@
 
 #include "companion/Cp932.h"
 #include "settings/frmOption.h"
+#include "sound/SystemSpeech.h"
 #include "sound/mdlSndAPI.h"
 
 #include <QAbstractButton>

@@ -99,6 +99,10 @@ protected:
     void forward() { panel->Command2_Click(1); }
 };
 
+TEST(TicketPreviewDate, TicketDateIsMonthDayYear) {
+    EXPECT_EQ(TicketPreview::ticketDateText(QDate(2026, 4, 1)), QStringLiteral("04-01-2026"));
+}
+
 TEST_F(TicketPreviewTest, PropertyListHasSixLinesWithoutBarCodesAndTenWithThem) {
     ASSERT_EQ(opt.SetPlgin(kPlain), 2);
     EXPECT_EQ(list1(), QStringList({

@@ -120,8 +120,4 @@ TEST(FareRunRow, PositionCountsFromOneByDefaultAndOffDigitsWriteNothing) {
     EXPECT_EQ(writes.back(), (CellWrite{1, 1}));
 }
 
-TEST(FareRunRow, TicketDateIsMonthDayYear) {
-    EXPECT_EQ(ticketDateText(QDate(2026, 4, 1)), QStringLiteral("04-01-2026"));
-}
-
 } // namespace
