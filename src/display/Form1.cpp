@@ -4,12 +4,9 @@
 #include "display/H_Degit.h"
 #include "display/PanelLayout.h"
 #include "display/PanelPicture.h"
-#include "display/mdl417_000.h"
-#include "farerun/frmCtl.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
-#include "settings/frmOption.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -22,8 +19,6 @@
 
 namespace {
 
-Form1* g_form1 = nullptr;
-
 constexpr int kTimerIntervalMs = 1000;
 constexpr platform::OleColor kStripForeColor = platform::rgb(255, 192, 128);
 constexpr platform::OleColor kLabelColor = platform::rgb(255, 255, 255);
@@ -35,12 +30,7 @@ QString indexed(const char* name, int index) {
 
 } // namespace
 
-Form1* form1() {
-    return g_form1;
-}
-
 Form1::Form1(QWidget* parent) : QWidget(parent) {
-    g_form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(PanelLayout::kWidth, PanelLayout::kHeight);
@@ -49,11 +39,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     ConnectWidgets();
 }
 
-Form1::~Form1() {
-    if (g_form1 == this) {
-        g_form1 = nullptr;
-    }
-}
+Form1::~Form1() = default;
 
 void Form1::CreateWidgets() {
     using namespace PanelLayout;
@@ -136,24 +122,20 @@ void Form1::setPicture(const QPixmap& picture) {
 }
 
 void Form1::Form_Load() {
-    mdl417_000::ResetAllDegits();
-    // The model defaults touch the options dialog first, which loads it
-    // hidden with its defaults.
-    mdl417_000::ApplyModelDefaults();
-    options();
-    if (m_ownedControlPanel == nullptr) {
-        // The control panel belongs to this window: it stays above it and has
-        // no task-bar entry of its own.
-        m_ownedControlPanel = new frmCtl(this);
+    if (loadSteps.modelDefaults) {
+        loadSteps.modelDefaults();
     }
-    frmCtl* panel = m_ownedControlPanel;
-    setControlPanel(panel);
-    // Showing the control panel runs its load first.
-    panel->Form_Load();
-    panel->show();
-    panel->raise();
+    QWidget* panel = m_controlPanel;
+    if (panel != nullptr) {
+        // Showing the control panel runs its load first.
+        if (loadSteps.loadControlPanel) {
+            loadSteps.loadControlPanel();
+        }
+        panel->show();
+        panel->raise();
+    }
     move(0, 0);
-    if (const QScreen* screen = this->screen()) {
+    if (const QScreen* screen = this->screen(); screen != nullptr && panel != nullptr) {
         const QRect area = screen->geometry();
         const QSize outside = panel->frameGeometry().size();
         panel->move(area.right() + 1 - outside.width(), area.bottom() + 1 - outside.height());
@@ -161,8 +143,8 @@ void Form1::Form_Load() {
     // The window's shape is a rectangle with 1 x 1 pixel corners, which the
     // frameless window already is: no region to set.
     update();
-    if (loadSettings) {
-        loadSettings();
+    if (loadSteps.loadSettings) {
+        loadSteps.loadSettings();
     }
 }
 

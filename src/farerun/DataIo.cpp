@@ -1,7 +1,6 @@
 #include "farerun/DataIo.h"
 
 #include "farerun/FareFile.h"
-#include "platform/MsgBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +8,6 @@
 #include <cmath>
 
 namespace DataIo {
-
-FareRows FareTable;
-QString RouteText;
-int16_t SectionNo = 0;
-int16_t RecordCount = 0;
-int16_t CurrentIndex = 0;
 
 namespace {
 
@@ -83,8 +76,8 @@ QByteArray readFareFile(const QString& path) {
     return bytes;
 }
 
-void refuse(const QString& message) {
-    platform::MsgBox(message, platform::vbOKOnly);
+LoadResult refused(const QString& message) {
+    return LoadResult{false, message};
 }
 
 } // namespace
@@ -110,7 +103,7 @@ QString countTooLargeMessage() {
                           "  解決法：データの数を301以下にして下さい.");
 }
 
-void SetFareCell(int row, int column, const QVariant& value) {
+void RunState::SetFareCell(int row, int column, const QVariant& value) {
     FareRow& target = FareTable[row];
     if (column == kNameColumn) {
         target.StopName = value.toString();
@@ -123,7 +116,7 @@ void SetFareCell(int row, int column, const QVariant& value) {
     }
 }
 
-void ClearFareTable() {
+void RunState::ClearFareTable() {
     FareTable = FareRows{};
 }
 
@@ -149,29 +142,27 @@ QString RouteNumberText(const QString& routeText) {
     return digits.isEmpty() ? QStringLiteral("0") : digits;
 }
 
-bool LoadFareFile(const QString& folder, const QString& routeNumber, int16_t section) {
+LoadResult RunState::LoadFareFile(const QString& folder, const QString& routeNumber,
+                                  int16_t section) {
     try {
         const QString path = findFareFile(folder + RouteNumberText(routeNumber) + kFareFileSuffix);
         const QByteArray bytes = readFareFile(path);
         const FareFile::Parsed file = FareFile::parse(bytes);
         const int16_t count = file.count;
         if (count == 0) {
-            refuse(countZeroMessage());
-            return false;
+            return refused(countZeroMessage());
         }
         if (count == INT16_MIN) {
             // The count cannot have 1 taken away in 16 bits.
             throw RunError(platform::err::kOverflow);
         }
         if (static_cast<int16_t>(count - 1) < section) {
-            refuse(sectionTooLargeMessage());
-            return false;
+            return refused(sectionTooLargeMessage());
         }
         // A count beyond the table is refused before anything changes, so that
         // stepping can never reach a row the table does not have.
         if (count > kFareRows) {
-            refuse(countTooLargeMessage());
-            return false;
+            return refused(countTooLargeMessage());
         }
         if (section < 1) {
             throw RunError(platform::err::kSubscript);
@@ -189,10 +180,9 @@ bool LoadFareFile(const QString& folder, const QString& routeNumber, int16_t sec
                 SetFareCell(r, c, record.Values[c - 2]);
             }
         }
-        return true;
+        return LoadResult{true, QString()};
     } catch (const RunError& error) {
-        platform::MsgBox(failureMessage(error), platform::vbOKOnly);
-        return false;
+        return refused(failureMessage(error));
     }
 }
 

@@ -25,24 +25,46 @@ using RunError = platform::RunError;
 /// every other failure shows the platform's description.
 QString failureMessage(const RunError& error);
 
-// Module state for the whole run; blank and zero at start.
-extern FareRows FareTable;
-/// The route digits as entered, leading zeros included, possibly empty.
-extern QString RouteText;
-/// The section entered at route set: the start row and the lowest fare cell written.
-extern int16_t SectionNo;
-/// Records of the loaded file: the upper bound of stepping.
-extern int16_t RecordCount;
-/// Position of the run from 0: the current row is CurrentIndex + 1.
-extern int16_t CurrentIndex;
+/// What a fare file's load came to: loaded, or the message the operator is
+/// shown instead.
+struct LoadResult {
+    bool loaded = false;
+    QString message; ///< empty when loaded
 
-/// Column 1 takes the value as text, column 2 and the data columns as a 16-bit
-/// integer. Raises RunError: subscript for a row or column outside the table,
-/// overflow or type mismatch for a value that is no 16-bit integer.
-void SetFareCell(int row, int column, const QVariant& value);
+    bool operator==(const LoadResult&) const = default;
+};
 
-/// Every row blank: empty name, ticket number 0, all data columns 0.
-void ClearFareTable();
+/// The state of the run: the loaded route's fare table and where the run
+/// stands in it. Blank and zero until a route is set; the control panel owns
+/// the one of the program.
+struct RunState {
+    FareRows FareTable;
+    /// The route digits as entered, leading zeros included, possibly empty.
+    QString RouteText;
+    /// The section entered at route set: the start row and the lowest fare cell written.
+    int16_t SectionNo = 0;
+    /// Records of the loaded file: the upper bound of stepping.
+    int16_t RecordCount = 0;
+    /// Position of the run from 0: the current row is CurrentIndex + 1.
+    int16_t CurrentIndex = 0;
+
+    /// Column 1 takes the value as text, column 2 and the data columns as a
+    /// 16-bit integer. Raises RunError: subscript for a row or column outside
+    /// the table, overflow or type mismatch for a value that is no 16-bit
+    /// integer.
+    void SetFareCell(int row, int column, const QVariant& value);
+
+    /// Every row blank: empty name, ticket number 0, all data columns 0.
+    void ClearFareTable();
+
+    /// Loads the fare file of a route: folder (with its separator), route
+    /// number text, section. When it is accepted the table, RecordCount and
+    /// CurrentIndex describe the new route. Otherwise the result holds the
+    /// message to show (the count messages, or the failure path's text for a
+    /// missing or unreadable file) and the table, RecordCount and CurrentIndex
+    /// are as they were.
+    LoadResult LoadFareFile(const QString& folder, const QString& routeNumber, int16_t section);
+};
 
 /// The folder option as the start of a path: the platform's separator appended
 /// when the text is not empty and does not end in one.
@@ -51,14 +73,6 @@ QString FolderWithSeparator(const QString& folder);
 /// The route as the files name it: its leading digits read as a decimal number
 /// and written back without leading zeros ("00123" gives "123", "" gives "0").
 QString RouteNumberText(const QString& routeText);
-
-/// Loads the fare file of a route: folder (with its separator), route number
-/// text, section. On acceptance the table, RecordCount and CurrentIndex describe
-/// the new route and true is returned. Otherwise a message box has been shown
-/// (the count messages, or the failure path's text for a missing or unreadable
-/// file), false is returned and the table, RecordCount and CurrentIndex are as
-/// they were.
-bool LoadFareFile(const QString& folder, const QString& routeNumber, int16_t section);
 
 /// Messages of the refused counts.
 QString countZeroMessage();

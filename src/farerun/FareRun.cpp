@@ -111,4 +111,20 @@ std::vector<CellWrite> rowCellWrites(const RowData& row, int n, int16_t sectionN
     return writes;
 }
 
+InfoDigits infoDigits(const mdlIniIoEx::DegitInfo& d) {
+    using mdlIniIoEx::isChecked;
+    InfoDigits info;
+    info.showPosition = isChecked(d.showPosition);
+    info.positionCell = d.positionCell + 1;
+    info.countFromZero = isChecked(d.countFromZero);
+    info.showTicketNo = isChecked(d.showTicketNo);
+    info.ticketNoCell = d.ticketNoCell + 1;
+    info.showRoute = isChecked(d.showRoute);
+    info.routeCell = d.routeCell + 1;
+    info.showColumn = isChecked(d.showColumn);
+    info.columnCell = d.columnCell + 1;
+    info.column = d.column + 1;
+    return info;
+}
+
 } // namespace FareRun

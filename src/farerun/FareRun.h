@@ -2,6 +2,7 @@
 
 #include "display/PanelLayout.h"
 #include "farerun/FareTable.h"
+#include "settings/OptionRecords.h"
 
 #include <QString>
 #include <QVariant>
@@ -75,6 +76,11 @@ struct InfoDigits {
     int columnCell = 1;         ///< Combo4(3) index + 1
     int column = 1;             ///< Combo4(4) index + 1
 };
+
+/// The information digits as the options' record of the digit cells holds
+/// them: a switch counts when its box is checked (1, not the grayed 2), a
+/// cell or column is its list index + 1.
+InfoDigits infoDigits(const mdlIniIoEx::DegitInfo& degits);
 
 /// One write of a row display: cell (1..30) gets value.
 struct CellWrite {

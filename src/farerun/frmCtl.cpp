@@ -6,13 +6,14 @@
 #include "display/ChimeiCtl_C2.h"
 #include "display/Form1.h"
 #include "display/H_Degit.h"
+#include "farerun/BacklightChoice.h"
 #include "farerun/DataIo.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
-#include "settings/frmOption.h"
+#include "settings/OptionControls.h"
 #include "settings/mdlIniIoEx.h"
 #include "sound/ApiLib.h"
 #include "sound/mdlH_Tape.h"
@@ -41,8 +42,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-frmCtl* g_ctl = nullptr;
 
 constexpr int kWidthPx = 353;
 constexpr int kHeightPx = 173;
@@ -169,10 +168,6 @@ const BacklightRow kBacklight[] = {
 
 } // namespace
 
-frmCtl* ctl() {
-    return g_ctl;
-}
-
 // ---------------------------------------------------------------------------
 // PanelButton, EntryFrame
 
@@ -227,17 +222,13 @@ void EntryFrame::mouseDoubleClickEvent(QMouseEvent* event) {
 // ---------------------------------------------------------------------------
 // frmCtl: the window
 
-frmCtl::frmCtl(QWidget* parent) : QDialog(parent) {
-    g_ctl = this;
+frmCtl::frmCtl(Form1& display, Options& options, QWidget* parent)
+    : QDialog(parent), tape(options), m_display(display), m_options(options) {
     createWidgets();
     connectWidgets();
 }
 
-frmCtl::~frmCtl() {
-    if (g_ctl == this) {
-        g_ctl = nullptr;
-    }
-}
+frmCtl::~frmCtl() = default;
 
 void frmCtl::createWidgets() {
     setObjectName(QStringLiteral("frmCtl"));
@@ -465,18 +456,16 @@ void frmCtl::shapeKeys() {
 
 void frmCtl::Form_Load() {
     const QString model = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    if (Form1* display = form1()) {
-        display->setWindowTitle(QStringLiteral("ミモザ表示盤ソフト - 型番:") + model);
-    }
+    m_display.setWindowTitle(QStringLiteral("ミモザ表示盤ソフト - 型番:") + model);
     shapeKeys();
-    mdlH_Tape::TapeInit(grpH_Tape);
+    tape.TapeInit(grpH_Tape);
 }
 
 // ---------------------------------------------------------------------------
 // Sounds
 
 void frmCtl::playOption(int soundIndex, const char* channel, bool wait) {
-    QString path = options().txtSelectSound[static_cast<size_t>(soundIndex)]->text();
+    QString path = mdlIniIoEx::soundFile(m_options.soundInfo(), soundIndex);
     QString alias = QLatin1String(channel);
     int16_t waitFlag = wait ? -1 : 0;
     int16_t pause = 0;
@@ -509,26 +498,26 @@ void frmCtl::Frame1_DblClick(int index) {
 void frmCtl::Command1_Click(int index) {
     try {
         routeSet(index);
-    } catch (const DataIo::RunError& e) {
+    } catch (const platform::RunError& e) {
         platform::MsgBox(DataIo::failureMessage(e));
     }
 }
 
 void frmCtl::routeSet(int index) {
-    frmOption& opt = options();
-    const QString fareFolder = DataIo::FolderWithSeparator(opt.Text2[0]->text());
-    const QString tapeFolder = DataIo::FolderWithSeparator(opt.Text2[1]->text());
+    const mdlIniIoEx::FolderInfo folders = m_options.folderInfo();
+    const QString fareFolder = DataIo::FolderWithSeparator(folders.fareFolder);
+    const QString tapeFolder = DataIo::FolderWithSeparator(folders.tapeFolder);
     playOption(0, "S1", false);
 
     QString sectionText;
-    DataIo::RouteText.clear();
+    run.RouteText.clear();
     if (index != 0) {
-        DataIo::RouteText = Label2[0]->text();
+        run.RouteText = Label2[0]->text();
         sectionText = Label2[2]->text();
     } else {
         for (QListWidget* list : List2) {
             if (list->currentItem() != nullptr && list->currentItem()->isSelected()) {
-                DataIo::RouteText += list->currentItem()->text();
+                run.RouteText += list->currentItem()->text();
             }
         }
         for (QListWidget* list : List3) {
@@ -537,98 +526,84 @@ void frmCtl::routeSet(int index) {
             }
         }
     }
-    DataIo::SectionNo = FareRun::sectionFromText(sectionText);
-    const QString route = DataIo::RouteNumberText(DataIo::RouteText);
+    run.SectionNo = FareRun::sectionFromText(sectionText);
+    const QString route = DataIo::RouteNumberText(run.RouteText);
 
-    mdlH_Tape::TapeLoadRoute(grpH_Tape, tapeFolder, route);
-    if (!DataIo::LoadFareFile(fareFolder, route, DataIo::SectionNo)) {
+    tape.TapeLoadRoute(grpH_Tape, tapeFolder, route);
+    const DataIo::LoadResult load = run.LoadFareFile(fareFolder, route, run.SectionNo);
+    if (!load.loaded) {
+        platform::MsgBox(load.message, platform::vbOKOnly);
         return;
     }
 
-    Form1* display = form1();
-    ChimeiCtl_C2* strip = display->ChimeiCtl;
+    ChimeiCtl_C2* strip = m_display.ChimeiCtl;
     SavedTsugiwaMode = strip->TsugiwaMode();
     strip->setTsugiwaMode(0);
-    QString title = QStringLiteral("系統設定");
-    strip->SetChimei(title);
+    strip->SetChimei(QStringLiteral("系統設定"));
     strip->setTsugiwaMode(SavedTsugiwaMode);
 
-    bool lit = true;
     for (int i = 1; i <= FareRun::kFareCells; ++i) {
-        display->Degit[static_cast<size_t>(i)]->ResetDegit(lit);
+        m_display.Degit[static_cast<size_t>(i)]->ResetDegit(true);
     }
     QCoreApplication::processEvents();
     platform::clock().sleepMs(kLampTestMs);
     for (int i = 1; i <= FareRun::kFareCells; ++i) {
-        display->Degit[static_cast<size_t>(i)]->setValue(0);
+        m_display.Degit[static_cast<size_t>(i)]->setValue(0);
     }
 
     Command2[0]->setEnabled(true);
     Command2[1]->setEnabled(true);
     Check1->setEnabled(true);
 
-    if (opt.Option4[0]->isChecked() || opt.Option4[1]->isChecked()) {
+    const mdlIniIoEx::SeiriPrevInfo preview = m_options.seiriPrevInfo();
+    if (mdlIniIoEx::isSelected(preview.dateNow) || mdlIniIoEx::isSelected(preview.dateAtRoute)) {
         TicketDate = TicketPreview::ticketDateText(platform::clock().now().date());
     } else {
-        TicketDate = opt.Label10->text();
+        TicketDate = preview.fixedDate;
     }
-    DispData(static_cast<int16_t>(DataIo::CurrentIndex + 1));
+    DispData(static_cast<int16_t>(run.CurrentIndex + 1));
 }
 
 // ---------------------------------------------------------------------------
 // Stepping and row display
 
 void frmCtl::Command2_Click(int index) {
-    if (!FareRun::step(DataIo::CurrentIndex, DataIo::RecordCount, index == 1)) {
+    if (!FareRun::step(run.CurrentIndex, run.RecordCount, index == 1)) {
         return;
     }
-    frmOption& opt = options();
-    const DataIo::FareRow& row = DataIo::FareTable[DataIo::CurrentIndex + 1];
-    const int column = opt.Combo1->currentIndex() + 1;
+    const mdlIniIoEx::SoundInfo sound = m_options.soundInfo();
+    const DataIo::FareRow& row = run.FareTable[run.CurrentIndex + 1];
+    const int column = sound.stepColumn + 1;
     const int16_t value = column >= 1 && column <= FareRun::kDataColumns ? row.Values[column] : 0;
-    const int sound = FareRun::stepSoundIndex(opt.Option2[0]->isChecked(), value);
-    if (sound >= 0) {
-        playOption(sound, "S2", opt.Option6[0]->isChecked());
+    const int soundIndex = FareRun::stepSoundIndex(mdlIniIoEx::isSelected(sound.stepFixed), value);
+    if (soundIndex >= 0) {
+        playOption(soundIndex, "S2", mdlIniIoEx::isSelected(sound.stepSync));
     }
-    DispData(static_cast<int16_t>(DataIo::CurrentIndex + 1));
+    DispData(static_cast<int16_t>(run.CurrentIndex + 1));
 }
 
 void frmCtl::DispData(int16_t n) {
     if (n < 1 || n > DataIo::kFareRows) {
         return;
     }
-    frmOption& opt = options();
-    Form1* display = form1();
-    const DataIo::FareRow& source = DataIo::FareTable[n];
+    const DataIo::FareRow& source = run.FareTable[n];
     FareRun::RowData row;
     row.ticketNo = source.TicketNo;
     for (int i = 1; i <= FareRun::kDataColumns; ++i) {
         row.values[static_cast<size_t>(i - 1)] = source.Values[i];
     }
-    const auto isOn = [](QCheckBox* box) { return box->checkState() == Qt::Checked; };
-    FareRun::InfoDigits info;
-    info.showPosition = isOn(opt.Check3[0]);
-    info.positionCell = opt.Combo4[0]->currentIndex() + 1;
-    info.countFromZero = isOn(opt.Check3[4]);
-    info.showTicketNo = isOn(opt.Check3[1]);
-    info.ticketNoCell = opt.Combo4[1]->currentIndex() + 1;
-    info.showRoute = isOn(opt.Check3[2]);
-    info.routeCell = opt.Combo4[2]->currentIndex() + 1;
-    info.showColumn = isOn(opt.Check3[3]);
-    info.columnCell = opt.Combo4[3]->currentIndex() + 1;
-    info.column = opt.Combo4[4]->currentIndex() + 1;
-    for (const FareRun::CellWrite& w :
-         FareRun::rowCellWrites(row, n, DataIo::SectionNo, DataIo::RouteText,
-                                Check2->checkState() == Qt::Checked, info)) {
-        display->Degit[static_cast<size_t>(w.cell)]->setValue(w.value);
+    const FareRun::InfoDigits info = FareRun::infoDigits(m_options.degitInfo());
+    for (const FareRun::CellWrite& w : FareRun::rowCellWrites(
+             row, n, run.SectionNo, run.RouteText, Check2->checkState() == Qt::Checked, info)) {
+        m_display.Degit[static_cast<size_t>(w.cell)]->setValue(w.value);
     }
 
     showTicketPreview(n);
     QCoreApplication::processEvents();
 
-    ChimeiCtl_C2* strip = display->ChimeiCtl;
-    QString name = source.StopName;
-    const int tsugiwa = opt.Combo6->currentIndex();
+    ChimeiCtl_C2* strip = m_display.ChimeiCtl;
+    const QString name = source.StopName;
+    const int tsugiwa = m_options.chimeiInfo().tsugiwaMode;
     if (n < 2) {
         strip->setTsugiwaMode(0);
         strip->SetChimei(name);
@@ -640,22 +615,21 @@ void frmCtl::DispData(int16_t n) {
 }
 
 void frmCtl::showTicketPreview(int16_t n) {
-    frmOption& opt = options();
+    const mdlIniIoEx::SeiriPrevInfo preview = m_options.seiriPrevInfo();
     const QDateTime now = platform::clock().now();
     const TicketPreview::DateChoice choice =
-        opt.Option4[0]->isChecked()   ? TicketPreview::DateChoice::Now
-        : opt.Option4[1]->isChecked() ? TicketPreview::DateChoice::AtRouteSet
-                                      : TicketPreview::DateChoice::Fixed;
-    const QString date = TicketPreview::dateText(choice, now, TicketDate, opt.Label10->text());
+        mdlIniIoEx::isSelected(preview.dateNow)       ? TicketPreview::DateChoice::Now
+        : mdlIniIoEx::isSelected(preview.dateAtRoute) ? TicketPreview::DateChoice::AtRouteSet
+                                                      : TicketPreview::DateChoice::Fixed;
+    const QString date = TicketPreview::dateText(choice, now, TicketDate, preview.fixedDate);
     picSeirikenPrev->clearPicture();
-    if (opt.chkUseSeiriPrev->checkState() != Qt::Checked) {
+    if (!mdlIniIoEx::isChecked(preview.usePreview)) {
         return;
     }
-    const DataIo::FareRow& row = DataIo::FareTable[n];
-    companion().KD4_DrawSeiriken(opt.txtSeiriPlgDir->text(), picSeirikenPrev->bitmap(),
-                                 row.StopName, date, TicketPreview::timeText(now),
-                                 FareRun::routeNumber(DataIo::RouteText), row.TicketNo, n,
-                                 static_cast<int16_t>(Combo1->currentIndex()));
+    const DataIo::FareRow& row = run.FareTable[n];
+    companion().KD4_DrawSeiriken(preview.pluginFile, picSeirikenPrev->bitmap(), row.StopName, date,
+                                 TicketPreview::timeText(now), FareRun::routeNumber(run.RouteText),
+                                 row.TicketNo, n, static_cast<int16_t>(Combo1->currentIndex()));
     picSeirikenPrev->update();
 }
 
@@ -693,13 +667,11 @@ void frmCtl::MnuHideCopy_Click() {
 }
 
 void frmCtl::Check1_Click() {
-    Form1* display = form1();
+    Form1* display = &m_display;
     if (Check1->isChecked()) {
-        QString empty;
-        display->ChimeiCtl->SetChimei(empty);
-        bool lit = false;
+        display->ChimeiCtl->SetChimei(QString());
         for (int i = 1; i <= FareRun::kFareCells; ++i) {
-            display->Degit[static_cast<size_t>(i)]->ResetDegit(lit);
+            display->Degit[static_cast<size_t>(i)]->ResetDegit(false);
         }
         display->Timer1->stop();
         for (H_Degit* clock : display->TimeDegit) {
@@ -721,8 +693,8 @@ void frmCtl::Check1_Click() {
     if (display->TimeDegit[0]->isVisible()) {
         display->Timer1->start();
     }
-    grpH_Tape->setEnabled(mdlH_Tape::SpeechAvailable() != 0);
-    DispData(static_cast<int16_t>(DataIo::CurrentIndex + 1));
+    grpH_Tape->setEnabled(tape.SpeechAvailable() != 0);
+    DispData(static_cast<int16_t>(run.CurrentIndex + 1));
 }
 
 // ---------------------------------------------------------------------------
@@ -769,46 +741,44 @@ void frmCtl::connectTapeButtons() {
 }
 
 void frmCtl::cmdTapeNext_Click() {
-    mdlH_Tape::TapeNext();
+    tape.TapeNext();
     // The entry current after the move decides, also when the move stopped
     // at the last one.
-    if (mdlH_Tape::TapeStepFlag(mdlH_Tape::TapeIndex()) == 1) {
+    if (tape.TapeStepFlag(tape.TapeIndex()) == 1) {
         Command2_Click(1);
     }
 }
 
 void frmCtl::cmdTapeBack_Click() {
-    mdlH_Tape::TapeBack();
-    if (mdlH_Tape::TapeStepFlag(mdlH_Tape::TapeIndex()) == 1) {
+    tape.TapeBack();
+    if (tape.TapeStepFlag(tape.TapeIndex()) == 1) {
         Command2_Click(0);
     }
 }
 
 void frmCtl::cmdTapeStop_Click() {
-    mdlH_Tape::TapeStop();
+    tape.TapeStop();
 }
 
 void frmCtl::cmdTapeSet_Click() {
-    mdlH_Tape::TapeAdjust();
+    tape.TapeAdjust();
 }
 
 // ---------------------------------------------------------------------------
 // Backlight
 
 void frmCtl::Option4_Click(int16_t index) {
-    Form1* display = form1();
-    if (index < 0 || index > 2 || display == nullptr) {
+    Form1* display = &m_display;
+    if (index < 0 || index > 2) {
         return;
     }
-    frmOption& opt = options();
+    const mdlIniIoEx::PanelInfo panel = m_options.panelInfo();
     const size_t i = static_cast<size_t>(index);
-    const platform::OleColor labelColour = opt.Command5[i]->BackColor();
-    // The user option of each state: OFF, ON1, ON2.
-    static constexpr size_t kUserOption[] = {6, 2, 5};
-    if (opt.Option3[1]->isChecked() && opt.Option3[kUserOption[i]]->isChecked()) {
+    const platform::OleColor labelColour = BacklightChoice::labelColour(panel, index);
+    if (const std::optional<QString> picture = BacklightChoice::userPicture(panel, index)) {
         // A missing file keeps the panel as it is and says nothing; a file
         // that cannot be used is told, and the panel stays as well.
-        const QString path = opt.txtSelectPanel[i]->text();
+        const QString& path = *picture;
         if (ApiLib::FileExists(path) != 0) {
             const Backlight::PictureLoad load = Backlight::loadPanelPicture(path);
             if (load.errorNumber != 0) {
@@ -828,25 +798,31 @@ void frmCtl::Option4_Click(int16_t index) {
 // ---------------------------------------------------------------------------
 // Scroll settings, settings, version
 
+int16_t frmCtl::backlightState() const {
+    for (size_t i = 0; i < Option4.size(); ++i) {
+        if (Option4[i]->isChecked()) {
+            return static_cast<int16_t>(i);
+        }
+    }
+    return -1;
+}
+
 void frmCtl::HScroll1_Change(int index) {
     Label1[static_cast<size_t>(index)]->setText(
         QString::number(HScroll1[static_cast<size_t>(index)]->value()));
-    ChimeiCtl_C2* strip = form1()->ChimeiCtl;
+    ChimeiCtl_C2* strip = m_display.ChimeiCtl;
     strip->setSpeed(HScroll1[0]->value());
     strip->setScrollStartWait(HScroll1[1]->value());
 }
 
 void frmCtl::Command4_Click() {
-    Form1* display = form1();
-    display->setEnabled(false);
+    m_display.setEnabled(false);
     setEnabled(false);
-    options().exec();
-    display->setEnabled(true);
+    m_options.edit();
+    m_display.setEnabled(true);
     setEnabled(true);
-    QString empty;
-    display->ChimeiCtl->SetChimei(empty);
-    QString name = DataIo::FareTable[std::max<int>(DataIo::CurrentIndex + 1, 1)].StopName;
-    display->ChimeiCtl->SetChimei(name);
+    m_display.ChimeiCtl->SetChimei(QString());
+    m_display.ChimeiCtl->SetChimei(run.FareTable[std::max<int>(run.CurrentIndex + 1, 1)].StopName);
 }
 
 QString frmCtl::versionText() {
@@ -868,10 +844,9 @@ QString frmCtl::versionText() {
 }
 
 void frmCtl::Command8_Click() {
-    Form1* display = form1();
-    display->setEnabled(false);
+    m_display.setEnabled(false);
     companion().Call_dlg110(this, 1, versionText());
-    display->setEnabled(true);
+    m_display.setEnabled(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -891,15 +866,13 @@ void frmCtl::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore(); // the program ends below; the window itself stays until then
-    Form1* display = form1();
-    QString empty;
-    display->ChimeiCtl->SetChimei(empty);
-    display->DeleteRgn();
+    m_display.ChimeiCtl->SetChimei(QString());
+    m_display.DeleteRgn();
     for (PanelButton* key : CommandButton1) {
         key->clearMask();
     }
     mdlSndAPI::SndCloseAll();
-    ApiLib::ReleaseSpeech();
+    ApiLib::ReleaseSpeech(tape);
     if (saveSettings) {
         saveSettings();
     }

@@ -167,4 +167,22 @@ struct SettingsBuffer {
     bool operator==(const SettingsBuffer&) const = default;
 };
 
+/// The one settings buffer of the run: all zeros and empty texts until the
+/// settings file is read. Only the capture and restore procedures of the
+/// windows and the file codec touch it.
+SettingsBuffer& buffer();
+
+/// The sound file of box txtSelectSound(index) of the options; empty for an
+/// index without a box (2 and anything outside 0 to 10).
+QString soundFile(const SoundInfo& sound, int index);
+
+/// A check value as a switch: only 1 is on, not the grayed 2.
+inline bool isChecked(Check value) {
+    return value == 1;
+}
+/// An option button's flag as a switch.
+inline bool isSelected(Flag value) {
+    return value != kFlagCleared;
+}
+
 } // namespace mdlIniIoEx

@@ -2,6 +2,7 @@
 
 #include "platform/RunError.h"
 #include "settings/OptionRecords.h"
+#include "settings/Options.h"
 
 #include <QString>
 
@@ -10,11 +11,18 @@
 /// the file's field order; only the capture and restore procedures of the
 /// three windows and the file codec touch it. The rest of the system reads the
 /// options as records handed out by the options dialog.
+class Form1;
+class frmOption;
+
 namespace mdlIniIoEx {
 
-/// The one buffer of the run: all zeros and empty texts until the settings
-/// file is read.
-SettingsBuffer& buffer();
+/// The windows whose state the settings file keeps. The display window and
+/// the control panel may be missing; their parts are then skipped.
+struct SettingsWindows {
+    frmOption& options;
+    Form1* display = nullptr;
+    ControlPanelLink* panel = nullptr;
+};
 
 /// A failure of the settings load or save, or of a restore procedure, with
 /// the number and description that the error box shows.
@@ -42,10 +50,10 @@ void setExecutablePath(const QString& path);
 /// Writes the settings file at exit: captures the fare cells' formats, the
 /// options dialog, the control panel and the display window, then replaces
 /// the file. A failure shows the error box; the old file then stays as it was.
-void SaveSettings();
+void SaveSettings(const SettingsWindows& windows);
 /// Reads the settings file as the last step of the start and applies it to
 /// the cells, the strip, the options dialog and both windows. No file: nothing
 /// happens. Any other failure shows the error box and skips the rest.
-void LoadSettings();
+void LoadSettings(const SettingsWindows& windows);
 
 } // namespace mdlIniIoEx
