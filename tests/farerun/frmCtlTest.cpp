@@ -7,11 +7,11 @@
 #include "farerun/FareFixtures.h"
 #include "settings/OptionControls.h"
 #include "settings/frmOption.h"
-#include "sound/SoundFiles.h"
 #include "sound/mdlH_Tape.h"
 #include "support/Fixtures.h"
 #include "support/LoadedSystem.h"
 #include "support/ScriptedCompanion.h"
+#include "support/SoundFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
