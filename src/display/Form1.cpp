@@ -5,6 +5,7 @@
 #include "display/PanelLayout.h"
 #include "display/PanelPicture.h"
 #include "platform/Clock.h"
+#include "platform/ControlArray.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
 
@@ -23,10 +24,6 @@ constexpr int kTimerIntervalMs = 1000;
 constexpr platform::OleColor kStripForeColor = platform::rgb(255, 192, 128);
 constexpr platform::OleColor kLabelColor = platform::rgb(255, 255, 255);
 constexpr int kLabelPointSize = 12;
-
-QString indexed(const char* name, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
 
 } // namespace
 
@@ -59,7 +56,8 @@ void Form1::CreateWidgets() {
         return cell;
     };
 
-    Degit[0] = makeCell(indexed("Degit", 0), H_Degit::kDefaultKeta, H_Degit::kDefaultDegitSize);
+    Degit[0] = makeCell(platform::indexedName("Degit", 0), H_Degit::kDefaultKeta,
+                        H_Degit::kDefaultDegitSize);
     Degit[0]->hide();
 
     QFont labelFont(fonts::kNumC1);
@@ -69,12 +67,12 @@ void Form1::CreateWidgets() {
     labelPalette.setColor(QPalette::WindowText, platform::toQColor(kLabelColor));
 
     for (int n = 1; n <= kFareCells; ++n) {
-        H_Degit* cell = makeCell(indexed("Degit", n), kCellKeta, kCellDegitSize);
+        H_Degit* cell = makeCell(platform::indexedName("Degit", n), kCellKeta, kCellDegitSize);
         cell->setGeometry(cellRect(n));
         Degit[static_cast<size_t>(n)] = cell;
 
         auto* label = new QLabel(this);
-        label->setObjectName(indexed("lblSeiriNum", n));
+        label->setObjectName(platform::indexedName("lblSeiriNum", n));
         label->setGeometry(labelRect(n));
         label->setAlignment(Qt::AlignCenter);
         label->setFont(labelFont);
@@ -96,8 +94,8 @@ void Form1::CreateWidgets() {
     ChimeiCtl->ReadProperties(propertyStore(QStringLiteral("ChimeiCtl")));
 
     for (int i = 0; i < 2; ++i) {
-        H_Degit* clock =
-            makeCell(indexed("TimeDegit", i), kTimeDegitKeta, H_Degit::kDefaultDegitSize);
+        H_Degit* clock = makeCell(platform::indexedName("TimeDegit", i), kTimeDegitKeta,
+                                  H_Degit::kDefaultDegitSize);
         clock->setGeometry(kTimeDegit[static_cast<size_t>(i)]);
         clock->hide();
         TimeDegit[static_cast<size_t>(i)] = clock;

@@ -9,6 +9,7 @@
 #include "farerun/BacklightChoice.h"
 #include "farerun/DataIo.h"
 #include "platform/Clock.h"
+#include "platform/ControlArray.h"
 #include "platform/Fonts.h"
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
@@ -64,11 +65,6 @@ const QColor kScrollLabel(255, 192, 128);
 const QColor kNightBack(0, 0, 128);
 const QColor kNightText(255, 255, 192);
 const QColor kBarGrey(212, 208, 200);
-
-/// Names a member of a control array the way the system writes it.
-QString indexed(const char* name, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
 
 QFont panelFont(const QString& family, double points, bool bold = false) {
     QFont f(family);
@@ -243,7 +239,7 @@ void frmCtl::createWidgets() {
     // and so lies in front until the operator swaps them.
     for (int i = 0; i < 2; ++i) {
         Frame1[i] = new EntryFrame(this);
-        Frame1[i]->setObjectName(indexed("Frame1", i));
+        Frame1[i]->setObjectName(platform::indexedName("Frame1", i));
         Frame1[i]->setGeometry(2, -4, 133, 175);
         Frame1[i]->setFrameShape(QFrame::NoFrame);
         colourWidget(Frame1[i], kBlack, kWhite);
@@ -257,7 +253,7 @@ void frmCtl::createWidgets() {
     Label7 = makeLabel(lists, QStringLiteral("Label7"), QStringLiteral("区間"),
                        QRect(95, 47, 24, 16), Qt::AlignLeft | Qt::AlignVCenter, kBlack, kWhite);
     for (int i = 0; i < 5; ++i) {
-        List2[i] = makeDigitList(lists, indexed("List2", i),
+        List2[i] = makeDigitList(lists, platform::indexedName("List2", i),
                                  QRect(kRouteListX[i], kListY, kRouteListWidth, kListHeight));
     }
     Picture1 = new QFrame(lists);
@@ -265,7 +261,7 @@ void frmCtl::createWidgets() {
     Picture1->setGeometry(71, 55, 11, 31);
     colourWidget(Picture1, kBlack, kBlack);
     for (int i = 0; i < 3; ++i) {
-        List3[i] = makeDigitList(lists, indexed("List3", i),
+        List3[i] = makeDigitList(lists, platform::indexedName("List3", i),
                                  QRect(kSectionListX[i], kListY, kSectionListWidth, kListHeight));
     }
     Command1[0] = new PanelButton(QStringLiteral("リセット"), lists);
@@ -277,8 +273,9 @@ void frmCtl::createWidgets() {
     Label9->setFrameShape(QFrame::Box);
     const QRect displays[] = {QRect(15, 12, 54, 21), QRect(75, 12, 10, 10), QRect(86, 12, 31, 18)};
     for (int i = 0; i < 3; ++i) {
-        Label2[i] = makeLabel(pad, indexed("Label2", i), i == 1 ? QStringLiteral("-") : QString(),
-                              displays[i], Qt::AlignRight | Qt::AlignVCenter, kBlack, kOrange);
+        Label2[i] = makeLabel(pad, platform::indexedName("Label2", i),
+                              i == 1 ? QStringLiteral("-") : QString(), displays[i],
+                              Qt::AlignRight | Qt::AlignVCenter, kBlack, kOrange);
         Label2[i]->setFont(panelFont(fonts::kGothic, 14.25));
         // Route and section are drawn over the display's frame.
         Label2[i]->setAutoFillBackground(i == 1);
@@ -289,7 +286,7 @@ void frmCtl::createWidgets() {
                                   : k.key == FareRun::kKeyRoute ? QStringLiteral("系統")
                                                                 : QStringLiteral("区間"),
                                   pad);
-        b->setObjectName(indexed("CommandButton1", k.key));
+        b->setObjectName(platform::indexedName("CommandButton1", k.key));
         b->setGeometry(k.x, k.y, k.w, k.h);
         b->setFaceColor(digit ? kKeyGrey : kYellow);
         b->setFont(digit ? panelFont(fonts::kPGothic, 15.75, true)
@@ -300,7 +297,7 @@ void frmCtl::createWidgets() {
     Command1[1] = new PanelButton(QStringLiteral("リセット"), pad);
     Command1[1]->setGeometry(22, 150, 92, 21);
     for (int i = 0; i < 2; ++i) {
-        Command1[i]->setObjectName(indexed("Command1", i));
+        Command1[i]->setObjectName(platform::indexedName("Command1", i));
         Command1[i]->setFont(panelFont(fonts::kPGothic, 9));
     }
 
@@ -312,7 +309,7 @@ void frmCtl::createWidgets() {
     const QString stepCaption[] = {QStringLiteral("データ戻し"), QStringLiteral("データ送り")};
     for (int i = 0; i < 2; ++i) {
         Command2[i] = new PanelButton(stepCaption[i], this);
-        Command2[i]->setObjectName(indexed("Command2", i));
+        Command2[i]->setObjectName(platform::indexedName("Command2", i));
         Command2[i]->setGeometry(stepGeometry[i]);
         Command2[i]->setFaceColor(kYellow);
         Command2[i]->setEnabled(false);
@@ -332,7 +329,7 @@ void frmCtl::createWidgets() {
     colourWidget(Frame2, kBlack, kWhite);
     for (int i = 0; i < 3; ++i) {
         Option4[i] = new PanelButton(QLatin1String(kBacklight[i].caption), Frame2);
-        Option4[i]->setObjectName(indexed("Option4", i));
+        Option4[i]->setObjectName(platform::indexedName("Option4", i));
         Option4[i]->setCheckable(true);
         Option4[i]->setAutoExclusive(true);
         Option4[i]->setGeometry(kBacklight[i].x, 22, 34, 22);
@@ -351,14 +348,14 @@ void frmCtl::createWidgets() {
     const int barMax[] = {kSpeedMax, kWaitMax};
     const int barMin[] = {1, 0};
     for (int i = 0; i < 2; ++i) {
-        Label3[i] = makeLabel(Frame6, indexed("Label3", i), scrollCaption[i], captionGeometry[i],
-                              Qt::AlignCenter, kBlack, kWhite);
+        Label3[i] = makeLabel(Frame6, platform::indexedName("Label3", i), scrollCaption[i],
+                              captionGeometry[i], Qt::AlignCenter, kBlack, kWhite);
         Label1[i] =
-            makeLabel(Frame6, indexed("Label1", i), QString::number(barMin[i]), valueGeometry[i],
-                      Qt::AlignRight | Qt::AlignVCenter, kBlack, kScrollLabel);
+            makeLabel(Frame6, platform::indexedName("Label1", i), QString::number(barMin[i]),
+                      valueGeometry[i], Qt::AlignRight | Qt::AlignVCenter, kBlack, kScrollLabel);
         Label1[i]->setFrameShape(QFrame::Box);
         HScroll1[i] = new QScrollBar(Qt::Horizontal, Frame6);
-        HScroll1[i]->setObjectName(indexed("HScroll1", i));
+        HScroll1[i]->setObjectName(platform::indexedName("HScroll1", i));
         HScroll1[i]->setGeometry(barGeometry[i]);
         // Classic grey bars, not the black of the frame around them.
         colourWidget(HScroll1[i], kBarGrey, kBlack);

@@ -9,6 +9,7 @@
 #include "display/PanelLayout.h"
 #include "display/mdl417_000.h"
 #include "platform/Clock.h"
+#include "platform/ControlArray.h"
 #include "platform/Fonts.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
@@ -357,7 +358,7 @@ QString u8(const char* text) {
 }
 
 QString controlName(const char* name, int index) {
-    return index < 0 ? u8(name) : QStringLiteral("%1(%2)").arg(u8(name)).arg(index);
+    return platform::indexedName(name, index);
 }
 
 template <typename T, size_t N>
@@ -756,9 +757,8 @@ void frmOption::applyCheck3Rule(int index) {
 }
 
 void frmOption::refreshPreview() {
-    H_Degit1->setBackColor(Command8[0]->BackColor());
-    H_Degit1->setBaseForeColor(Command8[1]->BackColor());
-    H_Degit1->setDegitForeColor(Command8[2]->BackColor());
+    H_Degit1->setColours(Command8[0]->BackColor(), Command8[1]->BackColor(),
+                         Command8[2]->BackColor());
 }
 
 QString frmOption::GetPathString() {
@@ -775,13 +775,10 @@ void frmOption::GetBtnColor(ColorButton* button) {
 void frmOption::openFolder(int index) {
     // Only an existing folder is handed on, and as a local folder URL, so
     // whatever the box holds can never be started as a program.
-    try {
-        const QFileInfo folder(Text2[index]->text());
-        if (!Text2[index]->text().isEmpty() && folder.isDir()) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absoluteFilePath()));
-        }
-    } catch (...) {
-        // Opening the file manager is a convenience; a failure shows nothing.
+    // Opening the file manager is a convenience: a failure shows nothing.
+    const QFileInfo folder(Text2[index]->text());
+    if (!Text2[index]->text().isEmpty() && folder.isDir()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absoluteFilePath()));
     }
 }
 
@@ -840,9 +837,8 @@ void frmOption::SetProp() {
     Backlight::setLabelColour(*display, labelColour);
 
     const auto paintCell = [this](H_Degit* cell) {
-        cell->setBackColor(Command8[0]->BackColor());
-        cell->setBaseForeColor(Command8[1]->BackColor());
-        cell->setDegitForeColor(Command8[2]->BackColor());
+        cell->setColours(Command8[0]->BackColor(), Command8[1]->BackColor(),
+                         Command8[2]->BackColor());
     };
     for (int n = 1; n <= kCells; ++n) {
         paintCell(display->Degit[static_cast<size_t>(n)]);

@@ -110,9 +110,7 @@ void captureCells(SettingsBuffer& b, const Form1* display) {
 }
 
 void colourCell(H_Degit* cell, const DegitInfo& d) {
-    cell->setBackColor(d.backColour);
-    cell->setBaseForeColor(d.unlitColour);
-    cell->setDegitForeColor(d.litColour);
+    cell->setColours(d.backColour, d.unlitColour, d.litColour);
 }
 
 /// The cells, the clock cells and the strip take their formats and colours
