@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QSysInfo>
+#include <bitset>
 #include <cerrno>
 #include <iconv.h>
 
@@ -51,7 +52,77 @@ QByteArray convert(const char* to, const char* from, const QByteArray& in,
     return out;
 }
 
+/// The alternate codes, found once by decoding every two-byte code and
+/// encoding it again.
+std::bitset<0x10000> findAlternates() {
+    std::bitset<0x10000> alternates;
+    iconv_t toUnicode = iconv_open("UTF-32LE", "CP932");
+    iconv_t fromUnicode = iconv_open("CP932", "UTF-32LE");
+    if (toUnicode == reinterpret_cast<iconv_t>(-1) ||
+        fromUnicode == reinterpret_cast<iconv_t>(-1)) {
+        return alternates;
+    }
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!isLeadByte(static_cast<unsigned char>(lead))) {
+            continue;
+        }
+        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+            char code[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            char32_t unicode[2] = {};
+            char* src = code;
+            size_t srcLeft = sizeof code;
+            char* dst = reinterpret_cast<char*>(unicode);
+            size_t dstLeft = sizeof unicode;
+            iconv(toUnicode, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(toUnicode, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) ||
+                sizeof unicode - dstLeft != sizeof(char32_t)) {
+                continue; // no character, or not one character
+            }
+            unsigned char back[4] = {};
+            src = reinterpret_cast<char*>(unicode);
+            srcLeft = sizeof(char32_t);
+            dst = reinterpret_cast<char*>(back);
+            dstLeft = sizeof back;
+            iconv(fromUnicode, nullptr, nullptr, nullptr, nullptr);
+            const bool converted =
+                iconv(fromUnicode, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1);
+            if (!converted || sizeof back - dstLeft != 2 || back[0] != lead || back[1] != trail) {
+                alternates.set((lead << 8) | trail);
+            }
+        }
+    }
+    iconv_close(toUnicode);
+    iconv_close(fromUnicode);
+    return alternates;
+}
+
 } // namespace
+
+bool isLeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+bool isAlternateCode(uint16_t code) {
+    static const std::bitset<0x10000> alternates = findAlternates();
+    return alternates.test(code);
+}
+
+std::vector<uint16_t> alternateCodes(const QByteArray& bytes) {
+    std::vector<uint16_t> found;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (!isLeadByte(lead) || i + 1 >= bytes.size()) {
+            continue;
+        }
+        const auto code =
+            static_cast<uint16_t>((lead << 8) | static_cast<unsigned char>(bytes[i + 1]));
+        if (isAlternateCode(code)) {
+            found.push_back(code);
+        }
+        ++i;
+    }
+    return found;
+}
 
 QByteArray encode(const QString& text) {
     // UTF-32 input lets an unconvertible character be skipped whole, four
