@@ -58,10 +58,11 @@ public:
                 QStringLiteral("fare %1 is wider than the %2-digit fare cell, which shows %3")
                     .arg(num(v), num(kCellDigits), shown(v)));
         } else if (v != -1 && 2 * v > kWidest) {
-            add(Severity::Warning, r, column,
-                QStringLiteral("fare %1 doubles to %2 with \"%3\" on, wider than the %4-digit "
-                               "fare cell, which then shows %5")
-                    .arg(num(v), num(2 * v), kLateNight, num(kCellDigits), shown(2 * v)));
+            // One fact of the whole route: told once, at the first such fare.
+            if (doubledTooWide_++ == 0) {
+                firstDoubled_ = Finding{Severity::Warning, r, column, 0, QString()};
+                firstFare_ = v;
+            }
         }
     }
 
@@ -107,8 +108,25 @@ public:
         }
     }
 
+    /// The warning for the fares that "深夜料金" makes too wide, if any.
+    void finish() {
+        if (doubledTooWide_ == 0) {
+            return;
+        }
+        const int v = firstFare_;
+        firstDoubled_.text =
+            QStringLiteral("fare %1 doubles to %2 with \"%3\" on, wider than the %4-digit fare "
+                           "cell, which then shows %5; %6 fare(s) in all are %7 or more and do so")
+                .arg(num(v), num(2 * v), kLateNight, num(kCellDigits), shown(2 * v),
+                     num(doubledTooWide_), num(kWidest / 2 + 1));
+        out_.push_back(firstDoubled_);
+    }
+
 private:
     std::vector<Finding>& out_;
+    Finding firstDoubled_;
+    int firstFare_ = 0;
+    int doubledTooWide_ = 0;
     std::unordered_map<int, int> tickets_; // ticket number -> first row
 };
 
@@ -148,6 +166,7 @@ std::vector<Finding> check(const FareFile::Parsed& parsed) {
             }
         }
     }
+    checker.finish();
     return out;
 }
 

@@ -302,7 +302,8 @@ bool nameBytes(const QString& field, int line, QByteArray* out, QString* error) 
         bool ok = false;
         const QString hex = field.mid(i + 1, 4);
         const uint code = hex.size() == 4 ? hex.toUInt(&ok, 16) : 0;
-        const QByteArray pair{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+        QByteArray pair;
+        pair.append(static_cast<char>(code >> 8)).append(static_cast<char>(code & 0xFF));
         if (!ok || !cp932::isLeadByte(static_cast<unsigned char>(code >> 8)) ||
             cp932::decode(pair).size() != 1 || cp932::decode(pair)[0] == QChar(kReplacementChar)) {
             *error = where + QStringLiteral("\"%1\" is no code escape; \"\\\" is followed by the "
