@@ -242,27 +242,30 @@ bool readNumber(const QString& text, int line, int column, int16_t* value, QStri
         *value = 0;
         return true;
     }
-    const QString where = QStringLiteral("line %1, column %2: ").arg(line).arg(column);
+    const auto where = [line, column]() {
+        return QStringLiteral("line %1, column %2: ").arg(line).arg(column);
+    };
     bool ok = false;
     const qlonglong v = t.toLongLong(&ok, 10);
     if (!ok) {
         // A whole number too long for 64 bits is still too large or too small.
         static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
         if (!digits.match(t).hasMatch()) {
-            *error = where + QStringLiteral("\"%1\" is not a whole number").arg(t);
+            *error = where() + QStringLiteral("\"%1\" is not a whole number").arg(t);
             return false;
         }
     }
     const bool negative = t.startsWith(QLatin1Char('-'));
     if (!ok ? !negative : v > INT16_MAX) {
-        *error = where + QStringLiteral("%1 is larger than %2, the largest value a fare file holds")
-                             .arg(t, num(INT16_MAX));
+        *error =
+            where() + QStringLiteral("%1 is larger than %2, the largest value a fare file holds")
+                          .arg(t, num(INT16_MAX));
         return false;
     }
     if (!ok ? negative : v < INT16_MIN) {
         *error =
-            where + QStringLiteral("%1 is smaller than %2, the smallest value a fare file holds")
-                        .arg(t, num(INT16_MIN));
+            where() + QStringLiteral("%1 is smaller than %2, the smallest value a fare file holds")
+                          .arg(t, num(INT16_MIN));
         return false;
     }
     *value = static_cast<int16_t>(v);
