@@ -20,7 +20,9 @@ class QImage;
 /// (or "Shift_JIS") in its header section is read as CP932, and so is a file
 /// without such a line whose bytes are not valid UTF-8. Lines are
 /// "Key=Value"; blank lines and lines starting with ';' or '#' are skipped;
-/// unknown sections and keys are ignored.
+/// unknown sections and keys are ignored. A line starting with '[' is a
+/// section line wherever it stands (among notes and companies too) and must
+/// be a name in brackets, or the file is no plug-in.
 ///
 ///     [417 Ticket Plugin]          first line: what the file is
 ///     Version=1                    format version; newer ones are refused

@@ -148,7 +148,10 @@ std::vector<Finding> check(const FareFile::Parsed& parsed) {
         // The loader reads only the counted records: bytes after them change nothing.
         const Severity s =
             issue.problem == FareFile::Problem::TrailingBytes ? Severity::Warning : Severity::Error;
-        out.push_back(Finding{s, 0, 0, issue.offset, issue.text});
+        const QString text = s == Severity::Warning
+                                 ? issue.text + QStringLiteral("; tocsv leaves them out")
+                                 : issue.text;
+        out.push_back(Finding{s, 0, 0, issue.offset, text});
     }
     Checker checker(out);
     for (std::size_t k = 0; k < parsed.records.size(); ++k) {

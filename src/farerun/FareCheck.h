@@ -31,7 +31,8 @@ struct Finding {
     QString text;
 };
 
-/// Everything found in a parsed fare file, in the order of the file.
+/// Everything found in a parsed fare file, in the order of the file; the
+/// fares that "深夜料金" doubles too wide are one warning, at the end.
 std::vector<Finding> check(const FareFile::Parsed& parsed);
 
 /// "row 4, column 5 (c3): error: ...", or "offset 2: error: ..." for the

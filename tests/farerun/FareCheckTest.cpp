@@ -113,7 +113,9 @@ TEST(FareCheck, FileProblemsAreErrorsButTrailingBytesOnlyAWarning) {
     EXPECT_EQ(found[0].severity, Severity::Warning);
     EXPECT_EQ(found[0].row, 0);
     EXPECT_EQ(FareCheck::describe(found[0]),
-              QStringLiteral("offset %1: warning: 3 byte(s) after the last record are ignored")
+              QStringLiteral(
+                  "offset %1: warning: 3 byte(s) after the last record are ignored; tocsv leaves "
+                  "them out")
                   .arg(routeBytes(cleanRoute(5)).size()));
 
     found = checkRows(cleanRoute(1));

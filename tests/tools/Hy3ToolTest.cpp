@@ -228,10 +228,14 @@ TEST(Hy3Tool, AnnouncementListsConvertAndCheck) {
     QTemporaryDir dir;
     const QString utf8 = dir.filePath(QStringLiteral("12.csv"));
     const QString back = dir.filePath(QStringLiteral("12tp.csv"));
-    ASSERT_EQ(run({QStringLiteral("tp2csv"), sample("12tp.csv"), utf8}).code, Hy3Tool::kExitOk);
+    for (const char* list : {"0tp.csv", "12tp.csv"}) {
+        SCOPED_TRACE(list);
+        ASSERT_EQ(run({QStringLiteral("tp2csv"), sample(list), utf8}).code, Hy3Tool::kExitOk);
+        EXPECT_TRUE(readAll(utf8).startsWith("\xEF\xBB\xBF"));
+        ASSERT_EQ(run({QStringLiteral("csv2tp"), utf8, back}).code, Hy3Tool::kExitOk);
+        EXPECT_EQ(readAll(back), readAll(sample(list)));
+    }
     EXPECT_TRUE(readAll(utf8).contains(QStringLiteral("本町一丁目").toUtf8()));
-    ASSERT_EQ(run({QStringLiteral("csv2tp"), utf8, back}).code, Hy3Tool::kExitOk);
-    EXPECT_EQ(readAll(back), readAll(sample("12tp.csv")));
     const Result clean = run({QStringLiteral("check"), back});
     EXPECT_EQ(clean.code, Hy3Tool::kExitOk);
     EXPECT_EQ(clean.out, back + QStringLiteral(": 30 announcement(s), no problems found\n"));
