@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/mdlIniIoEx.h"
+#include "settings/OptionRecords.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,6 @@
 #include "display/ChimeiCtl_C2.h"
 #include "display/Form1.h"
 #include "display/H_Degit.h"
-#include "farerun/frmCtl.h"
 #include "platform/MsgBox.h"
 #include "settings/OptionControls.h"
 #include "settings/SettingsFile.h"
@@ -35,28 +34,28 @@ void showError(int number, const QString& description) {
 int openFailure(const QFileInfo& file, QFileDevice::FileError error) {
     const QFileInfo folder(file.absolutePath());
     if (!folder.exists()) {
-        return kErrPathNotFound;
+        return platform::err::kPathNotFound;
     }
     if (file.isDir()) {
-        return kErrPathFileAccess;
+        return platform::err::kPathFileAccess;
     }
     if (error == QFileDevice::PermissionsError || !folder.isWritable()) {
-        return kErrPermissionDenied;
+        return platform::err::kPermissionDenied;
     }
-    return kErrPathFileAccess;
+    return platform::err::kPathFileAccess;
 }
 
 /// Why the new content could not be written or put in place.
 int writeFailure(QFileDevice::FileError error) {
     switch (error) {
     case QFileDevice::ResourceError:
-        return kErrDiskFull;
+        return platform::err::kDiskFull;
     case QFileDevice::WriteError:
-        return kErrDeviceIo;
+        return platform::err::kDeviceIo;
     case QFileDevice::PermissionsError:
-        return kErrPermissionDenied;
+        return platform::err::kPermissionDenied;
     default:
-        return kErrPathFileAccess;
+        return platform::err::kPathFileAccess;
     }
 }
 
@@ -79,26 +78,25 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 QByteArray readFile(const QString& path) {
     if (path.isEmpty()) {
-        throw SettingsError(kErrBadFileName, path);
+        throw SettingsError(platform::err::kBadFileName, path);
     }
     const QFileInfo info(path);
     if (!info.exists()) {
-        throw SettingsError(kErrFileNotFound, path);
+        throw SettingsError(platform::err::kFileNotFound, path);
     }
     QFile file(path);
     if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        throw SettingsError(kErrPathFileAccess, path);
+        throw SettingsError(platform::err::kPathFileAccess, path);
     }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        throw SettingsError(kErrDeviceIo, path);
+        throw SettingsError(platform::err::kDeviceIo, path);
     }
     return bytes;
 }
 
-void captureCells(SettingsBuffer& b) {
+void captureCells(SettingsBuffer& b, const Form1* display) {
     b.degitFormat = {};
-    Form1* display = form1();
     if (display == nullptr) {
         return;
     }
@@ -112,13 +110,11 @@ void captureCells(SettingsBuffer& b) {
 }
 
 void colourCell(H_Degit* cell, const DegitInfo& d) {
-    cell->setBackColor(d.backColour);
-    cell->setBaseForeColor(d.unlitColour);
-    cell->setDegitForeColor(d.litColour);
+    cell->setColours(d.backColour, d.unlitColour, d.litColour);
 }
 
-/// Steps 5 to 7 of the load: the cells, the clock cells and the strip take
-/// their formats and colours straight from the buffer.
+/// The cells, the clock cells and the strip take their formats and colours
+/// straight from the buffer, before the options dialog takes its records.
 void applyToDisplay(Form1& display, const SettingsBuffer& b) {
     for (int i = 1; i <= kDegitFormatCount; ++i) {
         H_Degit* cell = display.Degit[static_cast<size_t>(i)];
@@ -142,35 +138,34 @@ void applyToDisplay(Form1& display, const SettingsBuffer& b) {
     strip->setTsugiwaFontMode(c.tsugiwaFontMode);
 }
 
-void load() {
+void load(const SettingsWindows& w) {
     SettingsBuffer& b = buffer();
     b.degitFormat = {};
     const QByteArray bytes = readFile(settingsFilePath());
     b = SettingsFile::decode(bytes);
 
-    Form1* display = form1();
-    if (display != nullptr) {
-        applyToDisplay(*display, b);
+    if (w.display != nullptr) {
+        applyToDisplay(*w.display, b);
     }
-    options().SetOptionInfo();
-    if (frmCtl* panel = ctl()) {
-        panel->SetCtrlDataInfo();
+    w.options.SetOptionInfo();
+    if (w.panel != nullptr) {
+        w.panel->SetCtrlDataInfo();
     }
-    if (display != nullptr) {
-        display->SetFormInfo({b.formInfo.left, b.formInfo.top});
+    if (w.display != nullptr) {
+        w.display->SetFormInfo({b.formInfo.left, b.formInfo.top});
     }
-    options().SetProp();
+    w.options.SetProp();
 }
 
-void save() {
+void save(const SettingsWindows& w) {
     SettingsBuffer& b = buffer();
-    captureCells(b);
-    options().GetOptionInfo();
-    if (frmCtl* panel = ctl()) {
-        panel->GetCtrlDataInfo();
+    captureCells(b, w.display);
+    w.options.GetOptionInfo();
+    if (w.panel != nullptr) {
+        w.panel->GetCtrlDataInfo();
     }
-    if (const Form1* display = form1()) {
-        const Form1::FormInfo at = display->GetFormInfo();
+    if (w.display != nullptr) {
+        const Form1::FormInfo at = w.display->GetFormInfo();
         b.formInfo = {at.left, at.top};
     }
     writeFile(settingsFilePath(), SettingsFile::encode(b));
@@ -187,18 +182,14 @@ template <class Body, class Silent> void guarded(Body body, Silent silent) {
             showError(e.number(), e.description());
         }
     } catch (const std::bad_alloc&) {
-        showError(kErrOutOfMemory, platform::errorDescription(kErrOutOfMemory));
+        showError(platform::err::kOutOfMemory,
+                  platform::errorDescription(platform::err::kOutOfMemory));
     } catch (const std::exception&) {
-        showError(kErrInternal, platform::errorDescription(kErrInternal));
+        showError(platform::err::kInternal, platform::errorDescription(platform::err::kInternal));
     }
 }
 
 } // namespace
-
-SettingsBuffer& buffer() {
-    static SettingsBuffer instance;
-    return instance;
-}
 
 QString errorMessage(int number, const QString& description) {
     return QStringLiteral("エラー Code:") + QString::number(number) + QStringLiteral("\r\n内容:") +
@@ -222,15 +213,18 @@ void setExecutablePath(const QString& path) {
     executablePathOverride() = path;
 }
 
-void SaveSettings() {
-    guarded(save, [](int) { return false; });
+void SaveSettings(const SettingsWindows& windows) {
+    guarded([&] { save(windows); }, [](int) { return false; });
 }
 
-void LoadSettings() {
+void LoadSettings(const SettingsWindows& windows) {
     // A missing or unnamable file is a start without settings; that holds for
     // these two numbers from any step of the load.
-    guarded(load,
-            [](int number) { return number == kErrBadFileName || number == kErrFileNotFound; });
+    guarded([&] { load(windows); },
+            [](int number) {
+                return number == platform::err::kBadFileName ||
+                       number == platform::err::kFileNotFound;
+            });
 }
 
 } // namespace mdlIniIoEx

@@ -234,10 +234,9 @@ TEST(SettingsFileName, IsTheProgramsFolderAndNameWithTheExtensionIn4) {
 class SettingsFileWindows : public LoadedDisplay {
 protected:
     SettingsFileWindows() {
+        // The control panel saves through the real procedure, as wired for
+        // the program.
         mdlIniIoEx::setExecutablePath(dir.filePath(QStringLiteral("417")));
-        // A start where the settings come last: the control panel saves
-        // through the real procedure.
-        panel->saveSettings = mdlIniIoEx::SaveSettings;
     }
     ~SettingsFileWindows() override {
         mdlIniIoEx::setExecutablePath(QString());
@@ -268,6 +267,8 @@ protected:
         return hit == panel->Frame1[0] || panel->Frame1[0]->isAncestorOf(hit) ? 0 : 1;
     }
     H_Degit& cell(int n) { return *form.Degit[static_cast<size_t>(n)]; }
+    void load() { mdlIniIoEx::LoadSettings(system.windows.settingsWindows()); }
+    void save() { mdlIniIoEx::SaveSettings(system.windows.settingsWindows()); }
 
     QTemporaryDir dir;
 };
@@ -278,7 +279,7 @@ TEST_F(SettingsFileWindows, WithoutAFileNothingChangesNothingIsShownAndNoFileIsM
     const QPoint panelAt = panel->pos();
     const int speed = panel->HScroll1[0]->value();
 
-    mdlIniIoEx::LoadSettings();
+    load();
 
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
@@ -337,7 +338,7 @@ TEST_F(SettingsFileWindows, WhatTheExitSavesTheNextStartRestores) {
     EXPECT_EQ(bytes.size(), SettingsFile::kEmptyTextsSize + texts);
 
     // A fresh start: defaults everywhere, windows at their start places.
-    resetOptions();
+    resetOptions(opt);
     panel->HScroll1[0]->setValue(1);
     panel->HScroll1[1]->setValue(0);
     panel->Check2->setCheckState(Qt::Unchecked);
@@ -352,7 +353,7 @@ TEST_F(SettingsFileWindows, WhatTheExitSavesTheNextStartRestores) {
     }
     ASSERT_NE(optionValues(), saved);
 
-    mdlIniIoEx::LoadSettings();
+    load();
 
     EXPECT_TRUE(boxes.shown.size() == 1u) << boxes.shown.back().prompt.toStdString();
     const SettingsBuffer restored = optionValues();
@@ -392,13 +393,13 @@ TEST_F(SettingsFileWindows, WhatTheExitSavesTheNextStartRestores) {
     EXPECT_TRUE(form.ChimeiCtl->TsugiwaBold());
     EXPECT_FALSE(label(5)->isVisible());
     // Saved again unchanged, the file is the same to the byte.
-    mdlIniIoEx::SaveSettings();
+    save();
     EXPECT_EQ(fileBytes().toHex().toStdString(), bytes.toHex().toStdString());
 }
 
 TEST_F(SettingsFileWindows, AShorterSaveLeavesNothingOfALongerOldFile) {
     writeBytes(QByteArray(5000, '\x7F'));
-    mdlIniIoEx::SaveSettings();
+    save();
     EXPECT_TRUE(boxes.shown.empty());
     const QByteArray bytes = fileBytes();
     EXPECT_EQ(bytes, SettingsFile::encode(mdlIniIoEx::buffer()));
@@ -411,7 +412,7 @@ TEST_F(SettingsFileWindows, AnEmptyFileAppliesZerosThenStopsAtTheScrollBarWithTh
     const QPoint formAt(20, 30);
     form.move(formAt);
 
-    mdlIniIoEx::LoadSettings();
+    load();
 
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("エラー Code:380\r\n内容:") +
@@ -457,7 +458,7 @@ TEST_F(SettingsFileWindows, RestoreProceduresRefuseWhatTheirControlsCannotHold) 
         b.chimeiInfo.fontMode = -1;
         c.edit(b);
         writeBytes(SettingsFile::encode(b));
-        mdlIniIoEx::LoadSettings();
+        load();
         ASSERT_EQ(boxes.shown.size(), 1u) << c.what;
         EXPECT_TRUE(boxes.shown[0].prompt.startsWith(
             QStringLiteral("エラー Code:%1\r\n内容:").arg(c.number)))
@@ -479,14 +480,14 @@ TEST_F(SettingsFileWindows, AFailedSaveShowsTheBoxKeepsTheOldFileAndTheExitGoesO
     getrlimit(RLIMIT_FSIZE, &saved);
     const std::vector<Way> ways = {
         // A folder without write permission (root may write anywhere).
-        {"read-only folder", mdlIniIoEx::kErrPermissionDenied,
+        {"read-only folder", platform::err::kPermissionDenied,
          [&] { QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner); },
          [&] {
              QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ExeOwner);
          }},
         // The disk takes no more than a few bytes: the write itself fails.
-        {"disk full", mdlIniIoEx::kErrDeviceIo,
+        {"disk full", platform::err::kDeviceIo,
          [&] {
              std::signal(SIGXFSZ, SIG_IGN);
              struct rlimit small = saved;
@@ -499,7 +500,7 @@ TEST_F(SettingsFileWindows, AFailedSaveShowsTheBoxKeepsTheOldFileAndTheExitGoesO
          }},
     };
     for (const Way& way : ways) {
-        if (way.number == mdlIniIoEx::kErrPermissionDenied && geteuid() == 0) {
+        if (way.number == platform::err::kPermissionDenied && geteuid() == 0) {
             continue;
         }
         boxes.shown.clear();

@@ -1,4 +1,5 @@
 #include "companion/Cp932.h"
+#include "settings/frmOption.h"
 #include "sound/TapeList.h"
 #include "sound/mdlH_Tape.h"
 
@@ -150,10 +151,12 @@ TEST(TapeFile, AFaultyLineIsToldOnceOnStandardErrorAndTheRestLoads) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(sjis("a,0,1\r\nb,x,1\r\nc,1,y\r\nd,1,2\r\n"));
     f.close();
+    frmOption options;
+    mdlH_Tape::Tape tape{options};
     testing::internal::CaptureStderr();
-    mdlH_Tape::TapeLoadRoute(nullptr, dir.path() + QLatin1Char('/'), QStringLiteral("7"));
+    tape.TapeLoadRoute(nullptr, dir.path() + QLatin1Char('/'), QStringLiteral("7"));
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(mdlH_Tape::TapeCount(), 2);
+    EXPECT_EQ(tape.TapeCount(), 2);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("7tp.csv: line 2 cannot be read"), std::string::npos) << err;
     EXPECT_NE(err.find("1 more line(s)"), std::string::npos) << err;
