@@ -400,7 +400,8 @@ void drawText(QPainter& p, const Item& item, const QString& text) {
     p.drawText(QPointF(left, item.y + metrics.ascent()), text);
 }
 
-void drawBarCode(QPainter& p, const Item& item, const QString& text, int ticketWidth) {
+void drawBarCode(QPainter& p, const Item& item, const QString& text, int ticketWidth,
+                 int& barsLeft) {
     const std::vector<int> pattern = barPattern(text, std::min(item.w, ticketWidth));
     int modules = 0;
     for (int m : pattern) {
@@ -411,8 +412,9 @@ void drawBarCode(QPainter& p, const Item& item, const QString& text, int ticketW
     }
     const qreal unit = static_cast<qreal>(item.w) / modules;
     int at = 0;
-    for (size_t i = 0; i < pattern.size(); ++i) {
+    for (size_t i = 0; i < pattern.size() && barsLeft > 0; ++i) {
         if (i % 2 == 0) {
+            --barsLeft;
             const int x0 = item.x + qRound(at * unit);
             const int x1 = item.x + qRound((at + pattern[i]) * unit);
             p.fillRect(QRect(x0, item.y, std::max(1, x1 - x0), item.h), Qt::black);
@@ -709,6 +711,7 @@ void draw(const Plugin& plugin, QImage& image, const Ticket& ticket) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     const int ticketWidth = plugin.info.at(Info::kWidth);
     int charsLeft = kMaxDrawnChars;
+    int barsLeft = kMaxDrawnBars;
     // Texts share one budget of characters, so that no plug-in, however
     // written, slows the row display down.
     const auto budgeted = [&charsLeft](const QString& text) {
@@ -742,7 +745,7 @@ void draw(const Plugin& plugin, QImage& image, const Ticket& ticket) {
             }
             break;
         case Item::Kind::BarCode:
-            drawBarCode(p, item, expand(item.text, plugin, ticket), ticketWidth);
+            drawBarCode(p, item, expand(item.text, plugin, ticket), ticketWidth, barsLeft);
             break;
         }
     }

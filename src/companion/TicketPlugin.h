@@ -134,6 +134,8 @@ constexpr int kMaxExpandedChars = 1024;
 /// Most characters of text that one drawing draws, all items together;
 /// the items after that are left out. Keeps every drawing well under a frame.
 constexpr int kMaxDrawnChars = 4096;
+/// Most bars that one drawing draws, all bar codes together.
+constexpr int kMaxDrawnBars = 4096;
 
 /// Why bytes are no plug-in: where and what.
 struct Fault {
@@ -162,7 +164,7 @@ std::vector<int> barPattern(const QString& text, int maxModules = 4 * kMaxSide);
 
 /// Draws the ticket onto image, within the plug-in's size and the image.
 /// A bar code is never wider than the ticket at one pixel a module, and no
-/// drawing draws more than kMaxDrawnChars characters.
+/// drawing draws more than kMaxDrawnChars characters and kMaxDrawnBars bars.
 void draw(const Plugin& plugin, QImage& image, const Ticket& ticket);
 
 } // namespace TicketPlugin

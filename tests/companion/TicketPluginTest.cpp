@@ -339,6 +339,25 @@ TEST(TicketPluginDraw, TheWorkOfADrawingIsBounded) {
     const int toSpend = TicketPlugin::kMaxDrawnChars / TicketPlugin::kMaxExpandedChars;
     EXPECT_EQ(drawn(toSpend - 1), std::make_pair(true, true));
     EXPECT_EQ(drawn(toSpend), std::make_pair(true, false)); // a rectangle costs no characters
+
+    // Bar codes share a budget of bars the same way: each spender draws 372
+    // bars (92 digits fit 1024 modules), out of sight.
+    const auto barsShown = [&](int spenders) {
+        const auto p = TicketPlugin::parse(
+            "[417 Ticket Plugin]\nVersion=1\n[Info]\nWidth=1024\nHeight=40\n[Draw]\n" +
+            QByteArray("BarCode=0,-100,1024,10,{stop}\n").repeated(spenders) +
+            "BarCode=0,10,100,20,{ticket}\n");
+        EXPECT_TRUE(p);
+        QImage image(100, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        TicketPlugin::Ticket ticket = t;
+        ticket.ticketNo = 27;
+        TicketPlugin::draw(*p, image, ticket);
+        return darkRuns(image, 20);
+    };
+    const int perSpender = 2 + 92 * 4 + 2;
+    EXPECT_EQ(barsShown(TicketPlugin::kMaxDrawnBars / perSpender - 1), 2 + 4 * 2 + 2);
+    EXPECT_EQ(barsShown(TicketPlugin::kMaxDrawnBars / perSpender + 1), 0);
 }
 
 TEST(TicketPluginDraw, NothingIsDrawnOutsideTheAnnouncedSize) {
