@@ -2,6 +2,7 @@
 #include "display/Fonts.h"
 #include "display/Form1.h"
 #include "farerun/frmCtl.h"
+#include "platform/QtTranslations.h"
 #include "settings/mdlIniIoEx.h"
 
 #include <QApplication>
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("417"));
     fonts::installSubstitutions();
+    platform::installQtTranslations(app);
     QApplication::setWindowIcon(AppIcon::make());
 
     Form1 window;

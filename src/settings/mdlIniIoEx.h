@@ -6,9 +6,11 @@
 #include "platform/OleColor.h"
 
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 /// The settings buffer: one instance of each record of the settings file, in
@@ -29,9 +31,14 @@ inline constexpr Flag kFlagCleared = 0;
 
 /// Window positions are kept in twips, 15 to a pixel of a 96 dpi screen.
 inline constexpr int kTwipsPerPixel = 15;
+/// A position far enough out to need more than 32 bits of twips is kept as
+/// the furthest one the file can hold, on the same side of the screen.
 inline Twips toTwips(int px) {
-    return px * kTwipsPerPixel;
+    const int64_t twips = static_cast<int64_t>(px) * kTwipsPerPixel;
+    return static_cast<Twips>(std::clamp<int64_t>(twips, std::numeric_limits<Twips>::min(),
+                                                  std::numeric_limits<Twips>::max()));
 }
+/// Rounded to the nearest pixel; every value of the file has one.
 inline int toPixels(Twips twips) {
     return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
 }

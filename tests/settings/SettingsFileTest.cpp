@@ -14,8 +14,11 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -205,6 +208,37 @@ TEST(SettingsFileBytes, ThirtyCellEntriesFollowWhateverRecordTenSays) {
         // Written back, the count is 30 again.
         EXPECT_EQ(SettingsFile::encode(SettingsFile::decode(bytes)).mid(246, 2),
                   QByteArray::fromHex("1e00"));
+    }
+}
+
+TEST(SettingsFilePositions, ConvertBetweenPixelsAndTwipsWithoutLeavingTheRange) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int px;
+        int32_t twips;
+    } const toTwips[] = {
+        {0, 0},
+        {-1, -15},
+        {143165576, 2147483640},
+        {-143165576, -2147483640},
+        // One pixel further needs more than 32 bits: the end of the range.
+        {143165577, kMax},
+        {-143165577, kMin},
+        {std::numeric_limits<int>::max(), kMax},
+        {std::numeric_limits<int>::min(), kMin},
+    };
+    for (const Case& c : toTwips) {
+        EXPECT_EQ(mdlIniIoEx::toTwips(c.px), c.twips) << c.px;
+    }
+    // Whatever a file holds comes back to a place on the same side, never
+    // wrapped round to the other end.
+    for (const int32_t twips : {kMin, kMin + 7, -8, -7, 7, 8, kMax - 7, kMax}) {
+        const int px = mdlIniIoEx::toPixels(twips);
+        EXPECT_EQ(px, static_cast<int>(std::lround(twips / 15.0))) << twips;
+        const int32_t back = mdlIniIoEx::toTwips(px);
+        EXPECT_LE(std::abs(static_cast<int64_t>(back) - twips), 7) << twips;
+        EXPECT_EQ(back < 0, px < 0) << twips;
     }
 }
 
