@@ -2,10 +2,11 @@
 
 #include "farerun/FareFile.h"
 #include "platform/MsgBox.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 
 namespace DataIo {
@@ -69,17 +70,24 @@ QString findFareFile(const QString& path) {
 }
 
 QByteArray readFareFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw RunError(file.error() == QFileDevice::PermissionsError ? kErrPermission
-                                                                     : kErrPathFileAccess);
-    }
     // Nothing past the largest table that can be loaded is ever looked at.
-    const QByteArray bytes = file.read(FareFile::kMaxLoadedBytes);
-    if (file.error() != QFileDevice::NoError) {
-        throw RunError(kErrDeviceIo);
+    // Only a regular file is read: a FIFO or a device under the route's name
+    // is refused like a folder, instead of blocking the route set.
+    const platform::FileBytes file = platform::readRegularFile(path, FareFile::kMaxLoadedBytes);
+    switch (file.status) {
+    case platform::FileRead::Ok:
+        return file.bytes;
+    case platform::FileRead::Missing:
+        throw RunError(kErrFileNotFound);
+    case platform::FileRead::Unreadable:
+        throw RunError(file.error == EACCES || file.error == EPERM ? kErrPermission
+                                                                   : kErrPathFileAccess);
+    case platform::FileRead::NotRegular:
+        throw RunError(kErrPathFileAccess);
+    case platform::FileRead::ReadFailed:
+        break;
     }
-    return bytes;
+    throw RunError(kErrDeviceIo);
 }
 
 void refuse(const QString& message) {
