@@ -23,7 +23,11 @@ bool hasJapanese(const QString& text) {
 class QtTranslations : public ::testing::Test {
 protected:
     ~QtTranslations() override {
-        delete qApp->findChild<QTranslator*>(QStringLiteral("qtJapanese"));
+        for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+            if (t->objectName().startsWith(QStringLiteral("qtJapanese"))) {
+                delete t;
+            }
+        }
         QLocale::setDefault(m_locale);
     }
 
@@ -36,9 +40,14 @@ TEST_F(QtTranslations, StandardDialogsAndButtonsSpeakJapanese) {
         const char* context;
         const char* source;
     } const texts[] = {
-        {"QFileDialog", "Look in:"},       {"QFileDialog", "File &name:"},
-        {"QFileDialog", "Files of type:"}, {"QColorDialog", "Select Color"},
-        {"QColorDialog", "&Basic colors"}, {"QPlatformTheme", "Cancel"},
+        {"QFileDialog", "Look in:"},
+        {"QFileDialog", "File &name:"},
+        {"QFileDialog", "Files of type:"},
+        {"QColorDialog", "Select Color"},
+        {"QColorDialog", "&Basic colors"},
+        {"QPlatformTheme", "Cancel"},
+        {"QAbstractFileIconProvider", "Folder"},
+        {"QAbstractFileIconProvider", "%1 File"},
     };
     ASSERT_TRUE(platform::installQtTranslations(*qApp));
     for (const Text& t : texts) {
