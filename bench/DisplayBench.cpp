@@ -1,3 +1,4 @@
+#include "app/Windows.h"
 #include "display/Form1.h"
 #include "display/H_Degit.h"
 #include "display/mdl417_000.h"
@@ -12,7 +13,7 @@
 // alternate, so each write really repaints its cell's kept bitmap.
 static void BM_Repaint30FareCells(benchmark::State& state) {
     Form1 form;
-    mdl417_000::ResetAllDegits();
+    mdl417_000::ResetAllDegits(form);
     int row = 0;
     for (auto _ : state) {
         for (int n = 1; n <= 30; ++n) {
@@ -41,8 +42,9 @@ BENCHMARK(BM_Rewrite30UnchangedFareCells)->Unit(benchmark::kMicrosecond);
 // Painting the whole display window (panel picture, thirty cells from their
 // bitmaps, labels and strip), as after it is uncovered.
 static void BM_PaintDisplayWindow(benchmark::State& state) {
-    Form1 form;
-    form.Form_Load();
+    Windows windows;
+    windows.start();
+    Form1& form = windows.display;
     QImage target(form.size(), QImage::Format_RGB32);
     for (auto _ : state) {
         form.render(&target);

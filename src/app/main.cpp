@@ -1,9 +1,10 @@
+#include "app/Application.h"
+#include "app/Windows.h"
+#include "companion/Companion.h"
 #include "display/AppIcon.h"
-#include "display/Fonts.h"
-#include "display/Form1.h"
-#include "farerun/frmCtl.h"
+#include "display/H_Degit.h"
+#include "platform/Fonts.h"
 #include "platform/QtTranslations.h"
-#include "settings/mdlIniIoEx.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -42,24 +43,22 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("417"));
     fonts::installSubstitutions();
     platform::installQtTranslations(app);
     QApplication::setWindowIcon(AppIcon::make());
+    QtCompanion dialogs(H_Degit::settingsPreview());
+    setCompanion(&dialogs);
 
-    Form1 window;
+    Windows windows;
     if (qEnvironmentVariableIsSet(kQuitAfterFirstPaint)) {
-        window.installEventFilter(new FirstPaintProbe(&window));
+        windows.display.installEventFilter(new FirstPaintProbe(&windows.display));
     }
     // The display window's load is the start of the system: it blanks the
-    // cells, applies the model defaults and places the window. The options
-    // dialog, the control panel and the settings file join it from there.
-    // The settings file next to the program is read last in the load and
-    // written last before the program ends.
-    window.loadSettings = mdlIniIoEx::LoadSettings;
-    window.Form_Load();
-    ctl()->saveSettings = mdlIniIoEx::SaveSettings;
-    window.show();
+    // cells, applies the model defaults, loads and places the control panel
+    // and the window, and reads the settings file last.
+    windows.start();
+    windows.display.show();
     return QApplication::exec();
 }

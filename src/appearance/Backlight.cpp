@@ -16,23 +16,23 @@ PictureLoad loadPanelPicture(const QString& path) {
     PictureLoad result;
     const QFileInfo info(path);
     if (!info.dir().exists()) {
-        result.errorNumber = kErrPathNotFound;
+        result.errorNumber = platform::err::kPathNotFound;
         return result;
     }
     if (!info.exists()) {
-        result.errorNumber = kErrFileNotFound;
+        result.errorNumber = platform::err::kFileNotFound;
         return result;
     }
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        result.errorNumber = kErrPathFileAccess;
+        result.errorNumber = platform::err::kPathFileAccess;
         return result;
     }
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     result.image = reader.read();
     if (result.image.isNull()) {
-        result.errorNumber = kErrInvalidPicture;
+        result.errorNumber = platform::err::kInvalidPicture;
         return result;
     }
     // The reader takes "@2x" in a file name as a hint to draw at half size; a
@@ -69,16 +69,16 @@ QString errorText(int errorNumber) {
             QStringLiteral("　内部的なエラーです。ゆきうさぎ鉄道へ報告してください。エラー場所："
                            "frmCtl.Option4_Click()");
         break;
-    case kErrFileNotFound:
-    case kErrPathFileAccess:
-    case kErrPathNotFound:
+    case platform::err::kFileNotFound:
+    case platform::err::kPathFileAccess:
+    case platform::err::kPathNotFound:
         extra = QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。");
         break;
     case platform::err::kDeviceIo:
     case platform::err::kDeviceUnavailable:
         extra = QStringLiteral("　デバイスエラーもしくは準備が出来ていません。");
         break;
-    case kErrInvalidPicture:
+    case platform::err::kInvalidPicture:
         extra = QStringLiteral("　指定した画像の内容が不正です。この部分では扱えません。");
         break;
     default:

@@ -17,12 +17,6 @@ namespace Backlight {
 /// Backlight states, the index of the control panel's Option4 buttons.
 enum State : int { Off = 0, On1 = 1, On2 = 2 };
 
-/// Error numbers the operator sees for a picture that cannot be used.
-constexpr int kErrFileNotFound = platform::err::kFileNotFound;
-constexpr int kErrPathFileAccess = platform::err::kPathFileAccess;
-constexpr int kErrPathNotFound = platform::err::kPathNotFound;
-constexpr int kErrInvalidPicture = platform::err::kInvalidPicture;
-
 /// The result of loading a user panel picture.
 struct PictureLoad {
     QImage image;        ///< null unless the load succeeded

@@ -1,7 +1,5 @@
 #include "appearance/TicketPreview.h"
 
-#include "farerun/FareRun.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -11,13 +9,17 @@ QString dateText(DateChoice choice, const QDateTime& now, const QString& ticketD
                  const QString& fixedDate) {
     switch (choice) {
     case DateChoice::Now:
-        return FareRun::ticketDateText(now.date());
+        return ticketDateText(now.date());
     case DateChoice::AtRouteSet:
         return ticketDate;
     case DateChoice::Fixed:
         break;
     }
     return fixedDate;
+}
+
+QString ticketDateText(const QDate& date) {
+    return date.toString(QStringLiteral("MM-dd-yyyy"));
 }
 
 QString timeText(const QDateTime& now) {

@@ -15,6 +15,9 @@ namespace TicketPreview {
 /// Which date the ticket prints: the options' "日付の設定" buttons.
 enum class DateChoice { Now = 0, AtRouteSet = 1, Fixed = 2 };
 
+/// The date text of a ticket: mm-dd-yyyy of date.
+QString ticketDateText(const QDate& date);
+
 /// The date text of a ticket drawn at now: mm-dd-yyyy of now, the date kept
 /// at the last route set, or the fixed date as the options show it.
 QString dateText(DateChoice choice, const QDateTime& now, const QString& ticketDate,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "companion/DigitSettingsDialog.h"
 #include "companion/TicketPlugin.h"
+#include "platform/OleColor.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,7 +32,7 @@ public:
     };
 
     /// The custom-colour block the colour chooser keeps between calls.
-    using CustomColours = std::array<uint32_t, 17>;
+    using CustomColours = platform::CustomColours;
 
     virtual ~CompanionLibrary() = default;
 
@@ -90,9 +92,12 @@ CompanionLibrary& companion();
 /// Installs lib (not owned); nullptr restores the Qt dialogs.
 void setCompanion(CompanionLibrary* lib);
 
-/// The real library: Qt dialogs.
+/// The real library: Qt dialogs. The digit-settings dialog previews its rules
+/// on a cell that makePreview gives.
 class QtCompanion final : public CompanionLibrary {
 public:
+    explicit QtCompanion(DigitPreviewMaker makePreview = {});
+
     int32_t Call_dlg100(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
                         int16_t& fillZero) override;
     int32_t Call_dlg110(QWidget* owner, int32_t kind, const QString& text) override;
@@ -107,4 +112,7 @@ public:
     int32_t KD4_DrawSeiriken(const QString& path, QImage& dc, const QString& stopName,
                              const QString& dateText, const QString& timeText, int32_t route,
                              int16_t ticketNo, int16_t row, int16_t company) override;
+
+private:
+    DigitPreviewMaker m_makePreview;
 };

@@ -1,7 +1,5 @@
 #include "companion/DigitSettingsDialog.h"
 
-#include "display/H_Degit.h"
-
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
@@ -41,13 +39,10 @@ const std::array<Sample, 6> kSamples{{
     {QStringLiteral("120"), 120},
 }};
 constexpr int kFirstSample = 3;
-/// The preview is as large as the panel's fare cells.
-constexpr int kPreviewDegitSize = 2;
-
 } // namespace
 
 int32_t runDigitSettingsDialog(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
-                               int16_t& fillZero) {
+                               int16_t& fillZero, const DigitPreviewMaker& makePreview) {
     QDialog dialog(owner);
     dialog.setObjectName(QStringLiteral("dlg100"));
     dialog.setWindowTitle(QStringLiteral("デジタル部品の設定"));
@@ -66,11 +61,9 @@ int32_t runDigitSettingsDialog(QWidget* owner, int16_t keta, int16_t& zeroMode, 
 
     // The preview cell takes the cell's number of positions, normalised as
     // every cell does.
-    auto* preview = new H_Degit(&dialog);
-    preview->setObjectName(QStringLiteral("Preview"));
-    preview->setDegitSize(kPreviewDegitSize);
-    preview->setKeta(keta);
-    const int positions = preview->Keta();
+    const std::shared_ptr<DigitPreview> preview =
+        makePreview ? makePreview(&dialog, keta) : nullptr;
+    const int positions = preview ? preview->positions() : std::max<int>(keta, 1);
 
     auto* form = new QFormLayout;
     auto* shiftBox = new QSpinBox(&dialog);
@@ -97,7 +90,13 @@ int32_t runDigitSettingsDialog(QWidget* owner, int16_t keta, int16_t& zeroMode, 
     previewLayout->addWidget(new QLabel(QStringLiteral("値"), previewBox));
     previewLayout->addWidget(sample);
     previewLayout->addStretch();
-    previewLayout->addWidget(preview);
+    if (preview) {
+        QWidget* cell = preview->widget();
+        cell->setObjectName(QStringLiteral("Preview"));
+        previewLayout->addWidget(cell);
+    } else {
+        previewBox->hide();
+    }
     layout->addWidget(previewBox);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -115,10 +114,11 @@ int32_t runDigitSettingsDialog(QWidget* owner, int16_t keta, int16_t& zeroMode, 
     fillBox->setValue(fillZero);
 
     const auto refresh = [=] {
-        preview->setZeroMode(modes->checkedId());
-        preview->setShift(shiftBox->value());
-        preview->setFillZero(fillBox->value());
-        preview->setValue(sample->currentData());
+        if (preview) {
+            preview->show(static_cast<int16_t>(modes->checkedId()),
+                          static_cast<int16_t>(shiftBox->value()),
+                          static_cast<int16_t>(fillBox->value()), sample->currentData());
+        }
     };
     refresh();
     QObject::connect(modes, &QButtonGroup::idClicked, &dialog, refresh);

@@ -1,5 +1,4 @@
 #include "companion/Companion.h"
-#include "companion/DigitSettingsDialog.h"
 #include "platform/OleColor.h"
 
 #include <QCalendarWidget>
@@ -51,9 +50,11 @@ void setCompanion(CompanionLibrary* lib) {
     g_companion = lib;
 }
 
+QtCompanion::QtCompanion(DigitPreviewMaker makePreview) : m_makePreview(std::move(makePreview)) {}
+
 int32_t QtCompanion::Call_dlg100(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
                                  int16_t& fillZero) {
-    return runDigitSettingsDialog(owner, keta, zeroMode, shift, fillZero);
+    return runDigitSettingsDialog(owner, keta, zeroMode, shift, fillZero, m_makePreview);
 }
 
 int32_t QtCompanion::Call_dlg110(QWidget* owner, int32_t /*kind*/, const QString& text) {

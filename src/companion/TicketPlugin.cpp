@@ -1,7 +1,7 @@
 #include "companion/TicketPlugin.h"
 
 #include "companion/Cp932.h"
-#include "display/Fonts.h"
+#include "platform/Fonts.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -240,7 +240,7 @@ void ChimeiCtl_C2::stampGlyph(int x, int y, platform::OleColor colour) {
     strip::stampDots(m_glyphBox, m_picture1, x, y, toRgb(colour));
 }
 
-void ChimeiCtl_C2::SetChimei(QString& name) {
+void ChimeiCtl_C2::SetChimei(const QString& name) {
     // The unit let pending events run here and again before the scroll
     // decision. Nothing here blocks any more, and a name set from such an
     // event would have been drawn over, or scrolled with the older name's

@@ -78,7 +78,7 @@ public:
     /// Draws a stop name and, when it needs more than eight cells, starts its
     /// scroll; returns at once. A non-empty name ends a running scroll. An
     /// empty name clears the strip and leaves layout and scroll as they are.
-    void SetChimei(QString& name);
+    void SetChimei(const QString& name);
     /// Draws one piece of a name into the cell whose top-left corner is (x, y)
     /// of the drawing surface. The horizontal form of a vertical-writing piece
     /// is written back into piece.

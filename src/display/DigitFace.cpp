@@ -1,5 +1,7 @@
 #include "display/DigitFace.h"
 
+#include "platform/Twips.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,8 +13,6 @@
 namespace DigitFace {
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
 
 /// DegitSize 0 to 3: width per digit and height in twips (13 x 20, 17 x 26,
 /// 19 x 29 and 11 x 15 pixels).
@@ -226,11 +226,11 @@ QString faceName(Face face) {
 }
 
 int SizeClass::pxWide() const {
-    return twipsWide / kTwipsPerPixel;
+    return platform::layoutPixels(twipsWide);
 }
 
 int SizeClass::pxHigh() const {
-    return twipsHigh / kTwipsPerPixel;
+    return platform::layoutPixels(twipsHigh);
 }
 
 const SizeClass& sizeClass(int degitSize) {

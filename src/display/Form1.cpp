@@ -1,15 +1,15 @@
 #include "display/Form1.h"
 
 #include "display/ChimeiCtl_C2.h"
-#include "display/Fonts.h"
 #include "display/H_Degit.h"
 #include "display/PanelLayout.h"
 #include "display/PanelPicture.h"
-#include "display/mdl417_000.h"
-#include "farerun/frmCtl.h"
 #include "platform/Clock.h"
-#include "settings/frmOption.h"
+#include "platform/ControlArray.h"
+#include "platform/Fonts.h"
+#include "platform/Twips.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -21,33 +21,14 @@
 
 namespace {
 
-Form1* g_form1 = nullptr;
-
 constexpr int kTimerIntervalMs = 1000;
 constexpr platform::OleColor kStripForeColor = platform::rgb(255, 192, 128);
 constexpr platform::OleColor kLabelColor = platform::rgb(255, 255, 255);
 constexpr int kLabelPointSize = 12;
 
-QString indexed(const char* name, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
-int toTwips(int px) {
-    return px * PanelLayout::kTwipsPerPixel;
-}
-
-int toPixels(int32_t twips) {
-    return static_cast<int>(std::lround(static_cast<double>(twips) / PanelLayout::kTwipsPerPixel));
-}
-
 } // namespace
 
-Form1* form1() {
-    return g_form1;
-}
-
 Form1::Form1(QWidget* parent) : QWidget(parent) {
-    g_form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(PanelLayout::kWidth, PanelLayout::kHeight);
@@ -56,11 +37,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     ConnectWidgets();
 }
 
-Form1::~Form1() {
-    if (g_form1 == this) {
-        g_form1 = nullptr;
-    }
-}
+Form1::~Form1() = default;
 
 void Form1::CreateWidgets() {
     using namespace PanelLayout;
@@ -80,7 +57,8 @@ void Form1::CreateWidgets() {
         return cell;
     };
 
-    Degit[0] = makeCell(indexed("Degit", 0), H_Degit::kDefaultKeta, H_Degit::kDefaultDegitSize);
+    Degit[0] = makeCell(platform::indexedName("Degit", 0), H_Degit::kDefaultKeta,
+                        H_Degit::kDefaultDegitSize);
     Degit[0]->hide();
 
     QFont labelFont(fonts::kNumC1);
@@ -90,12 +68,12 @@ void Form1::CreateWidgets() {
     labelPalette.setColor(QPalette::WindowText, platform::toQColor(kLabelColor));
 
     for (int n = 1; n <= kFareCells; ++n) {
-        H_Degit* cell = makeCell(indexed("Degit", n), kCellKeta, kCellDegitSize);
+        H_Degit* cell = makeCell(platform::indexedName("Degit", n), kCellKeta, kCellDegitSize);
         cell->setGeometry(cellRect(n));
         Degit[static_cast<size_t>(n)] = cell;
 
         auto* label = new QLabel(this);
-        label->setObjectName(indexed("lblSeiriNum", n));
+        label->setObjectName(platform::indexedName("lblSeiriNum", n));
         label->setGeometry(labelRect(n));
         label->setAlignment(Qt::AlignCenter);
         label->setFont(labelFont);
@@ -117,8 +95,8 @@ void Form1::CreateWidgets() {
     ChimeiCtl->ReadProperties(propertyStore(QStringLiteral("ChimeiCtl")));
 
     for (int i = 0; i < 2; ++i) {
-        H_Degit* clock =
-            makeCell(indexed("TimeDegit", i), kTimeDegitKeta, H_Degit::kDefaultDegitSize);
+        H_Degit* clock = makeCell(platform::indexedName("TimeDegit", i), kTimeDegitKeta,
+                                  H_Degit::kDefaultDegitSize);
         clock->setGeometry(kTimeDegit[static_cast<size_t>(i)]);
         clock->hide();
         TimeDegit[static_cast<size_t>(i)] = clock;
@@ -143,24 +121,20 @@ void Form1::setPicture(const QPixmap& picture) {
 }
 
 void Form1::Form_Load() {
-    mdl417_000::ResetAllDegits();
-    // The model defaults touch the options dialog first, which loads it
-    // hidden with its defaults.
-    mdl417_000::ApplyModelDefaults();
-    options();
-    if (m_ownedControlPanel == nullptr) {
-        // The control panel belongs to this window: it stays above it and has
-        // no task-bar entry of its own.
-        m_ownedControlPanel = new frmCtl(this);
+    if (loadSteps.modelDefaults) {
+        loadSteps.modelDefaults();
     }
-    frmCtl* panel = m_ownedControlPanel;
-    setControlPanel(panel);
-    // Showing the control panel runs its load first.
-    panel->Form_Load();
-    panel->show();
-    panel->raise();
+    QWidget* panel = m_controlPanel;
+    if (panel != nullptr) {
+        // Showing the control panel runs its load first.
+        if (loadSteps.loadControlPanel) {
+            loadSteps.loadControlPanel();
+        }
+        panel->show();
+        panel->raise();
+    }
     move(0, 0);
-    if (const QScreen* screen = this->screen()) {
+    if (const QScreen* screen = this->screen(); screen != nullptr && panel != nullptr) {
         const QRect area = screen->geometry();
         const QSize outside = panel->frameGeometry().size();
         panel->move(area.right() + 1 - outside.width(), area.bottom() + 1 - outside.height());
@@ -168,20 +142,29 @@ void Form1::Form_Load() {
     // The window's shape is a rectangle with 1 x 1 pixel corners, which the
     // frameless window already is: no region to set.
     update();
-    if (loadSettings) {
-        loadSettings();
+    if (loadSteps.loadSettings) {
+        loadSteps.loadSettings();
     }
 }
 
 void Form1::DeleteRgn() {}
 
+void Form1::closeEvent(QCloseEvent* event) {
+    // This window never closes on its own: "いいえ" must leave it as it was,
+    // and "はい" ends the program from the control panel's close.
+    event->ignore();
+    if (m_controlPanel) {
+        m_controlPanel->close();
+    }
+}
+
 Form1::FormInfo Form1::GetFormInfo() const {
-    return {toTwips(x()), toTwips(y())};
+    return {platform::toTwips(x()), platform::toTwips(y())};
 }
 
 void Form1::SetFormInfo(const FormInfo& info) {
-    move(toPixels(info.left), y());
-    move(x(), toPixels(info.top));
+    move(platform::toPixels(info.left), y());
+    move(x(), platform::toPixels(info.top));
 }
 
 void Form1::Degit_DblClick(int index) {

@@ -49,16 +49,20 @@ public:
     const QPixmap& Picture() const { return m_picture; }
     void setPicture(const QPixmap& picture);
 
-    /// The window's load, the start of the system: cells blank, model
-    /// defaults (which load the options dialog), the control panel shown and
-    /// raised, this window at the top-left and the control panel at the
-    /// bottom-right corner of the screen, then the settings file.
+    /// The window's load, the start of the system: the model's routines
+    /// (cells blank, then the model defaults), the control panel loaded,
+    /// shown and raised, this window at the top-left and the control panel at
+    /// the bottom-right corner of the screen, then the settings file.
     void Form_Load();
 
-    /// The last step of the load: reads the settings file and applies it. The
-    /// application installs it; until the settings file is kept, the start
-    /// ends with the defaults.
-    std::function<void()> loadSettings;
+    /// The steps of the load that belong to the layers above this window;
+    /// the application wires them. An unset step is skipped.
+    struct LoadSteps {
+        std::function<void()> modelDefaults;    ///< cells blank, model defaults
+        std::function<void()> loadControlPanel; ///< the control panel's load
+        std::function<void()> loadSettings;     ///< the settings file, last
+    };
+    LoadSteps loadSteps;
 
     /// Called once at exit. The window keeps no region of its own, so there
     /// is nothing to release.
@@ -68,8 +72,8 @@ public:
     /// Puts the window where the settings file says: left edge, then top.
     void SetFormInfo(const FormInfo& info);
 
-    /// The control panel window, disabled while a cell's settings dialog is
-    /// open. Set once the control panel exists.
+    /// The control panel window: placed and shown by the load, disabled while
+    /// a cell's settings dialog is open.
     void setControlPanel(QWidget* panel) { m_controlPanel = panel; }
     QWidget* controlPanel() const { return m_controlPanel; }
 
@@ -83,6 +87,9 @@ public:
     void Timer1_Timer();
 
 protected:
+    /// A close request (task bar, Alt+F4) goes to the control panel, whose
+    /// one confirmation decides for both windows.
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -94,12 +101,8 @@ private:
 
     QPixmap m_picture;
     QPointer<QWidget> m_controlPanel;
-    class frmCtl* m_ownedControlPanel = nullptr;
     std::map<QString, PropertyBag> m_propertyStores;
     // A drag the window system could not take over is done here.
     bool m_dragging = false;
     QPoint m_dragOffset;
 };
-
-/// The one fare display window, or nullptr before it exists.
-Form1* form1();

@@ -1,6 +1,6 @@
 #include "display/GlyphSampler.h"
 
-#include "display/Fonts.h"
+#include "platform/Fonts.h"
 
 #include <QPainter>
 #include <cmath>

@@ -138,6 +138,13 @@ void H_Degit::setBackColor(platform::OleColor c) {
     DrawDegit();
 }
 
+void H_Degit::setColours(platform::OleColor back, platform::OleColor unlit,
+                         platform::OleColor lit) {
+    setBackColor(back);
+    setBaseForeColor(unlit);
+    setDegitForeColor(lit);
+}
+
 void H_Degit::ResetDegit(bool lit) {
     const int16_t shift = m_shift;
     const int16_t zeroMode = m_zeroMode;
@@ -237,4 +244,36 @@ void H_Degit::mousePressEvent(QMouseEvent* event) {
 void H_Degit::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
     emit DblClick();
+}
+
+namespace {
+
+/// The digit-settings dialog's preview is as large as the panel's fare cells.
+constexpr int16_t kPreviewDegitSize = 2;
+
+class CellPreview final : public DigitPreview {
+public:
+    CellPreview(QWidget* parent, int16_t keta) : m_cell(new H_Degit(parent)) {
+        m_cell->setDegitSize(kPreviewDegitSize);
+        m_cell->setKeta(keta);
+    }
+    QWidget* widget() override { return m_cell; }
+    int positions() const override { return m_cell->Keta(); }
+    void show(int16_t zeroMode, int16_t shift, int16_t fillZero, const QVariant& value) override {
+        m_cell->setZeroMode(zeroMode);
+        m_cell->setShift(shift);
+        m_cell->setFillZero(fillZero);
+        m_cell->setValue(value);
+    }
+
+private:
+    H_Degit* m_cell; // owned by its parent, the dialog
+};
+
+} // namespace
+
+DigitPreviewMaker H_Degit::settingsPreview() {
+    return [](QWidget* parent, int16_t keta) -> std::unique_ptr<DigitPreview> {
+        return std::make_unique<CellPreview>(parent, keta);
+    };
 }

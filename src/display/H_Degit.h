@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/DigitSettingsDialog.h"
 #include "display/DigitFace.h"
 #include "platform/OleColor.h"
 
@@ -40,6 +41,10 @@ public:
     static constexpr platform::OleColor kDefaultDegitForeColor = 0x72D2F8;
     static constexpr platform::OleColor kDefaultBackColor = 0x808080;
 
+    /// Makes the preview cells of the companion's digit-settings dialog: a
+    /// cell of the fare cells' size with the cell's positions.
+    static DigitPreviewMaker settingsPreview();
+
     explicit H_Degit(QWidget* parent = nullptr);
 
     /// The value as stored, never the text shown.
@@ -68,6 +73,9 @@ public:
     void setDegitForeColor(platform::OleColor c);
     platform::OleColor BackColor() const { return m_backColor; }
     void setBackColor(platform::OleColor c);
+    /// The three colours of the options' digit page at once: back, unlit
+    /// segments, lit segments, set in that order.
+    void setColours(platform::OleColor back, platform::OleColor unlit, platform::OleColor lit);
     /// Whether the container lets the operator open the settings dialog on
     /// this cell; the cell itself never reads it.
     bool UserSet() const { return m_userSet; }

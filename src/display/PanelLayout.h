@@ -10,7 +10,6 @@ namespace PanelLayout {
 
 constexpr int kWidth = 652;
 constexpr int kHeight = 302;
-constexpr int kTwipsPerPixel = 15;
 
 constexpr int kFareCells = 30;
 constexpr int kCellsPerRow = 10;

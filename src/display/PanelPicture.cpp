@@ -1,9 +1,9 @@
 #include "display/PanelPicture.h"
 
 #include "display/DigitFace.h"
-#include "display/Fonts.h"
 #include "display/H_Degit.h"
 #include "display/PanelLayout.h"
+#include "platform/Fonts.h"
 
 #include <QFont>
 #include <QPainter>

@@ -1,16 +1,13 @@
 #include "display/mdl417_000.h"
 
-#include "display/Fonts.h"
 #include "display/Form1.h"
 #include "display/H_Degit.h"
 #include "display/PanelLayout.h"
+#include "platform/Fonts.h"
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
 #include "platform/RunError.h"
-#include "settings/OptionControls.h"
-#include "settings/frmOption.h"
 
-#include <QCheckBox>
 #include <QLabel>
 
 namespace mdl417_000 {
@@ -48,8 +45,8 @@ QString label1Word(int16_t mode) {
     }
 }
 
-QLabel* labelOf(Form1* form, int n) {
-    QLabel* label = form != nullptr ? form->lblSeiriNum[static_cast<size_t>(n)] : nullptr;
+QLabel* labelOf(Form1& form, int n) {
+    QLabel* label = form.lblSeiriNum[static_cast<size_t>(n)];
     if (label == nullptr) {
         throw objectMissing();
     }
@@ -114,20 +111,15 @@ QString seiriErrorText(int32_t number, const QString& description) {
            QStringLiteral("モジュール：IniIO-SeirikenNumSet( )");
 }
 
-void ResetAllDegits() {
-    Form1* form = form1();
-    if (form == nullptr) {
-        return;
-    }
+void ResetAllDegits(Form1& form) {
     for (int n = 1; n <= kFareCells; ++n) {
-        form->Degit[static_cast<size_t>(n)]->ResetDegit(false);
+        form.Degit[static_cast<size_t>(n)]->ResetDegit(false);
     }
 }
 
-void SeirikenNumSet(int16_t mode, int16_t zeroFill) {
+void SeirikenNumSet(Form1& form, int16_t mode, int16_t zeroFill) {
     try {
         const SeiriPlan plan = seiriPlan(mode, zeroFill);
-        Form1* form = form1();
         QLabel* first = labelOf(form, 1);
         QFont font = first->font();
         font.setFamily(plan.label1Font);
@@ -144,28 +136,12 @@ void SeirikenNumSet(int16_t mode, int16_t zeroFill) {
     }
 }
 
-namespace {
-/// Ticket-number colours of this model: white with the backlight off, light
-/// green with it on.
-constexpr platform::OleColor kSeiriColourOff = platform::rgb(255, 255, 255);
-constexpr platform::OleColor kSeiriColourOn = platform::rgb(192, 255, 192);
-} // namespace
-
-void ApplyModelDefaults() {
-    frmOption& opt = options();
-    opt.Check1->setCheckState(Qt::Checked);
-    opt.Command5[0]->setBackColor(kSeiriColourOff);
-    opt.Command5[1]->setBackColor(kSeiriColourOn);
-    opt.Command5[2]->setBackColor(kSeiriColourOn);
-    SeirikenNumSet(0, 0);
-    Form1* form = form1();
-    if (form == nullptr) {
-        return;
-    }
+void ApplyModelDefaults(Form1& form) {
+    SeirikenNumSet(form, 0, 0);
     // This model shows one picture for all three backlight states.
-    form->setPicture(form->imgRes[0]);
-    form->imgRes[1] = form->imgRes[0];
-    form->imgRes[2] = form->imgRes[0];
+    form.setPicture(form.imgRes[0]);
+    form.imgRes[1] = form.imgRes[0];
+    form.imgRes[2] = form.imgRes[0];
 }
 
 } // namespace mdl417_000

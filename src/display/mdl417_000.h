@@ -1,13 +1,17 @@
 #pragma once
 
+#include "platform/OleColor.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <optional>
 
+class Form1;
+
 /// The routines that know the model 417 panel: blanking the fare cells, the
-/// numbering of the ticket-number labels and the model's defaults. They work
-/// on the one display window, form1().
+/// numbering of the ticket-number labels and the model's defaults, on the
+/// display window they are given.
 namespace mdl417_000 {
 
 /// Number of ticket-number label modes (the options' numbering list).
@@ -37,16 +41,27 @@ QString seiriErrorText(int32_t number, const QString& description);
 inline const QString kSeiriErrorTitle = QStringLiteral("エラー！");
 
 /// Every fare cell blank: ResetDegit(False) on Degit(1) to Degit(30).
-void ResetAllDegits();
+void ResetAllDegits(Form1& form);
 
 /// Writes the thirty label captions and the font of label 1 for mode, with
 /// two-digit numbers when zeroFill is non-zero. A failure ends it with an
 /// error box; the labels written so far stay.
-void SeirikenNumSet(int16_t mode, int16_t zeroFill);
+void SeirikenNumSet(Form1& form, int16_t mode, int16_t zeroFill);
 
-/// The model's defaults, applied at every start before the settings file is
-/// read: the labels in mode 0 without zero fill and the one panel picture for
-/// all three backlight states.
-void ApplyModelDefaults();
+/// The options this model presets at every start: the ticket-number labels
+/// shown, white with the backlight off and light green with it on.
+struct OptionDefaults {
+    bool showSeiriLabels = true;
+    platform::OleColor seiriColourOff = platform::rgb(255, 255, 255);
+    platform::OleColor seiriColourOn1 = platform::rgb(192, 255, 192);
+    platform::OleColor seiriColourOn2 = platform::rgb(192, 255, 192);
+};
+inline constexpr OptionDefaults kOptionDefaults{};
+
+/// The model's defaults on the display, applied at every start after the
+/// options took theirs and before the settings file is read: the labels in
+/// mode 0 without zero fill and the one panel picture for all three backlight
+/// states.
+void ApplyModelDefaults(Form1& form);
 
 } // namespace mdl417_000

@@ -1,7 +1,6 @@
 #include "farerun/DataIo.h"
 
 #include "farerun/FareFile.h"
-#include "platform/MsgBox.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -10,12 +9,6 @@
 #include <cmath>
 
 namespace DataIo {
-
-FareRows FareTable;
-QString RouteText;
-int16_t SectionNo = 0;
-int16_t RecordCount = 0;
-int16_t CurrentIndex = 0;
 
 namespace {
 
@@ -30,11 +23,11 @@ int16_t toInt16(const QVariant& value) {
     bool ok = false;
     const double d = value.toDouble(&ok);
     if (!ok) {
-        throw RunError(kErrTypeMismatch);
+        throw RunError(platform::err::kTypeMismatch);
     }
     const double rounded = std::nearbyint(d);
     if (!(rounded >= INT16_MIN && rounded <= INT16_MAX)) {
-        throw RunError(kErrOverflow);
+        throw RunError(platform::err::kOverflow);
     }
     return static_cast<int16_t>(rounded);
 }
@@ -45,7 +38,7 @@ QString findFareFile(const QString& path) {
     const QFileInfo wanted(path);
     const QDir dir = wanted.dir();
     if (!dir.exists()) {
-        throw RunError(kErrPathNotFound);
+        throw RunError(platform::err::kPathNotFound);
     }
     QFileInfo found;
     if (wanted.exists()) {
@@ -61,10 +54,10 @@ QString findFareFile(const QString& path) {
         }
     }
     if (found.filePath().isEmpty() || !found.exists()) {
-        throw RunError(kErrFileNotFound);
+        throw RunError(platform::err::kFileNotFound);
     }
     if (found.isDir()) {
-        throw RunError(kErrPathFileAccess);
+        throw RunError(platform::err::kPathFileAccess);
     }
     return found.filePath();
 }
@@ -78,26 +71,27 @@ QByteArray readFareFile(const QString& path) {
     case platform::FileRead::Ok:
         return file.bytes;
     case platform::FileRead::Missing:
-        throw RunError(kErrFileNotFound);
+        throw RunError(platform::err::kFileNotFound);
     case platform::FileRead::Unreadable:
-        throw RunError(file.error == EACCES || file.error == EPERM ? kErrPermission
-                                                                   : kErrPathFileAccess);
+        throw RunError(file.error == EACCES || file.error == EPERM
+                           ? platform::err::kPermissionDenied
+                           : platform::err::kPathFileAccess);
     case platform::FileRead::NotRegular:
-        throw RunError(kErrPathFileAccess);
+        throw RunError(platform::err::kPathFileAccess);
     case platform::FileRead::ReadFailed:
         break;
     }
-    throw RunError(kErrDeviceIo);
+    throw RunError(platform::err::kDeviceIo);
 }
 
-void refuse(const QString& message) {
-    platform::MsgBox(message, platform::vbOKOnly);
+LoadResult refused(const QString& message) {
+    return LoadResult{false, message};
 }
 
 } // namespace
 
 QString failureMessage(const RunError& error) {
-    if (error.number() == kErrFileNotFound) {
+    if (error.number() == platform::err::kFileNotFound) {
         return QStringLiteral("指定した系統のデータがありません...");
     }
     return error.description();
@@ -117,7 +111,7 @@ QString countTooLargeMessage() {
                           "  解決法：データの数を301以下にして下さい.");
 }
 
-void SetFareCell(int row, int column, const QVariant& value) {
+void RunState::SetFareCell(int row, int column, const QVariant& value) {
     FareRow& target = FareTable[row];
     if (column == kNameColumn) {
         target.StopName = value.toString();
@@ -126,11 +120,11 @@ void SetFareCell(int row, int column, const QVariant& value) {
     } else if (column >= kFirstValueColumn) {
         target.Values[column - 2] = toInt16(value);
     } else {
-        throw RunError(kErrSubscript);
+        throw RunError(platform::err::kSubscript);
     }
 }
 
-void ClearFareTable() {
+void RunState::ClearFareTable() {
     FareTable = FareRows{};
 }
 
@@ -156,32 +150,30 @@ QString RouteNumberText(const QString& routeText) {
     return digits.isEmpty() ? QStringLiteral("0") : digits;
 }
 
-bool LoadFareFile(const QString& folder, const QString& routeNumber, int16_t section) {
+LoadResult RunState::LoadFareFile(const QString& folder, const QString& routeNumber,
+                                  int16_t section) {
     try {
         const QString path = findFareFile(folder + RouteNumberText(routeNumber) + kFareFileSuffix);
         const QByteArray bytes = readFareFile(path);
         const FareFile::Parsed file = FareFile::parse(bytes);
         const int16_t count = file.count;
         if (count == 0) {
-            refuse(countZeroMessage());
-            return false;
+            return refused(countZeroMessage());
         }
         if (count == INT16_MIN) {
             // The count cannot have 1 taken away in 16 bits.
-            throw RunError(kErrOverflow);
+            throw RunError(platform::err::kOverflow);
         }
         if (static_cast<int16_t>(count - 1) < section) {
-            refuse(sectionTooLargeMessage());
-            return false;
+            return refused(sectionTooLargeMessage());
         }
         // A count beyond the table is refused before anything changes, so that
         // stepping can never reach a row the table does not have.
         if (count > kFareRows) {
-            refuse(countTooLargeMessage());
-            return false;
+            return refused(countTooLargeMessage());
         }
         if (section < 1) {
-            throw RunError(kErrSubscript);
+            throw RunError(platform::err::kSubscript);
         }
         // The file is read whole before the state changes, so a failure leaves
         // the earlier route intact.
@@ -196,10 +188,9 @@ bool LoadFareFile(const QString& folder, const QString& routeNumber, int16_t sec
                 SetFareCell(r, c, record.Values[c - 2]);
             }
         }
-        return true;
+        return LoadResult{true, QString()};
     } catch (const RunError& error) {
-        platform::MsgBox(failureMessage(error), platform::vbOKOnly);
-        return false;
+        return refused(failureMessage(error));
     }
 }
 

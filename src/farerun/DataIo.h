@@ -1,5 +1,6 @@
 #pragma once
 
+#include "farerun/FareTable.h"
 #include "platform/RunError.h"
 
 #include <QString>
@@ -11,25 +12,11 @@
 /// The fare table of the loaded route and the state of the run beside it.
 namespace DataIo {
 
-/// Rows of the fare table: stops of one route.
-inline constexpr int kFareRows = 301;
-/// Data columns of a row; columns 1 to 30 are the fares of the thirty fare cells.
-inline constexpr int kDataColumns = 150;
 /// Table columns addressed by SetFareCell: the name, the ticket number, the data columns.
 inline constexpr int kNameColumn = 1;
 inline constexpr int kTicketColumn = 2;
 inline constexpr int kFirstValueColumn = 3;
 inline constexpr int kTableColumns = kDataColumns + 2;
-
-/// Error numbers of the run-time errors the fare run can raise.
-inline constexpr int kErrOverflow = platform::err::kOverflow;
-inline constexpr int kErrSubscript = platform::err::kSubscript;
-inline constexpr int kErrTypeMismatch = platform::err::kTypeMismatch;
-inline constexpr int kErrFileNotFound = platform::err::kFileNotFound;
-inline constexpr int kErrDeviceIo = platform::err::kDeviceIo;
-inline constexpr int kErrPermission = platform::err::kPermissionDenied;
-inline constexpr int kErrPathFileAccess = platform::err::kPathFileAccess;
-inline constexpr int kErrPathNotFound = platform::err::kPathNotFound;
 
 /// A failure raised by a fare-run operation, for the failure path of the route set.
 using RunError = platform::RunError;
@@ -38,57 +25,46 @@ using RunError = platform::RunError;
 /// every other failure shows the platform's description.
 QString failureMessage(const RunError& error);
 
-/// An array indexed First..Last like the unit's own tables; an index outside
-/// raises the subscript error instead of touching memory.
-template <typename T, int First, int Last> class IndexedArray {
-public:
-    T& operator[](int i) { return items_[slot(i)]; }
-    const T& operator[](int i) const { return items_[slot(i)]; }
-    static constexpr int first() { return First; }
-    static constexpr int last() { return Last; }
-    bool operator==(const IndexedArray&) const = default;
+/// What a fare file's load came to: loaded, or the message the operator is
+/// shown instead.
+struct LoadResult {
+    bool loaded = false;
+    QString message; ///< empty when loaded
 
-private:
-    static std::size_t slot(int i) {
-        if (i < First || i > Last) {
-            throw RunError(kErrSubscript);
-        }
-        return static_cast<std::size_t>(i - First);
-    }
-    std::array<T, Last - First + 1> items_{};
+    bool operator==(const LoadResult&) const = default;
 };
 
-/// One stop of the route.
-struct FareRow {
-    QString StopName;
-    int16_t TicketNo = 0;
-    /// Data columns 1 to 150; element i of 1 to 30 is the fare of fare cell i.
-    IndexedArray<int16_t, 1, kDataColumns> Values;
+/// The state of the run: the loaded route's fare table and where the run
+/// stands in it. Blank and zero until a route is set; the control panel owns
+/// the one of the program.
+struct RunState {
+    FareRows FareTable;
+    /// The route digits as entered, leading zeros included, possibly empty.
+    QString RouteText;
+    /// The section entered at route set: the start row and the lowest fare cell written.
+    int16_t SectionNo = 0;
+    /// Records of the loaded file: the upper bound of stepping.
+    int16_t RecordCount = 0;
+    /// Position of the run from 0: the current row is CurrentIndex + 1.
+    int16_t CurrentIndex = 0;
 
-    bool isBlank() const { return *this == FareRow{}; }
-    bool operator==(const FareRow&) const = default;
+    /// Column 1 takes the value as text, column 2 and the data columns as a
+    /// 16-bit integer. Raises RunError: subscript for a row or column outside
+    /// the table, overflow or type mismatch for a value that is no 16-bit
+    /// integer.
+    void SetFareCell(int row, int column, const QVariant& value);
+
+    /// Every row blank: empty name, ticket number 0, all data columns 0.
+    void ClearFareTable();
+
+    /// Loads the fare file of a route: folder (with its separator), route
+    /// number text, section. When it is accepted the table, RecordCount and
+    /// CurrentIndex describe the new route. Otherwise the result holds the
+    /// message to show (the count messages, or the failure path's text for a
+    /// missing or unreadable file) and the table, RecordCount and CurrentIndex
+    /// are as they were.
+    LoadResult LoadFareFile(const QString& folder, const QString& routeNumber, int16_t section);
 };
-
-using FareRows = IndexedArray<FareRow, 1, kFareRows>;
-
-// Module state for the whole run; blank and zero at start.
-extern FareRows FareTable;
-/// The route digits as entered, leading zeros included, possibly empty.
-extern QString RouteText;
-/// The section entered at route set: the start row and the lowest fare cell written.
-extern int16_t SectionNo;
-/// Records of the loaded file: the upper bound of stepping.
-extern int16_t RecordCount;
-/// Position of the run from 0: the current row is CurrentIndex + 1.
-extern int16_t CurrentIndex;
-
-/// Column 1 takes the value as text, column 2 and the data columns as a 16-bit
-/// integer. Raises RunError: subscript for a row or column outside the table,
-/// overflow or type mismatch for a value that is no 16-bit integer.
-void SetFareCell(int row, int column, const QVariant& value);
-
-/// Every row blank: empty name, ticket number 0, all data columns 0.
-void ClearFareTable();
 
 /// The folder option as the start of a path: the platform's separator appended
 /// when the text is not empty and does not end in one.
@@ -97,14 +73,6 @@ QString FolderWithSeparator(const QString& folder);
 /// The route as the files name it: its leading digits read as a decimal number
 /// and written back without leading zeros ("00123" gives "123", "" gives "0").
 QString RouteNumberText(const QString& routeText);
-
-/// Loads the fare file of a route: folder (with its separator), route number
-/// text, section. On acceptance the table, RecordCount and CurrentIndex describe
-/// the new route and true is returned. Otherwise a message box has been shown
-/// (the count messages, or the failure path's text for a missing or unreadable
-/// file), false is returned and the table, RecordCount and CurrentIndex are as
-/// they were.
-bool LoadFareFile(const QString& folder, const QString& routeNumber, int16_t section);
 
 /// Messages of the refused counts.
 QString countZeroMessage();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "farerun/DataIo.h"
+#include "farerun/FareTable.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

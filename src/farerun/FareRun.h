@@ -1,5 +1,9 @@
 #pragma once
 
+#include "display/PanelLayout.h"
+#include "farerun/FareTable.h"
+#include "settings/OptionRecords.h"
+
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -13,9 +17,9 @@
 namespace FareRun {
 
 /// Number of fare cells on the panel.
-constexpr int kFareCells = 30;
+using PanelLayout::kFareCells;
 /// Number of data columns of a fare-table row.
-constexpr int kDataColumns = 150;
+using DataIo::kDataColumns;
 /// The largest section the route set accepts (the table has one row more).
 constexpr int16_t kMaxSection = 300;
 /// Digits the keypad's route and section displays hold.
@@ -45,7 +49,8 @@ struct Keypad {
 void pressKey(Keypad& pad, int key);
 
 /// Moves the current index one row back (forward = false) or forward. Returns
-/// false, changing nothing, at the first or the last row.
+/// false, changing nothing, at the first or the last row; the index stays
+/// within 0 to max(recordCount - 1, 0) whatever is asked.
 bool step(int16_t& currentIndex, int16_t recordCount, bool forward);
 
 /// Which txtSelectSound box holds the step sound: 7 when the fixed sound is
@@ -73,6 +78,11 @@ struct InfoDigits {
     int column = 1;             ///< Combo4(4) index + 1
 };
 
+/// The information digits as the options' record of the digit cells holds
+/// them: a switch counts when its box is checked (1, not the grayed 2), a
+/// cell or column is its list index + 1.
+InfoDigits infoDigits(const mdlIniIoEx::DegitInfo& degits);
+
 /// One write of a row display: cell (1..30) gets value.
 struct CellWrite {
     int cell;
@@ -93,8 +103,5 @@ struct RowData {
 std::vector<CellWrite> rowCellWrites(const RowData& row, int n, int16_t sectionNo,
                                      const QString& routeText, bool lateNight,
                                      const InfoDigits& info);
-
-/// Date texts of the ticket: mm-dd-yyyy from a date.
-QString ticketDateText(const QDate& date);
 
 } // namespace FareRun

@@ -4,14 +4,17 @@
 #include "appearance/TicketPreview.h"
 #include "companion/Companion.h"
 #include "display/ChimeiCtl_C2.h"
-#include "display/Fonts.h"
 #include "display/Form1.h"
 #include "display/H_Degit.h"
+#include "farerun/BacklightChoice.h"
 #include "farerun/DataIo.h"
 #include "platform/Clock.h"
+#include "platform/ControlArray.h"
+#include "platform/Fonts.h"
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
-#include "settings/frmOption.h"
+#include "platform/Twips.h"
+#include "settings/OptionControls.h"
 #include "settings/mdlIniIoEx.h"
 #include "sound/ApiLib.h"
 #include "sound/mdlH_Tape.h"
@@ -41,17 +44,16 @@
 
 namespace {
 
-frmCtl* g_ctl = nullptr;
-
 constexpr int kWidthPx = 353;
 constexpr int kHeightPx = 173;
 constexpr int kLampTestMs = 3000;
+/// The check value the platform stores for a grayed box.
+constexpr mdlIniIoEx::Check kCheckGrayed = 2;
 constexpr int kSpeedMax = 2000;
 constexpr int kWaitMax = 3000;
 // The ticket preview lies right of the narrow window; ">>" widens it.
 constexpr int kPreviewX = 361;
 constexpr int kPreviewY = 26;
-constexpr int kTwipsPerPixel = 15;
 constexpr int kWideWidthTwips = 9000;
 constexpr int kNarrowWidthTwips = 5385;
 
@@ -65,11 +67,6 @@ const QColor kScrollLabel(255, 192, 128);
 const QColor kNightBack(0, 0, 128);
 const QColor kNightText(255, 255, 192);
 const QColor kBarGrey(212, 208, 200);
-
-/// Names a member of a control array the way the system writes it.
-QString indexed(const char* name, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
 
 QFont panelFont(const QString& family, double points, bool bold = false) {
     QFont f(family);
@@ -169,10 +166,6 @@ const BacklightRow kBacklight[] = {
 
 } // namespace
 
-frmCtl* ctl() {
-    return g_ctl;
-}
-
 // ---------------------------------------------------------------------------
 // PanelButton, EntryFrame
 
@@ -227,17 +220,13 @@ void EntryFrame::mouseDoubleClickEvent(QMouseEvent* event) {
 // ---------------------------------------------------------------------------
 // frmCtl: the window
 
-frmCtl::frmCtl(QWidget* parent) : QDialog(parent) {
-    g_ctl = this;
+frmCtl::frmCtl(Form1& display, Options& options, QWidget* parent)
+    : QDialog(parent), tape(options), m_display(display), m_options(options) {
     createWidgets();
     connectWidgets();
 }
 
-frmCtl::~frmCtl() {
-    if (g_ctl == this) {
-        g_ctl = nullptr;
-    }
-}
+frmCtl::~frmCtl() = default;
 
 void frmCtl::createWidgets() {
     setObjectName(QStringLiteral("frmCtl"));
@@ -252,7 +241,7 @@ void frmCtl::createWidgets() {
     // and so lies in front until the operator swaps them.
     for (int i = 0; i < 2; ++i) {
         Frame1[i] = new EntryFrame(this);
-        Frame1[i]->setObjectName(indexed("Frame1", i));
+        Frame1[i]->setObjectName(platform::indexedName("Frame1", i));
         Frame1[i]->setGeometry(2, -4, 133, 175);
         Frame1[i]->setFrameShape(QFrame::NoFrame);
         colourWidget(Frame1[i], kBlack, kWhite);
@@ -266,7 +255,7 @@ void frmCtl::createWidgets() {
     Label7 = makeLabel(lists, QStringLiteral("Label7"), QStringLiteral("区間"),
                        QRect(95, 47, 24, 16), Qt::AlignLeft | Qt::AlignVCenter, kBlack, kWhite);
     for (int i = 0; i < 5; ++i) {
-        List2[i] = makeDigitList(lists, indexed("List2", i),
+        List2[i] = makeDigitList(lists, platform::indexedName("List2", i),
                                  QRect(kRouteListX[i], kListY, kRouteListWidth, kListHeight));
     }
     Picture1 = new QFrame(lists);
@@ -274,7 +263,7 @@ void frmCtl::createWidgets() {
     Picture1->setGeometry(71, 55, 11, 31);
     colourWidget(Picture1, kBlack, kBlack);
     for (int i = 0; i < 3; ++i) {
-        List3[i] = makeDigitList(lists, indexed("List3", i),
+        List3[i] = makeDigitList(lists, platform::indexedName("List3", i),
                                  QRect(kSectionListX[i], kListY, kSectionListWidth, kListHeight));
     }
     Command1[0] = new PanelButton(QStringLiteral("リセット"), lists);
@@ -286,8 +275,9 @@ void frmCtl::createWidgets() {
     Label9->setFrameShape(QFrame::Box);
     const QRect displays[] = {QRect(15, 12, 54, 21), QRect(75, 12, 10, 10), QRect(86, 12, 31, 18)};
     for (int i = 0; i < 3; ++i) {
-        Label2[i] = makeLabel(pad, indexed("Label2", i), i == 1 ? QStringLiteral("-") : QString(),
-                              displays[i], Qt::AlignRight | Qt::AlignVCenter, kBlack, kOrange);
+        Label2[i] = makeLabel(pad, platform::indexedName("Label2", i),
+                              i == 1 ? QStringLiteral("-") : QString(), displays[i],
+                              Qt::AlignRight | Qt::AlignVCenter, kBlack, kOrange);
         Label2[i]->setFont(panelFont(fonts::kGothic, 14.25));
         // Route and section are drawn over the display's frame.
         Label2[i]->setAutoFillBackground(i == 1);
@@ -298,7 +288,7 @@ void frmCtl::createWidgets() {
                                   : k.key == FareRun::kKeyRoute ? QStringLiteral("系統")
                                                                 : QStringLiteral("区間"),
                                   pad);
-        b->setObjectName(indexed("CommandButton1", k.key));
+        b->setObjectName(platform::indexedName("CommandButton1", k.key));
         b->setGeometry(k.x, k.y, k.w, k.h);
         b->setFaceColor(digit ? kKeyGrey : kYellow);
         b->setFont(digit ? panelFont(fonts::kPGothic, 15.75, true)
@@ -309,7 +299,7 @@ void frmCtl::createWidgets() {
     Command1[1] = new PanelButton(QStringLiteral("リセット"), pad);
     Command1[1]->setGeometry(22, 150, 92, 21);
     for (int i = 0; i < 2; ++i) {
-        Command1[i]->setObjectName(indexed("Command1", i));
+        Command1[i]->setObjectName(platform::indexedName("Command1", i));
         Command1[i]->setFont(panelFont(fonts::kPGothic, 9));
     }
 
@@ -321,7 +311,7 @@ void frmCtl::createWidgets() {
     const QString stepCaption[] = {QStringLiteral("データ戻し"), QStringLiteral("データ送り")};
     for (int i = 0; i < 2; ++i) {
         Command2[i] = new PanelButton(stepCaption[i], this);
-        Command2[i]->setObjectName(indexed("Command2", i));
+        Command2[i]->setObjectName(platform::indexedName("Command2", i));
         Command2[i]->setGeometry(stepGeometry[i]);
         Command2[i]->setFaceColor(kYellow);
         Command2[i]->setEnabled(false);
@@ -341,7 +331,7 @@ void frmCtl::createWidgets() {
     colourWidget(Frame2, kBlack, kWhite);
     for (int i = 0; i < 3; ++i) {
         Option4[i] = new PanelButton(QLatin1String(kBacklight[i].caption), Frame2);
-        Option4[i]->setObjectName(indexed("Option4", i));
+        Option4[i]->setObjectName(platform::indexedName("Option4", i));
         Option4[i]->setCheckable(true);
         Option4[i]->setAutoExclusive(true);
         Option4[i]->setGeometry(kBacklight[i].x, 22, 34, 22);
@@ -360,14 +350,14 @@ void frmCtl::createWidgets() {
     const int barMax[] = {kSpeedMax, kWaitMax};
     const int barMin[] = {1, 0};
     for (int i = 0; i < 2; ++i) {
-        Label3[i] = makeLabel(Frame6, indexed("Label3", i), scrollCaption[i], captionGeometry[i],
-                              Qt::AlignCenter, kBlack, kWhite);
+        Label3[i] = makeLabel(Frame6, platform::indexedName("Label3", i), scrollCaption[i],
+                              captionGeometry[i], Qt::AlignCenter, kBlack, kWhite);
         Label1[i] =
-            makeLabel(Frame6, indexed("Label1", i), QString::number(barMin[i]), valueGeometry[i],
-                      Qt::AlignRight | Qt::AlignVCenter, kBlack, kScrollLabel);
+            makeLabel(Frame6, platform::indexedName("Label1", i), QString::number(barMin[i]),
+                      valueGeometry[i], Qt::AlignRight | Qt::AlignVCenter, kBlack, kScrollLabel);
         Label1[i]->setFrameShape(QFrame::Box);
         HScroll1[i] = new QScrollBar(Qt::Horizontal, Frame6);
-        HScroll1[i]->setObjectName(indexed("HScroll1", i));
+        HScroll1[i]->setObjectName(platform::indexedName("HScroll1", i));
         HScroll1[i]->setGeometry(barGeometry[i]);
         // Classic grey bars, not the black of the frame around them.
         colourWidget(HScroll1[i], kBarGrey, kBlack);
@@ -465,18 +455,16 @@ void frmCtl::shapeKeys() {
 
 void frmCtl::Form_Load() {
     const QString model = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    if (Form1* display = form1()) {
-        display->setWindowTitle(QStringLiteral("ミモザ表示盤ソフト - 型番:") + model);
-    }
+    m_display.setWindowTitle(QStringLiteral("ミモザ表示盤ソフト - 型番:") + model);
     shapeKeys();
-    mdlH_Tape::TapeInit(grpH_Tape);
+    tape.TapeInit(grpH_Tape);
 }
 
 // ---------------------------------------------------------------------------
 // Sounds
 
 void frmCtl::playOption(int soundIndex, const char* channel, bool wait) {
-    QString path = options().txtSelectSound[static_cast<size_t>(soundIndex)]->text();
+    QString path = mdlIniIoEx::soundFile(m_options.soundInfo(), soundIndex);
     QString alias = QLatin1String(channel);
     int16_t waitFlag = wait ? -1 : 0;
     int16_t pause = 0;
@@ -509,26 +497,26 @@ void frmCtl::Frame1_DblClick(int index) {
 void frmCtl::Command1_Click(int index) {
     try {
         routeSet(index);
-    } catch (const DataIo::RunError& e) {
+    } catch (const platform::RunError& e) {
         platform::MsgBox(DataIo::failureMessage(e));
     }
 }
 
 void frmCtl::routeSet(int index) {
-    frmOption& opt = options();
-    const QString fareFolder = DataIo::FolderWithSeparator(opt.Text2[0]->text());
-    const QString tapeFolder = DataIo::FolderWithSeparator(opt.Text2[1]->text());
+    const mdlIniIoEx::FolderInfo folders = m_options.folderInfo();
+    const QString fareFolder = DataIo::FolderWithSeparator(folders.fareFolder);
+    const QString tapeFolder = DataIo::FolderWithSeparator(folders.tapeFolder);
     playOption(0, "S1", false);
 
     QString sectionText;
-    DataIo::RouteText.clear();
+    run.RouteText.clear();
     if (index != 0) {
-        DataIo::RouteText = Label2[0]->text();
+        run.RouteText = Label2[0]->text();
         sectionText = Label2[2]->text();
     } else {
         for (QListWidget* list : List2) {
             if (list->currentItem() != nullptr && list->currentItem()->isSelected()) {
-                DataIo::RouteText += list->currentItem()->text();
+                run.RouteText += list->currentItem()->text();
             }
         }
         for (QListWidget* list : List3) {
@@ -537,98 +525,84 @@ void frmCtl::routeSet(int index) {
             }
         }
     }
-    DataIo::SectionNo = FareRun::sectionFromText(sectionText);
-    const QString route = DataIo::RouteNumberText(DataIo::RouteText);
+    run.SectionNo = FareRun::sectionFromText(sectionText);
+    const QString route = DataIo::RouteNumberText(run.RouteText);
 
-    mdlH_Tape::TapeLoadRoute(grpH_Tape, tapeFolder, route);
-    if (!DataIo::LoadFareFile(fareFolder, route, DataIo::SectionNo)) {
+    tape.TapeLoadRoute(grpH_Tape, tapeFolder, route);
+    const DataIo::LoadResult load = run.LoadFareFile(fareFolder, route, run.SectionNo);
+    if (!load.loaded) {
+        platform::MsgBox(load.message, platform::vbOKOnly);
         return;
     }
 
-    Form1* display = form1();
-    ChimeiCtl_C2* strip = display->ChimeiCtl;
+    ChimeiCtl_C2* strip = m_display.ChimeiCtl;
     SavedTsugiwaMode = strip->TsugiwaMode();
     strip->setTsugiwaMode(0);
-    QString title = QStringLiteral("系統設定");
-    strip->SetChimei(title);
+    strip->SetChimei(QStringLiteral("系統設定"));
     strip->setTsugiwaMode(SavedTsugiwaMode);
 
-    bool lit = true;
     for (int i = 1; i <= FareRun::kFareCells; ++i) {
-        display->Degit[static_cast<size_t>(i)]->ResetDegit(lit);
+        m_display.Degit[static_cast<size_t>(i)]->ResetDegit(true);
     }
     QCoreApplication::processEvents();
     platform::clock().sleepMs(kLampTestMs);
     for (int i = 1; i <= FareRun::kFareCells; ++i) {
-        display->Degit[static_cast<size_t>(i)]->setValue(0);
+        m_display.Degit[static_cast<size_t>(i)]->setValue(0);
     }
 
     Command2[0]->setEnabled(true);
     Command2[1]->setEnabled(true);
     Check1->setEnabled(true);
 
-    if (opt.Option4[0]->isChecked() || opt.Option4[1]->isChecked()) {
-        TicketDate = FareRun::ticketDateText(platform::clock().now().date());
+    const mdlIniIoEx::SeiriPrevInfo preview = m_options.seiriPrevInfo();
+    if (mdlIniIoEx::isSelected(preview.dateNow) || mdlIniIoEx::isSelected(preview.dateAtRoute)) {
+        TicketDate = TicketPreview::ticketDateText(platform::clock().now().date());
     } else {
-        TicketDate = opt.Label10->text();
+        TicketDate = preview.fixedDate;
     }
-    DispData(static_cast<int16_t>(DataIo::CurrentIndex + 1));
+    DispData(static_cast<int16_t>(run.CurrentIndex + 1));
 }
 
 // ---------------------------------------------------------------------------
 // Stepping and row display
 
 void frmCtl::Command2_Click(int index) {
-    if (!FareRun::step(DataIo::CurrentIndex, DataIo::RecordCount, index == 1)) {
+    if (!FareRun::step(run.CurrentIndex, run.RecordCount, index == 1)) {
         return;
     }
-    frmOption& opt = options();
-    const DataIo::FareRow& row = DataIo::FareTable[DataIo::CurrentIndex + 1];
-    const int column = opt.Combo1->currentIndex() + 1;
+    const mdlIniIoEx::SoundInfo sound = m_options.soundInfo();
+    const DataIo::FareRow& row = run.FareTable[run.CurrentIndex + 1];
+    const int column = sound.stepColumn + 1;
     const int16_t value = column >= 1 && column <= FareRun::kDataColumns ? row.Values[column] : 0;
-    const int sound = FareRun::stepSoundIndex(opt.Option2[0]->isChecked(), value);
-    if (sound >= 0) {
-        playOption(sound, "S2", opt.Option6[0]->isChecked());
+    const int soundIndex = FareRun::stepSoundIndex(mdlIniIoEx::isSelected(sound.stepFixed), value);
+    if (soundIndex >= 0) {
+        playOption(soundIndex, "S2", mdlIniIoEx::isSelected(sound.stepSync));
     }
-    DispData(static_cast<int16_t>(DataIo::CurrentIndex + 1));
+    DispData(static_cast<int16_t>(run.CurrentIndex + 1));
 }
 
 void frmCtl::DispData(int16_t n) {
     if (n < 1 || n > DataIo::kFareRows) {
         return;
     }
-    frmOption& opt = options();
-    Form1* display = form1();
-    const DataIo::FareRow& source = DataIo::FareTable[n];
+    const DataIo::FareRow& source = run.FareTable[n];
     FareRun::RowData row;
     row.ticketNo = source.TicketNo;
     for (int i = 1; i <= FareRun::kDataColumns; ++i) {
         row.values[static_cast<size_t>(i - 1)] = source.Values[i];
     }
-    const auto isOn = [](QCheckBox* box) { return box->checkState() == Qt::Checked; };
-    FareRun::InfoDigits info;
-    info.showPosition = isOn(opt.Check3[0]);
-    info.positionCell = opt.Combo4[0]->currentIndex() + 1;
-    info.countFromZero = isOn(opt.Check3[4]);
-    info.showTicketNo = isOn(opt.Check3[1]);
-    info.ticketNoCell = opt.Combo4[1]->currentIndex() + 1;
-    info.showRoute = isOn(opt.Check3[2]);
-    info.routeCell = opt.Combo4[2]->currentIndex() + 1;
-    info.showColumn = isOn(opt.Check3[3]);
-    info.columnCell = opt.Combo4[3]->currentIndex() + 1;
-    info.column = opt.Combo4[4]->currentIndex() + 1;
-    for (const FareRun::CellWrite& w :
-         FareRun::rowCellWrites(row, n, DataIo::SectionNo, DataIo::RouteText,
-                                Check2->checkState() == Qt::Checked, info)) {
-        display->Degit[static_cast<size_t>(w.cell)]->setValue(w.value);
+    const FareRun::InfoDigits info = FareRun::infoDigits(m_options.degitInfo());
+    for (const FareRun::CellWrite& w : FareRun::rowCellWrites(
+             row, n, run.SectionNo, run.RouteText, Check2->checkState() == Qt::Checked, info)) {
+        m_display.Degit[static_cast<size_t>(w.cell)]->setValue(w.value);
     }
 
     showTicketPreview(n);
     QCoreApplication::processEvents();
 
-    ChimeiCtl_C2* strip = display->ChimeiCtl;
-    QString name = source.StopName;
-    const int tsugiwa = opt.Combo6->currentIndex();
+    ChimeiCtl_C2* strip = m_display.ChimeiCtl;
+    const QString name = source.StopName;
+    const int tsugiwa = m_options.chimeiInfo().tsugiwaMode;
     if (n < 2) {
         strip->setTsugiwaMode(0);
         strip->SetChimei(name);
@@ -640,28 +614,30 @@ void frmCtl::DispData(int16_t n) {
 }
 
 void frmCtl::showTicketPreview(int16_t n) {
-    frmOption& opt = options();
+    const mdlIniIoEx::SeiriPrevInfo preview = m_options.seiriPrevInfo();
     const QDateTime now = platform::clock().now();
     const TicketPreview::DateChoice choice =
-        opt.Option4[0]->isChecked()   ? TicketPreview::DateChoice::Now
-        : opt.Option4[1]->isChecked() ? TicketPreview::DateChoice::AtRouteSet
-                                      : TicketPreview::DateChoice::Fixed;
-    const QString date = TicketPreview::dateText(choice, now, TicketDate, opt.Label10->text());
+        mdlIniIoEx::isSelected(preview.dateNow)       ? TicketPreview::DateChoice::Now
+        : mdlIniIoEx::isSelected(preview.dateAtRoute) ? TicketPreview::DateChoice::AtRouteSet
+                                                      : TicketPreview::DateChoice::Fixed;
+    const QString date = TicketPreview::dateText(choice, now, TicketDate, preview.fixedDate);
     picSeirikenPrev->clearPicture();
-    if (opt.chkUseSeiriPrev->checkState() != Qt::Checked) {
+    if (!mdlIniIoEx::isChecked(preview.usePreview)) {
         return;
     }
-    const DataIo::FareRow& row = DataIo::FareTable[n];
-    companion().KD4_DrawSeiriken(opt.txtSeiriPlgDir->text(), picSeirikenPrev->bitmap(),
-                                 row.StopName, date, TicketPreview::timeText(now),
-                                 FareRun::routeNumber(DataIo::RouteText), row.TicketNo, n,
-                                 static_cast<int16_t>(Combo1->currentIndex()));
+    const DataIo::FareRow& row = run.FareTable[n];
+    companion().KD4_DrawSeiriken(preview.pluginFile, picSeirikenPrev->bitmap(), row.StopName, date,
+                                 TicketPreview::timeText(now), FareRun::routeNumber(run.RouteText),
+                                 row.TicketNo, n, static_cast<int16_t>(Combo1->currentIndex()));
     picSeirikenPrev->update();
 }
 
 void frmCtl::Check4_Click() {
     const bool open = Check4->isChecked();
-    setFixedWidth((open ? kWideWidthTwips : kNarrowWidthTwips) / kTwipsPerPixel);
+    if (!m_restoring) {
+        m_previewGrayed = false;
+    }
+    setFixedWidth(platform::layoutPixels(open ? kWideWidthTwips : kNarrowWidthTwips));
     // The panel starts at the screen's right edge, where the wider window
     // would put the preview out of sight: it grows to the left instead, and
     // goes back when the preview closes. A restored place is left as saved.
@@ -693,13 +669,11 @@ void frmCtl::MnuHideCopy_Click() {
 }
 
 void frmCtl::Check1_Click() {
-    Form1* display = form1();
+    Form1* display = &m_display;
     if (Check1->isChecked()) {
-        QString empty;
-        display->ChimeiCtl->SetChimei(empty);
-        bool lit = false;
+        display->ChimeiCtl->SetChimei(QString());
         for (int i = 1; i <= FareRun::kFareCells; ++i) {
-            display->Degit[static_cast<size_t>(i)]->ResetDegit(lit);
+            display->Degit[static_cast<size_t>(i)]->ResetDegit(false);
         }
         display->Timer1->stop();
         for (H_Degit* clock : display->TimeDegit) {
@@ -721,8 +695,8 @@ void frmCtl::Check1_Click() {
     if (display->TimeDegit[0]->isVisible()) {
         display->Timer1->start();
     }
-    grpH_Tape->setEnabled(mdlH_Tape::SpeechAvailable() != 0);
-    DispData(static_cast<int16_t>(DataIo::CurrentIndex + 1));
+    grpH_Tape->setEnabled(tape.SpeechAvailable() != 0);
+    DispData(static_cast<int16_t>(run.CurrentIndex + 1));
 }
 
 // ---------------------------------------------------------------------------
@@ -769,46 +743,44 @@ void frmCtl::connectTapeButtons() {
 }
 
 void frmCtl::cmdTapeNext_Click() {
-    mdlH_Tape::TapeNext();
+    tape.TapeNext();
     // The entry current after the move decides, also when the move stopped
     // at the last one.
-    if (mdlH_Tape::TapeStepFlag(mdlH_Tape::TapeIndex()) == 1) {
+    if (tape.TapeStepFlag(tape.TapeIndex()) == 1) {
         Command2_Click(1);
     }
 }
 
 void frmCtl::cmdTapeBack_Click() {
-    mdlH_Tape::TapeBack();
-    if (mdlH_Tape::TapeStepFlag(mdlH_Tape::TapeIndex()) == 1) {
+    tape.TapeBack();
+    if (tape.TapeStepFlag(tape.TapeIndex()) == 1) {
         Command2_Click(0);
     }
 }
 
 void frmCtl::cmdTapeStop_Click() {
-    mdlH_Tape::TapeStop();
+    tape.TapeStop();
 }
 
 void frmCtl::cmdTapeSet_Click() {
-    mdlH_Tape::TapeAdjust();
+    tape.TapeAdjust();
 }
 
 // ---------------------------------------------------------------------------
 // Backlight
 
 void frmCtl::Option4_Click(int16_t index) {
-    Form1* display = form1();
-    if (index < 0 || index > 2 || display == nullptr) {
+    Form1* display = &m_display;
+    if (index < 0 || index > 2) {
         return;
     }
-    frmOption& opt = options();
+    const mdlIniIoEx::PanelInfo panel = m_options.panelInfo();
     const size_t i = static_cast<size_t>(index);
-    const platform::OleColor labelColour = opt.Command5[i]->BackColor();
-    // The user option of each state: OFF, ON1, ON2.
-    static constexpr size_t kUserOption[] = {6, 2, 5};
-    if (opt.Option3[1]->isChecked() && opt.Option3[kUserOption[i]]->isChecked()) {
+    const platform::OleColor labelColour = BacklightChoice::labelColour(panel, index);
+    if (const std::optional<QString> picture = BacklightChoice::userPicture(panel, index)) {
         // A missing file keeps the panel as it is and says nothing; a file
         // that cannot be used is told, and the panel stays as well.
-        const QString path = opt.txtSelectPanel[i]->text();
+        const QString& path = *picture;
         if (ApiLib::FileExists(path) != 0) {
             const Backlight::PictureLoad load = Backlight::loadPanelPicture(path);
             if (load.errorNumber != 0) {
@@ -828,25 +800,31 @@ void frmCtl::Option4_Click(int16_t index) {
 // ---------------------------------------------------------------------------
 // Scroll settings, settings, version
 
+int16_t frmCtl::backlightState() const {
+    for (size_t i = 0; i < Option4.size(); ++i) {
+        if (Option4[i]->isChecked()) {
+            return static_cast<int16_t>(i);
+        }
+    }
+    return -1;
+}
+
 void frmCtl::HScroll1_Change(int index) {
     Label1[static_cast<size_t>(index)]->setText(
         QString::number(HScroll1[static_cast<size_t>(index)]->value()));
-    ChimeiCtl_C2* strip = form1()->ChimeiCtl;
+    ChimeiCtl_C2* strip = m_display.ChimeiCtl;
     strip->setSpeed(HScroll1[0]->value());
     strip->setScrollStartWait(HScroll1[1]->value());
 }
 
 void frmCtl::Command4_Click() {
-    Form1* display = form1();
-    display->setEnabled(false);
+    m_display.setEnabled(false);
     setEnabled(false);
-    options().exec();
-    display->setEnabled(true);
+    m_options.edit();
+    m_display.setEnabled(true);
     setEnabled(true);
-    QString empty;
-    display->ChimeiCtl->SetChimei(empty);
-    QString name = DataIo::FareTable[std::max<int>(DataIo::CurrentIndex + 1, 1)].StopName;
-    display->ChimeiCtl->SetChimei(name);
+    m_display.ChimeiCtl->SetChimei(QString());
+    m_display.ChimeiCtl->SetChimei(run.FareTable[std::max<int>(run.CurrentIndex + 1, 1)].StopName);
 }
 
 QString frmCtl::versionText() {
@@ -868,22 +846,26 @@ QString frmCtl::versionText() {
 }
 
 void frmCtl::Command8_Click() {
-    Form1* display = form1();
-    display->setEnabled(false);
+    m_display.setEnabled(false);
     companion().Call_dlg110(this, 1, versionText());
-    display->setEnabled(true);
+    m_display.setEnabled(true);
 }
 
 // ---------------------------------------------------------------------------
 // Closing
 
 void frmCtl::reject() {
-    // Escape would hide a dialog; the control panel closes only through its
-    // close box and the confirmation.
-    close();
+    // Escape would hide a dialog; the control panel closes only on a close
+    // request, through the confirmation, so Escape does nothing here.
 }
 
 void frmCtl::closeEvent(QCloseEvent* event) {
+    // After "はい" the program is ending: a request still on its way asks
+    // nothing more.
+    if (m_shutDown) {
+        event->ignore();
+        return;
+    }
     if (platform::MsgBox(QStringLiteral("ミモザを終了しますか？"),
                          platform::vbYesNo + platform::vbQuestion,
                          QStringLiteral("ミモザの終了確認")) != platform::vbYes) {
@@ -891,15 +873,14 @@ void frmCtl::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore(); // the program ends below; the window itself stays until then
-    Form1* display = form1();
-    QString empty;
-    display->ChimeiCtl->SetChimei(empty);
-    display->DeleteRgn();
+    m_shutDown = true;
+    m_display.ChimeiCtl->SetChimei(QString());
+    m_display.DeleteRgn();
     for (PanelButton* key : CommandButton1) {
         key->clearMask();
     }
     mdlSndAPI::SndCloseAll();
-    ApiLib::ReleaseSpeech();
+    ApiLib::ReleaseSpeech(tape);
     if (saveSettings) {
         saveSettings();
     }
@@ -919,22 +900,24 @@ void frmCtl::GetCtrlDataInfo() {
     r.scrollSpeed = HScroll1[0]->value();
     r.scrollInterval = HScroll1[1]->value();
     r.lateNight = static_cast<mdlIniIoEx::Check>(optctl::checkValue(Check2));
-    r.previewOpen = Check4->isChecked() ? 1 : 0;
-    r.left = mdlIniIoEx::toTwips(x());
-    r.top = mdlIniIoEx::toTwips(y());
+    // A restored 2 (pressed, as the platform's grayed state shows) is kept
+    // until the operator presses the button.
+    r.previewOpen = !Check4->isChecked() ? 0 : m_previewGrayed ? kCheckGrayed : 1;
+    r.left = platform::toTwips(x());
+    r.top = platform::toTwips(y());
 }
 
 void frmCtl::SetCtrlDataInfo() {
     const mdlIniIoEx::CtrlDataInfo& r = mdlIniIoEx::buffer().ctrlDataInfo;
-    move(mdlIniIoEx::toPixels(r.left), y());
-    move(x(), mdlIniIoEx::toPixels(r.top));
+    move(platform::toPixels(r.left), y());
+    move(x(), platform::toPixels(r.top));
 
     // Each value passes through a 16-bit number, then the bar takes it only
     // inside its range; setting it runs the Change handler like a drag would.
     const int32_t scroll[] = {r.scrollSpeed, r.scrollInterval};
     for (size_t i = 0; i < HScroll1.size(); ++i) {
         if (scroll[i] < INT16_MIN || scroll[i] > INT16_MAX) {
-            throw mdlIniIoEx::SettingsError(mdlIniIoEx::kErrOverflow, HScroll1[i]->objectName());
+            throw mdlIniIoEx::SettingsError(platform::err::kOverflow, HScroll1[i]->objectName());
         }
         QScrollBar* bar = HScroll1[i];
         if (scroll[i] < bar->minimum() || scroll[i] > bar->maximum()) {
@@ -948,8 +931,7 @@ void frmCtl::SetCtrlDataInfo() {
     // The toggle button has no grayed face: 2 shows pressed, as it does for
     // the platform's graphical check box. A change of state is a click, so
     // the preview opens or closes as for the operator.
-    constexpr int kGrayed = 2;
-    if (r.previewOpen < 0 || r.previewOpen > kGrayed) {
+    if (r.previewOpen < 0 || r.previewOpen > kCheckGrayed) {
         throw optctl::ControlValueError(Check4->objectName(), QString::number(r.previewOpen));
     }
     if (Check4->isChecked() != (r.previewOpen != 0)) {
@@ -957,10 +939,11 @@ void frmCtl::SetCtrlDataInfo() {
         Check4->click();
         m_restoring = false;
     }
+    m_previewGrayed = r.previewOpen == kCheckGrayed;
     optctl::setCheckValue(Check2, r.lateNight);
 
     if (BackEntryFrame < 0 || BackEntryFrame >= static_cast<int>(Frame1.size())) {
-        throw mdlIniIoEx::SettingsError(mdlIniIoEx::kErrNoSuchElement,
+        throw mdlIniIoEx::SettingsError(platform::err::kNoSuchElement,
                                         QStringLiteral("Frame1(%1)").arg(BackEntryFrame));
     }
     Frame1_DblClick(BackEntryFrame);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "farerun/DataIo.h"
 #include "farerun/FareRun.h"
+#include "settings/Options.h"
+#include "sound/mdlH_Tape.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -9,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+class Form1;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -53,11 +57,14 @@ protected:
 
 /// The control panel ("集中操作盤"): route entry and route set, stepping,
 /// display clear, backlight, scroll settings, late-night fare, settings and
-/// version.
-class frmCtl : public QDialog {
+/// version. It drives the display window it is given, reads the options it
+/// is given and owns the state of the run and its announcements.
+class frmCtl : public QDialog, public ControlPanelLink {
     Q_OBJECT
 public:
-    explicit frmCtl(QWidget* parent = nullptr);
+    /// parent is the Qt parent; the display window is the usual one, so that
+    /// the panel stays above it and has no task-bar entry of its own.
+    frmCtl(Form1& display, Options& options, QWidget* parent = nullptr);
     ~frmCtl() override;
 
     // --- route and section entry ---
@@ -106,6 +113,8 @@ public:
     int16_t BackEntryFrame = 0;   ///< the entry frame last sent to the back
     int16_t SavedTsugiwaMode = 0; ///< the strip's "次は" mode while "系統設定" shows
     QString TicketDate;           ///< mm-dd-yyyy of the last route set
+    DataIo::RunState run;         ///< the fare table and where the run stands
+    mdlH_Tape::Tape tape;         ///< the route's announcements
 
     /// Shows row n of the fare table: fares, information digits, the ticket
     /// preview and the stop name.
@@ -113,20 +122,25 @@ public:
 
     /// Applies backlight state index (0 "OFF", 1 "ON1", 2 "ON2"): the panel
     /// picture and the ticket-number colour of that state.
-    void Option4_Click(int16_t index);
+    void Option4_Click(int16_t index) override;
+
+    // ControlPanelLink: what the options and the settings file reach here.
+    int16_t backlightState() const override;
+    SeirikenPreviewBox* previewBox() override { return picSeirikenPrev; }
+    QComboBox* companyList() override { return Combo1; }
 
     /// Runs the load of the window: display caption, key shapes, announcements.
     void Form_Load();
 
     /// Copies the window position (twips), the scroll values, BackEntryFrame,
     /// Check2 and Check4 into record 7 of the settings buffer.
-    void GetCtrlDataInfo();
+    void GetCtrlDataInfo() override;
     /// Restores record 7: position, scroll bars, BackEntryFrame, Check4,
     /// Check2, then replays the double-click on Frame1. The scroll bars' and
     /// Check4's handlers run as for the operator. A value a control refuses
     /// throws (optctl::ControlValueError, mdlIniIoEx::SettingsError); what was
     /// set before stays set.
-    void SetCtrlDataInfo();
+    void SetCtrlDataInfo() override;
 
     // Handlers, one per control array, taking the index.
     void Command1_Click(int index);
@@ -174,12 +188,15 @@ private:
     void routeSet(int index);
     void showTicketPreview(int16_t n);
 
+    Form1& m_display;
+    Options& m_options;
     /// Pixels the window moved left when the preview opened, so that the wide
     /// window stays on the screen; it moves back when the preview closes.
     int m_previewShiftPx = 0;
     /// True while the settings restore the window: its saved place holds.
     bool m_restoring = false;
+    /// Check4 was restored from a stored 2 and not pressed since.
+    bool m_previewGrayed = false;
+    /// The exit was confirmed; the program is ending.
+    bool m_shutDown = false;
 };
-
-/// The one control panel of the run; nullptr before it is created.
-frmCtl* ctl();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <array>
 #include <cstdint>
 
 namespace platform {
@@ -23,5 +24,9 @@ constexpr OleColor rgb(int r, int g, int b) {
     return static_cast<OleColor>(r & 0xFF) | (static_cast<OleColor>(g & 0xFF) << 8) |
            (static_cast<OleColor>(b & 0xFF) << 16);
 }
+
+/// The sixteen custom colours of the platform's colour chooser and one word of
+/// its own, kept from one call of the chooser to the next.
+using CustomColours = std::array<uint32_t, 17>;
 
 } // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/RunError.h"
-#include "settings/mdlIniIoEx.h"
+#include "settings/OptionRecords.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,15 +4,16 @@
 #include "appearance/TicketPreview.h"
 #include "companion/Companion.h"
 #include "display/ChimeiCtl_C2.h"
-#include "display/Fonts.h"
 #include "display/Form1.h"
 #include "display/H_Degit.h"
 #include "display/PanelLayout.h"
 #include "display/mdl417_000.h"
-#include "farerun/frmCtl.h"
 #include "platform/Clock.h"
+#include "platform/ControlArray.h"
+#include "platform/Fonts.h"
 #include "platform/MsgBox.h"
-#include "settings/mdlIniIoEx.h"
+#include "platform/Twips.h"
+#include "settings/OptionRecords.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -41,10 +42,9 @@ using optctl::setOptionValue;
 
 namespace {
 
-// Window geometry, given in twips (15 per pixel).
-constexpr int kTwipsPerPixel = 15;
+// Window geometry, given in twips.
 constexpr int px(int twips) {
-    return twips / kTwipsPerPixel;
+    return platform::layoutPixels(twips);
 }
 constexpr int kDialogW = px(9570);
 constexpr int kDialogH = px(5610);
@@ -360,7 +360,7 @@ QString u8(const char* text) {
 }
 
 QString controlName(const char* name, int index) {
-    return index < 0 ? u8(name) : QStringLiteral("%1(%2)").arg(u8(name)).arg(index);
+    return platform::indexedName(name, index);
 }
 
 template <typename T, size_t N>
@@ -413,29 +413,6 @@ template <size_t N> QStringList filterOf(const char* const (&parts)[N]) {
     return filter;
 }
 
-/// The control panel of the display window, or nullptr. Asked of the display
-/// window, which loses its pointer when the control panel goes.
-frmCtl* controlPanel() {
-    Form1* display = form1();
-    return display != nullptr ? qobject_cast<frmCtl*>(display->controlPanel()) : nullptr;
-}
-
-/// The backlight state the control panel shows: 0 "OFF", 1 "ON1", else 2.
-int16_t selectedBacklight(const frmCtl& panel) {
-    if (panel.Option4[0]->isChecked()) {
-        return 0;
-    }
-    return panel.Option4[1]->isChecked() ? 1 : 2;
-}
-
-/// Brings the control panel's backlight state back onto the display, so that
-/// panel picture and label colours follow the options just set.
-void reapplyBacklight() {
-    if (frmCtl* panel = controlPanel()) {
-        panel->Option4_Click(selectedBacklight(*panel));
-    }
-}
-
 /// Space between the properties list and the notes beside it.
 constexpr int kPluginRowGapPx = 8;
 /// Room around an item's text inside the list besides the style's margins.
@@ -470,11 +447,6 @@ void fitPluginProperties(QListWidget* list, QLabel* notesLabel, QPlainTextEdit* 
 }
 
 } // namespace
-
-OptionHooks& optionHooks() {
-    static OptionHooks hooks;
-    return hooks;
-}
 
 frmOption::frmOption(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -824,9 +796,8 @@ void frmOption::applyCheck3Rule(int index) {
 }
 
 void frmOption::refreshPreview() {
-    H_Degit1->setBackColor(Command8[0]->BackColor());
-    H_Degit1->setBaseForeColor(Command8[1]->BackColor());
-    H_Degit1->setDegitForeColor(Command8[2]->BackColor());
+    H_Degit1->setColours(Command8[0]->BackColor(), Command8[1]->BackColor(),
+                         Command8[2]->BackColor());
 }
 
 QString frmOption::GetPathString() {
@@ -843,13 +814,10 @@ void frmOption::GetBtnColor(ColorButton* button) {
 void frmOption::openFolder(int index) {
     // Only an existing folder is handed on, and as a local folder URL, so
     // whatever the box holds can never be started as a program.
-    try {
-        const QFileInfo folder(Text2[index]->text());
-        if (!Text2[index]->text().isEmpty() && folder.isDir()) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absoluteFilePath()));
-        }
-    } catch (...) {
-        // Opening the file manager is a convenience; a failure shows nothing.
+    // Opening the file manager is a convenience: a failure shows nothing.
+    const QFileInfo folder(Text2[index]->text());
+    if (!Text2[index]->text().isEmpty() && folder.isDir()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absoluteFilePath()));
     }
 }
 
@@ -887,7 +855,7 @@ void frmOption::onOk() {
 }
 
 void frmOption::SetProp() {
-    Form1* display = form1();
+    Form1* display = m_display;
     if (display == nullptr) {
         return;
     }
@@ -898,23 +866,18 @@ void frmOption::SetProp() {
         display->lblSeiriNum[static_cast<size_t>(n)]->setVisible(showLabels);
     }
 
-    mdl417_000::SeirikenNumSet(static_cast<int16_t>(listIndex(Combo2)),
+    mdl417_000::SeirikenNumSet(*display, static_cast<int16_t>(listIndex(Combo2)),
                                static_cast<int16_t>(checkValue(Check2)));
 
     // No control panel means no backlight button is selected: black labels.
-    frmCtl* panel = controlPanel();
-    platform::OleColor labelColour = 0;
-    for (size_t i = 0; panel != nullptr && i < panel->Option4.size(); ++i) {
-        if (panel->Option4[i]->isChecked()) {
-            labelColour = Command5[i]->BackColor();
-        }
-    }
+    const int16_t state = m_panel != nullptr ? m_panel->backlightState() : -1;
+    const platform::OleColor labelColour =
+        state >= 0 ? Command5[static_cast<size_t>(state)]->BackColor() : 0;
     Backlight::setLabelColour(*display, labelColour);
 
     const auto paintCell = [this](H_Degit* cell) {
-        cell->setBackColor(Command8[0]->BackColor());
-        cell->setBaseForeColor(Command8[1]->BackColor());
-        cell->setDegitForeColor(Command8[2]->BackColor());
+        cell->setColours(Command8[0]->BackColor(), Command8[1]->BackColor(),
+                         Command8[2]->BackColor());
     };
     for (int n = 1; n <= kCells; ++n) {
         paintCell(display->Degit[static_cast<size_t>(n)]);
@@ -951,13 +914,12 @@ int32_t frmOption::SetPlgin(const QString& path) {
     companion().KD4_SetPlgComment(path, txtPlginComment);
     List1->clear();
     List1->addItems(TicketPreview::propertyLines(info));
-    frmCtl* panel = controlPanel();
-    if (panel != nullptr) {
-        panel->picSeirikenPrev->setPictureSize(info.at(CompanionLibrary::PlgInfo::kWidth),
-                                               info.at(CompanionLibrary::PlgInfo::kHeight));
+    if (m_panel != nullptr) {
+        m_panel->previewBox()->setPictureSize(info.at(CompanionLibrary::PlgInfo::kWidth),
+                                              info.at(CompanionLibrary::PlgInfo::kHeight));
     }
-    if (info.at(CompanionLibrary::PlgInfo::kCompanies) >= 1 && panel != nullptr) {
-        companion().KD4_SetCorpAddList(path, panel->Combo1);
+    if (info.at(CompanionLibrary::PlgInfo::kCompanies) >= 1 && m_panel != nullptr) {
+        companion().KD4_SetCorpAddList(path, m_panel->companyList());
     }
     return kPluginTaken;
 }
@@ -967,8 +929,8 @@ void frmOption::Command1_Click() {
                                      QStringLiteral("*.4SP")};
     const QString path =
         companion().Kd3FileDlg(this, 0, kFilter, QString(), QStringLiteral("プラグインの選択"));
-    if (frmCtl* panel = controlPanel()) {
-        panel->Combo1->clear();
+    if (m_panel != nullptr) {
+        m_panel->companyList()->clear();
     }
     if (SetPlgin(path) != 0) {
         txtSeiriPlgDir->setText(path);
@@ -1016,184 +978,193 @@ void frmOption::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
+// ---------------------------------------------------------------------------
+// The records: one walk a record binds each field to its control, in the
+// order the settings take-over sets them; it serves both directions.
+
+namespace {
+
+using namespace mdlIniIoEx;
+
+/// Reads the controls into a record.
+struct ControlsToRecord {
+    void text(QString& field, const QLineEdit* box) const { field = box->text(); }
+    void caption(QString& field, const QLabel* label) const { field = label->text(); }
+    void check(Check& field, const QCheckBox* box) const { field = checkOf(box); }
+    void flag(Flag& field, const QAbstractButton* button) const { field = flagOf(button); }
+    void index(Index& field, const QComboBox* list) const { field = indexOf(list); }
+    void colour(Colour& field, const ColorButton* button) const { field = button->BackColor(); }
+};
+
+/// Puts a record into the controls. A value a control refuses throws
+/// optctl::ControlValueError; what was set before stays set.
+struct RecordToControls {
+    void text(const QString& field, QLineEdit* box) const { box->setText(field); }
+    void caption(const QString& field, QLabel* label) const { label->setText(field); }
+    void check(Check field, QCheckBox* box) const { setCheckValue(box, field); }
+    void flag(Flag field, QAbstractButton* button) const { setFlag(button, field); }
+    void index(Index field, QComboBox* list) const { setListIndex(list, field); }
+    void colour(Colour field, ColorButton* button) const { button->setBackColor(field); }
+};
+
+// Record is the record type, const for the way into the controls.
+template <class Walk, class Record> void walkFolders(const frmOption& o, const Walk& w, Record& r) {
+    w.text(r.fareFolder, o.Text2[0]);
+    w.text(r.tapeFolder, o.Text2[1]);
+}
+
+template <class Walk, class Record> void walkPanel(const frmOption& o, const Walk& w, Record& r) {
+    w.check(r.autoSeiriNum, o.Check1);
+    w.colour(r.seiriColourOff, o.Command5[0]);
+    w.colour(r.seiriColourOn1, o.Command5[1]);
+    w.colour(r.seiriColourOn2, o.Command5[2]);
+    w.index(r.seiriNumMode, o.Combo2);
+    w.check(r.leadingZero, o.Check2);
+    w.flag(r.builtInPanels, o.Option3[0]);
+    w.flag(r.panelsPerState, o.Option3[1]);
+    w.flag(r.offBuiltIn, o.Option3[7]);
+    w.flag(r.offUser, o.Option3[6]);
+    w.flag(r.on1BuiltIn, o.Option3[3]);
+    w.flag(r.on1User, o.Option3[2]);
+    w.flag(r.on2BuiltIn, o.Option3[4]);
+    w.flag(r.on2User, o.Option3[5]);
+    for (size_t i = 0; i < r.panelFile.size(); ++i) {
+        w.text(r.panelFile[i], o.txtSelectPanel[i]);
+    }
+}
+
+template <class Walk, class Record> void walkDigits(const frmOption& o, const Walk& w, Record& r) {
+    w.colour(r.backColour, o.Command8[0]);
+    w.colour(r.unlitColour, o.Command8[1]);
+    w.colour(r.litColour, o.Command8[2]);
+    w.check(r.showPosition, o.Check3[0]);
+    w.index(r.positionCell, o.Combo4[0]);
+    w.check(r.countFromZero, o.Check3[4]);
+    w.check(r.showTicketNo, o.Check3[1]);
+    w.index(r.ticketNoCell, o.Combo4[1]);
+    w.check(r.showRoute, o.Check3[2]);
+    w.index(r.routeCell, o.Combo4[2]);
+    w.check(r.showColumn, o.Check3[3]);
+    w.index(r.column, o.Combo4[4]);
+    w.index(r.columnCell, o.Combo4[3]);
+}
+
+template <class Walk, class Record> void walkStrip(const frmOption& o, const Walk& w, Record& r) {
+    w.colour(r.backColour, o.Command9[0]);
+    w.colour(r.textColour, o.Command9[1]);
+    w.index(r.fontMode, o.Combo3);
+    w.check(r.bold, o.Check4);
+    w.index(r.tsugiwaMode, o.Combo6);
+    w.colour(r.tsugiwaColour, o.Command9[2]);
+    w.index(r.tsugiwaFontMode, o.Combo5);
+    w.check(r.tsugiwaBold, o.Check5);
+}
+
+template <class Walk, class Record> void walkSound(const frmOption& o, const Walk& w, Record& r) {
+    w.text(r.routeSound, o.txtSelectSound[0]);
+    w.text(r.resetSound, o.txtSelectSound[1]);
+    w.flag(r.stepSync, o.Option6[0]);
+    w.flag(r.stepAsync, o.Option6[1]);
+    w.flag(r.stepFixed, o.Option2[0]);
+    w.flag(r.stepByColumn, o.Option2[1]);
+    w.text(r.stepSound, o.txtSelectSound[7]);
+    w.index(r.stepColumn, o.Combo1);
+    for (size_t i = 0; i < r.stepSoundByValue.size(); ++i) {
+        w.text(r.stepSoundByValue[i], o.txtSelectSound[8 + i]);
+    }
+    w.flag(r.tapeSync, o.Option7[0]);
+    w.flag(r.tapeAsync, o.Option7[1]);
+    w.flag(r.tapeFixed, o.Option2[2]);
+    w.flag(r.tapeByFlag, o.Option2[3]);
+    w.text(r.tapeSound, o.txtSelectSound[3]);
+    for (size_t i = 0; i < r.tapeSoundByFlag.size(); ++i) {
+        w.text(r.tapeSoundByFlag[i], o.txtSelectSound[4 + i]);
+    }
+}
+
+template <class Walk, class Record> void walkPreview(const frmOption& o, const Walk& w, Record& r) {
+    w.check(r.usePreview, o.chkUseSeiriPrev);
+    w.text(r.pluginFile, o.txtSeiriPlgDir);
+    w.flag(r.dateNow, o.Option4[0]);
+    w.flag(r.dateAtRoute, o.Option4[1]);
+    w.flag(r.dateFixed, o.Option4[2]);
+    w.caption(r.fixedDate, o.Label10);
+}
+
+/// A record as the controls hold it now.
+template <class Record, class WalkFn> Record readRecord(const frmOption& o, WalkFn walk) {
+    Record r;
+    walk(o, ControlsToRecord{}, r);
+    return r;
+}
+
+} // namespace
+
+FolderInfo frmOption::folderInfo() const {
+    return readRecord<FolderInfo>(*this, walkFolders<ControlsToRecord, FolderInfo>);
+}
+
+PanelInfo frmOption::panelInfo() const {
+    return readRecord<PanelInfo>(*this, walkPanel<ControlsToRecord, PanelInfo>);
+}
+
+DegitInfo frmOption::degitInfo() const {
+    return readRecord<DegitInfo>(*this, walkDigits<ControlsToRecord, DegitInfo>);
+}
+
+ChimeiInfo frmOption::chimeiInfo() const {
+    return readRecord<ChimeiInfo>(*this, walkStrip<ControlsToRecord, ChimeiInfo>);
+}
+
+SoundInfo frmOption::soundInfo() const {
+    return readRecord<SoundInfo>(*this, walkSound<ControlsToRecord, SoundInfo>);
+}
+
+SeiriPrevInfo frmOption::seiriPrevInfo() const {
+    return readRecord<SeiriPrevInfo>(*this, walkPreview<ControlsToRecord, SeiriPrevInfo>);
+}
+
+void frmOption::edit() {
+    exec();
+}
+
 void frmOption::GetOptionInfo() {
-    mdlIniIoEx::SettingsBuffer& b = mdlIniIoEx::buffer();
-
-    b.folderInfo.fareFolder = Text2[0]->text();
-    b.folderInfo.tapeFolder = Text2[1]->text();
-
-    mdlIniIoEx::PanelInfo& p = b.panelInfo;
-    p.autoSeiriNum = checkOf(Check1);
-    p.seiriColourOff = Command5[0]->BackColor();
-    p.seiriColourOn1 = Command5[1]->BackColor();
-    p.seiriColourOn2 = Command5[2]->BackColor();
-    p.seiriNumMode = indexOf(Combo2);
-    p.leadingZero = checkOf(Check2);
-    p.builtInPanels = flagOf(Option3[0]);
-    p.panelsPerState = flagOf(Option3[1]);
-    p.offBuiltIn = flagOf(Option3[7]);
-    p.offUser = flagOf(Option3[6]);
-    p.on1BuiltIn = flagOf(Option3[3]);
-    p.on1User = flagOf(Option3[2]);
-    p.on2BuiltIn = flagOf(Option3[4]);
-    p.on2User = flagOf(Option3[5]);
-    for (size_t i = 0; i < p.panelFile.size(); ++i) {
-        p.panelFile[i] = txtSelectPanel[i]->text();
-    }
-
-    mdlIniIoEx::DegitInfo& d = b.degitInfo;
-    d.backColour = Command8[0]->BackColor();
-    d.unlitColour = Command8[1]->BackColor();
-    d.litColour = Command8[2]->BackColor();
-    d.showPosition = checkOf(Check3[0]);
-    d.positionCell = indexOf(Combo4[0]);
-    d.countFromZero = checkOf(Check3[4]);
-    d.showTicketNo = checkOf(Check3[1]);
-    d.ticketNoCell = indexOf(Combo4[1]);
-    d.showRoute = checkOf(Check3[2]);
-    d.routeCell = indexOf(Combo4[2]);
-    d.showColumn = checkOf(Check3[3]);
-    d.column = indexOf(Combo4[4]);
-    d.columnCell = indexOf(Combo4[3]);
-
-    mdlIniIoEx::ChimeiInfo& c = b.chimeiInfo;
-    c.backColour = Command9[0]->BackColor();
-    c.textColour = Command9[1]->BackColor();
-    c.fontMode = indexOf(Combo3);
-    c.bold = checkOf(Check4);
-    c.tsugiwaMode = indexOf(Combo6);
-    c.tsugiwaColour = Command9[2]->BackColor();
-    c.tsugiwaFontMode = indexOf(Combo5);
-    c.tsugiwaBold = checkOf(Check5);
-
-    mdlIniIoEx::SoundInfo& s = b.soundInfo;
-    s.routeSound = txtSelectSound[0]->text();
-    s.resetSound = txtSelectSound[1]->text();
-    s.stepFixed = flagOf(Option2[0]);
-    s.stepByColumn = flagOf(Option2[1]);
-    s.stepSync = flagOf(Option6[0]);
-    s.stepAsync = flagOf(Option6[1]);
-    s.stepSound = txtSelectSound[7]->text();
-    s.stepColumn = indexOf(Combo1);
-    for (size_t i = 0; i < s.stepSoundByValue.size(); ++i) {
-        s.stepSoundByValue[i] = txtSelectSound[8 + i]->text();
-    }
-    s.tapeFixed = flagOf(Option2[2]);
-    s.tapeByFlag = flagOf(Option2[3]);
-    s.tapeSync = flagOf(Option7[0]);
-    s.tapeAsync = flagOf(Option7[1]);
-    s.tapeSound = txtSelectSound[3]->text();
-    for (size_t i = 0; i < s.tapeSoundByFlag.size(); ++i) {
-        s.tapeSoundByFlag[i] = txtSelectSound[4 + i]->text();
-    }
-
-    mdlIniIoEx::SeiriPrevInfo& t = b.seiriPrevInfo;
-    t.usePreview = checkOf(chkUseSeiriPrev);
-    t.pluginFile = txtSeiriPlgDir->text();
-    t.dateNow = flagOf(Option4[0]);
-    t.dateAtRoute = flagOf(Option4[1]);
-    t.dateFixed = flagOf(Option4[2]);
-    t.fixedDate = Label10->text();
+    SettingsBuffer& b = buffer();
+    b.folderInfo = folderInfo();
+    b.panelInfo = panelInfo();
+    b.degitInfo = degitInfo();
+    b.chimeiInfo = chimeiInfo();
+    b.soundInfo = soundInfo();
+    b.seiriPrevInfo = seiriPrevInfo();
 }
 
 void frmOption::SetOptionInfo() {
-    const mdlIniIoEx::SettingsBuffer& b = mdlIniIoEx::buffer();
-
-    Text2[0]->setText(b.folderInfo.fareFolder);
-    Text2[1]->setText(b.folderInfo.tapeFolder);
-
-    const mdlIniIoEx::PanelInfo& p = b.panelInfo;
-    setCheckValue(Check1, p.autoSeiriNum);
-    Command5[0]->setBackColor(p.seiriColourOff);
-    Command5[1]->setBackColor(p.seiriColourOn1);
-    Command5[2]->setBackColor(p.seiriColourOn2);
-    setListIndex(Combo2, p.seiriNumMode);
-    setCheckValue(Check2, p.leadingZero);
-    setFlag(Option3[0], p.builtInPanels);
-    setFlag(Option3[1], p.panelsPerState);
-    setFlag(Option3[7], p.offBuiltIn);
-    setFlag(Option3[6], p.offUser);
-    setFlag(Option3[3], p.on1BuiltIn);
-    setFlag(Option3[2], p.on1User);
-    setFlag(Option3[4], p.on2BuiltIn);
-    setFlag(Option3[5], p.on2User);
-    for (size_t i = 0; i < p.panelFile.size(); ++i) {
-        txtSelectPanel[i]->setText(p.panelFile[i]);
-    }
+    const SettingsBuffer& b = buffer();
+    const RecordToControls w;
+    walkFolders(*this, w, b.folderInfo);
+    walkPanel(*this, w, b.panelInfo);
     reapplyBacklight();
-
-    const mdlIniIoEx::DegitInfo& d = b.degitInfo;
-    Command8[0]->setBackColor(d.backColour);
-    Command8[1]->setBackColor(d.unlitColour);
-    Command8[2]->setBackColor(d.litColour);
-    setCheckValue(Check3[0], d.showPosition);
-    setListIndex(Combo4[0], d.positionCell);
-    setCheckValue(Check3[4], d.countFromZero);
-    setCheckValue(Check3[1], d.showTicketNo);
-    setListIndex(Combo4[1], d.ticketNoCell);
-    setCheckValue(Check3[2], d.showRoute);
-    setListIndex(Combo4[2], d.routeCell);
-    setCheckValue(Check3[3], d.showColumn);
-    setListIndex(Combo4[4], d.column);
-    setListIndex(Combo4[3], d.columnCell);
+    walkDigits(*this, w, b.degitInfo);
     refreshPreview();
-
-    const mdlIniIoEx::ChimeiInfo& c = b.chimeiInfo;
-    Command9[0]->setBackColor(c.backColour);
-    Command9[1]->setBackColor(c.textColour);
-    setListIndex(Combo3, c.fontMode);
-    setCheckValue(Check4, c.bold);
-    setListIndex(Combo6, c.tsugiwaMode);
-    Command9[2]->setBackColor(c.tsugiwaColour);
-    setListIndex(Combo5, c.tsugiwaFontMode);
-    setCheckValue(Check5, c.tsugiwaBold);
-
-    const mdlIniIoEx::SoundInfo& s = b.soundInfo;
-    txtSelectSound[0]->setText(s.routeSound);
-    txtSelectSound[1]->setText(s.resetSound);
-    setFlag(Option6[0], s.stepSync);
-    setFlag(Option6[1], s.stepAsync);
-    setFlag(Option2[0], s.stepFixed);
-    setFlag(Option2[1], s.stepByColumn);
-    txtSelectSound[7]->setText(s.stepSound);
-    setListIndex(Combo1, s.stepColumn);
-    for (size_t i = 0; i < s.stepSoundByValue.size(); ++i) {
-        txtSelectSound[8 + i]->setText(s.stepSoundByValue[i]);
-    }
-    setFlag(Option7[0], s.tapeSync);
-    setFlag(Option7[1], s.tapeAsync);
-    setFlag(Option2[2], s.tapeFixed);
-    setFlag(Option2[3], s.tapeByFlag);
-    txtSelectSound[3]->setText(s.tapeSound);
-    for (size_t i = 0; i < s.tapeSoundByFlag.size(); ++i) {
-        txtSelectSound[4 + i]->setText(s.tapeSoundByFlag[i]);
-    }
-
-    const mdlIniIoEx::SeiriPrevInfo& t = b.seiriPrevInfo;
-    setCheckValue(chkUseSeiriPrev, t.usePreview);
-    txtSeiriPlgDir->setText(t.pluginFile);
-    setFlag(Option4[0], t.dateNow);
-    setFlag(Option4[1], t.dateAtRoute);
-    setFlag(Option4[2], t.dateFixed);
-    Label10->setText(t.fixedDate);
-
+    walkStrip(*this, w, b.chimeiInfo);
+    walkSound(*this, w, b.soundInfo);
+    walkPreview(*this, w, b.seiriPrevInfo);
     SetPlgin(QString(txtSeiriPlgDir->text()));
 }
 
-namespace {
-frmOption* g_options = nullptr;
-
-void destroyOptions() {
-    delete g_options;
-    g_options = nullptr;
+void frmOption::presetModelDefaults(const mdl417_000::OptionDefaults& defaults) {
+    Check1->setCheckState(defaults.showSeiriLabels ? Qt::Checked : Qt::Unchecked);
+    Command5[0]->setBackColor(defaults.seiriColourOff);
+    Command5[1]->setBackColor(defaults.seiriColourOn1);
+    Command5[2]->setBackColor(defaults.seiriColourOn2);
 }
-} // namespace
 
-frmOption& options() {
-    if (g_options == nullptr) {
-        g_options = new frmOption;
-        // The dialog lives as long as the application object.
-        qAddPostRoutine(destroyOptions);
+void frmOption::reapplyBacklight() {
+    // Brings the panel's backlight state back onto the display, so that panel
+    // picture and label colours follow the options just set. Without a
+    // selected button the last state counts.
+    if (m_panel != nullptr) {
+        const int16_t state = m_panel->backlightState();
+        m_panel->Option4_Click(state == 0 || state == 1 ? state : 2);
     }
-    return *g_options;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "display/mdl417_000.h"
 #include "settings/OptionControls.h"
+#include "settings/Options.h"
 
 #include <QDialog>
 #include <QHash>
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 
+class Form1;
 class H_Degit;
 class QComboBox;
 class QGroupBox;
@@ -18,24 +21,37 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-class frmOption;
-
-/// Calls from the options dialog into parts that come later in the start.
-/// An unset hook does nothing.
-struct OptionHooks {};
-
-OptionHooks& optionHooks();
-
-/// The options dialog "オプション". Its controls are the options of the
-/// system: other windows read them, by name and index, at the moment they
-/// need them (options().Check3[2], options().txtSelectSound[4], ...).
-/// Check boxes hold 0, 1 or 2 (optctl::checkValue), option buttons selected or
-/// not (optctl::optionValue), lists an index (-1 when nothing is selected),
-/// colour buttons a colour (BackColor()), text boxes a path.
-class frmOption final : public QDialog {
+/// The options dialog "オプション". Its controls hold the options of the
+/// system, which the other windows read as records (the Options interface) at
+/// the moment they need them. Check boxes hold 0, 1 or 2
+/// (optctl::checkValue), option buttons selected or not
+/// (optctl::optionValue), lists an index (-1 when nothing is selected), colour
+/// buttons a colour (BackColor()), text boxes a path.
+class frmOption final : public QDialog, public Options {
     Q_OBJECT
 public:
     explicit frmOption(QWidget* parent = nullptr);
+
+    /// The display window that SetProp styles; without one there is nothing
+    /// to apply.
+    void setDisplay(Form1* display) { m_display = display; }
+    /// The control panel whose backlight, preview box and company list the
+    /// options reach; without one they are left alone.
+    void setControlPanel(ControlPanelLink* panel) { m_panel = panel; }
+
+    // Options: the records, read from the controls now.
+    mdlIniIoEx::FolderInfo folderInfo() const override;
+    mdlIniIoEx::PanelInfo panelInfo() const override;
+    mdlIniIoEx::DegitInfo degitInfo() const override;
+    mdlIniIoEx::ChimeiInfo chimeiInfo() const override;
+    mdlIniIoEx::SoundInfo soundInfo() const override;
+    mdlIniIoEx::SeiriPrevInfo seiriPrevInfo() const override;
+    /// The dialog, modal, until "OK".
+    void edit() override;
+
+    /// The options the model presets at every start, before the settings
+    /// file is read.
+    void presetModelDefaults(const mdl417_000::OptionDefaults& defaults);
 
     // Pages.
     std::array<optctl::ToggleButton*, 6> Option1{};
@@ -154,8 +170,9 @@ private:
     void choosePanel(int index);
     void onOk();
 
-    QHash<QString, QWidget*> m_controls;
-};
+    void reapplyBacklight();
 
-/// The one options dialog of the run, created hidden and loaded on first use.
-frmOption& options();
+    QHash<QString, QWidget*> m_controls;
+    Form1* m_display = nullptr;
+    ControlPanelLink* m_panel = nullptr;
+};

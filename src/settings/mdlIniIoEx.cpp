@@ -3,7 +3,6 @@
 #include "display/ChimeiCtl_C2.h"
 #include "display/Form1.h"
 #include "display/H_Degit.h"
-#include "farerun/frmCtl.h"
 #include "platform/MsgBox.h"
 #include "settings/OptionControls.h"
 #include "settings/SettingsFile.h"
@@ -61,13 +60,13 @@ void refuseFile(const QString& path, const platform::RunError& error) {
     platform::MsgBox(text, platform::vbOKOnly);
 }
 
+/// A missing or unnamable file is a start without settings.
 bool isNoFile(int number) {
-    return number == kErrBadFileName || number == kErrFileNotFound;
+    return number == platform::err::kBadFileName || number == platform::err::kFileNotFound;
 }
 
-void captureCells(SettingsBuffer& b) {
+void captureCells(SettingsBuffer& b, const Form1* display) {
     b.degitFormat = {};
-    Form1* display = form1();
     if (display == nullptr) {
         return;
     }
@@ -81,13 +80,11 @@ void captureCells(SettingsBuffer& b) {
 }
 
 void colourCell(H_Degit* cell, const DegitInfo& d) {
-    cell->setBackColor(d.backColour);
-    cell->setBaseForeColor(d.unlitColour);
-    cell->setDegitForeColor(d.litColour);
+    cell->setColours(d.backColour, d.unlitColour, d.litColour);
 }
 
-/// Steps 5 to 7 of the load: the cells, the clock cells and the strip take
-/// their formats and colours straight from the buffer.
+/// The cells, the clock cells and the strip take their formats and colours
+/// straight from the buffer, before the options dialog takes its records.
 void applyToDisplay(Form1& display, const SettingsBuffer& b) {
     for (int i = 1; i <= kDegitFormatCount; ++i) {
         H_Degit* cell = display.Degit[static_cast<size_t>(i)];
@@ -111,32 +108,32 @@ void applyToDisplay(Form1& display, const SettingsBuffer& b) {
     strip->setTsugiwaFontMode(c.tsugiwaFontMode);
 }
 
-/// Steps 5 to 11 of the load, with a buffer that has been read as a whole.
-void apply() {
+/// The steps of the load after the file, with a buffer that has been read
+/// as a whole.
+void apply(const SettingsWindows& w) {
     const SettingsBuffer& b = buffer();
-    Form1* display = form1();
-    if (display != nullptr) {
-        applyToDisplay(*display, b);
+    if (w.display != nullptr) {
+        applyToDisplay(*w.display, b);
     }
-    options().SetOptionInfo();
-    if (frmCtl* panel = ctl()) {
-        panel->SetCtrlDataInfo();
+    w.options.SetOptionInfo();
+    if (w.panel != nullptr) {
+        w.panel->SetCtrlDataInfo();
     }
-    if (display != nullptr) {
-        display->SetFormInfo({b.formInfo.left, b.formInfo.top});
+    if (w.display != nullptr) {
+        w.display->SetFormInfo({b.formInfo.left, b.formInfo.top});
     }
-    options().SetProp();
+    w.options.SetProp();
 }
 
-void save() {
+void save(const SettingsWindows& w) {
     SettingsBuffer& b = buffer();
-    captureCells(b);
-    options().GetOptionInfo();
-    if (frmCtl* panel = ctl()) {
-        panel->GetCtrlDataInfo();
+    captureCells(b, w.display);
+    w.options.GetOptionInfo();
+    if (w.panel != nullptr) {
+        w.panel->GetCtrlDataInfo();
     }
-    if (const Form1* display = form1()) {
-        const Form1::FormInfo at = display->GetFormInfo();
+    if (w.display != nullptr) {
+        const Form1::FormInfo at = w.display->GetFormInfo();
         b.formInfo = {at.left, at.top};
     }
     SettingsIo::writeFile(settingsFilePath(), SettingsFile::encode(b), settingsFormat());
@@ -153,18 +150,14 @@ template <class Body, class Silent> void guarded(Body body, Silent silent) {
             showError(e.number(), e.description());
         }
     } catch (const std::bad_alloc&) {
-        showError(kErrOutOfMemory, platform::errorDescription(kErrOutOfMemory));
+        showError(platform::err::kOutOfMemory,
+                  platform::errorDescription(platform::err::kOutOfMemory));
     } catch (const std::exception&) {
-        showError(kErrInternal, platform::errorDescription(kErrInternal));
+        showError(platform::err::kInternal, platform::errorDescription(platform::err::kInternal));
     }
 }
 
 } // namespace
-
-SettingsBuffer& buffer() {
-    static SettingsBuffer instance;
-    return instance;
-}
 
 QString errorMessage(int number, const QString& description) {
     return QStringLiteral("エラー Code:") + QString::number(number) + QStringLiteral("\r\n内容:") +
@@ -188,11 +181,11 @@ void setExecutablePath(const QString& path) {
     executablePathOverride() = path;
 }
 
-void SaveSettings() {
-    guarded(save, [](int) { return false; });
+void SaveSettings(const SettingsWindows& windows) {
+    guarded([&] { save(windows); }, [](int) { return false; });
 }
 
-void LoadSettings() {
+void LoadSettings(const SettingsWindows& windows) {
     buffer().degitFormat = {};
     const QString path = settingsFilePath();
     // Nothing is applied before all of the file has read: a broken file
@@ -200,17 +193,16 @@ void LoadSettings() {
     try {
         buffer() = SettingsFile::decode(SettingsIo::readFile(path, SettingsFile::kMaxFileSize));
     } catch (const platform::RunError& e) {
-        // A missing or unnamable file is a start without settings.
         if (!isNoFile(e.number())) {
             refuseFile(path, e);
         }
         return;
     } catch (const std::bad_alloc&) {
-        refuseFile(path, platform::RunError(kErrOutOfMemory));
+        refuseFile(path, platform::RunError(platform::err::kOutOfMemory));
         return;
     }
     // The two numbers of a missing file stay silent from any later step too.
-    guarded(apply, isNoFile);
+    guarded([&] { apply(windows); }, isNoFile);
 }
 
 } // namespace mdlIniIoEx

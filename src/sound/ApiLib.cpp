@@ -15,8 +15,8 @@ int16_t FileExists(const QString& path) {
     return info.exists() && info.isFile() && !info.isHidden() ? -1 : 0;
 }
 
-void ReleaseSpeech() {
-    mdlH_Tape::releaseSpeechObject();
+void ReleaseSpeech(mdlH_Tape::Tape& tape) {
+    tape.releaseSpeechObject();
 }
 
 } // namespace ApiLib

@@ -3,6 +3,10 @@
 #include <QString>
 #include <cstdint>
 
+namespace mdlH_Tape {
+class Tape;
+}
+
 /// Small routines of the announcement feature that other windows share.
 namespace ApiLib {
 
@@ -10,7 +14,7 @@ namespace ApiLib {
 /// else 0.
 int16_t FileExists(const QString& path);
 
-/// Drops the speech object at exit.
-void ReleaseSpeech();
+/// Drops the speech object of the announcements at exit.
+void ReleaseSpeech(mdlH_Tape::Tape& tape);
 
 } // namespace ApiLib

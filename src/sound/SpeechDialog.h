@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sound/SpeechEngine.h"
+#include "sound/VoiceSettings.h"
 
 #include <QDialog>
 #include <array>

@@ -3,20 +3,10 @@
 #include "sound/Decoders.h"
 #include "sound/Mixer.h"
 #include "sound/SpeechDialog.h"
-#include "sound/SpeechEspeak.h"
-#include "sound/SpeechOpenJTalk.h"
 
 #include <algorithm>
 
 namespace speech {
-
-VoiceSettings VoiceSettings::clamped() const {
-    VoiceSettings s;
-    s.speed = std::clamp(speed, kSpeedMin, kSpeedMax);
-    s.pitch = std::clamp(pitch, kPitchMin, kPitchMax);
-    s.volume = std::clamp(volume, kVolumeMin, kVolumeMax);
-    return s;
-}
 
 PlayingEngine::~PlayingEngine() {
     if (m_voice != 0) {
@@ -65,13 +55,6 @@ void PlayingEngine::play(std::vector<float> mono, int rate) {
     }
     m_voice = mixer.start(kSpeechChannel, std::move(source));
     m_status = status::kSpeaking;
-}
-
-std::unique_ptr<SpeechEngine> createSystemEngine() {
-    if (auto jtalk = OpenJTalkEngine::create()) {
-        return jtalk;
-    }
-    return EspeakEngine::create();
 }
 
 } // namespace speech

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sound/VoiceSettings.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -13,28 +15,6 @@ namespace speech {
 
 /// The mixer channel that speech plays on.
 inline const QString kSpeechChannel = QStringLiteral("speech");
-
-/// How the voice sounds; the adjusting dialog edits it, the engine reads it
-/// at each synthesis.
-struct VoiceSettings {
-    static constexpr int kSpeedMin = 50; ///< percent of the voice's own pace
-    static constexpr int kSpeedMax = 200;
-    static constexpr int kSpeedDefault = 100;
-    static constexpr int kPitchMin = -12; ///< half-tones up or down
-    static constexpr int kPitchMax = 12;
-    static constexpr int kPitchDefault = 0;
-    static constexpr int kVolumeMin = 0; ///< percent of full level
-    static constexpr int kVolumeMax = 100;
-    static constexpr int kVolumeDefault = 100;
-
-    int speed = kSpeedDefault;
-    int pitch = kPitchDefault;
-    int volume = kVolumeDefault;
-
-    /// The same settings with every value inside its range.
-    VoiceSettings clamped() const;
-    bool operator==(const VoiceSettings&) const = default;
-};
 
 /// Values of the status read right after a speak request.
 namespace status {
@@ -89,9 +69,5 @@ private:
     int32_t m_status = status::kIdle;
     uint64_t m_voice = 0;
 };
-
-/// The best engine this machine offers: Open JTalk with the "mei" voice, else
-/// eSpeak NG fed kana readings from MeCab; null when neither can be used.
-std::unique_ptr<SpeechEngine> createSystemEngine();
 
 } // namespace speech

@@ -1,7 +1,7 @@
 #include "sound/mdlH_Tape.h"
 
 #include "companion/Cp932.h"
-#include "settings/frmOption.h"
+#include "sound/SystemSpeech.h"
 #include "sound/mdlSndAPI.h"
 
 #include <QAbstractButton>
@@ -33,18 +33,6 @@ constexpr size_t kFixedSound = 3;
 constexpr size_t kFlagSound[] = {4, 5, 6}; // flags 1, 2, 3
 constexpr int kFieldCount = 3;
 constexpr char kEndOfFileMark = 0x1A; // old editors end a text file with it
-
-int16_t g_speechAvailable = 0;
-std::vector<TapeEntry> g_table;
-int32_t g_index = 0;
-std::unique_ptr<speech::SpeechEngine> g_engine;
-QPointer<QGroupBox> g_frame;
-EngineFactory g_factory;
-std::function<QString()> g_osInfo;
-
-QString osName() {
-    return g_osInfo ? g_osInfo() : GetOsInfo();
-}
 
 struct Field {
     QString text;
@@ -141,16 +129,6 @@ void setFrame(QGroupBox* frame, bool enabled) {
     }
 }
 
-/// Plays option sound index on channel, waiting as option Option7(0) says.
-void playBefore(size_t soundIndex, const char* channel) {
-    frmOption& opt = options();
-    const QString path = opt.txtSelectSound[soundIndex]->text();
-    const QString alias = QLatin1String(channel);
-    const int16_t wait = opt.Option7[0]->isChecked() ? -1 : 0;
-    const int16_t pause = 0;
-    mdlSndAPI::SndPlay(path, alias, wait, pause);
-}
-
 /// The sound of a flag, or -1 for none.
 int flagSound(int16_t flag) {
     if (flag < 1 || flag > static_cast<int16_t>(std::size(kFlagSound))) {
@@ -209,44 +187,46 @@ QString FindTapeFile(const QString& folder, const QString& route) {
     return {};
 }
 
-int16_t SpeechAvailable() {
-    return g_speechAvailable;
+Tape::Tape(const Options& options) : m_options(options) {}
+
+Tape::~Tape() = default;
+
+QString Tape::osName() const {
+    return m_osInfo ? m_osInfo() : GetOsInfo();
 }
 
-int32_t TapeCount() {
-    return static_cast<int32_t>(g_table.size());
+/// Plays option sound index on channel, waiting as option Option7(0) says.
+void Tape::playBefore(int soundIndex, const char* channel) const {
+    const mdlIniIoEx::SoundInfo sound = m_options.soundInfo();
+    const QString path = mdlIniIoEx::soundFile(sound, soundIndex);
+    const QString alias = QLatin1String(channel);
+    const int16_t wait = mdlIniIoEx::isSelected(sound.tapeSync) ? -1 : 0;
+    const int16_t pause = 0;
+    mdlSndAPI::SndPlay(path, alias, wait, pause);
 }
 
-int32_t TapeIndex() {
-    return g_index;
-}
-
-const std::vector<TapeEntry>& TapeTable() {
-    return g_table;
-}
-
-void TapeInit(QGroupBox* grpH_Tape) {
-    g_frame = grpH_Tape;
-    g_engine.reset();
+void Tape::TapeInit(QGroupBox* grpH_Tape) {
+    m_frame = grpH_Tape;
+    m_engine.reset();
     if (osName() != kNoSpeechOs) {
-        g_engine = g_factory ? g_factory() : speech::createSystemEngine();
+        m_engine = m_factory ? m_factory() : speech::createSystemEngine();
     }
-    g_speechAvailable = g_engine ? -1 : 0;
+    m_speechAvailable = m_engine ? -1 : 0;
     if (grpH_Tape != nullptr) {
-        grpH_Tape->setTitle(g_engine ? kAvailable : kUnavailable);
-        grpH_Tape->setEnabled(g_engine != nullptr);
+        grpH_Tape->setTitle(m_engine ? kAvailable : kUnavailable);
+        grpH_Tape->setEnabled(m_engine != nullptr);
     }
 }
 
-void TapeLoadRoute(QGroupBox* grpH_Tape, const QString& folder, const QString& route) {
+void Tape::TapeLoadRoute(QGroupBox* grpH_Tape, const QString& folder, const QString& route) {
     if (osName() == kNoSpeechOs) {
         return;
     }
     // A route without a usable file has no announcements at all: nothing of
     // the previous route stays to be spoken, even if the frame is enabled
     // again later (display clear).
-    g_table.clear();
-    g_index = 0;
+    m_table.clear();
+    m_index = 0;
     const QString path = FindTapeFile(folder, route);
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
@@ -261,8 +241,8 @@ void TapeLoadRoute(QGroupBox* grpH_Tape, const QString& folder, const QString& r
         setFrame(grpH_Tape, false);
         return;
     }
-    g_table = std::move(read.entries);
-    if (g_speechAvailable == -1 && grpH_Tape != nullptr) {
+    m_table = std::move(read.entries);
+    if (m_speechAvailable == -1 && grpH_Tape != nullptr) {
         grpH_Tape->setEnabled(true);
         for (const char* name : kTapeButtons) {
             if (auto* b = grpH_Tape->findChild<QAbstractButton*>(QLatin1String(name))) {
@@ -270,93 +250,82 @@ void TapeLoadRoute(QGroupBox* grpH_Tape, const QString& folder, const QString& r
             }
         }
     }
-    g_index = 0;
+    m_index = 0;
 }
 
-void TapeNext() {
-    ++g_index;
-    if (g_index > TapeCount()) {
-        g_index = TapeCount();
+void Tape::TapeNext() {
+    ++m_index;
+    if (m_index > TapeCount()) {
+        m_index = TapeCount();
         return;
     }
-    const int sound = options().Option2[2]->isChecked() ? static_cast<int>(kFixedSound)
-                                                        : flagSound(TapeSoundFlag(g_index));
+    const int sound = mdlIniIoEx::isSelected(m_options.soundInfo().tapeFixed)
+                          ? static_cast<int>(kFixedSound)
+                          : flagSound(TapeSoundFlag(m_index));
     if (sound >= 0) {
-        playBefore(static_cast<size_t>(sound), "S3");
+        playBefore(sound, "S3");
     }
-    TapeSpeak(g_index);
+    TapeSpeak(m_index);
 }
 
-void TapeBack() {
-    --g_index;
-    if (g_index < 1) {
-        g_index = 1;
+void Tape::TapeBack() {
+    --m_index;
+    if (m_index < 1) {
+        m_index = 1;
         return;
     }
-    const int sound = flagSound(TapeSoundFlag(g_index));
+    const int sound = flagSound(TapeSoundFlag(m_index));
     if (sound >= 0) {
-        playBefore(static_cast<size_t>(sound), "S2");
+        playBefore(sound, "S2");
     }
-    TapeSpeak(g_index);
+    TapeSpeak(m_index);
 }
 
-void TapeStop() {
+void Tape::TapeStop() {
     // A failing stop has nothing left to undo: it is ignored.
-    if (g_engine) {
-        g_engine->Stop();
+    if (m_engine) {
+        m_engine->Stop();
     }
 }
 
-void TapeAdjust() {
-    if (g_engine) {
-        QWidget* owner = g_frame ? g_frame->window() : nullptr;
-        g_engine->AdjustDialog(owner, kAdjustTitle);
+void Tape::TapeAdjust() {
+    if (m_engine) {
+        QWidget* owner = m_frame ? m_frame->window() : nullptr;
+        m_engine->AdjustDialog(owner, kAdjustTitle);
     }
 }
 
-bool TapeSpeak(const int32_t& n) {
-    if (!g_engine || n < 1 || n > TapeCount()) {
+bool Tape::TapeSpeak(const int32_t& n) {
+    if (!m_engine || n < 1 || n > TapeCount()) {
         return false;
     }
-    if (!g_engine->Stop() || !g_engine->Speak(g_table[static_cast<size_t>(n - 1)].SpeakText)) {
+    if (!m_engine->Stop() || !m_engine->Speak(m_table[static_cast<size_t>(n - 1)].SpeakText)) {
         return false;
     }
     int32_t status = 0;
-    if (!g_engine->GetStatus(status)) {
+    if (!m_engine->GetStatus(status)) {
         return false;
     }
     if (status == speech::status::kFailed) {
-        return g_engine->Stop();
+        return m_engine->Stop();
     }
     return true;
 }
 
-int16_t TapeStepFlag(const int32_t& n) {
-    return n < 1 || n > TapeCount() ? 0 : g_table[static_cast<size_t>(n - 1)].StepFlag;
+int16_t Tape::TapeStepFlag(const int32_t& n) const {
+    return n < 1 || n > TapeCount() ? 0 : m_table[static_cast<size_t>(n - 1)].StepFlag;
 }
 
-int16_t TapeSoundFlag(const int32_t& n) {
-    return n < 1 || n > TapeCount() ? 0 : g_table[static_cast<size_t>(n - 1)].SoundFlag;
+int16_t Tape::TapeSoundFlag(const int32_t& n) const {
+    return n < 1 || n > TapeCount() ? 0 : m_table[static_cast<size_t>(n - 1)].SoundFlag;
 }
 
-void releaseSpeechObject() {
-    if (g_engine) {
-        g_engine->Stop();
+void Tape::releaseSpeechObject() {
+    if (m_engine) {
+        m_engine->Stop();
     }
-    g_engine.reset();
-    g_speechAvailable = 0;
-}
-
-speech::SpeechEngine* speechObject() {
-    return g_engine.get();
-}
-
-void setEngineFactory(EngineFactory factory) {
-    g_factory = std::move(factory);
-}
-
-void setOsInfoSource(std::function<QString()> source) {
-    g_osInfo = std::move(source);
+    m_engine.reset();
+    m_speechAvailable = 0;
 }
 
 } // namespace mdlH_Tape

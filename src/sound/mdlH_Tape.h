@@ -1,19 +1,19 @@
 #pragma once
 
+#include "settings/Options.h"
 #include "sound/SpeechEngine.h"
 
 #include <QByteArray>
+#include <QGroupBox>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QGroupBox;
-
-/// The announcement feature ("放送"): the current route's list of
-/// announcements, the position in it and the speech object. The control
-/// panel's frame grpH_Tape carries its four buttons.
+/// The announcement feature ("放送"): the announcement files, their reading
+/// and the announcements of the run.
 namespace mdlH_Tape {
 
 /// One line of an announcement file.
@@ -54,47 +54,75 @@ TapeRead ReadTapeText(const QByteArray& bytes);
 /// the route is not a plain number.
 QString FindTapeFile(const QString& folder, const QString& route);
 
-/// -1 while speech synthesis can be used, 0 otherwise.
-int16_t SpeechAvailable();
-/// Number of entries of the table.
-int32_t TapeCount();
-/// The current entry; 0 before the first.
-int32_t TapeIndex();
-/// Entries 1 to TapeCount, stored from index 0.
-const std::vector<TapeEntry>& TapeTable();
-
-/// Decides at the control panel's load, once for the run, whether
-/// announcements can be used, and shows it on the frame.
-void TapeInit(QGroupBox* grpH_Tape);
-
-/// Loads the announcements of route before its fare file. A missing, empty
-/// or faulty file disables the frame for that route, silently.
-void TapeLoadRoute(QGroupBox* grpH_Tape, const QString& folder, const QString& route);
-
-/// "送り": the next announcement, with its sound first.
-void TapeNext();
-/// "戻し": the previous announcement, with its sound first.
-void TapeBack();
-/// "■": stops the announcement.
-void TapeStop();
-/// "調整": the voice-adjusting dialog, owned by the control panel.
-void TapeAdjust();
-/// Speaks entry n; false when the speech object failed.
-bool TapeSpeak(const int32_t& n);
-/// StepFlag and SoundFlag of entry n; 0 outside 1 to TapeCount.
-int16_t TapeStepFlag(const int32_t& n);
-int16_t TapeSoundFlag(const int32_t& n);
-
-/// Drops the speech object (exit).
-void releaseSpeechObject();
-/// The speech object; null when there is none.
-speech::SpeechEngine* speechObject();
-
-/// Where TapeInit gets its speech object; empty restores the machine's own
+/// Where a Tape gets its speech object; empty means the machine's own
 /// engines. Tests install a recording engine.
 using EngineFactory = std::function<std::unique_ptr<speech::SpeechEngine>()>;
-void setEngineFactory(EngineFactory factory);
-/// Where the operating system's name comes from; empty restores GetOsInfo.
-void setOsInfoSource(std::function<QString()> source);
+
+/// The announcements of the run: the current route's table, the position in
+/// it and the speech object. The control panel owns the one of the program
+/// and its frame grpH_Tape carries the four buttons.
+class Tape {
+public:
+    /// The options give the sounds before an announcement, read at each one.
+    explicit Tape(const Options& options);
+    ~Tape();
+    Tape(const Tape&) = delete;
+    Tape& operator=(const Tape&) = delete;
+
+    /// -1 while speech synthesis can be used, 0 otherwise.
+    int16_t SpeechAvailable() const { return m_speechAvailable; }
+    /// Number of entries of the table.
+    int32_t TapeCount() const { return static_cast<int32_t>(m_table.size()); }
+    /// The current entry; 0 before the first.
+    int32_t TapeIndex() const { return m_index; }
+    /// Entries 1 to TapeCount, stored from index 0.
+    const std::vector<TapeEntry>& TapeTable() const { return m_table; }
+
+    /// Decides at the control panel's load, once for the run, whether
+    /// announcements can be used, and shows it on the frame.
+    void TapeInit(QGroupBox* grpH_Tape);
+
+    /// Loads the announcements of route before its fare file. A missing,
+    /// empty or faulty file disables the frame for that route, silently.
+    void TapeLoadRoute(QGroupBox* grpH_Tape, const QString& folder, const QString& route);
+
+    /// "送り": the next announcement, with its sound first.
+    void TapeNext();
+    /// "戻し": the previous announcement, with its sound first.
+    void TapeBack();
+    /// "■": stops the announcement.
+    void TapeStop();
+    /// "調整": the voice-adjusting dialog, owned by the control panel.
+    void TapeAdjust();
+    /// Speaks entry n; false when the speech object failed.
+    bool TapeSpeak(const int32_t& n);
+    /// StepFlag and SoundFlag of entry n; 0 outside 1 to TapeCount.
+    int16_t TapeStepFlag(const int32_t& n) const;
+    int16_t TapeSoundFlag(const int32_t& n) const;
+
+    /// Drops the speech object (exit).
+    void releaseSpeechObject();
+    /// The speech object; null when there is none.
+    speech::SpeechEngine* speechObject() const { return m_engine.get(); }
+
+    /// Where TapeInit gets its speech object; empty restores the machine's
+    /// own engines.
+    void setEngineFactory(EngineFactory factory) { m_factory = std::move(factory); }
+    /// Where the operating system's name comes from; empty restores GetOsInfo.
+    void setOsInfoSource(std::function<QString()> source) { m_osInfo = std::move(source); }
+
+private:
+    QString osName() const;
+    void playBefore(int soundIndex, const char* channel) const;
+
+    const Options& m_options;
+    int16_t m_speechAvailable = 0;
+    std::vector<TapeEntry> m_table;
+    int32_t m_index = 0;
+    std::unique_ptr<speech::SpeechEngine> m_engine;
+    QPointer<QGroupBox> m_frame;
+    EngineFactory m_factory;
+    std::function<QString()> m_osInfo;
+};
 
 } // namespace mdlH_Tape

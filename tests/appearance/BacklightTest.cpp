@@ -39,14 +39,14 @@ TEST(Backlight, FailuresMapOntoTheOperatorsErrorNumbers) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("this is no picture\n");
     f.close();
-    EXPECT_EQ(Backlight::loadPanelPicture(text).errorNumber, Backlight::kErrInvalidPicture);
+    EXPECT_EQ(Backlight::loadPanelPicture(text).errorNumber, platform::err::kInvalidPicture);
     EXPECT_TRUE(Backlight::loadPanelPicture(text).image.isNull());
     EXPECT_EQ(Backlight::loadPanelPicture(dir.filePath(QStringLiteral("none.bmp"))).errorNumber,
-              Backlight::kErrFileNotFound);
+              platform::err::kFileNotFound);
     EXPECT_EQ(
         Backlight::loadPanelPicture(dir.filePath(QStringLiteral("gone/none.bmp"))).errorNumber,
-        Backlight::kErrPathNotFound);
-    EXPECT_EQ(Backlight::loadPanelPicture(dir.path()).errorNumber, Backlight::kErrPathFileAccess);
+        platform::err::kPathNotFound);
+    EXPECT_EQ(Backlight::loadPanelPicture(dir.path()).errorNumber, platform::err::kPathFileAccess);
 }
 
 TEST(Backlight, ErrorTextCarriesNumberAndItsExplanation) {

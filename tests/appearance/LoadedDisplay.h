@@ -5,7 +5,7 @@
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
 #include "support/Fixtures.h"
-#include "support/OptionsReset.h"
+#include "support/LoadedSystem.h"
 #include "support/ScriptedCompanion.h"
 
 #include <QImage>
@@ -19,14 +19,8 @@
 class LoadedDisplay : public ::testing::Test {
 protected:
     LoadedDisplay() {
-        resetOptions();
-        form.Form_Load();
+        system.start();
         form.show();
-        panel = qobject_cast<frmCtl*>(form.controlPanel());
-    }
-    ~LoadedDisplay() override {
-        options().hide();
-        resetOptions();
     }
 
     QLabel* label(int n) const { return form.lblSeiriNum[static_cast<size_t>(n)]; }
@@ -49,9 +43,10 @@ protected:
     ScopedMsgBoxes boxes;
     ScopedCompanion companionGuard;
     ScriptedCompanion& scripted = companionGuard.lib;
-    Form1 form;
-    frmCtl* panel = nullptr;
-    frmOption& opt = options();
+    LoadedSystem system;
+    Form1& form = system.form;
+    frmCtl* panel = &system.panel;
+    frmOption& opt = system.opt;
     const std::array<QColor, 3> builtIn{QColor(200, 30, 30), QColor(30, 200, 30),
                                         QColor(30, 30, 200)};
 };

@@ -75,7 +75,6 @@ protected:
         opt.txtPlginComment->clear();
         panel->Combo1->clear();
         panel->Check4->setChecked(false);
-        resetFareRun();
     }
 
     QStringList list1() const {
@@ -90,7 +89,7 @@ protected:
         panel->Label2[0]->setText(QStringLiteral("00012"));
         panel->Label2[2]->setText(QStringLiteral("1"));
         panel->Command1_Click(1);
-        ASSERT_EQ(DataIo::RecordCount, 30);
+        ASSERT_EQ(panel->run.RecordCount, 30);
     }
     void usePlugin(const QString& path) {
         opt.chkUseSeiriPrev->setCheckState(Qt::Checked);
@@ -98,6 +97,10 @@ protected:
     }
     void forward() { panel->Command2_Click(1); }
 };
+
+TEST(TicketPreviewDate, TicketDateIsMonthDayYear) {
+    EXPECT_EQ(TicketPreview::ticketDateText(QDate(2026, 4, 1)), QStringLiteral("04-01-2026"));
+}
 
 TEST_F(TicketPreviewTest, PropertyListHasSixLinesWithoutBarCodesAndTenWithThem) {
     ASSERT_EQ(opt.SetPlgin(kPlain), 2);
@@ -377,7 +380,7 @@ TEST_F(TicketPreviewTest, TheSamplePluginDrawsStopNameAndTicketNumber) {
     const QImage row2 = shown();
     EXPECT_NE(row1.copy(number), row2.copy(number));
     EXPECT_NE(row1.copy(stop), row2.copy(stop));
-    DataIo::FareTable[2].StopName = QStringLiteral("別の停留所");
+    panel->run.FareTable[2].StopName = QStringLiteral("別の停留所");
     panel->DispData(2);
     const QImage renamed = shown();
     EXPECT_EQ(row2.copy(number), renamed.copy(number));

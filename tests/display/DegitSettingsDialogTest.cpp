@@ -24,7 +24,7 @@ int32_t runDialog(int16_t keta, int16_t& zeroMode, int16_t& shift, int16_t& fill
         ASSERT_EQ(dialog->objectName(), QStringLiteral("dlg100"));
         operate(*dialog);
     });
-    QtCompanion real;
+    QtCompanion real(H_Degit::settingsPreview());
     return real.Call_dlg100(nullptr, keta, zeroMode, shift, fillZero);
 }
 

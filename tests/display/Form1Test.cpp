@@ -1,9 +1,10 @@
 #include "display/Form1.h"
 #include "display/ChimeiCtl_C2.h"
 #include "display/DegitPixels.h"
-#include "display/Fonts.h"
 #include "display/H_Degit.h"
+#include "platform/Fonts.h"
 #include "support/Fixtures.h"
+#include "support/LoadedSystem.h"
 #include "support/ScriptedCompanion.h"
 
 #include <QApplication>
@@ -47,7 +48,6 @@ struct Display : ::testing::Test {
 TEST_F(Display, WindowIsTheBorderlessPanel) {
     EXPECT_EQ(form.size(), QSize(652, 302));
     EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(form1(), &form);
     EXPECT_EQ(form.imgRes[0].size(), QSize(652, 302));
 }
 
@@ -104,10 +104,15 @@ TEST_F(Display, ClockTickWritesHourAndMinute) {
     EXPECT_EQ(read(*form.TimeDegit[1]), QStringLiteral(" 5"));
 }
 
-TEST_F(Display, LoadShowsTheBlankPanelAtTheTopLeft) {
+TEST(DisplayLoad, LoadShowsTheBlankPanelAtTheTopLeft) {
+    ScopedManualClock clock;
+    ScopedMsgBoxes boxes;
+    LoadedSystem system;
+    Form1& form = system.form;
+    const auto cell = [&form](int n) -> H_Degit& { return *form.Degit[static_cast<size_t>(n)]; };
     form.move(200, 150);
     cell(4).setValue(230);
-    form.Form_Load();
+    system.start();
     form.show();
     EXPECT_EQ(form.pos(), QPoint(0, 0));
     for (int n = 1; n <= 30; ++n) {

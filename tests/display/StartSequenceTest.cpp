@@ -3,6 +3,7 @@
 #include "farerun/frmCtl.h"
 #include "settings/OptionControls.h"
 #include "settings/frmOption.h"
+#include "support/LoadedSystem.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -12,12 +13,13 @@
 namespace {
 
 TEST(StartSequence, PlacesTheWindowsAppliesTheModelDefaultsAndReadsTheSettingsLast) {
-    frmOption& opt = options();
+    LoadedSystem system;
+    frmOption& opt = system.opt;
+    Form1& form = system.form;
     opt.Check1->setCheckState(Qt::Unchecked);
     opt.Command5[0]->setBackColor(0x123456);
     opt.Command5[1]->setBackColor(0x123456);
 
-    Form1 form;
     form.move(300, 200);
     form.Degit[7]->setValue(230);
     struct Seen {
@@ -25,17 +27,16 @@ TEST(StartSequence, PlacesTheWindowsAppliesTheModelDefaultsAndReadsTheSettingsLa
         QPoint formAt, panelAt;
         bool panelShown = false;
     } seen;
-    form.loadSettings = [&] {
+    frmCtl* panel = &system.panel;
+    form.loadSteps.loadSettings = [&] {
         seen.called = true;
         seen.formAt = form.pos();
-        seen.panelAt = ctl()->pos();
-        seen.panelShown = ctl()->isVisible();
+        seen.panelAt = panel->pos();
+        seen.panelShown = panel->isVisible();
     };
-    form.Form_Load();
+    system.start();
 
     ASSERT_TRUE(seen.called);
-    frmCtl* panel = ctl();
-    ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(seen.panelShown);
     EXPECT_EQ(seen.formAt, QPoint(0, 0));
     const QRect screen = form.screen()->geometry();

@@ -30,45 +30,45 @@ class DataIoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        ClearFareTable();
-        RecordCount = 0;
-        CurrentIndex = 0;
         folder = FolderWithSeparator(dir.path());
     }
-    void TearDown() override {
-        ClearFareTable();
-        RecordCount = 0;
-        CurrentIndex = 0;
-    }
+    // Loading tells nothing itself: the caller shows what it returns.
+    void TearDown() override { EXPECT_TRUE(boxes.shown.empty()); }
     void put(const QString& name, const QByteArray& bytes) {
         ASSERT_TRUE(writeBytes(dir.filePath(name), bytes));
+    }
+    /// Loads a route into the run; a refusal's message is kept, in order.
+    bool LoadFareFile(const QString& from, const QString& route, int16_t section) {
+        const LoadResult result = run.LoadFareFile(from, route, section);
+        EXPECT_EQ(result.loaded, result.message.isEmpty());
+        if (!result.loaded) {
+            messages.append(result.message);
+        }
+        return result.loaded;
     }
     /// Loads a good 40-stop route at section 3, so that rejections can show
     /// they leave it alone.
     void loadEarlierRoute() {
         put(QStringLiteral("40.hy3"), routeBytes(makeRoute(40, 4)));
         ASSERT_TRUE(LoadFareFile(folder, QStringLiteral("40"), 3));
-        boxes.shown.clear();
+        messages.clear();
     }
     void expectRows(const std::vector<FareRow>& rows) {
         for (int r = 1; r <= kFareRows; ++r) {
             if (r <= static_cast<int>(rows.size())) {
-                EXPECT_EQ(FareTable[r], rows[static_cast<std::size_t>(r - 1)]) << "row " << r;
+                EXPECT_EQ(run.FareTable[r], rows[static_cast<std::size_t>(r - 1)]) << "row " << r;
             } else {
-                EXPECT_TRUE(FareTable[r].isBlank()) << "row " << r;
+                EXPECT_TRUE(run.FareTable[r].isBlank()) << "row " << r;
             }
         }
     }
-    QStringList shownTexts() const {
-        QStringList texts;
-        for (const platform::MsgBoxCall& call : boxes.shown) {
-            texts.append(call.prompt);
-        }
-        return texts;
-    }
+    QStringList shownTexts() const { return messages; }
 
     QTemporaryDir dir;
     QString folder;
+    RunState run;
+    /// What the refused loads said; the control panel shows each in a box.
+    QStringList messages;
     ScopedMsgBoxes boxes;
 };
 
@@ -107,9 +107,9 @@ TEST_F(DataIoTest, RouteTextNamesTheFileWithoutLeadingZerosAndWithoutRegardToCas
         }
         put(QString::fromUtf8(c.fileOnDisk), routeBytes(makeRoute(++n, 1)));
         EXPECT_TRUE(LoadFareFile(folder, QString::fromUtf8(c.routeText), 1)) << c.fileOnDisk;
-        EXPECT_EQ(RecordCount, n) << c.fileOnDisk;
+        EXPECT_EQ(run.RecordCount, n) << c.fileOnDisk;
     }
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(messages.empty());
     put(QStringLiteral("00077.hy3"), routeBytes(makeRoute(2, 1)));
     EXPECT_FALSE(LoadFareFile(folder, QStringLiteral("00077"), 1));
     EXPECT_EQ(shownTexts(), QStringList{kMissing});
@@ -122,7 +122,7 @@ TEST_F(DataIoTest, EmptyFolderLooksInTheCurrentFolder) {
     const bool accepted = LoadFareFile(FolderWithSeparator(QString()), QString(), 1);
     QDir::setCurrent(before);
     EXPECT_TRUE(accepted);
-    EXPECT_EQ(RecordCount, 7);
+    EXPECT_EQ(run.RecordCount, 7);
 }
 
 TEST_F(DataIoTest, CountAndSectionRulesAcceptOrRejectWithTheirMessages) {
@@ -151,17 +151,17 @@ TEST_F(DataIoTest, CountAndSectionRulesAcceptOrRejectWithTheirMessages) {
         const bool accepted = LoadFareFile(folder, QStringLiteral("5"), c.section);
         if (c.message == nullptr) {
             EXPECT_TRUE(accepted);
-            EXPECT_TRUE(boxes.shown.empty());
-            EXPECT_EQ(CurrentIndex, c.section - 1);
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(run.CurrentIndex, c.section - 1);
             continue;
         }
         EXPECT_FALSE(accepted);
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].prompt, *c.message);
-        EXPECT_EQ(boxes.shown[0].style, platform::vbOKOnly);
-        EXPECT_EQ(boxes.shown[0].title, platform::kAppTitle);
-        EXPECT_EQ(RecordCount, 40);
-        EXPECT_EQ(CurrentIndex, 2);
+        // The box itself, OK only with the program's title, is the control
+        // panel's: see its route-set tests.
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0], *c.message);
+        EXPECT_EQ(run.RecordCount, 40);
+        EXPECT_EQ(run.CurrentIndex, 2);
         expectRows(earlier);
     }
 }
@@ -182,11 +182,11 @@ TEST_F(DataIoTest, OpenFailuresShowTheFailurePathTextsAndChangeNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        boxes.shown.clear();
+        messages.clear();
         EXPECT_FALSE(LoadFareFile(c.folder, QString::fromUtf8(c.route), 1));
         EXPECT_EQ(shownTexts(), QStringList{c.message});
-        EXPECT_EQ(RecordCount, 40);
-        EXPECT_EQ(CurrentIndex, 2);
+        EXPECT_EQ(run.RecordCount, 40);
+        EXPECT_EQ(run.CurrentIndex, 2);
         expectRows(makeRoute(40, 4));
     }
 }
@@ -201,10 +201,10 @@ TEST_F(DataIoTest, SpecialFilesUnderTheRouteNameAreRefusedAtOnceLikeAFolder) {
         // In a child of its own: a reader that waits on the FIFO, or reads the
         // endless device, must not take the tests down with it.
         const int outcome = runInChild([&] {
-            boxes.shown.clear();
+            messages.clear();
             const bool accepted = LoadFareFile(folder, QString::fromUtf8(route), 1);
             const bool refused = !accepted && shownTexts() == QStringList{kPathFileAccess} &&
-                                 RecordCount == 40 && CurrentIndex == 2;
+                                 run.RecordCount == 40 && run.CurrentIndex == 2;
             if (!refused) {
                 std::fprintf(stderr, "shown: %s\n", qPrintable(shownTexts().join('|')));
             }
@@ -218,11 +218,12 @@ TEST_F(DataIoTest, FullTableLoadsAndItsLastRowIsReachable) {
     const std::vector<FareRow> rows = makeRoute(kFareRows, 3);
     put(QStringLiteral("301.hy3"), routeBytes(rows));
     ASSERT_TRUE(LoadFareFile(folder, QStringLiteral("301"), 1));
-    EXPECT_EQ(RecordCount, kFareRows);
+    EXPECT_EQ(run.RecordCount, kFareRows);
     expectRows(rows);
-    // Stepping forward stops at CurrentIndex = RecordCount - 1, the last row.
-    EXPECT_EQ(FareTable[RecordCount].StopName, QStringLiteral("停留所3-301"));
-    EXPECT_EQ(FareTable[RecordCount].Values[kDataColumns], rows.back().Values[kDataColumns]);
+    // Stepping forward stops at run.CurrentIndex = run.RecordCount - 1, the last row.
+    EXPECT_EQ(run.FareTable[run.RecordCount].StopName, QStringLiteral("停留所3-301"));
+    EXPECT_EQ(run.FareTable[run.RecordCount].Values[kDataColumns],
+              rows.back().Values[kDataColumns]);
 }
 
 TEST_F(DataIoTest, ShorterRouteOverLongerOneLeavesTheRestBlank) {
@@ -230,8 +231,8 @@ TEST_F(DataIoTest, ShorterRouteOverLongerOneLeavesTheRestBlank) {
     const std::vector<FareRow> rows = makeRoute(5, 6);
     put(QStringLiteral("5.hy3"), routeBytes(rows));
     ASSERT_TRUE(LoadFareFile(folder, QStringLiteral("5"), 2));
-    EXPECT_EQ(RecordCount, 5);
-    EXPECT_EQ(CurrentIndex, 1);
+    EXPECT_EQ(run.RecordCount, 5);
+    EXPECT_EQ(run.CurrentIndex, 1);
     expectRows(rows);
 }
 
@@ -239,7 +240,7 @@ TEST_F(DataIoTest, BytesAfterTheLastRecordChangeNothing) {
     const std::vector<FareRow> rows = makeRoute(12, 2);
     put(QStringLiteral("12.hy3"), routeBytes(rows) + QByteArray("\x05\x00\xFF\xFFtrailing", 12));
     ASSERT_TRUE(LoadFareFile(folder, QStringLiteral("12"), 1));
-    EXPECT_EQ(RecordCount, 12);
+    EXPECT_EQ(run.RecordCount, 12);
     expectRows(rows);
 }
 
@@ -257,8 +258,8 @@ TEST_F(DataIoTest, ShortFileFillsBlanksAndKeepsTheNameBytesThatAreThere) {
                                 .bytes;
     put(QStringLiteral("3.hy3"), file);
     ASSERT_TRUE(LoadFareFile(folder, QStringLiteral("3"), 1));
-    EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_EQ(RecordCount, 5);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(run.RecordCount, 5);
 
     std::vector<FareRow> expected(3);
     expected[0].StopName = QStringLiteral("駅前");
@@ -272,16 +273,16 @@ TEST_F(DataIoTest, ShortFileFillsBlanksAndKeepsTheNameBytesThatAreThere) {
 }
 
 TEST_F(DataIoTest, SetFareCellAddressesNameTicketAndDataColumns) {
-    SetFareCell(7, kNameColumn, QStringLiteral("中央二丁目"));
-    SetFareCell(7, kTicketColumn, 12);
-    SetFareCell(7, 3, 160);
-    SetFareCell(7, kTableColumns, -1);
-    SetFareCell(7, 4, QStringLiteral("230"));
-    EXPECT_EQ(FareTable[7].StopName, QStringLiteral("中央二丁目"));
-    EXPECT_EQ(FareTable[7].TicketNo, 12);
-    EXPECT_EQ(FareTable[7].Values[1], 160);
-    EXPECT_EQ(FareTable[7].Values[2], 230);
-    EXPECT_EQ(FareTable[7].Values[kDataColumns], -1);
+    run.SetFareCell(7, kNameColumn, QStringLiteral("中央二丁目"));
+    run.SetFareCell(7, kTicketColumn, 12);
+    run.SetFareCell(7, 3, 160);
+    run.SetFareCell(7, kTableColumns, -1);
+    run.SetFareCell(7, 4, QStringLiteral("230"));
+    EXPECT_EQ(run.FareTable[7].StopName, QStringLiteral("中央二丁目"));
+    EXPECT_EQ(run.FareTable[7].TicketNo, 12);
+    EXPECT_EQ(run.FareTable[7].Values[1], 160);
+    EXPECT_EQ(run.FareTable[7].Values[2], 230);
+    EXPECT_EQ(run.FareTable[7].Values[kDataColumns], -1);
 
     const struct {
         int row;
@@ -289,32 +290,32 @@ TEST_F(DataIoTest, SetFareCellAddressesNameTicketAndDataColumns) {
         QVariant value;
         int error;
     } faults[] = {
-        {0, 1, QStringLiteral("x"), kErrSubscript},
-        {302, 3, 1, kErrSubscript},
-        {1, 153, 1, kErrSubscript},
-        {1, 0, 1, kErrSubscript},
-        {1, 3, 40000, kErrOverflow},
-        {1, 2, -32769, kErrOverflow},
-        {1, 3, QStringLiteral("abc"), kErrTypeMismatch},
+        {0, 1, QStringLiteral("x"), platform::err::kSubscript},
+        {302, 3, 1, platform::err::kSubscript},
+        {1, 153, 1, platform::err::kSubscript},
+        {1, 0, 1, platform::err::kSubscript},
+        {1, 3, 40000, platform::err::kOverflow},
+        {1, 2, -32769, platform::err::kOverflow},
+        {1, 3, QStringLiteral("abc"), platform::err::kTypeMismatch},
     };
     for (const auto& f : faults) {
         try {
-            SetFareCell(f.row, f.column, f.value);
+            run.SetFareCell(f.row, f.column, f.value);
             ADD_FAILURE() << "no error for row " << f.row << " column " << f.column;
         } catch (const RunError& e) {
             EXPECT_EQ(e.number(), f.error) << "row " << f.row << " column " << f.column;
         }
     }
-    EXPECT_EQ(FareTable[1], FareRow{});
+    EXPECT_EQ(run.FareTable[1], FareRow{});
 
-    ClearFareTable();
-    EXPECT_TRUE(FareTable[7].isBlank());
+    run.ClearFareTable();
+    EXPECT_TRUE(run.FareTable[7].isBlank());
 }
 
 TEST(DataIoMessages, FailurePathTellsAMissingFileApart) {
-    EXPECT_EQ(failureMessage(RunError(kErrFileNotFound)), kMissing);
-    EXPECT_EQ(failureMessage(RunError(kErrOverflow)), kOverflow);
-    EXPECT_EQ(failureMessage(RunError(kErrSubscript)),
+    EXPECT_EQ(failureMessage(RunError(platform::err::kFileNotFound)), kMissing);
+    EXPECT_EQ(failureMessage(RunError(platform::err::kOverflow)), kOverflow);
+    EXPECT_EQ(failureMessage(RunError(platform::err::kSubscript)),
               QStringLiteral("インデックスが有効範囲にありません。"));
 }
 

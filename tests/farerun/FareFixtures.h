@@ -60,12 +60,3 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
-
-/// The fare table and the run state back to their start: blank rows, no route.
-inline void resetFareRun() {
-    DataIo::ClearFareTable();
-    DataIo::RouteText.clear();
-    DataIo::SectionNo = 0;
-    DataIo::RecordCount = 0;
-    DataIo::CurrentIndex = 0;
-}

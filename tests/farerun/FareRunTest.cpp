@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace FareRun;
@@ -61,6 +62,29 @@ TEST(FareRunStep, StopsAtBothEndsOfTheRoute) {
     EXPECT_EQ(index, 1);
 }
 
+// Without a loaded route (count 0) or with one stop, no press moves the run:
+// announcements with step flags once walked it into blank rows and past the
+// table's end.
+TEST(FareRunStep, NeverLeavesTheRowsOfTheRoute) {
+    const struct {
+        int16_t recordCount;
+        int16_t expectLast;
+    } cases[] = {{0, 0}, {1, 0}, {2, 1}, {301, 300}};
+    for (const auto& c : cases) {
+        int16_t index = 0;
+        for (int press = 0; press < 400; ++press) {
+            step(index, c.recordCount, true);
+            ASSERT_GE(index, 0) << c.recordCount;
+            ASSERT_LE(index, std::max<int16_t>(c.recordCount - 1, 0)) << c.recordCount;
+        }
+        EXPECT_EQ(index, c.expectLast) << c.recordCount;
+        for (int press = 0; press < 400; ++press) {
+            step(index, c.recordCount, false);
+        }
+        EXPECT_EQ(index, 0) << c.recordCount;
+    }
+}
+
 TEST(FareRunStep, SoundIsFixedOrChosenByTheColumnValue) {
     EXPECT_EQ(stepSoundIndex(true, 0), 7);
     EXPECT_EQ(stepSoundIndex(false, 1), 8);
@@ -118,10 +142,6 @@ TEST(FareRunRow, PositionCountsFromOneByDefaultAndOffDigitsWriteNothing) {
     const auto writes = rowCellWrites(sampleRow(), 1, 1, QString(), false, info);
     ASSERT_EQ(writes.size(), 31u);
     EXPECT_EQ(writes.back(), (CellWrite{1, 1}));
-}
-
-TEST(FareRunRow, TicketDateIsMonthDayYear) {
-    EXPECT_EQ(ticketDateText(QDate(2026, 4, 1)), QStringLiteral("04-01-2026"));
 }
 
 } // namespace

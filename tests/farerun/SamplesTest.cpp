@@ -42,14 +42,15 @@ TEST(Samples, UntouchedRouteListsLoadTheDemoRouteFromTheSamplesFolder) {
     ScopedMsgBoxes boxes;
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QStringLiteral(FARE417_SAMPLES)));
-    const bool accepted = DataIo::LoadFareFile(DataIo::FolderWithSeparator(QString()),
-                                               DataIo::RouteNumberText(QString()), 1);
+    DataIo::RunState run;
+    const DataIo::LoadResult load = run.LoadFareFile(DataIo::FolderWithSeparator(QString()),
+                                                     DataIo::RouteNumberText(QString()), 1);
     QDir::setCurrent(before);
-    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(load.loaded);
+    EXPECT_TRUE(load.message.isEmpty());
     EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_GE(DataIo::RecordCount, 2);
-    EXPECT_FALSE(DataIo::FareTable[1].StopName.isEmpty());
-    resetFareRun();
+    EXPECT_GE(run.RecordCount, 2);
+    EXPECT_FALSE(run.FareTable[1].StopName.isEmpty());
 }
 
 // Each demo route has its announcements: a greeting, then one "次は" per

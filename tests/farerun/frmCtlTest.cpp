@@ -7,16 +7,19 @@
 #include "farerun/FareFixtures.h"
 #include "settings/OptionControls.h"
 #include "settings/frmOption.h"
+#include "settings/mdlIniIoEx.h"
 #include "sound/SoundFiles.h"
 #include "sound/mdlH_Tape.h"
 #include "support/Fixtures.h"
-#include "support/OptionsReset.h"
+#include "support/LoadedSystem.h"
 #include "support/ScriptedCompanion.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -56,22 +59,22 @@ struct ControlPanel : ::testing::Test {
     ScopedCompanion companionGuard;
     soundtest::ScopedPullOutput audio;
     QTemporaryDir dir;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<LoadedSystem> system;
+    Form1* form = nullptr;
     frmCtl* panel = nullptr;
+    frmOption* opt = nullptr;
 
     void SetUp() override {
         platform::setClock(&clock);
-        resetFareRun();
-        resetOptions();
-        form = std::make_unique<Form1>();
-        form->Form_Load();
-        panel = ctl();
-        ASSERT_NE(panel, nullptr);
-        options().Text2[0]->setText(dir.path());
+        system = std::make_unique<LoadedSystem>();
+        system->start();
+        form = &system->form;
+        panel = &system->panel;
+        opt = &system->opt;
+        opt->Text2[0]->setText(dir.path());
     }
     void TearDown() override {
-        form.reset();
-        resetOptions();
+        system.reset();
         platform::setClock(nullptr);
     }
 
@@ -136,7 +139,7 @@ TEST_F(ControlPanel, StartsWithSteppingDisabledAndTheCaptionOfTheModel) {
     EXPECT_FALSE(panel->Command2[1]->isEnabled());
     EXPECT_FALSE(panel->Check1->isEnabled());
     // Speech depends on the engines this machine has.
-    const bool speech = mdlH_Tape::SpeechAvailable() != 0;
+    const bool speech = panel->tape.SpeechAvailable() != 0;
     EXPECT_EQ(panel->grpH_Tape->isEnabled(), speech);
     EXPECT_EQ(panel->grpH_Tape->title(),
               speech ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
@@ -161,7 +164,7 @@ TEST_F(ControlPanel, UntouchedListsLoadRouteZeroFromSectionOneAfterTheLampTest) 
         stripDuringLampTest.push_back(strip().picture());
     };
     const QString chime = soundFile("chime.wav");
-    options().txtSelectSound[0]->setText(chime);
+    opt->txtSelectSound[0]->setText(chime);
 
     panel->Command1_Click(0);
 
@@ -172,9 +175,9 @@ TEST_F(ControlPanel, UntouchedListsLoadRouteZeroFromSectionOneAfterTheLampTest) 
     }
     ASSERT_EQ(stripDuringLampTest.size(), 1u);
     EXPECT_EQ(stripDuringLampTest[0], stripShowing(QStringLiteral("系統設定"), 0));
-    EXPECT_EQ(DataIo::RouteText, QString());
-    EXPECT_EQ(DataIo::SectionNo, 1);
-    EXPECT_EQ(DataIo::CurrentIndex, 0);
+    EXPECT_EQ(panel->run.RouteText, QString());
+    EXPECT_EQ(panel->run.SectionNo, 1);
+    EXPECT_EQ(panel->run.CurrentIndex, 0);
     for (int n = 1; n <= 30; ++n) {
         EXPECT_EQ(cell(n).Value(), QVariant(100 + n)) << n;
     }
@@ -195,9 +198,9 @@ TEST_F(ControlPanel, ListsGiveRouteAndSectionAndCellsBelowTheSectionShowTheZero)
     panel->List3[1]->setCurrentRow(0);
     panel->List3[2]->setCurrentRow(5);
     panel->Command1_Click(0);
-    EXPECT_EQ(DataIo::RouteText, QStringLiteral("00123"));
-    EXPECT_EQ(DataIo::SectionNo, 5);
-    EXPECT_EQ(DataIo::CurrentIndex, 4);
+    EXPECT_EQ(panel->run.RouteText, QStringLiteral("00123"));
+    EXPECT_EQ(panel->run.SectionNo, 5);
+    EXPECT_EQ(panel->run.CurrentIndex, 4);
     for (int n = 1; n <= 4; ++n) {
         EXPECT_EQ(cell(n).Value(), QVariant(0)) << n;
     }
@@ -208,7 +211,7 @@ TEST_F(ControlPanel, ListsGiveRouteAndSectionAndCellsBelowTheSectionShowTheZero)
     for (int i = 0; i < 4; ++i) {
         panel->Command2_Click(0);
     }
-    EXPECT_EQ(DataIo::CurrentIndex, 0);
+    EXPECT_EQ(panel->run.CurrentIndex, 0);
     EXPECT_EQ(cell(4).Value(), QVariant(0));
     EXPECT_EQ(cell(5).Value(), QVariant(105));
 }
@@ -230,15 +233,15 @@ TEST_F(ControlPanel, KeypadEntryIsLimitedAndTheSectionIsClampedToThreeHundred) {
     EXPECT_EQ(panel->Label2[2]->text(), QStringLiteral("999"));
     panel->Command1_Click(1);
     EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_EQ(DataIo::SectionNo, 300);
-    EXPECT_EQ(DataIo::CurrentIndex, 299);
+    EXPECT_EQ(panel->run.SectionNo, 300);
+    EXPECT_EQ(panel->run.CurrentIndex, 299);
     // From section 300 on no fare cell is written: the cells keep the zeros
     // of the route set.
     EXPECT_EQ(cell(30).Value(), QVariant(0));
     panel->Command2_Click(1);
-    EXPECT_EQ(DataIo::CurrentIndex, 300); // row 301
+    EXPECT_EQ(panel->run.CurrentIndex, 300); // row 301
     panel->Command2_Click(1);
-    EXPECT_EQ(DataIo::CurrentIndex, 300);
+    EXPECT_EQ(panel->run.CurrentIndex, 300);
 }
 
 TEST_F(ControlPanel, EmptyKeypadAndSectionZeroMeanRouteZeroSectionOne) {
@@ -246,8 +249,8 @@ TEST_F(ControlPanel, EmptyKeypadAndSectionZeroMeanRouteZeroSectionOne) {
     panel->CommandButton1_Click(11);
     panel->CommandButton1_Click(0);
     panel->Command1_Click(1);
-    EXPECT_EQ(DataIo::SectionNo, 1);
-    EXPECT_EQ(DataIo::RecordCount, 3);
+    EXPECT_EQ(panel->run.SectionNo, 1);
+    EXPECT_EQ(panel->run.RecordCount, 3);
 }
 
 TEST_F(ControlPanel, MissingFareFileShowsOnlyItsMessageAndSteppingStaysAsItWas) {
@@ -266,15 +269,15 @@ TEST_F(ControlPanel, MissingFareFileShowsOnlyItsMessageAndSteppingStaysAsItWas) 
     EXPECT_EQ(boxes.shown.size(), 2u);
     EXPECT_TRUE(panel->Command2[1]->isEnabled());
     panel->Command2_Click(1);
-    EXPECT_EQ(DataIo::CurrentIndex, 1);
+    EXPECT_EQ(panel->run.CurrentIndex, 1);
     EXPECT_EQ(cell(1).Value(), QVariant(201));
 }
 
 TEST_F(ControlPanel, ListsAndKeysPlayTheirSoundsOnChannelOne) {
     const QString route = soundFile("route.wav");
     const QString reset = soundFile("reset.wav");
-    options().txtSelectSound[0]->setText(route);
-    options().txtSelectSound[1]->setText(reset);
+    opt->txtSelectSound[0]->setText(route);
+    opt->txtSelectSound[1]->setText(reset);
     const struct {
         std::function<void()> act;
         QString sound;
@@ -297,7 +300,7 @@ TEST_F(ControlPanel, ListsAndKeysPlayTheirSoundsOnChannelOne) {
 
 TEST_F(ControlPanel, SteppingStopsAtBothEndsWithoutSoundOrRedraw) {
     writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
-    options().txtSelectSound[7]->setText(soundFile("step.wav"));
+    opt->txtSelectSound[7]->setText(soundFile("step.wav"));
     panel->Command1_Click(0);
     sound::MediaControl::instance().clearLog();
     cell(30).setValue(QStringLiteral("x")); // would be overwritten by a redraw
@@ -309,7 +312,7 @@ TEST_F(ControlPanel, SteppingStopsAtBothEndsWithoutSoundOrRedraw) {
     sound::MediaControl::instance().clearLog();
     panel->Command2_Click(1);
     EXPECT_TRUE(commands().empty());
-    EXPECT_EQ(DataIo::CurrentIndex, 2);
+    EXPECT_EQ(panel->run.CurrentIndex, 2);
 }
 
 TEST_F(ControlPanel, StepSoundIsChosenByTheDataColumnOfTheNewRow) {
@@ -319,10 +322,10 @@ TEST_F(ControlPanel, StepSoundIsChosenByTheDataColumnOfTheNewRow) {
     rows[3].Values[40] = 0;
     writeRoute(QStringLiteral("0.hy3"), rows);
     const QString two = soundFile("two.wav");
-    options().txtSelectSound[9]->setText(two);
-    options().txtSelectSound[8]->setText(soundFile("one.wav"));
-    optctl::setOptionValue(options().Option2[1], true);
-    options().Combo1->setCurrentIndex(39);
+    opt->txtSelectSound[9]->setText(two);
+    opt->txtSelectSound[8]->setText(soundFile("one.wav"));
+    optctl::setOptionValue(opt->Option2[1], true);
+    opt->Combo1->setCurrentIndex(39);
     panel->Command1_Click(0);
     sound::MediaControl::instance().clearLog();
 
@@ -343,11 +346,11 @@ TEST_F(ControlPanel, StepSoundIsChosenByTheDataColumnOfTheNewRow) {
 
 TEST_F(ControlPanel, SynchronousStepSoundChangesTheFaresOnlyAfterItHasPlayed) {
     writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
-    options().txtSelectSound[7]->setText(soundFile("step.wav"));
+    opt->txtSelectSound[7]->setText(soundFile("step.wav"));
     panel->Command1_Click(0);
 
     for (const bool synchronous : {true, false}) {
-        optctl::setOptionValue(options().Option6[synchronous ? 0 : 1], true);
+        optctl::setOptionValue(opt->Option6[synchronous ? 0 : 1], true);
         // A timer runs at the first chance the step gives: inside the wait of
         // a synchronous play, or when the row display lets events run.
         QVariant seen;
@@ -367,8 +370,8 @@ TEST_F(ControlPanel, LateNightDoublesFaresButNotMinusOneNorInformationDigits) {
     rows[0].Values[4] = 20000; // its double does not fit 16 bits
     rows[0].TicketNo = 7;
     writeRoute(QStringLiteral("0.hy3"), rows);
-    options().Check3[1]->setCheckState(Qt::Checked);
-    options().Combo4[1]->setCurrentIndex(9);
+    opt->Check3[1]->setCheckState(Qt::Checked);
+    opt->Combo4[1]->setCurrentIndex(9);
     panel->Check2->setChecked(true);
     panel->Command1_Click(0);
     EXPECT_EQ(cell(1).Value(), QVariant(460));
@@ -382,7 +385,7 @@ TEST_F(ControlPanel, InformationDigitsShowPositionRouteAndColumn) {
     std::vector<DataIo::FareRow> rows = fareRoute(12);
     rows[11].Values[40] = 77;
     writeRoute(QStringLiteral("123.hy3"), rows);
-    frmOption& o = options();
+    frmOption& o = *opt;
     o.Check3[0]->setCheckState(Qt::Checked);
     o.Combo4[0]->setCurrentIndex(29);
     o.Check3[4]->setCheckState(Qt::Checked);
@@ -404,7 +407,7 @@ TEST_F(ControlPanel, InformationDigitsShowPositionRouteAndColumn) {
 
 TEST_F(ControlPanel, FirstRowOfTheDataNeverGetsThePrefix) {
     writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
-    options().Combo6->setCurrentIndex(2);
+    opt->Combo6->setCurrentIndex(2);
     panel->Command1_Click(0);
     EXPECT_EQ(strip().picture(), stripShowing(QStringLiteral("停留所1"), 0));
     EXPECT_EQ(strip().TsugiwaMode(), 2);
@@ -436,7 +439,7 @@ TEST_F(ControlPanel, DisplayClearBlanksAndLocksThenShowsTheRowAgain) {
     EXPECT_TRUE(panel->Frame1[0]->isEnabled());
     EXPECT_TRUE(panel->Command2[1]->isEnabled());
     EXPECT_TRUE(panel->Frame6->isEnabled());
-    EXPECT_EQ(panel->grpH_Tape->isEnabled(), mdlH_Tape::SpeechAvailable() != 0);
+    EXPECT_EQ(panel->grpH_Tape->isEnabled(), panel->tape.SpeechAvailable() != 0);
     EXPECT_EQ(cell(1).Value(), QVariant(201));
     EXPECT_EQ(strip().picture(), before);
 }
@@ -470,12 +473,12 @@ TEST_F(ControlPanel, ScrollBarsFeedTheStripAndTheirLabels) {
 
 TEST_F(ControlPanel, SettingsRedrawTheStopNameWithThePrefixEvenOnTheFirstRow) {
     writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
-    options().Combo6->setCurrentIndex(2);
+    opt->Combo6->setCurrentIndex(2);
     panel->Command1_Click(0);
     bool panelsDisabled = false;
     QTimer::singleShot(0, [&] {
         panelsDisabled = !panel->isEnabled() && !form->isEnabled();
-        options().Command4->click(); // "OK"
+        opt->Command4->click(); // "OK"
     });
     panel->Command4_Click();
     EXPECT_TRUE(panelsDisabled);
@@ -518,6 +521,64 @@ TEST_F(ControlPanel, ClosingAsksAndOnYesEmptiesTheStripFirstAndSavesLast) {
     const std::vector<QString> sent = commands();
     ASSERT_GE(sent.size(), 4u);
     EXPECT_EQ(sent.back(), QStringLiteral("close tests417S4"));
+}
+
+} // namespace
+
+namespace {
+
+// A close request to either window goes through the one confirmation: "いいえ"
+// leaves both as they were, "はい" ends the program once. Escape on the panel
+// asks nothing.
+TEST_F(ControlPanel, EitherWindowsCloseRequestAsksOnceAndEndsOnce) {
+    form->show();
+    panel->show();
+    int ended = 0;
+    panel->saveSettings = [] {};
+    panel->onShutdown = [&] { ++ended; };
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(panel, &escape);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(panel->isVisible());
+
+    for (QWidget* target : {static_cast<QWidget*>(form), static_cast<QWidget*>(panel)}) {
+        boxes.shown.clear();
+        boxes.answers = {platform::vbNo};
+        EXPECT_FALSE(target->close()) << target->objectName().toStdString();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("ミモザを終了しますか？"));
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(ended, 0);
+    }
+
+    boxes.shown.clear();
+    boxes.answers = {platform::vbYes};
+    form->close();
+    EXPECT_EQ(ended, 1);
+    // A request still on its way while the program ends asks nothing more.
+    form->close();
+    panel->close();
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(ended, 1);
+}
+
+// ">>" restored from a stored 2 shows pressed and is saved as 2 again, until
+// the operator presses it.
+TEST_F(ControlPanel, APreviewButtonRestoredGrayedIsSavedGrayed) {
+    mdlIniIoEx::CtrlDataInfo& r = mdlIniIoEx::buffer().ctrlDataInfo;
+    r.scrollSpeed = 1;
+    r.previewOpen = 2;
+    panel->SetCtrlDataInfo();
+    EXPECT_TRUE(panel->Check4->isChecked());
+    r.previewOpen = 0;
+    panel->GetCtrlDataInfo();
+    EXPECT_EQ(r.previewOpen, 2);
+    panel->Check4->click();
+    panel->Check4->click();
+    panel->GetCtrlDataInfo();
+    EXPECT_EQ(r.previewOpen, 1);
 }
 
 } // namespace

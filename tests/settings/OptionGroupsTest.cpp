@@ -9,7 +9,7 @@ namespace {
 // Each pair of option buttons excludes only its partner, even where one
 // group's frame holds the frame of another group.
 TEST(OptionGroups, SelectingAnOptionClearsOnlyItsOwnGroup) {
-    frmOption& o = options();
+    frmOption o;
     optctl::setOptionValue(o.Option2[0], true);
     optctl::setOptionValue(o.Option6[1], true);
     optctl::setOptionValue(o.Option2[2], true);
@@ -37,7 +37,7 @@ TEST(OptionGroups, SelectingAnOptionClearsOnlyItsOwnGroup) {
 }
 
 TEST(OptionGroups, ASelectedOptionCanStillBeClearedFromAFile) {
-    frmOption& o = options();
+    frmOption o;
     optctl::setOptionValue(o.Option7[0], true);
     optctl::setOptionValue(o.Option7[0], false);
     EXPECT_FALSE(o.Option7[0]->isChecked());

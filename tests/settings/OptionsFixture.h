@@ -18,17 +18,15 @@
 #include <vector>
 
 /// A fresh options dialog on a fixed date (2026/04/01), with scripted
-/// companion dialogs, an empty settings buffer and no hooks.
+/// companion dialogs and an empty settings buffer.
 class OptionsTest : public ::testing::Test {
 protected:
     OptionsTest() {
         mdlIniIoEx::buffer() = mdlIniIoEx::SettingsBuffer{};
-        optionHooks() = OptionHooks{};
         dlg = std::make_unique<frmOption>();
     }
     ~OptionsTest() override {
         dlg.reset();
-        optionHooks() = OptionHooks{};
         mdlIniIoEx::buffer() = mdlIniIoEx::SettingsBuffer{};
     }
 

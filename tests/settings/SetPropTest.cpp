@@ -1,9 +1,9 @@
 #include "appearance/LoadedDisplay.h"
 
 #include "display/ChimeiCtl_C2.h"
-#include "display/Fonts.h"
 #include "display/H_Degit.h"
 #include "farerun/DataIo.h"
+#include "platform/Fonts.h"
 #include "settings/OptionControls.h"
 
 #include <QComboBox>
@@ -253,9 +253,9 @@ TEST_F(SetPropTest, OkAppliesBeforeTheDialogHides) {
 }
 
 TEST_F(SetPropTest, TheSettingsButtonRedrawsTheStopNameByTheNewOptions) {
-    DataIo::ClearFareTable();
-    DataIo::FareTable[1].StopName = QStringLiteral("駅前");
-    DataIo::CurrentIndex = 0;
+    panel->run.ClearFareTable();
+    panel->run.FareTable[1].StopName = QStringLiteral("駅前");
+    panel->run.CurrentIndex = 0;
     const QColor green(0, 255, 0);
     ASSERT_EQ(count(form.ChimeiCtl->picture(), green), 0);
     QTimer::singleShot(0, &opt, [this] {
@@ -267,19 +267,19 @@ TEST_F(SetPropTest, TheSettingsButtonRedrawsTheStopNameByTheNewOptions) {
     panel->Command4->click();
     EXPECT_TRUE(form.isEnabled());
     EXPECT_GT(count(form.ChimeiCtl->picture().convertToFormat(QImage::Format_RGB32), green), 0);
-    DataIo::ClearFareTable();
 }
 
 // Without a control panel no backlight button is selected: black labels, and
 // no backlight state to apply again.
 TEST(SetPropWithoutControlPanel, LabelsTurnBlackAndThePanelStays) {
     ScopedMsgBoxes boxes;
-    resetOptions();
+    frmOption options;
     Form1 form;
+    options.setDisplay(&form);
     QImage marker(form.size(), QImage::Format_RGB32);
     marker.fill(Qt::magenta);
     form.setPicture(QPixmap::fromImage(marker));
-    options().SetProp();
+    options.SetProp();
     for (int n = 1; n <= 30; ++n) {
         EXPECT_EQ(form.lblSeiriNum[static_cast<size_t>(n)]->palette().color(QPalette::WindowText),
                   QColor(0, 0, 0))

@@ -3,6 +3,7 @@
 #include "companion/Cp932.h"
 #include "display/ChimeiCtl_C2.h"
 #include "display/H_Degit.h"
+#include "platform/Twips.h"
 #include "settings/OptionControls.h"
 
 #include <QCheckBox>
@@ -268,14 +269,14 @@ TEST(SettingsFilePositions, ConvertBetweenPixelsAndTwipsWithoutLeavingTheRange) 
         {std::numeric_limits<int>::min(), kMin},
     };
     for (const Case& c : toTwips) {
-        EXPECT_EQ(mdlIniIoEx::toTwips(c.px), c.twips) << c.px;
+        EXPECT_EQ(platform::toTwips(c.px), c.twips) << c.px;
     }
     // Whatever a file holds comes back to a place on the same side, never
     // wrapped round to the other end.
     for (const int32_t twips : {kMin, kMin + 7, -8, -7, 7, 8, kMax - 7, kMax}) {
-        const int px = mdlIniIoEx::toPixels(twips);
+        const int px = platform::toPixels(twips);
         EXPECT_EQ(px, static_cast<int>(std::lround(twips / 15.0))) << twips;
-        const int32_t back = mdlIniIoEx::toTwips(px);
+        const int32_t back = platform::toTwips(px);
         EXPECT_LE(std::abs(static_cast<int64_t>(back) - twips), 7) << twips;
         EXPECT_EQ(back < 0, px < 0) << twips;
     }
@@ -307,10 +308,9 @@ TEST(SettingsFileName, IsTheProgramsFolderAndNameWithTheExtensionIn4) {
 class SettingsFileWindows : public LoadedDisplay {
 protected:
     SettingsFileWindows() {
+        // The control panel saves through the real procedure, as wired for
+        // the program.
         mdlIniIoEx::setExecutablePath(dir.filePath(QStringLiteral("417")));
-        // A start where the settings come last: the control panel saves
-        // through the real procedure.
-        panel->saveSettings = mdlIniIoEx::SaveSettings;
     }
     ~SettingsFileWindows() override {
         mdlIniIoEx::setExecutablePath(QString());
@@ -341,6 +341,8 @@ protected:
         return hit == panel->Frame1[0] || panel->Frame1[0]->isAncestorOf(hit) ? 0 : 1;
     }
     H_Degit& cell(int n) { return *form.Degit[static_cast<size_t>(n)]; }
+    void load() { mdlIniIoEx::LoadSettings(system.windows.settingsWindows()); }
+    void save() { mdlIniIoEx::SaveSettings(system.windows.settingsWindows()); }
 
     /// What a start shows before the settings file is read: records 1 to 6
     /// of the options, the windows, the display.
@@ -379,7 +381,7 @@ TEST_F(SettingsFileWindows, WithoutAFileNothingChangesNothingIsShownAndNoFileIsM
     const QPoint panelAt = panel->pos();
     const int speed = panel->HScroll1[0]->value();
 
-    mdlIniIoEx::LoadSettings();
+    load();
 
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
@@ -438,7 +440,7 @@ TEST_F(SettingsFileWindows, WhatTheExitSavesTheNextStartRestores) {
     EXPECT_EQ(bytes.size(), SettingsFile::kEmptyTextsSize + texts);
 
     // A fresh start: defaults everywhere, windows at their start places.
-    resetOptions();
+    resetOptions(opt);
     panel->HScroll1[0]->setValue(1);
     panel->HScroll1[1]->setValue(0);
     panel->Check2->setCheckState(Qt::Unchecked);
@@ -453,7 +455,7 @@ TEST_F(SettingsFileWindows, WhatTheExitSavesTheNextStartRestores) {
     }
     ASSERT_NE(optionValues(), saved);
 
-    mdlIniIoEx::LoadSettings();
+    load();
 
     EXPECT_TRUE(boxes.shown.size() == 1u) << boxes.shown.back().prompt.toStdString();
     const SettingsBuffer restored = optionValues();
@@ -493,13 +495,13 @@ TEST_F(SettingsFileWindows, WhatTheExitSavesTheNextStartRestores) {
     EXPECT_TRUE(form.ChimeiCtl->TsugiwaBold());
     EXPECT_FALSE(label(5)->isVisible());
     // Saved again unchanged, the file is the same to the byte.
-    mdlIniIoEx::SaveSettings();
+    save();
     EXPECT_EQ(fileBytes().toHex().toStdString(), bytes.toHex().toStdString());
 }
 
 TEST_F(SettingsFileWindows, AShorterSaveLeavesNothingOfALongerOldFile) {
     writeBytes(QByteArray(5000, '\x7F'));
-    mdlIniIoEx::SaveSettings();
+    save();
     EXPECT_TRUE(boxes.shown.empty());
     const QByteArray bytes = fileBytes();
     EXPECT_EQ(bytes, SettingsFile::encode(mdlIniIoEx::buffer()));
@@ -511,7 +513,7 @@ TEST_F(SettingsFileWindows, AnEmptyFileIsAStartWithoutSettings) {
     writeBytes(QByteArray());
     const Start before = start();
 
-    mdlIniIoEx::LoadSettings();
+    load();
 
     EXPECT_TRUE(boxes.shown.empty());
     expectStart(before);
@@ -551,7 +553,7 @@ TEST_F(SettingsFileWindows, ABrokenFileChangesNothingIsNamedInTheBoxAndMovedAsid
         boxes.shown.clear();
         writeBytes(c.bytes);
 
-        mdlIniIoEx::LoadSettings();
+        load();
 
         ASSERT_EQ(boxes.shown.size(), 1u);
         const QString prompt = boxes.shown[0].prompt;
@@ -569,7 +571,7 @@ TEST_F(SettingsFileWindows, ABrokenFileChangesNothingIsNamedInTheBoxAndMovedAsid
         ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
         EXPECT_TRUE(aside.readAll() == c.bytes);
         aside.remove();
-        mdlIniIoEx::SaveSettings();
+        save();
         EXPECT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(refusal(fileBytes()), 0);
         EXPECT_EQ(SettingsFile::decode(fileBytes()).ctrlDataInfo.scrollSpeed, 1);
@@ -581,7 +583,7 @@ TEST_F(SettingsFileWindows, AFolderInPlaceOfTheFileIsNamedInTheBoxAndLeftAlone) 
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("417.in4")));
     const Start before = start();
 
-    mdlIniIoEx::LoadSettings();
+    load();
 
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].prompt.startsWith(QStringLiteral("エラー Code:75\r\n")));
@@ -609,7 +611,7 @@ TEST_F(SettingsFileWindows, RestoreProceduresRefuseWhatTheirControlsCannotHold) 
         b.chimeiInfo.fontMode = -1;
         c.edit(b);
         writeBytes(SettingsFile::encode(b));
-        mdlIniIoEx::LoadSettings();
+        load();
         ASSERT_EQ(boxes.shown.size(), 1u) << c.what;
         EXPECT_TRUE(boxes.shown[0].prompt.startsWith(
             QStringLiteral("エラー Code:%1\r\n内容:").arg(c.number)))
@@ -631,7 +633,7 @@ TEST_F(SettingsFileWindows, AFailedSaveShowsTheBoxKeepsTheOldFileAndTheExitGoesO
     getrlimit(RLIMIT_FSIZE, &saved);
     std::vector<Way> ways = {
         // A folder without write permission (root may write anywhere).
-        {"read-only folder", mdlIniIoEx::kErrPermissionDenied,
+        {"read-only folder", platform::err::kPermissionDenied,
          [&] { QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner); },
          [&] {
              QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -641,7 +643,7 @@ TEST_F(SettingsFileWindows, AFailedSaveShowsTheBoxKeepsTheOldFileAndTheExitGoesO
     // The disk takes nothing, or fills part way through the content. The
     // save itself keeps the signal of the limit from ending the program.
     for (const rlim_t limit : {rlim_t{0}, rlim_t{200}}) {
-        ways.push_back({limit == 0 ? "disk full" : "disk full part way", mdlIniIoEx::kErrDiskFull,
+        ways.push_back({limit == 0 ? "disk full" : "disk full part way", platform::err::kDiskFull,
                         [&saved, limit] {
                             struct rlimit small = saved;
                             small.rlim_cur = limit;
@@ -649,8 +651,11 @@ TEST_F(SettingsFileWindows, AFailedSaveShowsTheBoxKeepsTheOldFileAndTheExitGoesO
                         },
                         [&saved] { setrlimit(RLIMIT_FSIZE, &saved); }});
     }
+    // The first way goes through the exit, which ends once; the others save
+    // as the exit does.
+    bool exited = false;
     for (const Way& way : ways) {
-        if (way.number == mdlIniIoEx::kErrPermissionDenied && geteuid() == 0) {
+        if (way.number == platform::err::kPermissionDenied && geteuid() == 0) {
             continue;
         }
         boxes.shown.clear();
@@ -658,16 +663,22 @@ TEST_F(SettingsFileWindows, AFailedSaveShowsTheBoxKeepsTheOldFileAndTheExitGoesO
         bool ended = false;
         panel->onShutdown = [&] { ended = true; };
         way.block();
-        panel->close();
+        if (!exited) {
+            panel->close();
+        } else {
+            save();
+        }
         way.unblock();
-        EXPECT_TRUE(ended) << way.what;
-        ASSERT_EQ(boxes.shown.size(), 2u) << way.what;
-        EXPECT_EQ(boxes.shown[1].prompt,
+        const size_t box = exited ? 0 : 1; // after the exit question
+        EXPECT_EQ(ended, !exited) << way.what;
+        exited = true;
+        ASSERT_EQ(boxes.shown.size(), box + 1) << way.what;
+        EXPECT_EQ(boxes.shown[box].prompt,
                   mdlIniIoEx::errorMessage(way.number,
                                            mdlIniIoEx::SettingsError(way.number).description()))
             << way.what;
-        EXPECT_EQ(boxes.shown[1].style, platform::vbOKOnly);
-        EXPECT_EQ(boxes.shown[1].title, platform::kAppTitle);
+        EXPECT_EQ(boxes.shown[box].style, platform::vbOKOnly);
+        EXPECT_EQ(boxes.shown[box].title, platform::kAppTitle);
         EXPECT_EQ(fileBytes(), old) << way.what;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << way.what;
     }

@@ -1,4 +1,5 @@
 #include "settings/OptionsFixture.h"
+#include "support/LoadedSystem.h"
 
 #include "display/H_Degit.h"
 
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
@@ -671,12 +673,22 @@ TEST_F(OptionsTest, EscapeAndTheWindowManagersCloseLeaveTheDialogOpen) {
 }
 
 TEST(OptionsInstance, IsOneLoadedHiddenDialog) {
-    frmOption& a = options();
-    frmOption& b = options();
-    EXPECT_EQ(&a, &b);
+    ScopedManualClock clock;
+    ScopedMsgBoxes boxes;
+    LoadedSystem system;
+    system.start();
+    frmOption& a = system.opt;
     EXPECT_FALSE(a.isVisible());
     EXPECT_EQ(a.Combo2->count(), 12);
     EXPECT_EQ(optctl::checkValue(a.Check1), 1);
+    // "設定..." on the control panel opens this very dialog.
+    const QWidget* opened = nullptr;
+    QTimer::singleShot(0, &a, [&] {
+        opened = QApplication::activeModalWidget();
+        a.Command4->click();
+    });
+    system.panel.Command4->click();
+    EXPECT_EQ(opened, &a);
 }
 
 TEST_F(OptionsTest, ControlsAreDrawnInTheirColours) {

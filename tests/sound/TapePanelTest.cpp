@@ -9,7 +9,7 @@
 #include "sound/SoundFiles.h"
 #include "sound/TapeRecorder.h"
 #include "support/Fixtures.h"
-#include "support/OptionsReset.h"
+#include "support/LoadedSystem.h"
 #include "support/ScriptedCompanion.h"
 
 #include <QGroupBox>
@@ -28,26 +28,19 @@ struct TapePanel : ::testing::Test {
     ScopedMsgBoxes boxes;
     ScopedCompanion companionGuard;
     soundtest::ScopedPullOutput audio;
-    ScopedSpeech speech;
     QTemporaryDir fares;
     QTemporaryDir tapes;
-    std::unique_ptr<Form1> form;
-    frmCtl* panel = nullptr;
+    LoadedSystem system;
+    ScopedSpeech speech{system.panel.tape};
+    Form1* form = &system.form;
+    frmCtl* panel = &system.panel;
+    frmOption* opt = &system.opt;
 
     void SetUp() override {
-        resetFareRun();
-        resetOptions();
-        form = std::make_unique<Form1>();
-        form->Form_Load();
-        panel = ctl();
-        ASSERT_NE(panel, nullptr);
+        system.start();
         // Folders without a trailing separator: the route set adds it.
-        options().Text2[0]->setText(fares.path());
-        options().Text2[1]->setText(tapes.path());
-    }
-    void TearDown() override {
-        form.reset();
-        resetOptions();
+        opt->Text2[0]->setText(fares.path());
+        opt->Text2[1]->setText(tapes.path());
     }
 
     void writeFares(const char* route, int stops) {
@@ -137,8 +130,8 @@ TEST_F(TapePanel, AMissingOrEmptyFileDisablesTheFrameWhileTheFaresStillLoad) {
         }
         routeSet(route, "002");
         EXPECT_FALSE(panel->grpH_Tape->isEnabled());
-        EXPECT_EQ(DataIo::RecordCount, 4);
-        EXPECT_EQ(DataIo::CurrentIndex, 1);
+        EXPECT_EQ(panel->run.RecordCount, 4);
+        EXPECT_EQ(panel->run.CurrentIndex, 1);
         EXPECT_TRUE(panel->Command2[1]->isEnabled());
         EXPECT_TRUE(boxes.shown.empty());
     }
@@ -146,39 +139,39 @@ TEST_F(TapePanel, AMissingOrEmptyFileDisablesTheFrameWhileTheFaresStillLoad) {
 
 TEST_F(TapePanel, StepFlagStepsTheFareDisplayWithItsOwnSound) {
     ASSERT_TRUE(soundtest::writeWav(fares.filePath("step.wav"), 0.25f, 50));
-    options().txtSelectSound[7]->setText(fares.filePath("step.wav"));
+    opt->txtSelectSound[7]->setText(fares.filePath("step.wav"));
     writeFares("12", 6);
     writeTape("12tp.csv", "一,0,0\r\n二,1,0\r\n三,0,0\r\n");
     routeSet("00012", "002");
-    ASSERT_EQ(DataIo::CurrentIndex, 1);
+    ASSERT_EQ(panel->run.CurrentIndex, 1);
     sound::MediaControl::instance().clearLog();
 
     panel->cmdTapeNext->click(); // 一: no step
-    EXPECT_EQ(DataIo::CurrentIndex, 1);
+    EXPECT_EQ(panel->run.CurrentIndex, 1);
     EXPECT_FALSE(opened(QStringLiteral("step.wav")));
     panel->cmdTapeNext->click(); // 二: spoken, then the display steps forward
-    EXPECT_EQ(DataIo::CurrentIndex, 2);
+    EXPECT_EQ(panel->run.CurrentIndex, 2);
     EXPECT_TRUE(opened(QStringLiteral("step.wav")));
-    EXPECT_EQ(form->Degit[5]->Value(), QVariant(DataIo::FareTable[3].Values[5]));
+    EXPECT_EQ(form->Degit[5]->Value(), QVariant(panel->run.FareTable[3].Values[5]));
     EXPECT_EQ(speech.takeSpoken(),
               (std::vector<QString>{QStringLiteral("一"), QStringLiteral("二")}));
 
     panel->cmdTapeBack->click(); // back to 一: no step
-    EXPECT_EQ(DataIo::CurrentIndex, 2);
+    EXPECT_EQ(panel->run.CurrentIndex, 2);
 }
 
 TEST_F(TapePanel, BackAtAFirstEntryWithStepFlagStepsBackEveryPress) {
     writeFares("12", 6);
     writeTape("12tp.csv", "一,1,0\r\n二,0,0\r\n");
     routeSet("00012", "004");
-    ASSERT_EQ(DataIo::CurrentIndex, 3);
+    ASSERT_EQ(panel->run.CurrentIndex, 3);
     panel->cmdTapeBack->click(); // right after the load: to 一 silently, and a step
-    EXPECT_EQ(mdlH_Tape::TapeIndex(), 1);
-    EXPECT_EQ(DataIo::CurrentIndex, 2);
+    EXPECT_EQ(panel->tape.TapeIndex(), 1);
+    EXPECT_EQ(panel->run.CurrentIndex, 2);
     EXPECT_TRUE(speech.takeSpoken().empty());
     panel->cmdTapeBack->click();
     panel->cmdTapeBack->click();
-    EXPECT_EQ(DataIo::CurrentIndex, 0);
+    EXPECT_EQ(panel->run.CurrentIndex, 0);
     EXPECT_TRUE(speech.takeSpoken().empty());
 }
 
@@ -198,3 +191,26 @@ TEST_F(TapePanel, VersionTextCreditsTheVoice) {
     EXPECT_TRUE(frmCtl::versionText().contains(QStringLiteral("HTS Voice \"Mei\"")));
     EXPECT_TRUE(frmCtl::versionText().contains(QStringLiteral("CC BY 3.0")));
 }
+
+namespace {
+
+// A refused route (count 0) still loads its announcements: their step flags
+// must not walk the run into rows the route does not have.
+TEST_F(TapePanel, StepFlagsAfterARefusedRouteKeepTheRunOnItsFirstRow) {
+    ASSERT_TRUE(writeBytes(fares.filePath("5.hy3"), routeBytes({})));
+    std::string lines;
+    for (int i = 0; i < 20; ++i) {
+        lines += "次は,1,0\r\n";
+    }
+    writeTape("5tp.csv", lines.c_str());
+    routeSet("00005", "001");
+    ASSERT_EQ(boxes.shown.size(), 1u); // the count-0 message
+    ASSERT_TRUE(panel->cmdTapeNext->isEnabled());
+    for (int press = 0; press < 300; ++press) {
+        panel->cmdTapeNext->click();
+        ASSERT_EQ(panel->run.CurrentIndex, 0) << press;
+    }
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+} // namespace

@@ -56,21 +56,24 @@ private:
 };
 
 /// Installs the recording engine (or none: no speech on this machine) and an
-/// operating system name for the lifetime of the guard.
+/// operating system name on tape for the lifetime of the guard.
 struct ScopedSpeech {
     std::shared_ptr<SpeechLog> log = std::make_shared<SpeechLog>();
-    explicit ScopedSpeech(bool engineAvailable = true, QString os = QStringLiteral("Debian")) {
-        mdlH_Tape::setOsInfoSource([os] { return os; });
+    mdlH_Tape::Tape& tape;
+    explicit ScopedSpeech(mdlH_Tape::Tape& on, bool engineAvailable = true,
+                          QString os = QStringLiteral("Debian"))
+        : tape(on) {
+        tape.setOsInfoSource([os] { return os; });
         if (engineAvailable) {
-            mdlH_Tape::setEngineFactory([l = log] { return std::make_unique<RecordingEngine>(l); });
+            tape.setEngineFactory([l = log] { return std::make_unique<RecordingEngine>(l); });
         } else {
-            mdlH_Tape::setEngineFactory([] { return std::unique_ptr<speech::SpeechEngine>(); });
+            tape.setEngineFactory([] { return std::unique_ptr<speech::SpeechEngine>(); });
         }
     }
     ~ScopedSpeech() {
-        mdlH_Tape::releaseSpeechObject();
-        mdlH_Tape::setEngineFactory({});
-        mdlH_Tape::setOsInfoSource({});
+        tape.releaseSpeechObject();
+        tape.setEngineFactory({});
+        tape.setOsInfoSource({});
     }
     ScopedSpeech(const ScopedSpeech&) = delete;
     ScopedSpeech& operator=(const ScopedSpeech&) = delete;

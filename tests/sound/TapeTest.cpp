@@ -43,8 +43,7 @@ struct Frame {
     }
 };
 
-void resetSoundOptions() {
-    frmOption& o = options();
+void resetSoundOptions(frmOption& o) {
     for (size_t i = 3; i <= 6; ++i) {
         o.txtSelectSound[i]->clear();
     }
@@ -56,20 +55,19 @@ struct Tape : ::testing::Test {
     soundtest::ScopedPullOutput audio;
     QTemporaryDir dir;
     Frame frame;
-    std::unique_ptr<ScopedSpeech> speech = std::make_unique<ScopedSpeech>();
+    frmOption options;
+    mdlH_Tape::Tape tape{options};
+    std::unique_ptr<ScopedSpeech> speech = std::make_unique<ScopedSpeech>(tape);
 
-    void SetUp() override { resetSoundOptions(); }
-    void TearDown() override { resetSoundOptions(); }
+    void SetUp() override { resetSoundOptions(options); }
 
     QString folder() const { return dir.path() + QLatin1Char('/'); }
     void writeTape(const char* route, const char* utf8) {
         ASSERT_TRUE(soundtest::writeBytes(dir.filePath(QLatin1String(route) + "tp.csv"),
                                           cp932::encode(QString::fromUtf8(utf8))));
     }
-    void init() { mdlH_Tape::TapeInit(&frame.box); }
-    void load(const char* route) {
-        mdlH_Tape::TapeLoadRoute(&frame.box, folder(), QLatin1String(route));
-    }
+    void init() { tape.TapeInit(&frame.box); }
+    void load(const char* route) { tape.TapeLoadRoute(&frame.box, folder(), QLatin1String(route)); }
     std::vector<QString> texts(std::initializer_list<const char*> list) {
         std::vector<QString> v;
         for (const char* t : list) {
@@ -90,15 +88,15 @@ struct Tape : ::testing::Test {
 
 TEST_F(Tape, InitShowsAvailabilityOnTheFrameOnly) {
     init();
-    EXPECT_EQ(mdlH_Tape::SpeechAvailable(), -1);
+    EXPECT_EQ(tape.SpeechAvailable(), -1);
     EXPECT_EQ(frame.box.title(), QStringLiteral("音合使用可"));
     EXPECT_TRUE(frame.box.isEnabled());
     EXPECT_FALSE(frame.buttonsEnabled()); // until a route's file is loaded
 
     speech.reset(); // one guard at a time
-    speech = std::make_unique<ScopedSpeech>(false);
+    speech = std::make_unique<ScopedSpeech>(tape, false);
     init();
-    EXPECT_EQ(mdlH_Tape::SpeechAvailable(), 0);
+    EXPECT_EQ(tape.SpeechAvailable(), 0);
     EXPECT_EQ(frame.box.title(), QStringLiteral("音合使用不可"));
     EXPECT_FALSE(frame.box.isEnabled());
 }
@@ -108,14 +106,14 @@ TEST_F(Tape, OnVistaThereIsNoSpeechAndNoFileIsRead) {
     writeTape("12", "a,0,0\r\nb,0,0\r\n");
     init();
     load("1");
-    mdlH_Tape::setOsInfoSource([] { return QStringLiteral("Windows Vista"); });
+    tape.setOsInfoSource([] { return QStringLiteral("Windows Vista"); });
     init();
-    EXPECT_EQ(mdlH_Tape::SpeechAvailable(), 0);
+    EXPECT_EQ(tape.SpeechAvailable(), 0);
     EXPECT_EQ(frame.box.title(), QStringLiteral("音合使用不可"));
     EXPECT_FALSE(frame.box.isEnabled());
     load("12");
     EXPECT_FALSE(frame.box.isEnabled());
-    EXPECT_EQ(mdlH_Tape::TapeCount(), 1); // the file of route 12 was not read
+    EXPECT_EQ(tape.TapeCount(), 1); // the file of route 12 was not read
 }
 
 TEST_F(Tape, LoadEnablesFrameAndButtonsAndStartsBeforeTheFirst) {
@@ -124,13 +122,13 @@ TEST_F(Tape, LoadEnablesFrameAndButtonsAndStartsBeforeTheFirst) {
     load("12");
     EXPECT_TRUE(frame.box.isEnabled());
     EXPECT_TRUE(frame.buttonsEnabled());
-    EXPECT_EQ(mdlH_Tape::TapeCount(), 2);
-    EXPECT_EQ(mdlH_Tape::TapeIndex(), 0);
-    EXPECT_EQ(mdlH_Tape::TapeStepFlag(2), 1);
-    EXPECT_EQ(mdlH_Tape::TapeSoundFlag(1), 1);
+    EXPECT_EQ(tape.TapeCount(), 2);
+    EXPECT_EQ(tape.TapeIndex(), 0);
+    EXPECT_EQ(tape.TapeStepFlag(2), 1);
+    EXPECT_EQ(tape.TapeSoundFlag(1), 1);
     for (int32_t outside : {0, 3, -1}) {
-        EXPECT_EQ(mdlH_Tape::TapeStepFlag(outside), 0);
-        EXPECT_EQ(mdlH_Tape::TapeSoundFlag(outside), 0);
+        EXPECT_EQ(tape.TapeStepFlag(outside), 0);
+        EXPECT_EQ(tape.TapeSoundFlag(outside), 0);
     }
 }
 
@@ -139,29 +137,29 @@ TEST_F(Tape, NextAndBackWalkTheListAndStopAtItsEnds) {
     init();
     load("1");
     for (int i = 0; i < 4; ++i) {
-        mdlH_Tape::TapeNext();
+        tape.TapeNext();
     }
     EXPECT_EQ(speech->takeSpoken(), texts({"一", "二", "三"}));
-    EXPECT_EQ(mdlH_Tape::TapeIndex(), 3);
+    EXPECT_EQ(tape.TapeIndex(), 3);
     for (int i = 0; i < 3; ++i) {
-        mdlH_Tape::TapeBack();
+        tape.TapeBack();
     }
     EXPECT_EQ(speech->takeSpoken(), texts({"二", "一"}));
-    EXPECT_EQ(mdlH_Tape::TapeIndex(), 1);
+    EXPECT_EQ(tape.TapeIndex(), 1);
 }
 
 TEST_F(Tape, BackRightAfterALoadGoesToTheFirstSilently) {
     writeTape("1", "一,0,1\r\n二,0,0\r\n三,0,0\r\n");
-    options().txtSelectSound[4]->setText(dir.filePath("flag1.wav"));
+    options.txtSelectSound[4]->setText(dir.filePath("flag1.wav"));
     ASSERT_TRUE(soundtest::writeWav(dir.filePath("flag1.wav"), 0.25f, 50));
     init();
     load("1");
     sound::MediaControl::instance().clearLog();
-    mdlH_Tape::TapeBack();
-    EXPECT_EQ(mdlH_Tape::TapeIndex(), 1);
+    tape.TapeBack();
+    EXPECT_EQ(tape.TapeIndex(), 1);
     EXPECT_TRUE(speech->log->calls.empty());
     EXPECT_TRUE(commands().empty());
-    mdlH_Tape::TapeNext();
+    tape.TapeNext();
     EXPECT_EQ(speech->takeSpoken(), texts({"二"}));
 }
 
@@ -169,7 +167,7 @@ TEST_F(Tape, SpeakStopsFirstAndStopsAgainWhenTheStatusSaysSo) {
     writeTape("1", "一,0,0\r\n");
     init();
     load("1");
-    mdlH_Tape::TapeNext();
+    tape.TapeNext();
     const std::vector<QString> plain{QStringLiteral("stop"), QStringLiteral("speak:一"),
                                      QStringLiteral("status")};
     EXPECT_EQ(speech->log->calls, plain);
@@ -177,7 +175,7 @@ TEST_F(Tape, SpeakStopsFirstAndStopsAgainWhenTheStatusSaysSo) {
     speech->log->calls.clear();
     speech->log->statusAfterSpeak = speech::status::kFailed;
     int32_t n = 1;
-    EXPECT_TRUE(mdlH_Tape::TapeSpeak(n));
+    EXPECT_TRUE(tape.TapeSpeak(n));
     std::vector<QString> again = plain;
     again.push_back(QStringLiteral("stop"));
     EXPECT_EQ(speech->log->calls, again);
@@ -185,12 +183,12 @@ TEST_F(Tape, SpeakStopsFirstAndStopsAgainWhenTheStatusSaysSo) {
     // A failing speak ends the step there, silently.
     speech->log->calls.clear();
     speech->log->failSpeak = true;
-    EXPECT_FALSE(mdlH_Tape::TapeSpeak(n));
+    EXPECT_FALSE(tape.TapeSpeak(n));
     EXPECT_EQ(speech->log->calls,
               (std::vector<QString>{QStringLiteral("stop"), QStringLiteral("speak:一")}));
 
     speech->log->calls.clear();
-    mdlH_Tape::TapeStop();
+    tape.TapeStop();
     EXPECT_EQ(speech->log->calls, std::vector<QString>{QStringLiteral("stop")});
 }
 
@@ -200,7 +198,7 @@ TEST_F(Tape, SoundBeforeTheAnnouncementByOptionAndFlag) {
     const char* const files[] = {"fixed.wav", "one.wav", "two.wav", "three.wav"};
     for (size_t i = 0; i < 4; ++i) {
         ASSERT_TRUE(soundtest::writeWav(dir.filePath(files[i]), 0.25f, 50));
-        options().txtSelectSound[3 + i]->setText(dir.filePath(files[i]));
+        options.txtSelectSound[3 + i]->setText(dir.filePath(files[i]));
     }
     // Flags of the five entries: 2, 0, 4, 3, 1.
     writeTape("1", "a,0,2\r\nb,0,0\r\nc,0,4\r\nd,0,3\r\ne,0,1\r\n");
@@ -222,19 +220,19 @@ TEST_F(Tape, SoundBeforeTheAnnouncementByOptionAndFlag) {
     };
 
     // Flag mode: next by flag; flags 0 and 4 play nothing but still speak.
-    optctl::setOptionValue(options().Option2[3], true);
+    optctl::setOptionValue(options.Option2[3], true);
     for (int i = 0; i < 5; ++i) {
-        mdlH_Tape::TapeNext();
+        tape.TapeNext();
     }
     EXPECT_EQ(played(s3), names({"two.wav", "three.wav", "one.wav"}));
     EXPECT_EQ(speech->takeSpoken().size(), 5u);
 
     // Fixed mode: next always plays the fixed sound; back still by flag, on S2.
-    optctl::setOptionValue(options().Option2[2], true);
+    optctl::setOptionValue(options.Option2[2], true);
     sound::MediaControl::instance().clearLog();
-    mdlH_Tape::TapeBack(); // d, flag 3
-    mdlH_Tape::TapeBack(); // c, flag 4
-    mdlH_Tape::TapeNext(); // d
+    tape.TapeBack(); // d, flag 3
+    tape.TapeBack(); // c, flag 4
+    tape.TapeNext(); // d
     EXPECT_EQ(played(s2), names({"three.wav"}));
     EXPECT_EQ(played(s3), names({"fixed.wav"}));
     EXPECT_EQ(speech->takeSpoken(), texts({"d", "c", "d"}));
@@ -242,7 +240,7 @@ TEST_F(Tape, SoundBeforeTheAnnouncementByOptionAndFlag) {
 
 TEST_F(Tape, SynchronousSoundEndsBeforeTheSpeechStarts) {
     ASSERT_TRUE(soundtest::writeWav(dir.filePath("fixed.wav"), 0.25f, 50));
-    options().txtSelectSound[3]->setText(dir.filePath("fixed.wav"));
+    options.txtSelectSound[3]->setText(dir.filePath("fixed.wav"));
     writeTape("1", "a,0,0\r\nb,0,0\r\n");
     init();
     load("1");
@@ -255,10 +253,10 @@ TEST_F(Tape, SynchronousSoundEndsBeforeTheSpeechStarts) {
                           {false, QStringLiteral("play ") + s3 + QStringLiteral(" from 0")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sync);
-        optctl::setOptionValue(options().Option7[c.sync ? 0 : 1], true);
+        optctl::setOptionValue(options.Option7[c.sync ? 0 : 1], true);
         sound::MediaControl::instance().clearLog();
         speech->log->mediaAtSpeak.clear();
-        mdlH_Tape::TapeNext();
+        tape.TapeNext();
         ASSERT_EQ(speech->log->mediaAtSpeak.size(), 1u);
         const std::vector<QString> sent = commands();
         ASSERT_EQ(speech->log->mediaAtSpeak[0], sent.size()); // all sent before the speech
@@ -272,14 +270,14 @@ TEST_F(Tape, AShorterFileReplacesALongerOne) {
     init();
     load("8");
     for (int i = 0; i < 6; ++i) {
-        mdlH_Tape::TapeNext();
+        tape.TapeNext();
     }
     load("5");
-    EXPECT_EQ(mdlH_Tape::TapeCount(), 5);
-    EXPECT_EQ(mdlH_Tape::TapeIndex(), 0);
+    EXPECT_EQ(tape.TapeCount(), 5);
+    EXPECT_EQ(tape.TapeIndex(), 0);
     speech->takeSpoken();
     for (int i = 0; i < 7; ++i) {
-        mdlH_Tape::TapeNext();
+        tape.TapeNext();
     }
     EXPECT_EQ(speech->takeSpoken(), texts({"a", "b", "c", "d", "e"}));
 }
@@ -297,10 +295,10 @@ TEST_F(Tape, MissingEmptyOrFaultyFileDisablesTheFrame) {
         ASSERT_TRUE(frame.box.isEnabled());
         load(route);
         EXPECT_FALSE(frame.box.isEnabled());
-        EXPECT_EQ(mdlH_Tape::TapeCount(), 0);
+        EXPECT_EQ(tape.TapeCount(), 0);
         frame.box.setEnabled(true); // as a display clear gives it back
-        mdlH_Tape::TapeNext();
-        mdlH_Tape::TapeBack();
+        tape.TapeNext();
+        tape.TapeBack();
         EXPECT_TRUE(speech->takeSpoken().empty());
     }
 }
@@ -309,7 +307,7 @@ TEST_F(Tape, AdjustShowsTheDialogOwnedByThePanel) {
     QWidget panel;
     frame.box.setParent(&panel);
     init();
-    mdlH_Tape::TapeAdjust();
+    tape.TapeAdjust();
     EXPECT_EQ(speech->log->calls, std::vector<QString>{QStringLiteral("adjust:音声の調節")});
     EXPECT_EQ(speech->log->adjustOwner, &panel);
     frame.box.setParent(nullptr);
@@ -317,11 +315,11 @@ TEST_F(Tape, AdjustShowsTheDialogOwnedByThePanel) {
 
 TEST_F(Tape, ReleaseSpeechDropsTheSpeechObject) {
     init();
-    ASSERT_NE(mdlH_Tape::speechObject(), nullptr);
-    ApiLib::ReleaseSpeech();
+    ASSERT_NE(tape.speechObject(), nullptr);
+    ApiLib::ReleaseSpeech(tape);
     EXPECT_TRUE(speech->log->released);
-    EXPECT_EQ(mdlH_Tape::speechObject(), nullptr);
-    mdlH_Tape::TapeStop(); // harmless afterwards
+    EXPECT_EQ(tape.speechObject(), nullptr);
+    tape.TapeStop(); // harmless afterwards
 }
 
 TEST(ApiLibFileExists, OnlyNormalFilesCount) {

@@ -1,4 +1,4 @@
-#include "display/Fonts.h"
+#include "platform/Fonts.h"
 
 #include <QFont>
 #include <QStringList>

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "display/Form1.h"
+#include "settings/frmOption.h"
+#include "settings/mdlIniIoEx.h"
+
+class frmCtl;
+
+/// The three windows of the run, built and wired in this one place: the
+/// options dialog, the fare display window and the control panel, a Qt child
+/// of the display window so that it stays above it and has no task-bar entry
+/// of its own. Each gets the references it needs; no window looks another up.
+///
+/// The layers below run one way: app builds on farerun (the control panel
+/// and the run), which builds on settings, sound, appearance and display, on
+/// top of companion and platform.
+class Windows {
+public:
+    Windows();
+    ~Windows();
+    Windows(const Windows&) = delete;
+    Windows& operator=(const Windows&) = delete;
+
+    /// The start: the display window's load, which ends with the settings
+    /// file.
+    void start();
+
+    /// What the settings file reads and writes.
+    mdlIniIoEx::SettingsWindows settingsWindows();
+
+    frmOption options;
+    Form1 display;
+    frmCtl& panel;
+};

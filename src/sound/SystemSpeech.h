@@ -1,0 +1,13 @@
+#pragma once
+
+#include "sound/SpeechEngine.h"
+
+#include <memory>
+
+namespace speech {
+
+/// The best engine this machine offers: Open JTalk with the "mei" voice, else
+/// eSpeak NG fed kana readings from MeCab; null when neither can be used.
+std::unique_ptr<SpeechEngine> createSystemEngine();
+
+} // namespace speech

@@ -1,0 +1,15 @@
+#include "sound/VoiceSettings.h"
+
+#include <algorithm>
+
+namespace speech {
+
+VoiceSettings VoiceSettings::clamped() const {
+    VoiceSettings s;
+    s.speed = std::clamp(speed, kSpeedMin, kSpeedMax);
+    s.pitch = std::clamp(pitch, kPitchMin, kPitchMax);
+    s.volume = std::clamp(volume, kVolumeMin, kVolumeMax);
+    return s;
+}
+
+} // namespace speech
