@@ -20,7 +20,7 @@ struct MissingText {
     const char* japanese;
 };
 const MissingText kMissingTexts[] = {
-    {"QAbstractFileIconProvider", "Folder", "フォルダー"},
+    {"QAbstractFileIconProvider", "Folder", "フォルダ"},
     {"QAbstractFileIconProvider", "File", "ファイル"},
     {"QAbstractFileIconProvider", "%1 File", "%1 ファイル"},
     {"QAbstractFileIconProvider", "Drive", "ドライブ"},
