@@ -4,6 +4,7 @@
 #include "display/AppIcon.h"
 #include "display/H_Degit.h"
 #include "platform/Fonts.h"
+#include "platform/QtTranslations.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("417"));
     fonts::installSubstitutions();
+    platform::installQtTranslations(app);
     QApplication::setWindowIcon(AppIcon::make());
     QtCompanion dialogs(H_Degit::settingsPreview());
     setCompanion(&dialogs);

@@ -27,7 +27,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QUrl>
+#include <algorithm>
 #include <map>
 
 using optctl::checkValue;
@@ -163,24 +165,24 @@ const ControlRow kLayout[] = {
     {Kind::Check, "Check2", -1, "Frame3", 8, 166, 236, 20, "数字が1桁の番号は頭に0を付け足す", 0, kNone},
 
     // Page 1, right: panel pictures.
-    {Kind::Frame, "framePanels", -1, P1, 268, 22, 257, 250, "本体パネル", 0, kNone},
+    {Kind::Frame, "framePanels", -1, P1, 268, 22, 257, 252, "本体パネル", 0, kNone},
     {Kind::Option, "Option3", 0, "framePanels", 8, 20, 245, 18, "内蔵しているパネルを自動で割り当てる", 1, kNone},
-    {Kind::Option, "Option3", 1, "framePanels", 8, 40, 245, 18, "個別に設定する", 0, kNone},
-    {Kind::Frame, "Frame6", 0, "framePanels", 8, 62, 241, 60, "バックライトOFF時の画像：", 0, kStartHidden | kStartDisabled},
-    {Kind::Option, "Option3", 7, "Frame6(0)", 8, 16, 56, 18, "内蔵", 1, kNone},
-    {Kind::Option, "Option3", 6, "Frame6(0)", 70, 16, 120, 18, "ユーザーパネル", 0, kNone},
-    {Kind::Text, "txtSelectPanel", 0, "Frame6(0)", 8, 35, 196, 20, "", 0, kNone},
-    {Kind::Button, "Command6", 0, "Frame6(0)", 208, 35, 26, 20, "...", 0, kNone},
-    {Kind::Frame, "Frame6", 1, "framePanels", 8, 124, 241, 60, "ON1の画像：", 0, kStartHidden | kStartDisabled},
-    {Kind::Option, "Option3", 3, "Frame6(1)", 8, 16, 56, 18, "内蔵", 1, kNone},
-    {Kind::Option, "Option3", 2, "Frame6(1)", 70, 16, 120, 18, "ユーザーパネル", 0, kNone},
-    {Kind::Text, "txtSelectPanel", 1, "Frame6(1)", 8, 35, 196, 20, "", 0, kNone},
-    {Kind::Button, "Command6", 1, "Frame6(1)", 208, 35, 26, 20, "...", 0, kNone},
-    {Kind::Frame, "Frame6", 2, "framePanels", 8, 186, 241, 60, "ON2の画像：", 0, kStartHidden | kStartDisabled},
-    {Kind::Option, "Option3", 4, "Frame6(2)", 8, 16, 56, 18, "内蔵", 1, kNone},
-    {Kind::Option, "Option3", 5, "Frame6(2)", 70, 16, 120, 18, "ユーザーパネル", 0, kNone},
-    {Kind::Text, "txtSelectPanel", 2, "Frame6(2)", 8, 35, 196, 20, "", 0, kNone},
-    {Kind::Button, "Command6", 2, "Frame6(2)", 208, 35, 26, 20, "...", 0, kNone},
+    {Kind::Option, "Option3", 1, "framePanels", 8, 38, 245, 18, "個別に設定する", 0, kNone},
+    {Kind::Frame, "Frame6", 0, "framePanels", 8, 58, 241, 62, "バックライトOFF時の画像：", 0, kStartHidden | kStartDisabled},
+    {Kind::Option, "Option3", 7, "Frame6(0)", 8, 20, 56, 18, "内蔵", 1, kNone},
+    {Kind::Option, "Option3", 6, "Frame6(0)", 70, 20, 120, 18, "ユーザーパネル", 0, kNone},
+    {Kind::Text, "txtSelectPanel", 0, "Frame6(0)", 8, 39, 196, 20, "", 0, kNone},
+    {Kind::Button, "Command6", 0, "Frame6(0)", 208, 39, 26, 20, "...", 0, kNone},
+    {Kind::Frame, "Frame6", 1, "framePanels", 8, 122, 241, 62, "ON1の画像：", 0, kStartHidden | kStartDisabled},
+    {Kind::Option, "Option3", 3, "Frame6(1)", 8, 20, 56, 18, "内蔵", 1, kNone},
+    {Kind::Option, "Option3", 2, "Frame6(1)", 70, 20, 120, 18, "ユーザーパネル", 0, kNone},
+    {Kind::Text, "txtSelectPanel", 1, "Frame6(1)", 8, 39, 196, 20, "", 0, kNone},
+    {Kind::Button, "Command6", 1, "Frame6(1)", 208, 39, 26, 20, "...", 0, kNone},
+    {Kind::Frame, "Frame6", 2, "framePanels", 8, 186, 241, 62, "ON2の画像：", 0, kStartHidden | kStartDisabled},
+    {Kind::Option, "Option3", 4, "Frame6(2)", 8, 20, 56, 18, "内蔵", 1, kNone},
+    {Kind::Option, "Option3", 5, "Frame6(2)", 70, 20, 120, 18, "ユーザーパネル", 0, kNone},
+    {Kind::Text, "txtSelectPanel", 2, "Frame6(2)", 8, 39, 196, 20, "", 0, kNone},
+    {Kind::Button, "Command6", 2, "Frame6(2)", 208, 39, 26, 20, "...", 0, kNone},
     {Kind::NoteBar, "lblPanelNote", -1, P1, 8, 278, 517, 48, "※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分" "（右・下）が切り取られます。逆に小さいパネルの場合は左上から表示され、余白部分はグレーになり" "ますのでご注意ください。", 0, kNone},
 
     // Page 2: digit colours and the preview cell.
@@ -235,71 +237,71 @@ const ControlRow kLayout[] = {
     {Kind::Label, "lblSelectSound", 0, P4, 10, 22, 136, 16, "系統設定時のサウンド：", 0, kNone},
     {Kind::Text, "txtSelectSound", 0, P4, 148, 20, 342, 20, "", 0, kNone},
     {Kind::Button, "cmdSelectSound", 0, P4, 494, 20, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 1, P4, 10, 44, 136, 16, "リセット時のサウンド：", 0, kNone},
-    {Kind::Text, "txtSelectSound", 1, P4, 148, 42, 342, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 1, P4, 494, 42, 28, 20, "...", 0, kNone},
-    {Kind::Toggle, "Option5", 1, P4, 10, 65, 176, 22, "送り・戻し時のサウンド...", 1, kNone},
-    {Kind::Toggle, "Option5", 0, P4, 190, 65, 150, 22, "放送前のサウンド...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 1, P4, 10, 43, 136, 16, "リセット時のサウンド：", 0, kNone},
+    {Kind::Text, "txtSelectSound", 1, P4, 148, 41, 342, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 1, P4, 494, 41, 28, 20, "...", 0, kNone},
+    {Kind::Toggle, "Option5", 1, P4, 10, 63, 176, 22, "送り・戻し時のサウンド...", 1, kNone},
+    {Kind::Toggle, "Option5", 0, P4, 190, 63, 150, 22, "放送前のサウンド...", 0, kNone},
 
-    {Kind::Frame, "Frame2", 1, P4, 8, 89, 517, 210, "送り・戻し時のサウンド", 0, kNone},
-    {Kind::Frame, "frameStepPlayMode", -1, "Frame2(1)", 8, 14, 501, 48, "再生方法", 0, kNone},
-    {Kind::Option, "Option6", 0, "frameStepPlayMode", 8, 14, 485, 16, "同期再生(サウンドが完全に再生された後で運賃切り替え)", 0, kNone},
-    {Kind::Option, "Option6", 1, "frameStepPlayMode", 8, 30, 485, 16, "非同期再生(サウンドを再生しながら運賃切り替え)", 1, kNone},
-    {Kind::Option, "Option2", 0, "Frame2(1)", 8, 64, 180, 20, "常に右記のサウンドを鳴らす", 1, kNone},
-    {Kind::Text, "txtSelectSound", 7, "Frame2(1)", 190, 64, 286, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 7, "Frame2(1)", 480, 64, 28, 20, "...", 0, kNone},
-    {Kind::Option, "Option2", 1, "Frame2(1)", 8, 86, 500, 30, "運賃データ(*.hy3)" "の特定の列のデータから判断して、以下の指定したサウンドを鳴らす（指定した列のデータの内容が1～" "3以外の場合はサウンドは鳴りません）", 0, kNone},
-    {Kind::Label, "lblCombo1", -1, "Frame2(1)", 26, 119, 74, 16, "運賃データの", 0, kNone},
-    {Kind::Combo, "Combo1", -1, "Frame2(1)", 100, 116, 60, 22, "", 0, kNone},
-    {Kind::Label, "lblCombo1Column", -1, "Frame2(1)", 164, 119, 28, 16, "列目", 0, kNone},
-    {Kind::Label, "lblCombo1Tail", -1, "Frame2(1)", 194, 119, 80, 16, "のデータが、", 0, kNone},
-    {Kind::Label, "lblSelectSound", 8, "Frame2(1)", 26, 142, 72, 16, "「1」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 8, "Frame2(1)", 100, 140, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 8, "Frame2(1)", 480, 140, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 9, "Frame2(1)", 26, 164, 72, 16, "「2」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 9, "Frame2(1)", 100, 162, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 9, "Frame2(1)", 480, 162, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 10, "Frame2(1)", 26, 186, 72, 16, "「3」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 10, "Frame2(1)", 100, 184, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 10, "Frame2(1)", 480, 184, 28, 20, "...", 0, kNone},
+    {Kind::Frame, "Frame2", 1, P4, 8, 86, 517, 219, "送り・戻し時のサウンド", 0, kNone},
+    {Kind::Frame, "frameStepPlayMode", -1, "Frame2(1)", 8, 20, 501, 56, "再生方法", 0, kNone},
+    {Kind::Option, "Option6", 0, "frameStepPlayMode", 8, 20, 485, 16, "同期再生(サウンドが完全に再生された後で運賃切り替え)", 0, kNone},
+    {Kind::Option, "Option6", 1, "frameStepPlayMode", 8, 36, 485, 16, "非同期再生(サウンドを再生しながら運賃切り替え)", 1, kNone},
+    {Kind::Option, "Option2", 0, "Frame2(1)", 8, 77, 180, 20, "常に右記のサウンドを鳴らす", 1, kNone},
+    {Kind::Text, "txtSelectSound", 7, "Frame2(1)", 190, 77, 286, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 7, "Frame2(1)", 480, 77, 28, 20, "...", 0, kNone},
+    {Kind::Option, "Option2", 1, "Frame2(1)", 8, 99, 500, 30, "運賃データ(*.hy3)" "の特定の列のデータから判断して、以下の指定したサウンドを鳴らす（指定した列のデータの内容が1～" "3以外の場合はサウンドは鳴りません）", 0, kNone},
+    {Kind::Label, "lblCombo1", -1, "Frame2(1)", 26, 133, 74, 16, "運賃データの", 0, kNone},
+    {Kind::Combo, "Combo1", -1, "Frame2(1)", 100, 130, 60, 22, "", 0, kNone},
+    {Kind::Label, "lblCombo1Column", -1, "Frame2(1)", 164, 133, 28, 16, "列目", 0, kNone},
+    {Kind::Label, "lblCombo1Tail", -1, "Frame2(1)", 194, 133, 80, 16, "のデータが、", 0, kNone},
+    {Kind::Label, "lblSelectSound", 8, "Frame2(1)", 26, 156, 72, 16, "「1」の場合", 0, kNone},
+    {Kind::Text, "txtSelectSound", 8, "Frame2(1)", 100, 154, 376, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 8, "Frame2(1)", 480, 154, 28, 20, "...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 9, "Frame2(1)", 26, 177, 72, 16, "「2」の場合", 0, kNone},
+    {Kind::Text, "txtSelectSound", 9, "Frame2(1)", 100, 175, 376, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 9, "Frame2(1)", 480, 175, 28, 20, "...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 10, "Frame2(1)", 26, 198, 72, 16, "「3」の場合", 0, kNone},
+    {Kind::Text, "txtSelectSound", 10, "Frame2(1)", 100, 196, 376, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 10, "Frame2(1)", 480, 196, 28, 20, "...", 0, kNone},
 
-    {Kind::Frame, "Frame2", 0, P4, 8, 89, 517, 210, "放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。", 0, kNone},
-    {Kind::Frame, "frameTapePlayMode", -1, "Frame2(0)", 8, 14, 501, 48, "再生方法", 0, kNone},
-    {Kind::Option, "Option7", 0, "frameTapePlayMode", 8, 14, 485, 16, "同期再生(サウンドが完全に再生された後で放送開始)", 1, kNone},
-    {Kind::Option, "Option7", 1, "frameTapePlayMode", 8, 30, 485, 16, "非同期再生(サウンドを再生しながら放送開始)", 0, kNone},
-    {Kind::Option, "Option2", 2, "Frame2(0)", 8, 64, 180, 20, "常に右記のサウンドを鳴らす", 1, kNone},
-    {Kind::Text, "txtSelectSound", 3, "Frame2(0)", 190, 64, 286, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 3, "Frame2(0)", 480, 64, 28, 20, "...", 0, kNone},
-    {Kind::Option, "Option2", 3, "Frame2(0)", 8, 86, 500, 30, "放送データ(*.Tp.csv)" "内のフラグから判断して、以下の指定したサウンドを鳴らす（フラグの内容が1～3以外の場合はサウン" "ドは鳴りません）", 0, kNone},
-    {Kind::Label, "lblSelectSound", 4, "Frame2(0)", 26, 122, 72, 16, "「1」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 4, "Frame2(0)", 100, 120, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 4, "Frame2(0)", 480, 120, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 5, "Frame2(0)", 26, 144, 72, 16, "「2」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 5, "Frame2(0)", 100, 142, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 5, "Frame2(0)", 480, 142, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 6, "Frame2(0)", 26, 166, 72, 16, "「3」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 6, "Frame2(0)", 100, 164, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 6, "Frame2(0)", 480, 164, 28, 20, "...", 0, kNone},
-    {Kind::Note, "lblSoundNote", -1, P4, 8, 300, 517, 30, "「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、あらかじめご了承" "ください。", 0, kNone},
+    {Kind::Frame, "Frame2", 0, P4, 8, 86, 517, 219, "放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。", 0, kNone},
+    {Kind::Frame, "frameTapePlayMode", -1, "Frame2(0)", 8, 20, 501, 56, "再生方法", 0, kNone},
+    {Kind::Option, "Option7", 0, "frameTapePlayMode", 8, 20, 485, 16, "同期再生(サウンドが完全に再生された後で放送開始)", 1, kNone},
+    {Kind::Option, "Option7", 1, "frameTapePlayMode", 8, 36, 485, 16, "非同期再生(サウンドを再生しながら放送開始)", 0, kNone},
+    {Kind::Option, "Option2", 2, "Frame2(0)", 8, 77, 180, 20, "常に右記のサウンドを鳴らす", 1, kNone},
+    {Kind::Text, "txtSelectSound", 3, "Frame2(0)", 190, 77, 286, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 3, "Frame2(0)", 480, 77, 28, 20, "...", 0, kNone},
+    {Kind::Option, "Option2", 3, "Frame2(0)", 8, 99, 500, 30, "放送データ(*.Tp.csv)" "内のフラグから判断して、以下の指定したサウンドを鳴らす（フラグの内容が1～3以外の場合はサウン" "ドは鳴りません）", 0, kNone},
+    {Kind::Label, "lblSelectSound", 4, "Frame2(0)", 26, 135, 72, 16, "「1」の場合", 0, kNone},
+    {Kind::Text, "txtSelectSound", 4, "Frame2(0)", 100, 133, 376, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 4, "Frame2(0)", 480, 133, 28, 20, "...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 5, "Frame2(0)", 26, 156, 72, 16, "「2」の場合", 0, kNone},
+    {Kind::Text, "txtSelectSound", 5, "Frame2(0)", 100, 154, 376, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 5, "Frame2(0)", 480, 154, 28, 20, "...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 6, "Frame2(0)", 26, 177, 72, 16, "「3」の場合", 0, kNone},
+    {Kind::Text, "txtSelectSound", 6, "Frame2(0)", 100, 175, 376, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 6, "Frame2(0)", 480, 175, 28, 20, "...", 0, kNone},
+    {Kind::Note, "lblSoundNote", -1, P4, 8, 306, 517, 26, "「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、あらかじめご了承" "ください。", 0, kNone},
 
     // Page 5: ticket preview.
-    {Kind::Check, "chkUseSeiriPrev", -1, P5, 10, 22, 300, 20, "整理券プレビュー機能を使用する", 0, kNone},
-    {Kind::Frame, "Frame10", -1, P5, 8, 46, 517, 166, "整理券プラグイン設定", 0, kStartHidden | kStartDisabled},
-    {Kind::Label, "lblSeiriPlgDir", -1, "Frame10", 8, 18, 505, 16, "整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）：", 0, kNone},
-    {Kind::Text, "txtSeiriPlgDir", -1, "Frame10", 8, 36, 440, 20, "", 0, kNone},
-    {Kind::Button, "Command1", -1, "Frame10", 452, 36, 28, 20, "...", 0, kNone},
-    {Kind::Symbol, "Command11", -1, "Frame10", 484, 36, 24, 20, "r", 0, kNone},
+    {Kind::Check, "chkUseSeiriPrev", -1, P5, 10, 21, 300, 20, "整理券プレビュー機能を使用する", 0, kNone},
+    {Kind::Frame, "Frame10", -1, P5, 8, 42, 517, 181, "整理券プラグイン設定", 0, kStartHidden | kStartDisabled},
+    {Kind::Label, "lblSeiriPlgDir", -1, "Frame10", 8, 20, 505, 16, "整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）：", 0, kNone},
+    {Kind::Text, "txtSeiriPlgDir", -1, "Frame10", 8, 37, 440, 20, "", 0, kNone},
+    {Kind::Button, "Command1", -1, "Frame10", 452, 37, 28, 20, "...", 0, kNone},
+    {Kind::Symbol, "Command11", -1, "Frame10", 484, 37, 24, 20, "r", 0, kNone},
     {Kind::Label, "lblList1", -1, "Frame10", 8, 60, 244, 16, "上記プラグインのプロパティ：", 0, kNone},
-    {Kind::List, "List1", -1, "Frame10", 8, 78, 244, 80, "", 0, kNone},
+    {Kind::List, "List1", -1, "Frame10", 8, 77, 244, 100, "", 0, kNone},
     {Kind::Label, "lblPlginComment", -1, "Frame10", 260, 60, 248, 16, "上記プラグインの特記事項：", 0, kNone},
-    {Kind::Comment, "txtPlginComment", -1, "Frame10", 260, 78, 248, 80, "", 0, kNone},
-    {Kind::Frame, "Frame7", -1, P5, 8, 216, 517, 112, "日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）", 0, kStartHidden | kStartDisabled},
-    {Kind::Option, "Option4", 0, "Frame7", 8, 16, 500, 16, "システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）", 1, kNone},
-    {Kind::Option, "Option4", 1, "Frame7", 8, 33, 500, 16, "システムの日付を使用（系統設定した時点の日付を保持）", 0, kNone},
-    {Kind::Note, "lblDateNote", -1, "Frame7", 28, 50, 480, 30, "系統設定した際の日付が保持され、日付が途中で変わっても次回系統設定するまで整理券の日付変更を" "行いません。", 0, kNone},
-    {Kind::Option, "Option4", 2, "Frame7", 8, 84, 130, 20, "右記の日付に固定", 0, kNone},
-    {Kind::DateLabel, "Label10", -1, "Frame7", 140, 83, 90, 21, "", 0, kNone},
-    {Kind::Button, "Command7", -1, "Frame7", 236, 82, 90, 23, "日付選択...", 0, kNone},
+    {Kind::Comment, "txtPlginComment", -1, "Frame10", 260, 77, 248, 100, "", 0, kNone},
+    {Kind::Frame, "Frame7", -1, P5, 8, 224, 517, 107, "日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）", 0, kStartHidden | kStartDisabled},
+    {Kind::Option, "Option4", 0, "Frame7", 8, 20, 500, 16, "システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）", 1, kNone},
+    {Kind::Option, "Option4", 1, "Frame7", 8, 36, 500, 16, "システムの日付を使用（系統設定した時点の日付を保持）", 0, kNone},
+    {Kind::Note, "lblDateNote", -1, "Frame7", 28, 52, 480, 28, "系統設定した際の日付が保持され、日付が途中で変わっても次回系統設定するまで整理券の日付変更を" "行いません。", 0, kNone},
+    {Kind::Option, "Option4", 2, "Frame7", 8, 82, 130, 20, "右記の日付に固定", 0, kNone},
+    {Kind::DateLabel, "Label10", -1, "Frame7", 140, 81, 90, 21, "", 0, kNone},
+    {Kind::Button, "Command7", -1, "Frame7", 236, 80, 90, 23, "日付選択...", 0, kNone},
 };
 // clang-format on
 
@@ -409,6 +411,39 @@ template <size_t N> QStringList filterOf(const char* const (&parts)[N]) {
         filter << u8(part);
     }
     return filter;
+}
+
+/// Space between the properties list and the notes beside it.
+constexpr int kPluginRowGapPx = 8;
+/// Room around an item's text inside the list besides the style's margins.
+constexpr int kListTextSlackPx = 4;
+
+/// The properties list as wide as the longest line a plug-in's properties can
+/// have, so that no line is cut; the notes box beside it keeps the rest of the
+/// row.
+void fitPluginProperties(QListWidget* list, QLabel* notesLabel, QPlainTextEdit* notes) {
+    using Info = TicketPlugin::Info;
+    Info widest;
+    widest.set(Info::kBarCode, 1);
+    widest.set(Info::kBarCodeCount, 99);
+    widest.set(Info::kBarCodeMethod, 0);
+    widest.set(Info::kRouteMax, 99999);
+    widest.set(Info::kStopFirst, 9999);
+    widest.set(Info::kStopLast, 9999);
+    int longest = 0;
+    for (const QString& line : TicketPreview::propertyLines(widest)) {
+        longest = std::max(longest, list->fontMetrics().horizontalAdvance(line));
+    }
+    const QStyle* style = list->style();
+    const int margins = 2 * list->frameWidth() +
+                        style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) +
+                        2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) +
+                        kListTextSlackPx;
+    const int rowRight = notes->geometry().right();
+    list->resize(longest + margins, list->height());
+    const int notesX = list->geometry().right() + 1 + kPluginRowGapPx;
+    notes->setGeometry(notesX, notes->y(), rowRight + 1 - notesX, notes->height());
+    notesLabel->setGeometry(notesX, notesLabel->y(), notes->width(), notesLabel->height());
 }
 
 } // namespace
@@ -563,6 +598,10 @@ void frmOption::createWidgets() {
         Q_ASSERT(!m_controls.contains(name));
         m_controls.insert(name, w);
     }
+    fitPluginProperties(
+        qobject_cast<QListWidget*>(m_controls.value(QStringLiteral("List1"))),
+        qobject_cast<QLabel*>(m_controls.value(QStringLiteral("lblPlginComment"))),
+        qobject_cast<QPlainTextEdit*>(m_controls.value(QStringLiteral("txtPlginComment"))));
 }
 
 void frmOption::bindMembers() {
