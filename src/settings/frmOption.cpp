@@ -114,12 +114,13 @@ struct ControlRow {
     unsigned flags;
 };
 
-#define P0 "Frame1(0)"
-#define P1 "Frame1(1)"
-#define P2 "Frame1(2)"
-#define P3 "Frame1(3)"
-#define P4 "Frame1(4)"
-#define P5 "Frame1(5)"
+// The six page frames, parents of each page's controls.
+constexpr const char* kPage0 = "Frame1(0)";
+constexpr const char* kPage1 = "Frame1(1)";
+constexpr const char* kPage2 = "Frame1(2)";
+constexpr const char* kPage3 = "Frame1(3)";
+constexpr const char* kPage4 = "Frame1(4)";
+constexpr const char* kPage5 = "Frame1(5)";
 
 // A container comes before what it holds; later rows lie on top of earlier ones.
 // clang-format off
@@ -140,18 +141,18 @@ const ControlRow kLayout[] = {
     {Kind::Button, "Command4", -1, "", kOkX, kOkY, kOkW, kOkH, "OK", 0, kNone},
 
     // Page 0: fare and announcement data folders.
-    {Kind::Label, "lblText2", 0, P0, 16, 32, 480, 16, "運賃データ(*.hy3)のあるフォルダー：", 0, kNone},
-    {Kind::Text, "Text2", 0, P0, 16, 50, 470, 21, "", 0, kNone},
-    {Kind::Button, "Command3", 0, P0, 490, 50, 28, 21, "...", 0, kNone},
-    {Kind::Button, "Command10", 0, P0, 16, 76, 300, 25, "上記運賃データの場所をエクスプローラで開く", 0, kNone},
-    {Kind::Label, "lblText2", 1, P0, 16, 128, 480, 16, "放送用データ(*****Tp.csv)のあるフォルダー：", 0, kNone},
-    {Kind::Text, "Text2", 1, P0, 16, 146, 470, 21, "", 0, kNone},
-    {Kind::Button, "Command3", 1, P0, 490, 146, 28, 21, "...", 0, kNone},
-    {Kind::Button, "Command10", 1, P0, 16, 172, 300, 25, "上記放送用データの場所をエクスプローラで開く", 0, kNone},
+    {Kind::Label, "lblText2", 0, kPage0, 16, 32, 480, 16, "運賃データ(*.hy3)のあるフォルダー：", 0, kNone},
+    {Kind::Text, "Text2", 0, kPage0, 16, 50, 470, 21, "", 0, kNone},
+    {Kind::Button, "Command3", 0, kPage0, 490, 50, 28, 21, "...", 0, kNone},
+    {Kind::Button, "Command10", 0, kPage0, 16, 76, 300, 25, "上記運賃データの場所をエクスプローラで開く", 0, kNone},
+    {Kind::Label, "lblText2", 1, kPage0, 16, 128, 480, 16, "放送用データ(*****Tp.csv)のあるフォルダー：", 0, kNone},
+    {Kind::Text, "Text2", 1, kPage0, 16, 146, 470, 21, "", 0, kNone},
+    {Kind::Button, "Command3", 1, kPage0, 490, 146, 28, 21, "...", 0, kNone},
+    {Kind::Button, "Command10", 1, kPage0, 16, 172, 300, 25, "上記放送用データの場所をエクスプローラで開く", 0, kNone},
 
     // Page 1, left: ticket numbers.
-    {Kind::Frame, "Frame3", -1, P1, 8, 30, 252, 196, "", 0, kNone},
-    {Kind::Check, "Check1", -1, P1, 14, 21, 194, 18, "整理券番号自動表示機能を使用", 1, kOpaque},
+    {Kind::Frame, "Frame3", -1, kPage1, 8, 30, 252, 196, "", 0, kNone},
+    {Kind::Check, "Check1", -1, kPage1, 14, 21, 194, 18, "整理券番号自動表示機能を使用", 1, kOpaque},
     {Kind::Note, "lblFrame3Note", -1, "Frame3", 8, 18, 236, 44, "※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。", 0, kNone},
     {Kind::Label, "lblSeiriColour", -1, "Frame3", 8, 68, 236, 16, "整理券番号のバックライトカラー(文字色)", 0, kNone},
     {Kind::Label, "lblCommand5", 0, "Frame3", 12, 90, 36, 16, "OFF：", 0, kNone},
@@ -165,7 +166,7 @@ const ControlRow kLayout[] = {
     {Kind::Check, "Check2", -1, "Frame3", 8, 166, 236, 20, "数字が1桁の番号は頭に0を付け足す", 0, kNone},
 
     // Page 1, right: panel pictures.
-    {Kind::Frame, "framePanels", -1, P1, 268, 22, 257, 252, "本体パネル", 0, kNone},
+    {Kind::Frame, "framePanels", -1, kPage1, 268, 22, 257, 252, "本体パネル", 0, kNone},
     {Kind::Option, "Option3", 0, "framePanels", 8, 20, 245, 18, "内蔵しているパネルを自動で割り当てる", 1, kNone},
     {Kind::Option, "Option3", 1, "framePanels", 8, 38, 245, 18, "個別に設定する", 0, kNone},
     {Kind::Frame, "Frame6", 0, "framePanels", 8, 58, 241, 62, "バックライトOFF時の画像：", 0, kStartHidden | kStartDisabled},
@@ -183,10 +184,10 @@ const ControlRow kLayout[] = {
     {Kind::Option, "Option3", 5, "Frame6(2)", 70, 20, 120, 18, "ユーザーパネル", 0, kNone},
     {Kind::Text, "txtSelectPanel", 2, "Frame6(2)", 8, 39, 196, 20, "", 0, kNone},
     {Kind::Button, "Command6", 2, "Frame6(2)", 208, 39, 26, 20, "...", 0, kNone},
-    {Kind::NoteBar, "lblPanelNote", -1, P1, 8, 278, 517, 48, "※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分" "（右・下）が切り取られます。逆に小さいパネルの場合は左上から表示され、余白部分はグレーになり" "ますのでご注意ください。", 0, kNone},
+    {Kind::NoteBar, "lblPanelNote", -1, kPage1, 8, 278, 517, 48, "※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分" "（右・下）が切り取られます。逆に小さいパネルの場合は左上から表示され、余白部分はグレーになり" "ますのでご注意ください。", 0, kNone},
 
     // Page 2: digit colours and the preview cell.
-    {Kind::Frame, "frameDegitColour", -1, P2, 8, 22, 517, 96, "デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）", 0, kNone},
+    {Kind::Frame, "frameDegitColour", -1, kPage2, 8, 22, 517, 96, "デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）", 0, kNone},
     {Kind::Label, "lblCommand8", 0, "frameDegitColour", 12, 22, 112, 16, "背景色：", 0, kNone},
     {Kind::Colour, "Command8", 0, "frameDegitColour", 126, 20, 40, 20, "", 0x808080, kNone},
     {Kind::Label, "lblCommand8", 1, "frameDegitColour", 12, 46, 112, 16, "未発光時の文字色：", 0, kNone},
@@ -197,7 +198,7 @@ const ControlRow kLayout[] = {
     {Kind::Preview, "H_Degit1", -1, "frameDegitColour", 210, 42, 52, 20, "", 0, kNone},
 
     // Page 2: information digits.
-    {Kind::Frame, "frameInfoDigits", -1, P2, 8, 124, 517, 132, "情報用数字の設定", 0, kNone},
+    {Kind::Frame, "frameInfoDigits", -1, kPage2, 8, 124, 517, 132, "情報用数字の設定", 0, kNone},
     {Kind::Check, "Check3", 0, "frameInfoDigits", 10, 22, 204, 20, "停留所の順番（区間・個数）を、", 0, kNone},
     {Kind::Combo, "Combo4", 0, "frameInfoDigits", 216, 21, 56, 22, "", 0, kNone},
     {Kind::Label, "lblCheck3Tail", 0, "frameInfoDigits", 276, 24, 112, 16, "コマ目に表示する。", 0, kNone},
@@ -213,10 +214,10 @@ const ControlRow kLayout[] = {
     {Kind::Label, "lblCheck3Column", -1, "frameInfoDigits", 148, 102, 76, 16, "列目の値を、", 0, kNone},
     {Kind::Combo, "Combo4", 3, "frameInfoDigits", 226, 99, 56, 22, "", 0, kNone},
     {Kind::Label, "lblCheck3Tail", 3, "frameInfoDigits", 286, 102, 112, 16, "コマ目に表示する。", 0, kNone},
-    {Kind::Note, "lblDegitNote", -1, P2, 8, 264, 517, 34, "デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。また、こ" "れら情報用数字は運賃の表示よりも優先されます。", 0, kNone},
+    {Kind::Note, "lblDegitNote", -1, kPage2, 8, 264, 517, 34, "デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。また、こ" "れら情報用数字は運賃の表示よりも優先されます。", 0, kNone},
 
     // Page 3: stop names.
-    {Kind::Frame, "frameChimei", -1, P3, 8, 22, 517, 128, "停名部分の設定", 0, kNone},
+    {Kind::Frame, "frameChimei", -1, kPage3, 8, 22, 517, 128, "停名部分の設定", 0, kNone},
     {Kind::Label, "lblCommand9", 0, "frameChimei", 12, 24, 150, 16, "背景色：", 0, kNone},
     {Kind::Colour, "Command9", 0, "frameChimei", 166, 22, 40, 20, "", 0x808080, kNone},
     {Kind::Label, "lblCommand9", 1, "frameChimei", 12, 48, 150, 16, "文字色：", 0, kNone},
@@ -224,7 +225,7 @@ const ControlRow kLayout[] = {
     {Kind::Label, "lblCombo3", -1, "frameChimei", 12, 74, 150, 16, "フォントオプション：", 0, kNone},
     {Kind::Combo, "Combo3", -1, "frameChimei", 166, 71, 280, 22, "", -1, kNone},
     {Kind::Check, "Check4", -1, "frameChimei", 12, 98, 320, 20, "太字（表示の不具合はサポート対象外）", 0, kNone},
-    {Kind::Frame, "frameTsugiwa", -1, P3, 8, 158, 517, 128, "「次は」の表示設定(データの最初は「次は」は表示されません)", 0, kNone},
+    {Kind::Frame, "frameTsugiwa", -1, kPage3, 8, 158, 517, 128, "「次は」の表示設定(データの最初は「次は」は表示されません)", 0, kNone},
     {Kind::Label, "lblCombo6", -1, "frameTsugiwa", 12, 26, 150, 16, "「次は」表示オプション：", 0, kNone},
     {Kind::Combo, "Combo6", -1, "frameTsugiwa", 166, 23, 280, 22, "", -1, kNone},
     {Kind::Label, "lblCommand9", 2, "frameTsugiwa", 12, 50, 150, 16, "「次は」の文字色：", 0, kNone},
@@ -234,16 +235,16 @@ const ControlRow kLayout[] = {
     {Kind::Check, "Check5", -1, "frameTsugiwa", 12, 100, 320, 20, "太字（表示の不具合はサポート対象外）", 0, kNone},
 
     // Page 4: route and reset sounds, the two sound panels.
-    {Kind::Label, "lblSelectSound", 0, P4, 10, 22, 136, 16, "系統設定時のサウンド：", 0, kNone},
-    {Kind::Text, "txtSelectSound", 0, P4, 148, 20, 342, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 0, P4, 494, 20, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 1, P4, 10, 43, 136, 16, "リセット時のサウンド：", 0, kNone},
-    {Kind::Text, "txtSelectSound", 1, P4, 148, 41, 342, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 1, P4, 494, 41, 28, 20, "...", 0, kNone},
-    {Kind::Toggle, "Option5", 1, P4, 10, 63, 176, 22, "送り・戻し時のサウンド...", 1, kNone},
-    {Kind::Toggle, "Option5", 0, P4, 190, 63, 150, 22, "放送前のサウンド...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 0, kPage4, 10, 22, 136, 16, "系統設定時のサウンド：", 0, kNone},
+    {Kind::Text, "txtSelectSound", 0, kPage4, 148, 20, 342, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 0, kPage4, 494, 20, 28, 20, "...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 1, kPage4, 10, 43, 136, 16, "リセット時のサウンド：", 0, kNone},
+    {Kind::Text, "txtSelectSound", 1, kPage4, 148, 41, 342, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 1, kPage4, 494, 41, 28, 20, "...", 0, kNone},
+    {Kind::Toggle, "Option5", 1, kPage4, 10, 63, 176, 22, "送り・戻し時のサウンド...", 1, kNone},
+    {Kind::Toggle, "Option5", 0, kPage4, 190, 63, 150, 22, "放送前のサウンド...", 0, kNone},
 
-    {Kind::Frame, "Frame2", 1, P4, 8, 86, 517, 219, "送り・戻し時のサウンド", 0, kNone},
+    {Kind::Frame, "Frame2", 1, kPage4, 8, 86, 517, 219, "送り・戻し時のサウンド", 0, kNone},
     {Kind::Frame, "frameStepPlayMode", -1, "Frame2(1)", 8, 20, 501, 56, "再生方法", 0, kNone},
     {Kind::Option, "Option6", 0, "frameStepPlayMode", 8, 20, 485, 16, "同期再生(サウンドが完全に再生された後で運賃切り替え)", 0, kNone},
     {Kind::Option, "Option6", 1, "frameStepPlayMode", 8, 36, 485, 16, "非同期再生(サウンドを再生しながら運賃切り替え)", 1, kNone},
@@ -265,7 +266,7 @@ const ControlRow kLayout[] = {
     {Kind::Text, "txtSelectSound", 10, "Frame2(1)", 100, 196, 376, 20, "", 0, kNone},
     {Kind::Button, "cmdSelectSound", 10, "Frame2(1)", 480, 196, 28, 20, "...", 0, kNone},
 
-    {Kind::Frame, "Frame2", 0, P4, 8, 86, 517, 219, "放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。", 0, kNone},
+    {Kind::Frame, "Frame2", 0, kPage4, 8, 86, 517, 219, "放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。", 0, kNone},
     {Kind::Frame, "frameTapePlayMode", -1, "Frame2(0)", 8, 20, 501, 56, "再生方法", 0, kNone},
     {Kind::Option, "Option7", 0, "frameTapePlayMode", 8, 20, 485, 16, "同期再生(サウンドが完全に再生された後で放送開始)", 1, kNone},
     {Kind::Option, "Option7", 1, "frameTapePlayMode", 8, 36, 485, 16, "非同期再生(サウンドを再生しながら放送開始)", 0, kNone},
@@ -282,11 +283,11 @@ const ControlRow kLayout[] = {
     {Kind::Label, "lblSelectSound", 6, "Frame2(0)", 26, 177, 72, 16, "「3」の場合", 0, kNone},
     {Kind::Text, "txtSelectSound", 6, "Frame2(0)", 100, 175, 376, 20, "", 0, kNone},
     {Kind::Button, "cmdSelectSound", 6, "Frame2(0)", 480, 175, 28, 20, "...", 0, kNone},
-    {Kind::Note, "lblSoundNote", -1, P4, 8, 306, 517, 26, "「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、あらかじめご了承" "ください。", 0, kNone},
+    {Kind::Note, "lblSoundNote", -1, kPage4, 8, 306, 517, 26, "「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、あらかじめご了承" "ください。", 0, kNone},
 
     // Page 5: ticket preview.
-    {Kind::Check, "chkUseSeiriPrev", -1, P5, 10, 21, 300, 20, "整理券プレビュー機能を使用する", 0, kNone},
-    {Kind::Frame, "Frame10", -1, P5, 8, 42, 517, 181, "整理券プラグイン設定", 0, kStartHidden | kStartDisabled},
+    {Kind::Check, "chkUseSeiriPrev", -1, kPage5, 10, 21, 300, 20, "整理券プレビュー機能を使用する", 0, kNone},
+    {Kind::Frame, "Frame10", -1, kPage5, 8, 42, 517, 181, "整理券プラグイン設定", 0, kStartHidden | kStartDisabled},
     {Kind::Label, "lblSeiriPlgDir", -1, "Frame10", 8, 20, 505, 16, "整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）：", 0, kNone},
     {Kind::Text, "txtSeiriPlgDir", -1, "Frame10", 8, 37, 440, 20, "", 0, kNone},
     {Kind::Button, "Command1", -1, "Frame10", 452, 37, 28, 20, "...", 0, kNone},
@@ -295,7 +296,7 @@ const ControlRow kLayout[] = {
     {Kind::List, "List1", -1, "Frame10", 8, 77, 244, 100, "", 0, kNone},
     {Kind::Label, "lblPlginComment", -1, "Frame10", 260, 60, 248, 16, "上記プラグインの特記事項：", 0, kNone},
     {Kind::Comment, "txtPlginComment", -1, "Frame10", 260, 77, 248, 100, "", 0, kNone},
-    {Kind::Frame, "Frame7", -1, P5, 8, 224, 517, 107, "日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）", 0, kStartHidden | kStartDisabled},
+    {Kind::Frame, "Frame7", -1, kPage5, 8, 224, 517, 107, "日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）", 0, kStartHidden | kStartDisabled},
     {Kind::Option, "Option4", 0, "Frame7", 8, 20, 500, 16, "システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）", 1, kNone},
     {Kind::Option, "Option4", 1, "Frame7", 8, 36, 500, 16, "システムの日付を使用（系統設定した時点の日付を保持）", 0, kNone},
     {Kind::Note, "lblDateNote", -1, "Frame7", 28, 52, 480, 28, "系統設定した際の日付が保持され、日付が途中で変わっても次回系統設定するまで整理券の日付変更を" "行いません。", 0, kNone},
@@ -305,12 +306,6 @@ const ControlRow kLayout[] = {
 };
 // clang-format on
 
-#undef P0
-#undef P1
-#undef P2
-#undef P3
-#undef P4
-#undef P5
 
 /// Ticket-number label modes of Combo2, in mode order.
 struct SeiriModeItem {
