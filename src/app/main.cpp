@@ -1,3 +1,4 @@
+#include "app/Application.h"
 #include "app/Windows.h"
 #include "companion/Companion.h"
 #include "display/AppIcon.h"
@@ -41,7 +42,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("417"));
     fonts::installSubstitutions();
     QApplication::setWindowIcon(AppIcon::make());

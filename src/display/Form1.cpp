@@ -9,6 +9,7 @@
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -147,6 +148,15 @@ void Form1::Form_Load() {
 }
 
 void Form1::DeleteRgn() {}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // This window never closes on its own: "いいえ" must leave it as it was,
+    // and "はい" ends the program from the control panel's close.
+    event->ignore();
+    if (m_controlPanel) {
+        m_controlPanel->close();
+    }
+}
 
 Form1::FormInfo Form1::GetFormInfo() const {
     return {platform::toTwips(x()), platform::toTwips(y())};

@@ -87,6 +87,9 @@ public:
     void Timer1_Timer();
 
 protected:
+    /// A close request (task bar, Alt+F4) goes to the control panel, whose
+    /// one confirmation decides for both windows.
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -40,6 +40,8 @@ namespace {
 constexpr int kWidthPx = 353;
 constexpr int kHeightPx = 173;
 constexpr int kLampTestMs = 3000;
+/// The check value the platform stores for a grayed box.
+constexpr mdlIniIoEx::Check kCheckGrayed = 2;
 // The ticket preview lies right of the narrow window; ">>" widens it.
 constexpr int kWideWidthTwips = 9000;
 constexpr int kNarrowWidthTwips = 5385;
@@ -678,6 +680,9 @@ void frmCtl::showTicketPreview(int16_t n) {
 
 void frmCtl::Check4_Click() {
     const bool open = Check4->isChecked();
+    if (!m_restoring) {
+        m_previewGrayed = false;
+    }
     setFixedWidth(platform::layoutPixels(open ? kWideWidthTwips : kNarrowWidthTwips));
     // The panel starts at the screen's right edge, where the wider window
     // would put the preview out of sight: it grows to the left instead, and
@@ -859,12 +864,17 @@ void frmCtl::Command8_Click() {
 // Closing
 
 void frmCtl::reject() {
-    // Escape would hide a dialog; the control panel closes only through its
-    // close box and the confirmation.
-    close();
+    // Escape would hide a dialog; the control panel closes only on a close
+    // request, through the confirmation, so Escape does nothing here.
 }
 
 void frmCtl::closeEvent(QCloseEvent* event) {
+    // After "はい" the program is ending: a request still on its way asks
+    // nothing more.
+    if (m_shutDown) {
+        event->ignore();
+        return;
+    }
     if (platform::MsgBox(QStringLiteral("ミモザを終了しますか？"),
                          platform::vbYesNo + platform::vbQuestion,
                          QStringLiteral("ミモザの終了確認")) != platform::vbYes) {
@@ -872,6 +882,7 @@ void frmCtl::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore(); // the program ends below; the window itself stays until then
+    m_shutDown = true;
     m_display.ChimeiCtl->SetChimei(QString());
     m_display.DeleteRgn();
     for (PanelButton* key : CommandButton1) {
@@ -898,7 +909,9 @@ void frmCtl::GetCtrlDataInfo() {
     r.scrollSpeed = HScroll1[0]->value();
     r.scrollInterval = HScroll1[1]->value();
     r.lateNight = static_cast<mdlIniIoEx::Check>(optctl::checkValue(Check2));
-    r.previewOpen = Check4->isChecked() ? 1 : 0;
+    // A restored 2 (pressed, as the platform's grayed state shows) is kept
+    // until the operator presses the button.
+    r.previewOpen = !Check4->isChecked() ? 0 : m_previewGrayed ? kCheckGrayed : 1;
     r.left = platform::toTwips(x());
     r.top = platform::toTwips(y());
 }
@@ -927,8 +940,7 @@ void frmCtl::SetCtrlDataInfo() {
     // The toggle button has no grayed face: 2 shows pressed, as it does for
     // the platform's graphical check box. A change of state is a click, so
     // the preview opens or closes as for the operator.
-    constexpr int kGrayed = 2;
-    if (r.previewOpen < 0 || r.previewOpen > kGrayed) {
+    if (r.previewOpen < 0 || r.previewOpen > kCheckGrayed) {
         throw optctl::ControlValueError(Check4->objectName(), QString::number(r.previewOpen));
     }
     if (Check4->isChecked() != (r.previewOpen != 0)) {
@@ -936,6 +948,7 @@ void frmCtl::SetCtrlDataInfo() {
         Check4->click();
         m_restoring = false;
     }
+    m_previewGrayed = r.previewOpen == kCheckGrayed;
     optctl::setCheckValue(Check2, r.lateNight);
 
     if (BackEntryFrame < 0 || BackEntryFrame >= static_cast<int>(Frame1.size())) {

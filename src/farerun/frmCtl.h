@@ -164,4 +164,8 @@ private:
     int m_previewShiftPx = 0;
     /// True while the settings restore the window: its saved place holds.
     bool m_restoring = false;
+    /// Check4 was restored from a stored 2 and not pressed since.
+    bool m_previewGrayed = false;
+    /// The exit was confirmed; the program is ending.
+    bool m_shutDown = false;
 };

@@ -33,6 +33,10 @@ const ErrorText kErrorTexts[] = {
 
 } // namespace
 
+QString unhandledErrorText(int number, const QString& description) {
+    return QStringLiteral("実行時エラー '%1':\r\n\r\n").arg(number) + description;
+}
+
 QString errorDescription(int number) {
     for (const ErrorText& t : kErrorTexts) {
         if (t.number == number) {

@@ -32,6 +32,10 @@ inline constexpr int kInvalidPicture = 481;
 /// for a number without one of its own.
 QString errorDescription(int number);
 
+/// The box of a run-time error that no routine handled: its number and
+/// description, as the platform words it.
+QString unhandledErrorText(int number, const QString& description);
+
 /// A failure with the error number and the description an error box shows.
 class RunError : public std::runtime_error {
 public:
