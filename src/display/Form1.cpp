@@ -8,6 +8,7 @@
 #include "platform/ControlArray.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
+#include "platform/WindowPlace.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr int kTimerIntervalMs = 1000;
+/// How often, and how long, the load looks for the panel's frame.
+constexpr int kCornerCheckMs = 50;
 constexpr platform::OleColor kStripForeColor = platform::rgb(255, 192, 128);
 constexpr platform::OleColor kLabelColor = platform::rgb(255, 255, 255);
 constexpr int kLabelPointSize = 12;
@@ -102,6 +105,10 @@ void Form1::CreateWidgets() {
         TimeDegit[static_cast<size_t>(i)] = clock;
     }
 
+    m_cornerWatch = new QTimer(this);
+    m_cornerWatch->setInterval(kCornerCheckMs);
+    connect(m_cornerWatch, &QTimer::timeout, this, &Form1::checkPanelCorner);
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kTimerIntervalMs);
@@ -133,17 +140,44 @@ void Form1::Form_Load() {
         panel->show();
         panel->raise();
     }
-    move(0, 0);
-    if (const QScreen* screen = this->screen(); screen != nullptr && panel != nullptr) {
-        const QRect area = screen->geometry();
-        const QSize outside = panel->frameGeometry().size();
-        panel->move(area.right() + 1 - outside.width(), area.bottom() + 1 - outside.height());
+    platform::placeFrame(*this, QPoint(0, 0));
+    if (panel != nullptr) {
+        placePanelInCorner();
+        // The window manager frames the panel a moment after it shows; the
+        // corner then counts with the frame, unless the settings file or the
+        // operator has moved the panel meanwhile.
+        m_cornerChecks = 0;
+        m_cornerWatch->start();
     }
     // The window's shape is a rectangle with 1 x 1 pixel corners, which the
     // frameless window already is: no region to set.
     update();
     if (loadSteps.loadSettings) {
         loadSteps.loadSettings();
+    }
+}
+
+void Form1::placePanelInCorner() {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr || m_controlPanel == nullptr) {
+        return;
+    }
+    const QRect area = screen->geometry();
+    m_cornerFrame = m_controlPanel->frameGeometry().size();
+    m_cornerAt =
+        platform::placeFrame(*m_controlPanel, QPoint(area.right() + 1 - m_cornerFrame.width(),
+                                                     area.bottom() + 1 - m_cornerFrame.height()));
+}
+
+void Form1::checkPanelCorner() {
+    if (m_controlPanel == nullptr || m_controlPanel->pos() != m_cornerAt ||
+        ++m_cornerChecks > kCornerChecks) {
+        m_cornerWatch->stop();
+        return;
+    }
+    if (m_controlPanel->frameGeometry().size() != m_cornerFrame) {
+        placePanelInCorner();
+        m_cornerWatch->stop();
     }
 }
 
@@ -159,12 +193,18 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 Form1::FormInfo Form1::GetFormInfo() const {
+    // A place the screens could not show was fitted onto them at the start;
+    // until the operator moves the window, the file keeps what they had.
+    if (m_restored && pos() == m_restoredAt) {
+        return *m_restored;
+    }
     return {platform::toTwips(x()), platform::toTwips(y())};
 }
 
 void Form1::SetFormInfo(const FormInfo& info) {
-    move(platform::toPixels(info.left), y());
-    move(x(), platform::toPixels(info.top));
+    m_restoredAt = platform::placeFrame(
+        *this, QPoint(platform::toPixels(info.left), platform::toPixels(info.top)));
+    m_restored = info;
 }
 
 void Form1::Degit_DblClick(int index) {

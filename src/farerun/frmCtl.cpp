@@ -14,6 +14,7 @@
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
+#include "platform/WindowPlace.h"
 #include "settings/OptionControls.h"
 #include "settings/mdlIniIoEx.h"
 #include "sound/ApiLib.h"
@@ -912,14 +913,22 @@ void frmCtl::GetCtrlDataInfo() {
     // A restored 2 (pressed, as the platform's grayed state shows) is kept
     // until the operator presses the button.
     r.previewOpen = !Check4->isChecked() ? 0 : m_previewGrayed ? kCheckGrayed : 1;
-    r.left = platform::toTwips(x());
-    r.top = platform::toTwips(y());
+    // Until the operator moves the window, a place fitted onto the screens
+    // at the start is saved as the file had it.
+    if (m_restoredPlace && pos() == m_restoredAt) {
+        r.left = m_restoredPlace->x();
+        r.top = m_restoredPlace->y();
+    } else {
+        r.left = platform::toTwips(x());
+        r.top = platform::toTwips(y());
+    }
 }
 
 void frmCtl::SetCtrlDataInfo() {
     const mdlIniIoEx::CtrlDataInfo& r = mdlIniIoEx::buffer().ctrlDataInfo;
-    move(platform::toPixels(r.left), y());
-    move(x(), platform::toPixels(r.top));
+    m_restoredAt =
+        platform::placeFrame(*this, QPoint(platform::toPixels(r.left), platform::toPixels(r.top)));
+    m_restoredPlace = QPoint(r.left, r.top);
 
     // Each value passes through a 16-bit number, then the bar takes it only
     // inside its range; setting it runs the Change handler like a drag would.

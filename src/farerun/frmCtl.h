@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class Form1;
 class QCheckBox;
@@ -168,4 +169,7 @@ private:
     bool m_previewGrayed = false;
     /// The exit was confirmed; the program is ending.
     bool m_shutDown = false;
+    /// The place (twips) the settings file gave, and where it put the window.
+    std::optional<QPoint> m_restoredPlace;
+    QPoint m_restoredAt;
 };

@@ -1,8 +1,11 @@
 #include "settings/SettingsFile.h"
+
 #include "appearance/LoadedDisplay.h"
 #include "companion/Cp932.h"
 #include "display/ChimeiCtl_C2.h"
 #include "display/H_Degit.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlace.h"
 #include "settings/OptionControls.h"
 
 #include <QCheckBox>
@@ -12,10 +15,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -521,6 +526,41 @@ TEST_F(SettingsFileWindows, AFailedSaveShowsTheBoxKeepsTheOldFileAndTheExitGoesO
         EXPECT_EQ(fileBytes(), old) << way.what;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << way.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Places from a larger screen (or a hand-edited file) that lie off every
+// screen bring both windows fully onto the nearest one; the file keeps what
+// the operator had until they move a window.
+TEST_F(SettingsFileWindows, WindowsRestoredOffEveryScreenComeOntoOneAndTheFileKeepsTheirPlaces) {
+    SettingsBuffer b;
+    b.ctrlDataInfo.scrollSpeed = 1;
+    b.ctrlDataInfo.left = 30000 * platform::kTwipsPerPixel;
+    b.ctrlDataInfo.top = 20000 * platform::kTwipsPerPixel;
+    b.formInfo.left = std::numeric_limits<int32_t>::min();
+    b.formInfo.top = -300 * platform::kTwipsPerPixel;
+    writeBytes(SettingsFile::encode(b));
+    load();
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front().prompt.toStdString();
+    const QRect screen = form.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(form.frameGeometry())) << form.x() << "," << form.y();
+    EXPECT_TRUE(screen.contains(panel->frameGeometry())) << panel->x() << "," << panel->y();
+
+    save();
+    SettingsBuffer saved = SettingsFile::decode(fileBytes());
+    EXPECT_EQ(saved.ctrlDataInfo.left, b.ctrlDataInfo.left);
+    EXPECT_EQ(saved.ctrlDataInfo.top, b.ctrlDataInfo.top);
+    EXPECT_EQ(saved.formInfo, b.formInfo);
+
+    panel->move(panel->pos() + QPoint(-10, -10));
+    save();
+    saved = SettingsFile::decode(fileBytes());
+    EXPECT_EQ(saved.ctrlDataInfo.left, platform::toTwips(panel->x()));
+    EXPECT_EQ(saved.ctrlDataInfo.top, platform::toTwips(panel->y()));
+    EXPECT_EQ(saved.formInfo, b.formInfo);
 }
 
 } // namespace
