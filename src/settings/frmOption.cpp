@@ -461,13 +461,13 @@ frmOption::frmOption(QWidget* parent)
     face.setPixelSize(kDialogFontPx);
     setFont(face);
 
-    createWidgets();
-    bindMembers();
-    connectWidgets();
+    CreateWidgets();
+    BindMembers();
+    ConnectWidgets();
     load();
 }
 
-void frmOption::createWidgets() {
+void frmOption::CreateWidgets() {
     // Option buttons exclude each other within their own container only. Qt's
     // automatic exclusivity would also take in the buttons of frames nested
     // in that container, so each container's buttons get a group of their own.
@@ -599,7 +599,7 @@ void frmOption::createWidgets() {
         qobject_cast<QPlainTextEdit*>(m_controls.value(QStringLiteral("txtPlginComment"))));
 }
 
-void frmOption::bindMembers() {
+void frmOption::BindMembers() {
     const auto& c = m_controls;
     bindArray(Option1, "Option1", c);
     bindArray(Frame1, "Frame1", c);
@@ -653,7 +653,7 @@ void frmOption::bindMembers() {
     bindOne(Command7, "Command7", c);
 }
 
-void frmOption::connectWidgets() {
+void frmOption::ConnectWidgets() {
     for (int i = 0; i < kPageCount; ++i) {
         connect(Option1[i], &QAbstractButton::toggled, this, [this, i](bool on) {
             if (on) {
