@@ -1,4 +1,5 @@
 #include "app/Windows.h"
+#include "companion/TicketPlugin.h"
 #include "display/Form1.h"
 #include "display/H_Degit.h"
 #include "display/mdl417_000.h"
@@ -88,3 +89,29 @@ BENCHMARK(BM_ProcessStartToFirstPaint)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+// A plug-in as costly as 64 KiB can make it, drawn at every stop: 200 items
+// on the largest ticket, texts of 42 × {stop} and bar codes of the same,
+// with a stop name of 1000 digits. The bounds keep it well under a frame.
+static void BM_DrawWorstTicketPlugin(benchmark::State& state) {
+    QByteArray bytes = "[417 Ticket Plugin]\nVersion=1\n[Info]\nWidth=1024\nHeight=1024\n[Draw]\n";
+    const QByteArray many = QByteArray("{stop}").repeated(42);
+    for (int i = 0; i < 200; ++i) {
+        bytes += i % 2 == 0 ? "BarCode=0," + QByteArray::number(i * 4) + ",4096,4," + many + "\n"
+                            : "Text=0," + QByteArray::number(i * 4) + ",20,left,gothic,1024," +
+                                  many + "\n";
+    }
+    const auto plugin = TicketPlugin::parse(bytes);
+    if (!plugin) {
+        state.SkipWithError("the plug-in does not parse");
+        return;
+    }
+    QImage image(1024, 1024, QImage::Format_RGB32);
+    TicketPlugin::Ticket ticket;
+    ticket.stopName = QString(1000, QLatin1Char('8'));
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        TicketPlugin::draw(*plugin, image, ticket);
+    }
+}
+BENCHMARK(BM_DrawWorstTicketPlugin)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,8 @@ packages=(
   build-essential cmake pkg-config clang-format
   # windows, dialogs, fonts
   qt6-base-dev qt6-qpa-plugins libgl-dev
+  # Qt's own texts of its standard dialogs, in Japanese
+  qt6-translations-l10n
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dseg
   # sound: decoders, MIDI, output
   libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libsdl2-dev

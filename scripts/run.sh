@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$(nproc)" --target 417
+# Every program README runs from build/: the simulator, the file tool and the benchmarks.
+cmake --build build -j "$(nproc)" --target 417 hy3tool bench417
 # While the fare folder option is empty, fare files are looked up in the
 # current folder: start in samples/ so that the demo routes are found.
 cd samples

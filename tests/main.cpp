@@ -1,3 +1,4 @@
+#include "app/Application.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>
@@ -11,7 +12,9 @@ int main(int argc, char** argv) {
         qputenv("SDL_AUDIODRIVER", "dummy");
     }
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    // The program's own application object, so that what reaches the event
+    // loop is handled as in the program.
+    Application app(argc, argv);
     fonts::installSubstitutions();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

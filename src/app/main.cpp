@@ -1,8 +1,10 @@
+#include "app/Application.h"
 #include "app/Windows.h"
 #include "companion/Companion.h"
 #include "display/AppIcon.h"
 #include "display/H_Degit.h"
 #include "platform/Fonts.h"
+#include "platform/QtTranslations.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -41,9 +43,10 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("417"));
     fonts::installSubstitutions();
+    platform::installQtTranslations(app);
     QApplication::setWindowIcon(AppIcon::make());
     QtCompanion dialogs(H_Degit::settingsPreview());
     setCompanion(&dialogs);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 /// Text on code page 932 (Shift-JIS as Japanese Windows writes it), the form in
 /// which the unit's files store text and in which the system counts bytes.
@@ -15,6 +16,18 @@ QByteArray encode(const QString& text);
 /// The text of CP932 bytes. A byte sequence that is no CP932 character becomes
 /// U+FFFD; the rest of the text is still decoded.
 QString decode(const QByteArray& bytes);
+
+/// Whether byte b starts a two-byte character.
+bool isLeadByte(unsigned char b);
+
+/// Whether the two-byte code (lead byte high) is a second code of a character
+/// that has another one, the one encode writes: the NEC and IBM extensions
+/// hold several characters twice (ED4C and FA68, 8790 and 81E0, ...), so
+/// decoding and encoding again turns these codes into the others.
+bool isAlternateCode(uint16_t code);
+
+/// The two-byte codes of bytes that encode would not give back, in order.
+std::vector<uint16_t> alternateCodes(const QByteArray& bytes);
 
 } // namespace cp932
 

@@ -25,6 +25,8 @@ constexpr int kMaxLines = 4096;
 constexpr int kNarrow = 1;
 constexpr int kWide = 2;
 constexpr int kDigitBits = 4;
+constexpr int kStartModules = 4 * kNarrow;
+constexpr int kStopModules = kWide + 2 * kNarrow;
 
 /// A decimal number in [lo, hi]; anything else (junk, overflow) is nothing.
 std::optional<int32_t> number(QStringView text, int32_t lo, int32_t hi) {
@@ -118,26 +120,101 @@ bool fontOf(const QString& s, Item& item) {
     return true;
 }
 
-/// One drawing item from its key and value; nothing when it is malformed.
-/// unknown is set for a kind this version does not know (it is skipped).
-std::optional<Item> itemOf(const QString& key, const QString& value, bool& unknown) {
+QString num(qint64 v) {
+    return QString::number(v);
+}
+
+/// Reads the fields of one drawing item and keeps the first thing wrong.
+class ItemFields {
+public:
+    ItemFields(const QString& kind, QStringList names, Fault& fault)
+        : kind_(kind), names_(std::move(names)), fault_(fault) {}
+
+    /// Splits value: the first names - 1 fields at commas, the last one the
+    /// rest of the line when lastTakesRest, else exactly as many fields.
+    bool split(const QString& value, bool lastTakesRest, int optional = 0) {
+        const int count = static_cast<int>(names_.size());
+        if (lastTakesRest) {
+            const auto f = fields(value, count);
+            if (f) {
+                f_ = *f;
+                return true;
+            }
+        } else {
+            f_ = value.split(QLatin1Char(','));
+            if (f_.size() <= count && f_.size() >= count - optional) {
+                return true;
+            }
+        }
+        const int have = static_cast<int>(value.split(QLatin1Char(',')).size());
+        fail(QString(), QStringLiteral("%1 takes %2 fields (%3); the line has %4")
+                            .arg(kind_, num(count), names_.join(QLatin1Char(',')), num(have)));
+        return false;
+    }
+
+    std::optional<int32_t> number(int i, int32_t lo, int32_t hi) {
+        const auto v = TicketPlugin::number(f_[i], lo, hi);
+        if (!v) {
+            fail(names_[i], QStringLiteral("\"%1\" is no whole number from %2 to %3")
+                                .arg(f_[i].trimmed(), num(lo), num(hi)));
+        }
+        return v;
+    }
+
+    const QString& text(int i) const { return f_[i]; }
+    qsizetype size() const { return f_.size(); }
+
+    void fail(const QString& field, const QString& text) {
+        if (fault_.text.isEmpty()) {
+            fault_.field = field.isEmpty() ? kind_ : kind_ + QLatin1Char(' ') + field;
+            fault_.text = text;
+        }
+    }
+    bool failed() const { return !fault_.text.isEmpty(); }
+
+private:
+    QString kind_;
+    QStringList names_;
+    QStringList f_;
+    Fault& fault_;
+};
+
+/// One drawing item from its key and value; nothing when it is malformed,
+/// with fault telling why. unknown is set for a kind this version does not
+/// know (it is skipped).
+std::optional<Item> itemOf(const QString& key, const QString& value, bool& unknown, Fault& fault) {
     unknown = false;
     const QString k = key.toLower();
-    const auto coord = [](const QString& s) { return number(s, -kMaxCoordinate, kMaxCoordinate); };
-    const auto extent = [](const QString& s) { return number(s, 0, kMaxCoordinate); };
     Item item;
     if (k == QLatin1String("text") || k == QLatin1String("fixed")) {
-        const auto f = fields(value, 7);
-        if (!f) {
+        ItemFields f(key.trimmed(),
+                     {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("size"),
+                      QStringLiteral("align"), QStringLiteral("font"), QStringLiteral("fit"),
+                      QStringLiteral("text")},
+                     fault);
+        if (!f.split(value, true)) {
             return std::nullopt;
         }
-        const auto x = coord((*f)[0]);
-        const auto y = coord((*f)[1]);
-        const auto size = number((*f)[2], 1, kMaxFontPx);
-        const auto align = alignOf((*f)[3]);
-        const auto fit = extent((*f)[5]);
-        if (!x || !y || !size || !align || !fit || !fontOf((*f)[4], item) ||
-            (*f)[6].size() > kMaxTextChars) {
+        const auto x = f.number(0, -kMaxCoordinate, kMaxCoordinate);
+        const auto y = f.number(1, -kMaxCoordinate, kMaxCoordinate);
+        const auto size = f.number(2, 1, kMaxFontPx);
+        const auto align = alignOf(f.text(3));
+        if (!align) {
+            f.fail(QStringLiteral("align"),
+                   QStringLiteral("\"%1\" is none of left, center, right").arg(f.text(3)));
+        }
+        if (!fontOf(f.text(4), item)) {
+            f.fail(QStringLiteral("font"),
+                   QStringLiteral("\"%1\" is none of gothic, mincho, gothic+bold, mincho+bold")
+                       .arg(f.text(4)));
+        }
+        const auto fit = f.number(5, 0, kMaxCoordinate);
+        if (f.text(6).size() > kMaxTextChars) {
+            f.fail(QStringLiteral("text"),
+                   QStringLiteral("the text has %1 characters, more than %2")
+                       .arg(num(f.text(6).size()), num(kMaxTextChars)));
+        }
+        if (f.failed()) {
             return std::nullopt;
         }
         item.kind = k == QLatin1String("text") ? Item::Kind::Text : Item::Kind::Fixed;
@@ -146,20 +223,23 @@ std::optional<Item> itemOf(const QString& key, const QString& value, bool& unkno
         item.size = *size;
         item.align = *align;
         item.fit = *fit;
-        item.text = (*f)[6];
+        item.text = f.text(6);
         return item;
     }
     if (k == QLatin1String("line")) {
-        const auto f = fields(value, 5);
-        if (!f) {
+        ItemFields f(key.trimmed(),
+                     {QStringLiteral("x1"), QStringLiteral("y1"), QStringLiteral("x2"),
+                      QStringLiteral("y2"), QStringLiteral("width")},
+                     fault);
+        if (!f.split(value, false)) {
             return std::nullopt;
         }
-        const auto x1 = coord((*f)[0]);
-        const auto y1 = coord((*f)[1]);
-        const auto x2 = coord((*f)[2]);
-        const auto y2 = coord((*f)[3]);
-        const auto pen = number((*f)[4], 1, kMaxPenPx);
-        if (!x1 || !y1 || !x2 || !y2 || !pen) {
+        const auto x1 = f.number(0, -kMaxCoordinate, kMaxCoordinate);
+        const auto y1 = f.number(1, -kMaxCoordinate, kMaxCoordinate);
+        const auto x2 = f.number(2, -kMaxCoordinate, kMaxCoordinate);
+        const auto y2 = f.number(3, -kMaxCoordinate, kMaxCoordinate);
+        const auto pen = f.number(4, 1, kMaxPenPx);
+        if (f.failed()) {
             return std::nullopt;
         }
         item.kind = Item::Kind::Line;
@@ -171,17 +251,25 @@ std::optional<Item> itemOf(const QString& key, const QString& value, bool& unkno
         return item;
     }
     if (k == QLatin1String("rect")) {
-        QStringList f = value.split(QLatin1Char(','));
-        if (f.size() != 5 && f.size() != 6) {
+        ItemFields f(key.trimmed(),
+                     {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("w"),
+                      QStringLiteral("h"), QStringLiteral("width"), QStringLiteral("fill")},
+                     fault);
+        if (!f.split(value, false, 1)) {
             return std::nullopt;
         }
-        const auto x = coord(f[0]);
-        const auto y = coord(f[1]);
-        const auto w = extent(f[2]);
-        const auto h = extent(f[3]);
-        const auto pen = number(f[4], 0, kMaxPenPx);
-        const bool fill = f.size() == 6 && f[5].trimmed().toLower() == QLatin1String("fill");
-        if (!x || !y || !w || !h || !pen || (f.size() == 6 && !fill)) {
+        const auto x = f.number(0, -kMaxCoordinate, kMaxCoordinate);
+        const auto y = f.number(1, -kMaxCoordinate, kMaxCoordinate);
+        const auto w = f.number(2, 0, kMaxCoordinate);
+        const auto h = f.number(3, 0, kMaxCoordinate);
+        const auto pen = f.number(4, 0, kMaxPenPx);
+        const bool fill = f.size() == 6 && f.text(5).trimmed().toLower() == QLatin1String("fill");
+        if (f.size() == 6 && !fill) {
+            f.fail(QStringLiteral("fill"),
+                   QStringLiteral("\"%1\" is not \"fill\"; leave the field out for an outline")
+                       .arg(f.text(5).trimmed()));
+        }
+        if (f.failed()) {
             return std::nullopt;
         }
         item.kind = Item::Kind::Rect;
@@ -194,15 +282,23 @@ std::optional<Item> itemOf(const QString& key, const QString& value, bool& unkno
         return item;
     }
     if (k == QLatin1String("barcode")) {
-        const auto f = fields(value, 5);
-        if (!f) {
+        ItemFields f(key.trimmed(),
+                     {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("w"),
+                      QStringLiteral("h"), QStringLiteral("text")},
+                     fault);
+        if (!f.split(value, true)) {
             return std::nullopt;
         }
-        const auto x = coord((*f)[0]);
-        const auto y = coord((*f)[1]);
-        const auto w = number((*f)[2], 1, kMaxCoordinate);
-        const auto h = number((*f)[3], 1, kMaxCoordinate);
-        if (!x || !y || !w || !h || (*f)[4].size() > kMaxTextChars) {
+        const auto x = f.number(0, -kMaxCoordinate, kMaxCoordinate);
+        const auto y = f.number(1, -kMaxCoordinate, kMaxCoordinate);
+        const auto w = f.number(2, 1, kMaxCoordinate);
+        const auto h = f.number(3, 1, kMaxCoordinate);
+        if (f.text(4).size() > kMaxTextChars) {
+            f.fail(QStringLiteral("text"),
+                   QStringLiteral("the text has %1 characters, more than %2")
+                       .arg(num(f.text(4).size()), num(kMaxTextChars)));
+        }
+        if (f.failed()) {
             return std::nullopt;
         }
         item.kind = Item::Kind::BarCode;
@@ -210,7 +306,7 @@ std::optional<Item> itemOf(const QString& key, const QString& value, bool& unkno
         item.y = *y;
         item.w = *w;
         item.h = *h;
-        item.text = (*f)[4].trimmed();
+        item.text = f.text(4).trimmed();
         return item;
     }
     unknown = true;
@@ -219,7 +315,8 @@ std::optional<Item> itemOf(const QString& key, const QString& value, bool& unkno
 
 /// Reads one [Info] key into the record; false when its value is unusable.
 /// Unknown keys are accepted and ignored.
-bool infoOf(const QString& key, const QString& value, Info& info, bool& width, bool& height) {
+bool infoOf(const QString& key, const QString& value, Info& info, bool& width, bool& height,
+            Fault& fault) {
     struct Field {
         const char* key;
         int offset;
@@ -244,6 +341,9 @@ bool infoOf(const QString& key, const QString& value, Info& info, bool& width, b
         if (k == QLatin1String(f.key)) {
             const auto v = number(value, f.lo, f.hi);
             if (!v) {
+                fault.field = key.trimmed();
+                fault.text = QStringLiteral("\"%1\" is no whole number from %2 to %3")
+                                 .arg(value.trimmed(), num(f.lo), num(f.hi));
                 return false;
             }
             info.set(f.offset, *v);
@@ -277,6 +377,9 @@ QFont itemFont(const Item& item) {
 }
 
 void drawText(QPainter& p, const Item& item, const QString& text) {
+    if (text.isEmpty()) {
+        return;
+    }
     QFont font = itemFont(item);
     QFontMetricsF metrics(font);
     qreal width = metrics.horizontalAdvance(text);
@@ -297,8 +400,9 @@ void drawText(QPainter& p, const Item& item, const QString& text) {
     p.drawText(QPointF(left, item.y + metrics.ascent()), text);
 }
 
-void drawBarCode(QPainter& p, const Item& item, const QString& text) {
-    const std::vector<int> pattern = barPattern(text);
+void drawBarCode(QPainter& p, const Item& item, const QString& text, int ticketWidth,
+                 int& barsLeft) {
+    const std::vector<int> pattern = barPattern(text, std::min(item.w, ticketWidth));
     int modules = 0;
     for (int m : pattern) {
         modules += m;
@@ -308,8 +412,9 @@ void drawBarCode(QPainter& p, const Item& item, const QString& text) {
     }
     const qreal unit = static_cast<qreal>(item.w) / modules;
     int at = 0;
-    for (size_t i = 0; i < pattern.size(); ++i) {
+    for (size_t i = 0; i < pattern.size() && barsLeft > 0; ++i) {
         if (i % 2 == 0) {
+            --barsLeft;
             const int x0 = item.x + qRound(at * unit);
             const int x1 = item.x + qRound((at + pattern[i]) * unit);
             p.fillRect(QRect(x0, item.y, std::max(1, x1 - x0), item.h), Qt::black);
@@ -341,13 +446,26 @@ QByteArray Info::bytes() const {
     return out;
 }
 
-std::optional<Plugin> parse(const QByteArray& bytes) {
-    if (bytes.size() > kMaxFileBytes || bytes.contains('\0')) {
+std::optional<Plugin> parse(const QByteArray& bytes, Fault* faultOut) {
+    Fault fault;
+    const auto refuse = [&](int line, const QString& field, const QString& text) {
+        if (faultOut != nullptr) {
+            *faultOut = Fault{line, field, text};
+        }
         return std::nullopt;
+    };
+    if (bytes.size() > kMaxFileBytes) {
+        return refuse(0, QString(),
+                      QStringLiteral("the file is larger than %1 bytes").arg(kMaxFileBytes));
+    }
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) {
+        return refuse(static_cast<int>(bytes.left(nul).count('\n')) + 1, QString(),
+                      QStringLiteral("the line holds a NUL byte: the file is no text"));
     }
     const QStringList lines = decodeText(bytes).split(QLatin1Char('\n'));
     if (lines.size() > kMaxLines) {
-        return std::nullopt;
+        return refuse(0, QString(),
+                      QStringLiteral("the file has more than %1 lines").arg(kMaxLines));
     }
     Plugin plugin;
     QString section;
@@ -356,7 +474,10 @@ std::optional<Plugin> parse(const QByteArray& bytes) {
     bool width = false;
     bool height = false;
     QStringList notes;
-    for (QString line : lines) {
+    int notesLine = 0;
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const int lineNo = static_cast<int>(index + 1);
+        QString line = lines[index];
         if (line.endsWith(QLatin1Char('\r'))) {
             line.chop(1);
         }
@@ -366,18 +487,29 @@ std::optional<Plugin> parse(const QByteArray& bytes) {
                 continue;
             }
             if (trimmed.compare(kHeader, Qt::CaseInsensitive) != 0) {
-                return std::nullopt; // not a plug-in at all
+                return refuse(lineNo, QString(),
+                              QStringLiteral("the first line must be \"%1\"").arg(kHeader));
             }
             header = true;
             section = kHeader.toLower();
             continue;
         }
-        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+        // Every line that starts with "[" names a section, also among notes
+        // and companies: a bracket left open is a damaged file, not a note.
+        if (trimmed.startsWith(QLatin1Char('['))) {
+            if (!trimmed.endsWith(QLatin1Char(']')) || trimmed.size() < 3 ||
+                trimmed.indexOf(QLatin1Char(']')) != trimmed.size() - 1) {
+                return refuse(lineNo, QString(),
+                              QStringLiteral("\"%1\" is no section line; a section line is a name "
+                                             "in brackets, such as [Draw]")
+                                  .arg(trimmed));
+            }
             section = trimmed.toLower();
             continue;
         }
         if (section == QLatin1String("[notes]")) {
             notes << line;
+            notesLine = notesLine == 0 ? lineNo : notesLine;
             continue;
         }
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) ||
@@ -385,15 +517,23 @@ std::optional<Plugin> parse(const QByteArray& bytes) {
             continue;
         }
         if (section == QLatin1String("[companies]")) {
-            if (plugin.companies.size() >= kMaxCompanies || trimmed.size() > kMaxTextChars) {
-                return std::nullopt;
+            if (plugin.companies.size() >= kMaxCompanies) {
+                return refuse(lineNo, QString(),
+                              QStringLiteral("more than %1 company names").arg(kMaxCompanies));
+            }
+            if (trimmed.size() > kMaxTextChars) {
+                return refuse(lineNo, QString(),
+                              QStringLiteral("the company name has %1 characters, more than %2")
+                                  .arg(num(trimmed.size()), num(kMaxTextChars)));
             }
             plugin.companies << trimmed;
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0) {
-            return std::nullopt; // neither a section nor a key: a damaged file
+            return refuse(lineNo, QString(),
+                          QStringLiteral("the line is neither a section, a comment nor "
+                                         "Key=Value"));
         }
         const QString key = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1);
@@ -401,7 +541,10 @@ std::optional<Plugin> parse(const QByteArray& bytes) {
             if (key.compare(QLatin1String("version"), Qt::CaseInsensitive) == 0) {
                 const auto v = number(value, 1, kFormatVersion);
                 if (!v) {
-                    return std::nullopt;
+                    return refuse(lineNo, key,
+                                  QStringLiteral("\"%1\" is no format version this program reads "
+                                                 "(1 to %2)")
+                                      .arg(value.trimmed(), num(kFormatVersion)));
                 }
                 plugin.info.set(Info::kFormat, *v);
                 version = true;
@@ -409,25 +552,37 @@ std::optional<Plugin> parse(const QByteArray& bytes) {
                 plugin.name = value.trimmed().left(kMaxTextChars);
             }
         } else if (section == QLatin1String("[info]")) {
-            if (!infoOf(key, value, plugin.info, width, height)) {
-                return std::nullopt;
+            if (!infoOf(key, value, plugin.info, width, height, fault)) {
+                return refuse(lineNo, fault.field, fault.text);
             }
         } else if (section == QLatin1String("[draw]")) {
             bool unknown = false;
-            std::optional<Item> item = itemOf(key, value, unknown);
+            std::optional<Item> item = itemOf(key, value, unknown, fault);
             if (!item && !unknown) {
-                return std::nullopt;
+                return refuse(lineNo, fault.field, fault.text);
             }
             if (item) {
                 if (static_cast<int>(plugin.items.size()) >= kMaxDrawItems) {
-                    return std::nullopt;
+                    return refuse(lineNo, QString(),
+                                  QStringLiteral("more than %1 drawing items").arg(kMaxDrawItems));
                 }
                 plugin.items.push_back(std::move(*item));
             }
         }
     }
-    if (!header || !version || !width || !height) {
-        return std::nullopt;
+    if (!header) {
+        return refuse(
+            0, QString(),
+            QStringLiteral("the file is empty; a plug-in starts with \"%1\"").arg(kHeader));
+    }
+    if (!version) {
+        return refuse(0, QStringLiteral("Version"),
+                      QStringLiteral("the first section lacks \"Version=%1\"").arg(kFormatVersion));
+    }
+    if (!width || !height) {
+        return refuse(0, !width ? QStringLiteral("Width") : QStringLiteral("Height"),
+                      QStringLiteral("[Info] lacks the ticket's %1")
+                          .arg(!width ? QStringLiteral("Width") : QStringLiteral("Height")));
     }
     while (!notes.isEmpty() && notes.constLast().trimmed().isEmpty()) {
         notes.removeLast();
@@ -437,31 +592,39 @@ std::optional<Plugin> parse(const QByteArray& bytes) {
     }
     plugin.notes = notes.join(QStringLiteral("\r\n"));
     if (plugin.notes.size() > kMaxNotesChars) {
-        return std::nullopt;
+        return refuse(notesLine, QString(),
+                      QStringLiteral("the notes have %1 characters, more than %2")
+                          .arg(num(plugin.notes.size()), num(kMaxNotesChars)));
     }
     plugin.info.set(Info::kCompanies, static_cast<int32_t>(plugin.companies.size()));
     return plugin;
 }
 
-std::optional<Plugin> load(const QString& path) {
+std::optional<Plugin> load(const QString& path, Fault* fault) {
     // Only a regular file: a device or a pipe could hand out bytes forever or
     // block the panel.
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        if (fault != nullptr) {
+            *fault = Fault{0, QString(), QStringLiteral("no such file")};
+        }
         return std::nullopt;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        if (fault != nullptr) {
+            *fault = Fault{0, QString(), file.errorString()};
+        }
         return std::nullopt;
     }
     // One byte more than allowed tells a too-large file from a full one.
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    return parse(bytes);
+    return parse(bytes, fault);
 }
 
-QString expand(const QString& text, const Plugin& plugin, const Ticket& ticket) {
+QString expand(const QString& text, const Plugin& plugin, const Ticket& ticket, int limit) {
     QString out;
     qsizetype i = 0;
-    while (i < text.size()) {
+    while (i < text.size() && out.size() < limit) {
         const QChar c = text[i];
         const qsizetype close = c == QLatin1Char('{') ? text.indexOf(QLatin1Char('}'), i) : -1;
         if (close < 0) {
@@ -498,7 +661,7 @@ QString expand(const QString& text, const Plugin& plugin, const Ticket& ticket) 
             known = false;
         }
         if (known) {
-            out += value;
+            out += QStringView(value).left(std::max<qsizetype>(0, limit - out.size()));
             i = close + 1;
         } else {
             out += c; // a brace that opens no placeholder stays as written
@@ -508,16 +671,25 @@ QString expand(const QString& text, const Plugin& plugin, const Ticket& ticket) 
     return out;
 }
 
-std::vector<int> barPattern(const QString& text) {
+std::vector<int> barPattern(const QString& text, int maxModules) {
     std::vector<int> pattern;
+    int modules = kStartModules + kStopModules;
     for (const QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
             continue;
         }
+        const int digit = c.unicode() - '0';
+        int digitModules = 0;
+        for (int bit = kDigitBits - 1; bit >= 0; --bit) {
+            digitModules += ((digit >> bit) & 1 ? kWide : kNarrow) + kNarrow;
+        }
+        if (modules + digitModules > maxModules) {
+            break; // no narrower than a pixel a module: the digits after it are left out
+        }
+        modules += digitModules;
         if (pattern.empty()) {
             pattern = {kNarrow, kNarrow, kNarrow, kNarrow}; // start mark
         }
-        const int digit = c.unicode() - '0';
         for (int bit = kDigitBits - 1; bit >= 0; --bit) {
             pattern.push_back((digit >> bit) & 1 ? kWide : kNarrow);
             pattern.push_back(kNarrow);
@@ -537,15 +709,27 @@ void draw(const Plugin& plugin, QImage& image, const Ticket& ticket) {
     p.setClipRect(QRect(0, 0, plugin.info.at(Info::kWidth), plugin.info.at(Info::kHeight)));
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, true);
+    const int ticketWidth = plugin.info.at(Info::kWidth);
+    int charsLeft = kMaxDrawnChars;
+    int barsLeft = kMaxDrawnBars;
+    // Texts share one budget of characters, so that no plug-in, however
+    // written, slows the row display down.
+    const auto budgeted = [&charsLeft](const QString& text) {
+        const QString part = text.left(charsLeft);
+        charsLeft -= static_cast<int>(part.size());
+        return part;
+    };
     for (const Item& item : plugin.items) {
         switch (item.kind) {
         case Item::Kind::Text:
             p.setPen(Qt::black);
-            drawText(p, item, expand(item.text, plugin, ticket));
+            drawText(p, item,
+                     budgeted(expand(item.text, plugin, ticket,
+                                     std::min(kMaxExpandedChars, charsLeft))));
             break;
         case Item::Kind::Fixed:
             p.setPen(Qt::black);
-            drawText(p, item, item.text);
+            drawText(p, item, budgeted(item.text));
             break;
         case Item::Kind::Line:
             p.setPen(QPen(Qt::black, item.size, Qt::SolidLine, Qt::FlatCap));
@@ -561,7 +745,7 @@ void draw(const Plugin& plugin, QImage& image, const Ticket& ticket) {
             }
             break;
         case Item::Kind::BarCode:
-            drawBarCode(p, item, expand(item.text, plugin, ticket));
+            drawBarCode(p, item, expand(item.text, plugin, ticket), ticketWidth, barsLeft);
             break;
         }
     }

@@ -20,7 +20,9 @@ class QImage;
 /// (or "Shift_JIS") in its header section is read as CP932, and so is a file
 /// without such a line whose bytes are not valid UTF-8. Lines are
 /// "Key=Value"; blank lines and lines starting with ';' or '#' are skipped;
-/// unknown sections and keys are ignored.
+/// unknown sections and keys are ignored. A line starting with '[' is a
+/// section line wherever it stands (among notes and companies too) and must
+/// be a name in brackets, or the file is no plug-in.
 ///
 ///     [417 Ticket Plugin]          first line: what the file is
 ///     Version=1                    format version; newer ones are refused
@@ -126,22 +128,43 @@ struct Ticket {
     int16_t company = -1; ///< index into the company names, -1 for none
 };
 
-/// The plug-in in bytes, or nothing when they are no valid plug-in.
-std::optional<Plugin> parse(const QByteArray& bytes);
+/// Most characters of one text or bar code after its placeholders are
+/// filled in; the rest is not drawn.
+constexpr int kMaxExpandedChars = 1024;
+/// Most characters of text that one drawing draws, all items together;
+/// the items after that are left out. Keeps every drawing well under a frame.
+constexpr int kMaxDrawnChars = 4096;
+/// Most bars that one drawing draws, all bar codes together.
+constexpr int kMaxDrawnBars = 4096;
+
+/// Why bytes are no plug-in: where and what.
+struct Fault {
+    int line = 0;  ///< 1-based line of the file; 0 for the file as a whole
+    QString field; ///< the key or the field of a drawing item; empty for the whole line
+    QString text;  ///< what is wrong, in plain words
+};
+
+/// The plug-in in bytes, or nothing when they are no valid plug-in (and then
+/// why, when fault is given).
+std::optional<Plugin> parse(const QByteArray& bytes, Fault* fault = nullptr);
 
 /// The plug-in in the file at path: read once, at most kMaxFileBytes.
-std::optional<Plugin> load(const QString& path);
+std::optional<Plugin> load(const QString& path, Fault* fault = nullptr);
 
-/// text with its placeholders filled from ticket.
-QString expand(const QString& text, const Plugin& plugin, const Ticket& ticket);
+/// text with its placeholders filled from ticket, at most limit characters.
+QString expand(const QString& text, const Plugin& plugin, const Ticket& ticket,
+               int limit = kMaxExpandedChars);
 
 /// The bar widths (in modules, bar and gap alternating, starting with a bar)
 /// that stand for the digits of text: a start mark, four bars a digit (a wide
 /// bar for a set bit, most significant first), a stop mark. Other characters
-/// are skipped.
-std::vector<int> barPattern(const QString& text);
+/// are skipped, and so are the digits that would make the pattern wider than
+/// maxModules.
+std::vector<int> barPattern(const QString& text, int maxModules = 4 * kMaxSide);
 
 /// Draws the ticket onto image, within the plug-in's size and the image.
+/// A bar code is never wider than the ticket at one pixel a module, and no
+/// drawing draws more than kMaxDrawnChars characters and kMaxDrawnBars bars.
 void draw(const Plugin& plugin, QImage& image, const Ticket& ticket);
 
 } // namespace TicketPlugin

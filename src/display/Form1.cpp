@@ -5,9 +5,12 @@
 #include "display/PanelLayout.h"
 #include "display/PanelPicture.h"
 #include "platform/Clock.h"
+#include "platform/ControlArray.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
+#include "platform/WindowPlace.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -20,13 +23,11 @@
 namespace {
 
 constexpr int kTimerIntervalMs = 1000;
+/// How often, and how long, the load looks for the panel's frame.
+constexpr int kCornerCheckMs = 50;
 constexpr platform::OleColor kStripForeColor = platform::rgb(255, 192, 128);
 constexpr platform::OleColor kLabelColor = platform::rgb(255, 255, 255);
 constexpr int kLabelPointSize = 12;
-
-QString indexed(const char* name, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
 
 } // namespace
 
@@ -59,7 +60,8 @@ void Form1::CreateWidgets() {
         return cell;
     };
 
-    Degit[0] = makeCell(indexed("Degit", 0), H_Degit::kDefaultKeta, H_Degit::kDefaultDegitSize);
+    Degit[0] = makeCell(platform::indexedName("Degit", 0), H_Degit::kDefaultKeta,
+                        H_Degit::kDefaultDegitSize);
     Degit[0]->hide();
 
     QFont labelFont(fonts::kNumC1);
@@ -69,12 +71,12 @@ void Form1::CreateWidgets() {
     labelPalette.setColor(QPalette::WindowText, platform::toQColor(kLabelColor));
 
     for (int n = 1; n <= kFareCells; ++n) {
-        H_Degit* cell = makeCell(indexed("Degit", n), kCellKeta, kCellDegitSize);
+        H_Degit* cell = makeCell(platform::indexedName("Degit", n), kCellKeta, kCellDegitSize);
         cell->setGeometry(cellRect(n));
         Degit[static_cast<size_t>(n)] = cell;
 
         auto* label = new QLabel(this);
-        label->setObjectName(indexed("lblSeiriNum", n));
+        label->setObjectName(platform::indexedName("lblSeiriNum", n));
         label->setGeometry(labelRect(n));
         label->setAlignment(Qt::AlignCenter);
         label->setFont(labelFont);
@@ -96,12 +98,16 @@ void Form1::CreateWidgets() {
     ChimeiCtl->ReadProperties(propertyStore(QStringLiteral("ChimeiCtl")));
 
     for (int i = 0; i < 2; ++i) {
-        H_Degit* clock =
-            makeCell(indexed("TimeDegit", i), kTimeDegitKeta, H_Degit::kDefaultDegitSize);
+        H_Degit* clock = makeCell(platform::indexedName("TimeDegit", i), kTimeDegitKeta,
+                                  H_Degit::kDefaultDegitSize);
         clock->setGeometry(kTimeDegit[static_cast<size_t>(i)]);
         clock->hide();
         TimeDegit[static_cast<size_t>(i)] = clock;
     }
+
+    m_cornerWatch = new QTimer(this);
+    m_cornerWatch->setInterval(kCornerCheckMs);
+    connect(m_cornerWatch, &QTimer::timeout, this, &Form1::checkPanelCorner);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -134,11 +140,14 @@ void Form1::Form_Load() {
         panel->show();
         panel->raise();
     }
-    move(0, 0);
-    if (const QScreen* screen = this->screen(); screen != nullptr && panel != nullptr) {
-        const QRect area = screen->geometry();
-        const QSize outside = panel->frameGeometry().size();
-        panel->move(area.right() + 1 - outside.width(), area.bottom() + 1 - outside.height());
+    platform::placeFrame(*this, QPoint(0, 0));
+    if (panel != nullptr) {
+        placePanelInCorner();
+        // The window manager frames the panel a moment after it shows; the
+        // corner then counts with the frame, unless the settings file or the
+        // operator has moved the panel meanwhile.
+        m_cornerChecks = 0;
+        m_cornerWatch->start();
     }
     // The window's shape is a rectangle with 1 x 1 pixel corners, which the
     // frameless window already is: no region to set.
@@ -148,15 +157,54 @@ void Form1::Form_Load() {
     }
 }
 
+void Form1::placePanelInCorner() {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr || m_controlPanel == nullptr) {
+        return;
+    }
+    const QRect area = screen->geometry();
+    m_cornerFrame = m_controlPanel->frameGeometry().size();
+    m_cornerAt =
+        platform::placeFrame(*m_controlPanel, QPoint(area.right() + 1 - m_cornerFrame.width(),
+                                                     area.bottom() + 1 - m_cornerFrame.height()));
+}
+
+void Form1::checkPanelCorner() {
+    if (m_controlPanel == nullptr || m_controlPanel->pos() != m_cornerAt ||
+        ++m_cornerChecks > kCornerChecks) {
+        m_cornerWatch->stop();
+        return;
+    }
+    if (m_controlPanel->frameGeometry().size() != m_cornerFrame) {
+        placePanelInCorner();
+        m_cornerWatch->stop();
+    }
+}
+
 void Form1::DeleteRgn() {}
 
+void Form1::closeEvent(QCloseEvent* event) {
+    // This window never closes on its own: "いいえ" must leave it as it was,
+    // and "はい" ends the program from the control panel's close.
+    event->ignore();
+    if (m_controlPanel) {
+        m_controlPanel->close();
+    }
+}
+
 Form1::FormInfo Form1::GetFormInfo() const {
+    // A place the screens could not show was fitted onto them at the start;
+    // until the operator moves the window, the file keeps what they had.
+    if (m_restored && pos() == m_restoredAt) {
+        return *m_restored;
+    }
     return {platform::toTwips(x()), platform::toTwips(y())};
 }
 
 void Form1::SetFormInfo(const FormInfo& info) {
-    move(platform::toPixels(info.left), y());
-    move(x(), platform::toPixels(info.top));
+    m_restoredAt = platform::placeFrame(
+        *this, QPoint(platform::toPixels(info.left), platform::toPixels(info.top)));
+    m_restored = info;
 }
 
 void Form1::Degit_DblClick(int index) {

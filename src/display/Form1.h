@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 
 class ChimeiCtl_C2;
 class H_Degit;
@@ -69,7 +70,9 @@ public:
     void DeleteRgn();
     /// The window position for the settings file.
     FormInfo GetFormInfo() const;
-    /// Puts the window where the settings file says: left edge, then top.
+    /// Puts the window where the settings file says; a place that lies mostly
+    /// off every screen is fitted onto the nearest one, while the file keeps
+    /// the saved place until the operator moves the window.
     void SetFormInfo(const FormInfo& info);
 
     /// The control panel window: placed and shown by the load, disabled while
@@ -87,6 +90,9 @@ public:
     void Timer1_Timer();
 
 protected:
+    /// A close request (task bar, Alt+F4) goes to the control panel, whose
+    /// one confirmation decides for both windows.
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -97,7 +103,18 @@ private:
     void ConnectWidgets();
 
     QPixmap m_picture;
+    /// The control panel at the screen's bottom-right corner, by its frame.
+    void placePanelInCorner();
+    void checkPanelCorner();
+
     QPointer<QWidget> m_controlPanel;
+    QTimer* m_cornerWatch = nullptr;
+    QPoint m_cornerAt;
+    QSize m_cornerFrame;
+    int m_cornerChecks = 0;
+    static constexpr int kCornerChecks = 40;
+    std::optional<FormInfo> m_restored; ///< the place the settings file gave
+    QPoint m_restoredAt;                ///< where it put the window
     std::map<QString, PropertyBag> m_propertyStores;
     // A drag the window system could not take over is done here.
     bool m_dragging = false;

@@ -138,6 +138,13 @@ void H_Degit::setBackColor(platform::OleColor c) {
     DrawDegit();
 }
 
+void H_Degit::setColours(platform::OleColor back, platform::OleColor unlit,
+                         platform::OleColor lit) {
+    setBackColor(back);
+    setBaseForeColor(unlit);
+    setDegitForeColor(lit);
+}
+
 void H_Degit::ResetDegit(bool lit) {
     const int16_t shift = m_shift;
     const int16_t zeroMode = m_zeroMode;

@@ -73,6 +73,9 @@ public:
     void setDegitForeColor(platform::OleColor c);
     platform::OleColor BackColor() const { return m_backColor; }
     void setBackColor(platform::OleColor c);
+    /// The three colours of the options' digit page at once: back, unlit
+    /// segments, lit segments, set in that order.
+    void setColours(platform::OleColor back, platform::OleColor unlit, platform::OleColor lit);
     /// Whether the container lets the operator open the settings dialog on
     /// this cell; the cell itself never reads it.
     bool UserSet() const { return m_userSet; }

@@ -26,11 +26,18 @@ const QColor kSlotEdge(70, 70, 70);
 
 constexpr int kBorderRadius = 16;
 constexpr double kBorderPen = 3.0;
-/// The grey field around the strip, with "次は" at its left.
-constexpr QRect kStripField{22, 28, 608, 72};
+/// The grey field around the strip, with "次は" at its left. It ends as far
+/// right of the strip as it reaches above and below it: a wider field would
+/// show an empty band that reads as a missing cell.
+constexpr int kFieldLeft = 22;
+constexpr int kFieldMargin = 8;
+constexpr QRect kStripField{kFieldLeft, kStrip.top() - kFieldMargin,
+                            kStrip.right() + 1 + kFieldMargin - kFieldLeft,
+                            kStrip.height() + 2 * kFieldMargin};
 constexpr QRect kTsugiwaBox{28, 30, 104, 68};
 constexpr int kTsugiwaPx = 42;
-constexpr QRect kNoteBox{22, 102, 608, 16};
+/// The note is printed centred under the field.
+constexpr QRect kNoteBox{kStripField.left(), kStripField.bottom() + 3, kStripField.width(), 16};
 constexpr int kNotePx = 12;
 /// The vertical legend at the left edge, beside the grid.
 constexpr QRect kLegendBox{8, 122, 28, 156};

@@ -1,10 +1,11 @@
 #include "farerun/DataIo.h"
 
 #include "farerun/FareFile.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 
 namespace DataIo {
@@ -62,18 +63,25 @@ QString findFareFile(const QString& path) {
 }
 
 QByteArray readFareFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw RunError(file.error() == QFileDevice::PermissionsError
+    // Nothing past the largest table that can be loaded is ever looked at.
+    // Only a regular file is read: a FIFO or a device under the route's name
+    // is refused like a folder, instead of blocking the route set.
+    const platform::FileBytes file = platform::readRegularFile(path, FareFile::kMaxLoadedBytes);
+    switch (file.status) {
+    case platform::FileRead::Ok:
+        return file.bytes;
+    case platform::FileRead::Missing:
+        throw RunError(platform::err::kFileNotFound);
+    case platform::FileRead::Unreadable:
+        throw RunError(file.error == EACCES || file.error == EPERM
                            ? platform::err::kPermissionDenied
                            : platform::err::kPathFileAccess);
+    case platform::FileRead::NotRegular:
+        throw RunError(platform::err::kPathFileAccess);
+    case platform::FileRead::ReadFailed:
+        break;
     }
-    // Nothing past the largest table that can be loaded is ever looked at.
-    const QByteArray bytes = file.read(FareFile::kMaxLoadedBytes);
-    if (file.error() != QFileDevice::NoError) {
-        throw RunError(platform::err::kDeviceIo);
-    }
-    return bytes;
+    throw RunError(platform::err::kDeviceIo);
 }
 
 LoadResult refused(const QString& message) {

@@ -94,6 +94,7 @@ Parsed parse(QByteArrayView bytes, int maxRecords) {
                          .arg(r)
                          .arg(counted));
             p.records.resize(static_cast<std::size_t>(kept));
+            p.names.resize(static_cast<std::size_t>(kept));
             pos += static_cast<qsizetype>(counted - r + 1) * kRecordFixedBytes;
             break;
         }
@@ -140,6 +141,7 @@ Parsed parse(QByteArrayView bytes, int maxRecords) {
         }
         if (r <= kept) {
             p.records.push_back(std::move(row));
+            p.names.push_back(name);
         }
     }
     p.endOffset = pos;
@@ -151,9 +153,16 @@ Parsed parse(QByteArrayView bytes, int maxRecords) {
     return p;
 }
 
-bool write(const std::vector<DataIo::FareRow>& rows, QByteArray* out, QString* error) {
+namespace {
+
+bool writeRows(const std::vector<DataIo::FareRow>& rows, const std::vector<QByteArray>* names,
+               QByteArray* out, QString* error) {
     if (rows.size() > static_cast<std::size_t>(INT16_MAX)) {
         *error = QStringLiteral("%1 rows are more than a record count can hold").arg(rows.size());
+        return false;
+    }
+    if (names != nullptr && names->size() != rows.size()) {
+        *error = QStringLiteral("%1 names for %2 rows").arg(names->size()).arg(rows.size());
         return false;
     }
     QByteArray bytes;
@@ -164,19 +173,19 @@ bool write(const std::vector<DataIo::FareRow>& rows, QByteArray* out, QString* e
     put16(static_cast<uint16_t>(rows.size()));
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const DataIo::FareRow& row = rows[r];
-        const QByteArray name = cp932::encode(row.StopName);
-        if (cp932::decode(name) != row.StopName) {
+        const QString rowNumber = QString::number(r + 1);
+        const QByteArray name = names != nullptr ? (*names)[r] : cp932::encode(row.StopName);
+        if (names == nullptr && cp932::decode(name) != row.StopName) {
+            // The name goes in last, so that nothing in it is read as a placeholder.
             *error = QStringLiteral("row %1: the stop name \"%2\" holds characters that code page "
                                     "932 cannot hold")
-                         .arg(r + 1)
-                         .arg(row.StopName);
+                         .arg(rowNumber, row.StopName);
             return false;
         }
         if (name.size() > kMaxNameBytes) {
-            *error = QStringLiteral("row %1: the stop name is %2 bytes long, more than %3")
-                         .arg(r + 1)
-                         .arg(name.size())
-                         .arg(kMaxNameBytes);
+            *error =
+                QStringLiteral("row %1: the stop name is %2 bytes long, more than %3")
+                    .arg(rowNumber, QString::number(name.size()), QString::number(kMaxNameBytes));
             return false;
         }
         put16(static_cast<uint16_t>(name.size()));
@@ -188,6 +197,17 @@ bool write(const std::vector<DataIo::FareRow>& rows, QByteArray* out, QString* e
     }
     *out = bytes;
     return true;
+}
+
+} // namespace
+
+bool write(const std::vector<DataIo::FareRow>& rows, QByteArray* out, QString* error) {
+    return writeRows(rows, nullptr, out, error);
+}
+
+bool write(const std::vector<DataIo::FareRow>& rows, const std::vector<QByteArray>& names,
+           QByteArray* out, QString* error) {
+    return writeRows(rows, &names, out, error);
 }
 
 } // namespace FareFile

@@ -49,6 +49,7 @@ struct Issue {
 struct Parsed {
     int16_t count = 0;                    ///< the count field as stored
     std::vector<DataIo::FareRow> records; ///< the records read, missing bytes as zero
+    std::vector<QByteArray> names;        ///< the name bytes of those records, as stored
     std::vector<Issue> issues;
     qsizetype endOffset = 0; ///< where the counted records end (may pass the file's end)
 };
@@ -63,5 +64,11 @@ Parsed parse(QByteArrayView bytes, int maxRecords = DataIo::kFareRows);
 /// reason in error) on a name that code page 932 cannot hold or that is longer
 /// than a name length can say, or on more rows than a count can say.
 bool write(const std::vector<DataIo::FareRow>& rows, QByteArray* out, QString* error);
+
+/// As write, with the name of row i written as the bytes names[i] (which
+/// keep codes that encoding the text would change); names must be as long as
+/// rows.
+bool write(const std::vector<DataIo::FareRow>& rows, const std::vector<QByteArray>& names,
+           QByteArray* out, QString* error);
 
 } // namespace FareFile

@@ -1,5 +1,7 @@
 #include "farerun/FareRun.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QDir>
 
@@ -54,17 +56,14 @@ void pressKey(Keypad& pad, int key) {
 }
 
 bool step(int16_t& currentIndex, int16_t recordCount, bool forward) {
-    if (forward) {
-        if (currentIndex == recordCount - 1) {
-            return false;
-        }
-        ++currentIndex;
-    } else {
-        if (currentIndex == 0) {
-            return false;
-        }
-        --currentIndex;
+    // The run never leaves the rows of the loaded route; without one (a count
+    // of 0, or a refused first route) it stays on the first row.
+    const int last = std::max(recordCount - 1, 0);
+    const int target = currentIndex + (forward ? 1 : -1);
+    if (target < 0 || target > last) {
+        return false;
     }
+    currentIndex = static_cast<int16_t>(target);
     return true;
 }
 

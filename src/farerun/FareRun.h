@@ -49,7 +49,8 @@ struct Keypad {
 void pressKey(Keypad& pad, int key);
 
 /// Moves the current index one row back (forward = false) or forward. Returns
-/// false, changing nothing, at the first or the last row.
+/// false, changing nothing, at the first or the last row; the index stays
+/// within 0 to max(recordCount - 1, 0) whatever is asked.
 bool step(int16_t& currentIndex, int16_t recordCount, bool forward);
 
 /// Which txtSelectSound box holds the step sound: 7 when the fixed sound is

@@ -9,10 +9,12 @@
 #include "farerun/BacklightChoice.h"
 #include "farerun/DataIo.h"
 #include "platform/Clock.h"
+#include "platform/ControlArray.h"
 #include "platform/Fonts.h"
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
+#include "platform/WindowPlace.h"
 #include "settings/OptionControls.h"
 #include "settings/mdlIniIoEx.h"
 #include "sound/ApiLib.h"
@@ -20,7 +22,6 @@
 #include "sound/mdlSndAPI.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -30,52 +31,221 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPainter>
-#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyleOptionButton>
-#include <QTextOption>
-#include <QWheelEvent>
 
 namespace {
 
 constexpr int kWidthPx = 353;
 constexpr int kHeightPx = 173;
 constexpr int kLampTestMs = 3000;
-constexpr int kSpeedMax = 2000;
-constexpr int kWaitMax = 3000;
+/// The check value the platform stores for a grayed box.
+constexpr mdlIniIoEx::Check kCheckGrayed = 2;
 // The ticket preview lies right of the narrow window; ">>" widens it.
-constexpr int kPreviewX = 361;
-constexpr int kPreviewY = 26;
 constexpr int kWideWidthTwips = 9000;
 constexpr int kNarrowWidthTwips = 5385;
 
-const QColor kBlack(0, 0, 0);
-const QColor kWhite(255, 255, 255);
-const QColor kYellow(255, 255, 0);
-const QColor kKeyGrey(224, 224, 224);
-const QColor kOrange(255, 128, 0);
-const QColor kTapeGrey(150, 150, 150);
-const QColor kScrollLabel(255, 192, 128);
-const QColor kNightBack(0, 0, 128);
-const QColor kNightText(255, 255, 192);
-const QColor kBarGrey(212, 208, 200);
+// ---------------------------------------------------------------------------
+// The layout of the window
 
-/// Names a member of a control array the way the system writes it.
-QString indexed(const char* name, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+// Colours as 0xRRGGBB.
+constexpr QRgb kBlack = 0x000000;
+constexpr QRgb kWhite = 0xFFFFFF;
+constexpr QRgb kRed = 0xFF0000;
+constexpr QRgb kBlue = 0x0000FF;
+constexpr QRgb kYellow = 0xFFFF00;
+constexpr QRgb kKeyGrey = 0xE0E0E0;
+constexpr QRgb kOrange = 0xFF8000;
+constexpr QRgb kTapeGrey = 0x969696;
+constexpr QRgb kScrollLabel = 0xFFC080;
+constexpr QRgb kNightBack = 0x000080;
+constexpr QRgb kNightText = 0xFFFFC0;
+constexpr QRgb kBarGrey = 0xD4D0C8;
+/// Not a colour: the control keeps the platform's colours.
+constexpr QRgb kPlatform = 0x1000000;
+
+enum class Kind {
+    Entry,    ///< EntryFrame; the two entry frames
+    Label,    ///< caption
+    Digits,   ///< DigitList, one digit of the route or the section
+    Picture,  ///< plain coloured box
+    Button,   ///< PanelButton; back and fore are its face and caption colours
+    Group,    ///< group box
+    Bar,      ///< horizontal scroll bar, range from kBarRanges
+    Check,    ///< check box
+    Preview,  ///< the ticket preview, which sizes itself
+    Combo,    ///< drop-down list
+    Menu,     ///< pop-up menu
+    MenuItem, ///< entry of the menu named as parent
+};
+
+/// Fonts at the sizes of a 96 dpi screen.
+enum class Face {
+    Window,   ///< the window's own
+    Caption,  ///< "ＭＳ Ｐゴシック" 9 pt
+    Title,    ///< "ＭＳ Ｐゴシック" 14.25 pt
+    Readout,  ///< "ＭＳ ゴシック" 14.25 pt, the keypad's displays
+    DigitBox, ///< "ＭＳ ゴシック" 12.75 pt, the digit lists
+    Key,      ///< "ＭＳ Ｐゴシック" 15.75 pt bold, the digit keys
+    KeyWord,  ///< "ＭＳ Ｐゴシック" 8.25 pt, "系統" and "区間"
+};
+
+enum Flags : unsigned {
+    kNone = 0,
+    kDisabled = 1,  ///< enabled by the run once a route is set
+    kCheckable = 2, ///< a toggle button
+    kChecked = 4,
+    kExclusive = 8, ///< excludes the other exclusive buttons of its container
+    kNoFocus = 16,
+    kBox = 32,    ///< a one-pixel box around it
+    kNoFill = 64, ///< lets what lies below show through
+};
+
+/// One control of the window. parent is the objectName of its container
+/// (empty: the window); x, y, w, h in pixels inside it.
+struct ControlRow {
+    Kind kind;
+    const char* name;
+    int index; ///< -1 for a control that is not an array member
+    const char* parent;
+    int x, y, w, h;
+    const char* caption;
+    Face face;
+    QRgb back, fore;
+    Qt::Alignment align; ///< of a label's caption
+    unsigned flags;
+    const char* toolTip;
+};
+
+constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+constexpr Qt::Alignment kLeft = Qt::AlignLeft;
+constexpr Qt::Alignment kMidLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kMidRight = Qt::AlignRight | Qt::AlignVCenter;
+
+// A container comes before what it holds; later rows lie on top of earlier
+// ones, and Tab follows the rows. The entry frames lie at the same place: the
+// keypad frame, created last, is in front until the operator swaps them.
+// clang-format off
+constexpr ControlRow kLayout[] = {
+    {Kind::Entry, "Frame1", 0, "", 2, -4, 133, 175, "", Face::Window, kBlack, kWhite, {}, kNone, nullptr},
+    {Kind::Entry, "Frame1", 1, "", 2, -4, 133, 175, "", Face::Window, kBlack, kWhite, {}, kNone, nullptr},
+
+    // Route and section from the digit lists (route most significant first).
+    {Kind::Label, "Label5", -1, "Frame1(0)", 15, 17, 102, 25, "系統設定", Face::Title, kBlack, kWhite, kCentre, kNone, nullptr},
+    {Kind::Label, "Label6", -1, "Frame1(0)", 16, 47, 47, 16, "系　統", Face::Window, kBlack, kWhite, kCentre, kNone, nullptr},
+    {Kind::Label, "Label7", -1, "Frame1(0)", 95, 47, 24, 16, "区間", Face::Window, kBlack, kWhite, kMidLeft, kNone, nullptr},
+    {Kind::Digits, "List2", 0, "Frame1(0)", 6, 61, 13, 21, "", Face::DigitBox, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Digits, "List2", 1, "Frame1(0)", 19, 61, 13, 21, "", Face::DigitBox, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Digits, "List2", 2, "Frame1(0)", 32, 61, 13, 21, "", Face::DigitBox, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Digits, "List2", 3, "Frame1(0)", 45, 61, 13, 21, "", Face::DigitBox, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Digits, "List2", 4, "Frame1(0)", 58, 61, 13, 21, "", Face::DigitBox, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Picture, "Picture1", -1, "Frame1(0)", 71, 55, 11, 31, "", Face::Window, kBlack, kBlack, {}, kNone, nullptr},
+    {Kind::Digits, "List3", 0, "Frame1(0)", 82, 61, 15, 21, "", Face::DigitBox, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Digits, "List3", 1, "Frame1(0)", 98, 61, 15, 21, "", Face::DigitBox, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Digits, "List3", 2, "Frame1(0)", 114, 61, 15, 21, "", Face::DigitBox, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Button, "Command1", 0, "Frame1(0)", 7, 97, 123, 21, "リセット", Face::Caption, kKeyGrey, kBlack, {}, kNone, nullptr},
+
+    // Route and section from the keypad; Label2(0) and (2) are drawn over
+    // the display's frame Label9.
+    {Kind::Label, "Label9", -1, "Frame1(1)", 17, 11, 103, 22, "", Face::Window, kBlack, kWhite, kLeft, kBox, nullptr},
+    {Kind::Label, "Label2", 0, "Frame1(1)", 15, 12, 54, 21, "", Face::Readout, kBlack, kOrange, kMidRight, kNoFill, nullptr},
+    {Kind::Label, "Label2", 1, "Frame1(1)", 75, 12, 10, 10, "-", Face::Readout, kBlack, kOrange, kMidRight, kNone, nullptr},
+    {Kind::Label, "Label2", 2, "Frame1(1)", 86, 12, 31, 18, "", Face::Readout, kBlack, kOrange, kMidRight, kNoFill, nullptr},
+    {Kind::Button, "CommandButton1", 7, "Frame1(1)", 22, 38, 30, 26, "7", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
+    {Kind::Button, "CommandButton1", 8, "Frame1(1)", 54, 38, 30, 26, "8", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
+    {Kind::Button, "CommandButton1", 9, "Frame1(1)", 86, 38, 30, 26, "9", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
+    {Kind::Button, "CommandButton1", 4, "Frame1(1)", 22, 65, 30, 26, "4", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
+    {Kind::Button, "CommandButton1", 5, "Frame1(1)", 54, 65, 30, 26, "5", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
+    {Kind::Button, "CommandButton1", 6, "Frame1(1)", 86, 65, 30, 26, "6", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
+    {Kind::Button, "CommandButton1", 1, "Frame1(1)", 22, 93, 30, 26, "1", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
+    {Kind::Button, "CommandButton1", 2, "Frame1(1)", 54, 93, 30, 26, "2", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
+    {Kind::Button, "CommandButton1", 3, "Frame1(1)", 86, 93, 30, 26, "3", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
+    {Kind::Button, "CommandButton1", 0, "Frame1(1)", 22, 121, 30, 27, "0", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
+    {Kind::Button, "CommandButton1", FareRun::kKeyRoute, "Frame1(1)", 54, 121, 30, 26, "系統", Face::KeyWord, kYellow, kBlack, {}, kNoFocus, nullptr},
+    {Kind::Button, "CommandButton1", FareRun::kKeySection, "Frame1(1)", 86, 121, 30, 26, "区間", Face::KeyWord, kYellow, kBlack, {}, kNoFocus, nullptr},
+    {Kind::Button, "Command1", 1, "Frame1(1)", 22, 150, 92, 21, "リセット", Face::Caption, kKeyGrey, kBlack, {}, kNone, nullptr},
+
+    // Display clear and stepping.
+    {Kind::Button, "Check1", -1, "", 142, 5, 85, 25, "表示消去", Face::Caption, kKeyGrey, kBlack, {}, kCheckable | kDisabled, nullptr},
+    {Kind::Button, "Command2", 0, "", 138, 33, 43, 50, "データ戻し", Face::Caption, kYellow, kBlack, {}, kDisabled, nullptr},
+    {Kind::Button, "Command2", 1, "", 182, 33, 46, 50, "データ送り", Face::Caption, kYellow, kBlack, {}, kDisabled, nullptr},
+
+    // Announcements: usable only once a route's announcements are loaded.
+    {Kind::Group, "grpH_Tape", -1, "", 139, 84, 86, 85, "音合使用不可", Face::Window, kTapeGrey, kYellow, {}, kDisabled, nullptr},
+    {Kind::Button, "cmdTapeBack", -1, "grpH_Tape", 4, 16, 38, 30, "戻し", Face::Caption, kKeyGrey, kBlack, {}, kDisabled, nullptr},
+    {Kind::Button, "cmdTapeNext", -1, "grpH_Tape", 44, 16, 38, 30, "送り", Face::Caption, kKeyGrey, kBlack, {}, kDisabled, nullptr},
+    {Kind::Button, "cmdTapeStop", -1, "grpH_Tape", 4, 50, 38, 30, "■", Face::Caption, kKeyGrey, kBlack, {}, kDisabled, nullptr},
+    {Kind::Button, "cmdTapeSet", -1, "grpH_Tape", 44, 50, 38, 30, "調整", Face::Caption, kKeyGrey, kBlack, {}, kDisabled, nullptr},
+
+    // Backlight.
+    {Kind::Group, "Frame2", -1, "", 231, 4, 113, 48, "バックライト", Face::Window, kBlack, kWhite, {}, kNone, nullptr},
+    {Kind::Button, "Option4", 0, "Frame2", 5, 22, 34, 22, "OFF", Face::Window, kKeyGrey, kBlack, {}, kCheckable | kExclusive | kChecked, nullptr},
+    {Kind::Button, "Option4", 1, "Frame2", 41, 22, 34, 22, "ON1", Face::Window, kKeyGrey, kRed, {}, kCheckable | kExclusive, nullptr},
+    {Kind::Button, "Option4", 2, "Frame2", 76, 22, 34, 22, "ON2", Face::Window, kKeyGrey, kBlue, {}, kCheckable | kExclusive, nullptr},
+
+    // Scroll speed and wait of the stop-name strip, late-night fare. Label1
+    // shows its bar's value, the minimum at the start.
+    {Kind::Group, "Frame6", -1, "", 230, 52, 115, 94, "", Face::Window, kBlack, kWhite, {}, kNone, nullptr},
+    {Kind::Label, "Label3", 0, "Frame6", 4, 10, 64, 16, "ｽｸﾛｰﾙ速度", Face::Caption, kBlack, kWhite, kCentre, kNone, nullptr},
+    {Kind::Label, "Label1", 0, "Frame6", 70, 9, 38, 16, "1", Face::Caption, kBlack, kScrollLabel, kMidRight, kBox, nullptr},
+    {Kind::Bar, "HScroll1", 0, "Frame6", 8, 27, 96, 12, "", Face::Window, kBarGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Label, "Label3", 1, "Frame6", 4, 43, 64, 16, "ｽｸﾛｰﾙ間隔", Face::Caption, kBlack, kWhite, kCentre, kNone, nullptr},
+    {Kind::Label, "Label1", 1, "Frame6", 70, 41, 38, 16, "0", Face::Caption, kBlack, kScrollLabel, kMidRight, kBox, nullptr},
+    {Kind::Bar, "HScroll1", 1, "Frame6", 9, 60, 94, 12, "", Face::Window, kBarGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Check, "Check2", -1, "Frame6", 7, 75, 101, 18, "深夜料金", Face::Caption, kNightBack, kNightText, {}, kNone, nullptr},
+
+    // Settings, version, the ticket preview's opener.
+    {Kind::Button, "Command4", -1, "", 230, 150, 56, 20, "設定...", Face::Caption, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "Command8", -1, "", 286, 150, 58, 20, "ﾊﾞｰｼﾞｮﾝ", Face::Caption, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "Check4", -1, "", 329, 3, 22, 20, ">>", Face::Caption, kKeyGrey, kBlack, {}, kCheckable, "整理券プレビューを開きます"},
+
+    // The ticket preview, right of the narrow window's edge.
+    {Kind::Label, "Label4", -1, "", 358, 9, 120, 16, "整理券プレビュー", Face::Window, kBlack, kWhite, kLeft, kNone, nullptr},
+    {Kind::Preview, "picSeirikenPrev", -1, "", 361, 26, 0, 0, "", Face::Window, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Combo, "Combo1", -1, "", 362, 144, 200, 20, "", Face::Window, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Menu, "MnuHide", -1, "", 0, 0, 0, 0, "", Face::Window, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::MenuItem, "MnuHideCopy", -1, "MnuHide", 0, 0, 0, 0, "コピー(&C)", Face::Window, kPlatform, kPlatform, {}, kNone, nullptr},
+};
+// clang-format on
+
+/// The ranges of HScroll1: milliseconds a scroll step, and milliseconds the
+/// strip waits before it scrolls.
+struct BarRange {
+    int min, max;
+};
+constexpr BarRange kBarRanges[] = {{1, 2000}, {0, 3000}};
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
 }
 
-QFont panelFont(const QString& family, double points, bool bold = false) {
-    QFont f(family);
-    // Sizes are those of a 96 dpi screen, so the layout holds on any screen.
-    f.setPixelSize(qRound(points * 96.0 / 72.0));
-    f.setBold(bold);
-    return f;
+QFont faceFont(Face face) {
+    const auto font = [](const QString& family, double points, bool bold = false) {
+        QFont f(family);
+        // Sizes are those of a 96 dpi screen, so the layout holds on any screen.
+        f.setPixelSize(qRound(points * 96.0 / 72.0));
+        f.setBold(bold);
+        return f;
+    };
+    switch (face) {
+    case Face::Window:
+        break;
+    case Face::Caption:
+        return font(fonts::kPGothic, 9);
+    case Face::Title:
+        return font(fonts::kPGothic, 14.25);
+    case Face::Readout:
+        return font(fonts::kGothic, 14.25);
+    case Face::DigitBox:
+        return font(fonts::kGothic, 12.75);
+    case Face::Key:
+        return font(fonts::kPGothic, 15.75, true);
+    case Face::KeyWord:
+        return font(fonts::kPGothic, 8.25);
+    }
+    return QFont();
 }
 
 void colourWidget(QWidget* w, const QColor& back, const QColor& text) {
@@ -90,147 +260,33 @@ void colourWidget(QWidget* w, const QColor& back, const QColor& text) {
     w->setAutoFillBackground(true);
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
-                  Qt::Alignment align, const QColor& back, const QColor& fore) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(geometry);
-    l->setAlignment(align);
-    colourWidget(l, back, fore);
-    return l;
-}
-
-/// A digit list one item high: the wheel moves it one digit per notch.
-class DigitList final : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-
-protected:
-    void wheelEvent(QWheelEvent* event) override {
-        const int notches = event->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
-        if (notches != 0) {
-            QScrollBar* bar = verticalScrollBar();
-            bar->setValue(bar->value() - notches);
-        }
-        event->accept();
+template <typename T, size_t N>
+void bindArray(const QObject& window, std::array<T*, N>& members, const char* name) {
+    for (size_t i = 0; i < N; ++i) {
+        members[i] = window.findChild<T*>(platform::indexedName(name, static_cast<int>(i)));
+        Q_ASSERT(members[i] != nullptr);
     }
-};
-
-QListWidget* makeDigitList(QWidget* parent, const QString& name, const QRect& geometry) {
-    auto* list = new DigitList(parent);
-    list->setObjectName(name);
-    list->setGeometry(geometry);
-    list->setFont(panelFont(fonts::kGothic, 12.75));
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setFrameShape(QFrame::Box);
-    list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    // One digit shows at a time in these narrow boxes: no margins, centred.
-    list->setFrameShadow(QFrame::Plain);
-    list->setLineWidth(1);
-    list->setStyleSheet(QStringLiteral(
-        "QListWidget { padding: 0px; } QListWidget::item { padding: 0px; margin: 0px; }"));
-    for (int d = 0; d <= 9; ++d) {
-        auto* item = new QListWidgetItem(QString::number(d), list);
-        item->setTextAlignment(Qt::AlignCenter);
-    }
-    return list;
 }
-
-// Route digit lists, most significant first, and section digit lists
-// (positions in the list frame).
-constexpr int kRouteListX[] = {6, 19, 32, 45, 58};
-constexpr int kSectionListX[] = {82, 98, 114};
-constexpr int kListY = 61;
-constexpr int kListHeight = 21;
-constexpr int kRouteListWidth = 13;
-constexpr int kSectionListWidth = 15;
-
-/// The keypad: key index, position in the keypad frame, size, caption.
-struct KeyRow {
-    int key;
-    int x, y, w, h;
-};
-constexpr KeyRow kKeys[] = {
-    {7, 22, 38, 30, 26}, {8, 54, 38, 30, 26},  {9, 86, 38, 30, 26},   {4, 22, 65, 30, 26},
-    {5, 54, 65, 30, 26}, {6, 86, 65, 30, 26},  {1, 22, 93, 30, 26},   {2, 54, 93, 30, 26},
-    {3, 86, 93, 30, 26}, {0, 22, 121, 30, 27}, {10, 54, 121, 30, 26}, {11, 86, 121, 30, 26},
-};
-
-/// The backlight buttons of the frame "バックライト".
-struct BacklightRow {
-    const char* caption;
-    QColor text;
-    int x;
-};
-const BacklightRow kBacklight[] = {
-    {"OFF", QColor(0, 0, 0), 5}, {"ON1", QColor(255, 0, 0), 41}, {"ON2", QColor(0, 0, 255), 76}};
+template <typename T> void bindOne(const QObject& window, T*& member, const char* name) {
+    member = window.findChild<T*>(u8(name));
+    Q_ASSERT(member != nullptr);
+}
 
 } // namespace
 
 // ---------------------------------------------------------------------------
-// PanelButton, EntryFrame
-
-PanelButton::PanelButton(const QString& caption, QWidget* parent)
-    : QPushButton(caption, parent), m_face(kKeyGrey), m_caption(kBlack) {
-    // The panel has no default button: Enter presses only the focused one.
-    setAutoDefault(false);
-}
-
-void PanelButton::setFaceColor(const QColor& c) {
-    m_face = c;
-    update();
-}
-
-void PanelButton::setCaptionColor(const QColor& c) {
-    m_caption = c;
-    update();
-}
-
-void PanelButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const bool down = isDown() || isChecked();
-    QColor face = m_face;
-    if (down) {
-        face = face.darker(125);
-    }
-    p.fillRect(rect(), face);
-    // A thin frame in the face's own shades: pressed buttons look sunk in.
-    p.setPen(down ? face.darker(160) : face.lighter(130));
-    p.drawLine(0, 0, width() - 1, 0);
-    p.drawLine(0, 0, 0, height() - 1);
-    p.setPen(down ? face.lighter(130) : face.darker(160));
-    p.drawLine(width() - 1, 0, width() - 1, height() - 1);
-    p.drawLine(0, height() - 1, width() - 1, height() - 1);
-    p.setFont(font());
-    p.setPen(isEnabled() ? m_caption : QColor(128, 128, 128));
-    QTextOption option(Qt::AlignCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    p.drawText(QRectF(rect().adjusted(2, 2, -2, -2)), text(), option);
-    if (hasFocus()) {
-        QPen pen(QColor(0, 0, 0), 1, Qt::DotLine);
-        p.setPen(pen);
-        p.drawRect(rect().adjusted(3, 3, -4, -4));
-    }
-}
-
-void EntryFrame::mouseDoubleClickEvent(QMouseEvent* event) {
-    QFrame::mouseDoubleClickEvent(event);
-    emit doubleClicked();
-}
-
-// ---------------------------------------------------------------------------
-// frmCtl: the window
+// frmCtl: the window, built from kLayout
 
 frmCtl::frmCtl(Form1& display, Options& options, QWidget* parent)
     : QDialog(parent), tape(options), m_display(display), m_options(options) {
-    createWidgets();
-    connectWidgets();
+    CreateWidgets();
+    BindMembers();
+    ConnectWidgets();
 }
 
 frmCtl::~frmCtl() = default;
 
-void frmCtl::createWidgets() {
+void frmCtl::CreateWidgets() {
     setObjectName(QStringLiteral("frmCtl"));
     setWindowTitle(QStringLiteral("集中操作盤"));
     // A fixed tool window with a close box only; it never shows in the task bar.
@@ -239,186 +295,157 @@ void frmCtl::createWidgets() {
     setFixedSize(kWidthPx, kHeightPx);
     colourWidget(this, kBlack, kWhite);
 
-    // Entry frames, both at the same place; the keypad frame is created last
-    // and so lies in front until the operator swaps them.
-    for (int i = 0; i < 2; ++i) {
-        Frame1[i] = new EntryFrame(this);
-        Frame1[i]->setObjectName(indexed("Frame1", i));
-        Frame1[i]->setGeometry(2, -4, 133, 175);
-        Frame1[i]->setFrameShape(QFrame::NoFrame);
-        colourWidget(Frame1[i], kBlack, kWhite);
-    }
-    QWidget* lists = Frame1[0];
-    Label5 = makeLabel(lists, QStringLiteral("Label5"), QStringLiteral("系統設定"),
-                       QRect(15, 17, 102, 25), Qt::AlignCenter, kBlack, kWhite);
-    Label5->setFont(panelFont(fonts::kPGothic, 14.25));
-    Label6 = makeLabel(lists, QStringLiteral("Label6"), QStringLiteral("系　統"),
-                       QRect(16, 47, 47, 16), Qt::AlignCenter, kBlack, kWhite);
-    Label7 = makeLabel(lists, QStringLiteral("Label7"), QStringLiteral("区間"),
-                       QRect(95, 47, 24, 16), Qt::AlignLeft | Qt::AlignVCenter, kBlack, kWhite);
-    for (int i = 0; i < 5; ++i) {
-        List2[i] = makeDigitList(lists, indexed("List2", i),
-                                 QRect(kRouteListX[i], kListY, kRouteListWidth, kListHeight));
-    }
-    Picture1 = new QFrame(lists);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(71, 55, 11, 31);
-    colourWidget(Picture1, kBlack, kBlack);
-    for (int i = 0; i < 3; ++i) {
-        List3[i] = makeDigitList(lists, indexed("List3", i),
-                                 QRect(kSectionListX[i], kListY, kSectionListWidth, kListHeight));
-    }
-    Command1[0] = new PanelButton(QStringLiteral("リセット"), lists);
-    Command1[0]->setGeometry(7, 97, 123, 21);
-
-    QWidget* pad = Frame1[1];
-    Label9 = makeLabel(pad, QStringLiteral("Label9"), QString(), QRect(17, 11, 103, 22),
-                       Qt::AlignLeft, kBlack, kWhite);
-    Label9->setFrameShape(QFrame::Box);
-    const QRect displays[] = {QRect(15, 12, 54, 21), QRect(75, 12, 10, 10), QRect(86, 12, 31, 18)};
-    for (int i = 0; i < 3; ++i) {
-        Label2[i] = makeLabel(pad, indexed("Label2", i), i == 1 ? QStringLiteral("-") : QString(),
-                              displays[i], Qt::AlignRight | Qt::AlignVCenter, kBlack, kOrange);
-        Label2[i]->setFont(panelFont(fonts::kGothic, 14.25));
-        // Route and section are drawn over the display's frame.
-        Label2[i]->setAutoFillBackground(i == 1);
-    }
-    for (const KeyRow& k : kKeys) {
-        const bool digit = k.key <= 9;
-        auto* b = new PanelButton(digit                         ? QString::number(k.key)
-                                  : k.key == FareRun::kKeyRoute ? QStringLiteral("系統")
-                                                                : QStringLiteral("区間"),
-                                  pad);
-        b->setObjectName(indexed("CommandButton1", k.key));
-        b->setGeometry(k.x, k.y, k.w, k.h);
-        b->setFaceColor(digit ? kKeyGrey : kYellow);
-        b->setFont(digit ? panelFont(fonts::kPGothic, 15.75, true)
-                         : panelFont(fonts::kPGothic, 8.25));
-        b->setFocusPolicy(Qt::NoFocus);
-        CommandButton1[static_cast<size_t>(k.key)] = b;
-    }
-    Command1[1] = new PanelButton(QStringLiteral("リセット"), pad);
-    Command1[1]->setGeometry(22, 150, 92, 21);
-    for (int i = 0; i < 2; ++i) {
-        Command1[i]->setObjectName(indexed("Command1", i));
-        Command1[i]->setFont(panelFont(fonts::kPGothic, 9));
-    }
-
-    Check1 = new PanelButton(QStringLiteral("表示消去"), this);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setCheckable(true);
-    Check1->setGeometry(142, 5, 85, 25);
-    const QRect stepGeometry[] = {QRect(138, 33, 43, 50), QRect(182, 33, 46, 50)};
-    const QString stepCaption[] = {QStringLiteral("データ戻し"), QStringLiteral("データ送り")};
-    for (int i = 0; i < 2; ++i) {
-        Command2[i] = new PanelButton(stepCaption[i], this);
-        Command2[i]->setObjectName(indexed("Command2", i));
-        Command2[i]->setGeometry(stepGeometry[i]);
-        Command2[i]->setFaceColor(kYellow);
-        Command2[i]->setEnabled(false);
-    }
-    Check1->setEnabled(false);
-
-    grpH_Tape = new QGroupBox(QStringLiteral("音合使用不可"), this);
-    grpH_Tape->setObjectName(QStringLiteral("grpH_Tape"));
-    grpH_Tape->setGeometry(139, 84, 86, 85);
-    colourWidget(grpH_Tape, kTapeGrey, kYellow);
-    grpH_Tape->setEnabled(false);
-    createTapeButtons();
-
-    Frame2 = new QGroupBox(QStringLiteral("バックライト"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(231, 4, 113, 48);
-    colourWidget(Frame2, kBlack, kWhite);
-    for (int i = 0; i < 3; ++i) {
-        Option4[i] = new PanelButton(QLatin1String(kBacklight[i].caption), Frame2);
-        Option4[i]->setObjectName(indexed("Option4", i));
-        Option4[i]->setCheckable(true);
-        Option4[i]->setAutoExclusive(true);
-        Option4[i]->setGeometry(kBacklight[i].x, 22, 34, 22);
-        Option4[i]->setCaptionColor(kBacklight[i].text);
-    }
-    Option4[0]->setChecked(true);
-
-    Frame6 = new QGroupBox(this);
-    Frame6->setObjectName(QStringLiteral("Frame6"));
-    Frame6->setGeometry(230, 52, 115, 94);
-    colourWidget(Frame6, kBlack, kWhite);
-    const QString scrollCaption[] = {QStringLiteral("ｽｸﾛｰﾙ速度"), QStringLiteral("ｽｸﾛｰﾙ間隔")};
-    const QRect captionGeometry[] = {QRect(4, 10, 64, 16), QRect(4, 43, 64, 16)};
-    const QRect valueGeometry[] = {QRect(70, 9, 38, 16), QRect(70, 41, 38, 16)};
-    const QRect barGeometry[] = {QRect(8, 27, 96, 12), QRect(9, 60, 94, 12)};
-    const int barMax[] = {kSpeedMax, kWaitMax};
-    const int barMin[] = {1, 0};
-    for (int i = 0; i < 2; ++i) {
-        Label3[i] = makeLabel(Frame6, indexed("Label3", i), scrollCaption[i], captionGeometry[i],
-                              Qt::AlignCenter, kBlack, kWhite);
-        Label1[i] =
-            makeLabel(Frame6, indexed("Label1", i), QString::number(barMin[i]), valueGeometry[i],
-                      Qt::AlignRight | Qt::AlignVCenter, kBlack, kScrollLabel);
-        Label1[i]->setFrameShape(QFrame::Box);
-        HScroll1[i] = new QScrollBar(Qt::Horizontal, Frame6);
-        HScroll1[i]->setObjectName(indexed("HScroll1", i));
-        HScroll1[i]->setGeometry(barGeometry[i]);
-        // Classic grey bars, not the black of the frame around them.
-        colourWidget(HScroll1[i], kBarGrey, kBlack);
-        // The largest value sits at the left end: further right runs faster
-        // and pauses shorter.
-        HScroll1[i]->setRange(barMin[i], barMax[i]);
-        HScroll1[i]->setInvertedAppearance(true);
-        HScroll1[i]->setInvertedControls(true);
-        HScroll1[i]->setValue(barMin[i]);
-    }
-    Check2 = new QCheckBox(QStringLiteral("深夜料金"), Frame6);
-    Check2->setObjectName(QStringLiteral("Check2"));
-    Check2->setGeometry(7, 75, 101, 18);
-    colourWidget(Check2, kNightBack, kNightText);
-
-    Command4 = new PanelButton(QStringLiteral("設定..."), this);
-    Command4->setObjectName(QStringLiteral("Command4"));
-    Command4->setGeometry(230, 150, 56, 20);
-    Command8 = new PanelButton(QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), this);
-    Command8->setObjectName(QStringLiteral("Command8"));
-    Command8->setGeometry(286, 150, 58, 20);
-    Check4 = new PanelButton(QStringLiteral(">>"), this);
-    Check4->setObjectName(QStringLiteral("Check4"));
-    Check4->setCheckable(true);
-    Check4->setGeometry(329, 3, 22, 20);
-    Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
-
-    Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"),
-                       QRect(358, 9, 120, 16), Qt::AlignLeft, kBlack, kWhite);
-    picSeirikenPrev = new SeirikenPreviewBox(this);
-    picSeirikenPrev->setObjectName(QStringLiteral("picSeirikenPrev"));
-    picSeirikenPrev->move(kPreviewX, kPreviewY);
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(362, 144, 200, 20);
-    MnuHide = new QMenu(this);
-    MnuHide->setObjectName(QStringLiteral("MnuHide"));
-    MnuHideCopy = MnuHide->addAction(QStringLiteral("コピー(&C)"));
-    MnuHideCopy->setObjectName(QStringLiteral("MnuHideCopy"));
-
-    for (QWidget* w : {static_cast<QWidget*>(Label3[0]), static_cast<QWidget*>(Label3[1]),
-                       static_cast<QWidget*>(Label1[0]), static_cast<QWidget*>(Label1[1]),
-                       static_cast<QWidget*>(Check2), static_cast<QWidget*>(Command4),
-                       static_cast<QWidget*>(Command8), static_cast<QWidget*>(Check1),
-                       static_cast<QWidget*>(Command2[0]), static_cast<QWidget*>(Command2[1]),
-                       static_cast<QWidget*>(Check4)}) {
-        w->setFont(panelFont(fonts::kPGothic, 9));
+    for (const ControlRow& row : kLayout) {
+        const QString name = platform::indexedName(row.name, row.index);
+        QWidget* parent = *row.parent == '\0' ? this : findChild<QWidget*>(u8(row.parent));
+        Q_ASSERT(parent != nullptr);
+        const QString caption = u8(row.caption);
+        const QRect geometry(row.x, row.y, row.w, row.h);
+        if (row.kind == Kind::MenuItem) {
+            auto* menu = qobject_cast<QMenu*>(parent);
+            Q_ASSERT(menu != nullptr);
+            menu->addAction(caption)->setObjectName(name);
+            continue;
+        }
+        QWidget* w = nullptr;
+        bool placed = false; ///< geometry and font already set
+        switch (row.kind) {
+        case Kind::Entry: {
+            auto* frame = new EntryFrame(parent);
+            frame->setFrameShape(QFrame::NoFrame);
+            w = frame;
+            break;
+        }
+        case Kind::Label: {
+            auto* label = new QLabel(caption, parent);
+            label->setAlignment(row.align);
+            if ((row.flags & kBox) != 0) {
+                label->setFrameShape(QFrame::Box);
+            }
+            w = label;
+            break;
+        }
+        case Kind::Digits:
+            w = new DigitList(parent, geometry, faceFont(row.face));
+            placed = true;
+            break;
+        case Kind::Picture:
+            w = new QFrame(parent);
+            break;
+        case Kind::Button: {
+            auto* button = new PanelButton(caption, parent);
+            button->setFaceColor(QColor(row.back));
+            button->setCaptionColor(QColor(row.fore));
+            button->setCheckable((row.flags & kCheckable) != 0);
+            button->setAutoExclusive((row.flags & kExclusive) != 0);
+            button->setChecked((row.flags & kChecked) != 0);
+            w = button;
+            break;
+        }
+        case Kind::Group:
+            w = new QGroupBox(caption, parent);
+            break;
+        case Kind::Bar: {
+            auto* bar = new QScrollBar(Qt::Horizontal, parent);
+            // The largest value sits at the left end: further right runs
+            // faster and pauses shorter.
+            const BarRange& range = kBarRanges[row.index];
+            bar->setRange(range.min, range.max);
+            bar->setInvertedAppearance(true);
+            bar->setInvertedControls(true);
+            bar->setValue(range.min);
+            w = bar;
+            break;
+        }
+        case Kind::Check:
+            w = new QCheckBox(caption, parent);
+            break;
+        case Kind::Preview:
+            w = new SeirikenPreviewBox(parent);
+            break;
+        case Kind::Combo:
+            w = new QComboBox(parent);
+            break;
+        case Kind::Menu:
+            w = new QMenu(parent);
+            break;
+        case Kind::MenuItem:
+            break;
+        }
+        Q_ASSERT(w != nullptr);
+        w->setObjectName(name);
+        if (!placed) {
+            if (row.kind == Kind::Preview) {
+                w->move(geometry.topLeft()); // the preview sizes itself
+            } else if (row.kind != Kind::Menu) {
+                w->setGeometry(geometry);
+            }
+            if (row.face != Face::Window) {
+                w->setFont(faceFont(row.face));
+            }
+        }
+        if (row.kind != Kind::Button && row.back != kPlatform) {
+            colourWidget(w, QColor(row.back), QColor(row.fore));
+        }
+        if ((row.flags & kNoFill) != 0) {
+            w->setAutoFillBackground(false);
+        }
+        if ((row.flags & kNoFocus) != 0) {
+            w->setFocusPolicy(Qt::NoFocus);
+        }
+        if ((row.flags & kDisabled) != 0) {
+            w->setEnabled(false);
+        }
+        if (row.toolTip != nullptr) {
+            w->setToolTip(u8(row.toolTip));
+        }
     }
 }
 
-void frmCtl::connectWidgets() {
+void frmCtl::BindMembers() {
+    const QObject& w = *this;
+    bindArray(w, Frame1, "Frame1");
+    bindOne(w, Label5, "Label5");
+    bindOne(w, Label6, "Label6");
+    bindOne(w, Label7, "Label7");
+    bindArray(w, List2, "List2");
+    bindOne(w, Picture1, "Picture1");
+    bindArray(w, List3, "List3");
+    bindArray(w, Command1, "Command1");
+    bindOne(w, Label9, "Label9");
+    bindArray(w, Label2, "Label2");
+    bindArray(w, CommandButton1, "CommandButton1");
+
+    bindOne(w, Check1, "Check1");
+    bindArray(w, Command2, "Command2");
+
+    bindOne(w, grpH_Tape, "grpH_Tape");
+    bindOne(w, cmdTapeBack, "cmdTapeBack");
+    bindOne(w, cmdTapeNext, "cmdTapeNext");
+    bindOne(w, cmdTapeStop, "cmdTapeStop");
+    bindOne(w, cmdTapeSet, "cmdTapeSet");
+    bindOne(w, Frame2, "Frame2");
+    bindArray(w, Option4, "Option4");
+    bindOne(w, Frame6, "Frame6");
+    bindArray(w, Label3, "Label3");
+    bindArray(w, Label1, "Label1");
+    bindArray(w, HScroll1, "HScroll1");
+    bindOne(w, Check2, "Check2");
+    bindOne(w, Command4, "Command4");
+    bindOne(w, Command8, "Command8");
+    bindOne(w, Check4, "Check4");
+
+    bindOne(w, Label4, "Label4");
+    bindOne(w, picSeirikenPrev, "picSeirikenPrev");
+    bindOne(w, Combo1, "Combo1");
+    bindOne(w, MnuHide, "MnuHide");
+    bindOne(w, MnuHideCopy, "MnuHideCopy");
+}
+
+void frmCtl::ConnectWidgets() {
     for (int i = 0; i < 2; ++i) {
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-        connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
         connect(Frame1[i], &EntryFrame::doubleClicked, this, [this, i] { Frame1_DblClick(i); });
-        connect(HScroll1[i], &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
-    }
-    for (int k = 0; k < 12; ++k) {
-        connect(CommandButton1[static_cast<size_t>(k)], &QPushButton::clicked, this,
-                [this, k] { CommandButton1_Click(k); });
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
     for (int i = 0; i < 5; ++i) {
         // Like the platform's list box, a change of the selection by mouse or
@@ -428,21 +455,37 @@ void frmCtl::connectWidgets() {
     for (int i = 0; i < 3; ++i) {
         connect(List3[i], &QListWidget::currentRowChanged, this, [this, i] { List3_Click(i); });
     }
+    for (int k = 0; k < 12; ++k) {
+        connect(CommandButton1[static_cast<size_t>(k)], &QPushButton::clicked, this,
+                [this, k] { CommandButton1_Click(k); });
+    }
+
+    connect(Check1, &QPushButton::clicked, this, [this] { Check1_Click(); });
+    for (int i = 0; i < 2; ++i) {
+        connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+    }
+
+    connect(cmdTapeBack, &QPushButton::clicked, this, [this] { cmdTapeBack_Click(); });
+    connect(cmdTapeNext, &QPushButton::clicked, this, [this] { cmdTapeNext_Click(); });
+    connect(cmdTapeStop, &QPushButton::clicked, this, [this] { cmdTapeStop_Click(); });
+    connect(cmdTapeSet, &QPushButton::clicked, this, [this] { cmdTapeSet_Click(); });
     for (int i = 0; i < 3; ++i) {
         connect(Option4[i], &QPushButton::clicked, this,
                 [this, i] { Option4_Click(static_cast<int16_t>(i)); });
     }
-    connect(Check1, &QPushButton::clicked, this, [this] { Check1_Click(); });
+    for (int i = 0; i < 2; ++i) {
+        connect(HScroll1[i], &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
+    }
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     // Also a restored value opens or closes the preview, as a click does.
     connect(Check4, &QPushButton::toggled, this, [this] { Check4_Click(); });
+
     connect(picSeirikenPrev, &SeirikenPreviewBox::mousePressed, this,
             [this](Qt::MouseButton button, const QPoint& at) {
                 picSeirikenPrev_MouseDown(button, at);
             });
     connect(MnuHideCopy, &QAction::triggered, this, [this] { MnuHideCopy_Click(); });
-    connectTapeButtons();
 }
 
 void frmCtl::shapeKeys() {
@@ -614,6 +657,9 @@ void frmCtl::DispData(int16_t n) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Ticket preview
+
 void frmCtl::showTicketPreview(int16_t n) {
     const mdlIniIoEx::SeiriPrevInfo preview = m_options.seiriPrevInfo();
     const QDateTime now = platform::clock().now();
@@ -635,6 +681,9 @@ void frmCtl::showTicketPreview(int16_t n) {
 
 void frmCtl::Check4_Click() {
     const bool open = Check4->isChecked();
+    if (!m_restoring) {
+        m_previewGrayed = false;
+    }
     setFixedWidth(platform::layoutPixels(open ? kWideWidthTwips : kNarrowWidthTwips));
     // The panel starts at the screen's right edge, where the wider window
     // would put the preview out of sight: it grows to the left instead, and
@@ -665,6 +714,9 @@ void frmCtl::MnuHideCopy_Click() {
     clipboard->clear();
     clipboard->setImage(picSeirikenPrev->bitmap());
 }
+
+// ---------------------------------------------------------------------------
+// Display clear
 
 void frmCtl::Check1_Click() {
     Form1* display = &m_display;
@@ -699,46 +751,6 @@ void frmCtl::Check1_Click() {
 
 // ---------------------------------------------------------------------------
 // Announcement buttons
-
-namespace {
-
-/// The four buttons of grpH_Tape, a 2 x 2 grid below the frame's caption
-/// (positions in the frame).
-struct TapeButtonRow {
-    PanelButton* frmCtl::*button;
-    const char* name;
-    const char* caption;
-    int x, y;
-};
-constexpr int kTapeButtonW = 38;
-constexpr int kTapeButtonH = 30;
-const TapeButtonRow kTapeButtons[] = {
-    {&frmCtl::cmdTapeBack, "cmdTapeBack", "戻し", 4, 16},
-    {&frmCtl::cmdTapeNext, "cmdTapeNext", "送り", 44, 16},
-    {&frmCtl::cmdTapeStop, "cmdTapeStop", "■", 4, 50},
-    {&frmCtl::cmdTapeSet, "cmdTapeSet", "調整", 44, 50},
-};
-
-} // namespace
-
-void frmCtl::createTapeButtons() {
-    for (const TapeButtonRow& row : kTapeButtons) {
-        auto* b = new PanelButton(QString::fromUtf8(row.caption), grpH_Tape);
-        b->setObjectName(QLatin1String(row.name));
-        b->setGeometry(row.x, row.y, kTapeButtonW, kTapeButtonH);
-        b->setFont(panelFont(fonts::kPGothic, 9));
-        // Usable only once a route's announcements have been loaded.
-        b->setEnabled(false);
-        this->*row.button = b;
-    }
-}
-
-void frmCtl::connectTapeButtons() {
-    connect(cmdTapeBack, &QPushButton::clicked, this, [this] { cmdTapeBack_Click(); });
-    connect(cmdTapeNext, &QPushButton::clicked, this, [this] { cmdTapeNext_Click(); });
-    connect(cmdTapeStop, &QPushButton::clicked, this, [this] { cmdTapeStop_Click(); });
-    connect(cmdTapeSet, &QPushButton::clicked, this, [this] { cmdTapeSet_Click(); });
-}
 
 void frmCtl::cmdTapeNext_Click() {
     tape.TapeNext();
@@ -853,12 +865,17 @@ void frmCtl::Command8_Click() {
 // Closing
 
 void frmCtl::reject() {
-    // Escape would hide a dialog; the control panel closes only through its
-    // close box and the confirmation.
-    close();
+    // Escape would hide a dialog; the control panel closes only on a close
+    // request, through the confirmation, so Escape does nothing here.
 }
 
 void frmCtl::closeEvent(QCloseEvent* event) {
+    // After "はい" the program is ending: a request still on its way asks
+    // nothing more.
+    if (m_shutDown) {
+        event->ignore();
+        return;
+    }
     if (platform::MsgBox(QStringLiteral("ミモザを終了しますか？"),
                          platform::vbYesNo + platform::vbQuestion,
                          QStringLiteral("ミモザの終了確認")) != platform::vbYes) {
@@ -866,6 +883,7 @@ void frmCtl::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore(); // the program ends below; the window itself stays until then
+    m_shutDown = true;
     m_display.ChimeiCtl->SetChimei(QString());
     m_display.DeleteRgn();
     for (PanelButton* key : CommandButton1) {
@@ -892,15 +910,25 @@ void frmCtl::GetCtrlDataInfo() {
     r.scrollSpeed = HScroll1[0]->value();
     r.scrollInterval = HScroll1[1]->value();
     r.lateNight = static_cast<mdlIniIoEx::Check>(optctl::checkValue(Check2));
-    r.previewOpen = Check4->isChecked() ? 1 : 0;
-    r.left = platform::toTwips(x());
-    r.top = platform::toTwips(y());
+    // A restored 2 (pressed, as the platform's grayed state shows) is kept
+    // until the operator presses the button.
+    r.previewOpen = !Check4->isChecked() ? 0 : m_previewGrayed ? kCheckGrayed : 1;
+    // Until the operator moves the window, a place fitted onto the screens
+    // at the start is saved as the file had it.
+    if (m_restoredPlace && pos() == m_restoredAt) {
+        r.left = m_restoredPlace->x();
+        r.top = m_restoredPlace->y();
+    } else {
+        r.left = platform::toTwips(x());
+        r.top = platform::toTwips(y());
+    }
 }
 
 void frmCtl::SetCtrlDataInfo() {
     const mdlIniIoEx::CtrlDataInfo& r = mdlIniIoEx::buffer().ctrlDataInfo;
-    move(platform::toPixels(r.left), y());
-    move(x(), platform::toPixels(r.top));
+    m_restoredAt =
+        platform::placeFrame(*this, QPoint(platform::toPixels(r.left), platform::toPixels(r.top)));
+    m_restoredPlace = QPoint(r.left, r.top);
 
     // Each value passes through a 16-bit number, then the bar takes it only
     // inside its range; setting it runs the Change handler like a drag would.
@@ -921,8 +949,7 @@ void frmCtl::SetCtrlDataInfo() {
     // The toggle button has no grayed face: 2 shows pressed, as it does for
     // the platform's graphical check box. A change of state is a click, so
     // the preview opens or closes as for the operator.
-    constexpr int kGrayed = 2;
-    if (r.previewOpen < 0 || r.previewOpen > kGrayed) {
+    if (r.previewOpen < 0 || r.previewOpen > kCheckGrayed) {
         throw optctl::ControlValueError(Check4->objectName(), QString::number(r.previewOpen));
     }
     if (Check4->isChecked() != (r.previewOpen != 0)) {
@@ -930,6 +957,7 @@ void frmCtl::SetCtrlDataInfo() {
         Check4->click();
         m_restoring = false;
     }
+    m_previewGrayed = r.previewOpen == kCheckGrayed;
     optctl::setCheckValue(Check2, r.lateNight);
 
     if (BackEntryFrame < 0 || BackEntryFrame >= static_cast<int>(Frame1.size())) {

@@ -2,58 +2,26 @@
 
 #include "farerun/DataIo.h"
 #include "farerun/FareRun.h"
+#include "farerun/PanelWidgets.h"
 #include "settings/Options.h"
 #include "sound/mdlH_Tape.h"
 
 #include <QDialog>
-#include <QFrame>
-#include <QPushButton>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class Form1;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QAction;
 class QRadioButton;
 class QScrollBar;
 class SeirikenPreviewBox;
-
-/// A push button that paints its own flat face: a back colour, a caption in
-/// a given colour, wrapped onto as many lines as the button needs. The unit's
-/// buttons are coloured and have no raised border.
-class PanelButton : public QPushButton {
-    Q_OBJECT
-public:
-    PanelButton(const QString& caption, QWidget* parent);
-    void setFaceColor(const QColor& c);
-    void setCaptionColor(const QColor& c);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor m_face;
-    QColor m_caption;
-};
-
-/// An entry frame: a black box that tells its owner when it is double-clicked
-/// on its own surface.
-class EntryFrame : public QFrame {
-    Q_OBJECT
-public:
-    using QFrame::QFrame;
-signals:
-    void doubleClicked();
-
-protected:
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-};
 
 /// The control panel ("集中操作盤"): route entry and route set, stepping,
 /// display clear, backlight, scroll settings, late-night fare, settings and
@@ -179,10 +147,12 @@ protected:
     void reject() override;
 
 private:
-    void createWidgets();
-    void connectWidgets();
-    void createTapeButtons();
-    void connectTapeButtons();
+    /// Builds the controls from the layout table, in its order.
+    void CreateWidgets();
+    /// Points the members at the controls CreateWidgets made.
+    void BindMembers();
+    /// Wires every control to its handler.
+    void ConnectWidgets();
     void shapeKeys();
     void playOption(int soundIndex, const char* channel, bool wait);
     void routeSet(int index);
@@ -195,4 +165,11 @@ private:
     int m_previewShiftPx = 0;
     /// True while the settings restore the window: its saved place holds.
     bool m_restoring = false;
+    /// Check4 was restored from a stored 2 and not pressed since.
+    bool m_previewGrayed = false;
+    /// The exit was confirmed; the program is ending.
+    bool m_shutDown = false;
+    /// The place (twips) the settings file gave, and where it put the window.
+    std::optional<QPoint> m_restoredPlace;
+    QPoint m_restoredAt;
 };

@@ -1,8 +1,12 @@
 #include "platform/MsgBox.h"
 
+#include "platform/BoxText.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 namespace platform {
 
@@ -28,9 +32,21 @@ QMessageBox::Icon iconOf(int style) {
     }
 }
 
+/// A box wraps its text itself, anywhere in a Japanese word, once a line is
+/// wider than the smaller of half the screen and this.
+constexpr int kBoxWrapWidthPx = 500;
+/// Room the icon and the margins take beside the text.
+constexpr int kBesideTextPx = 120;
+
 int showReal(const MsgBoxCall& call) {
-    QMessageBox box(iconOf(call.style), call.title, call.prompt, QMessageBox::NoButton,
+    QMessageBox box(iconOf(call.style), call.title, QString(), QMessageBox::NoButton,
                     QApplication::activeWindow());
+    // Broken at word boundaries into lines narrow enough that the box never
+    // breaks them again.
+    const int screenWidth = box.screen()->availableGeometry().width();
+    box.setTextFormat(Qt::PlainText);
+    box.setText(boxLines(call.prompt, box.fontMetrics(),
+                         std::min(screenWidth / 2, kBoxWrapWidthPx) - kBesideTextPx));
     struct Choice {
         QString text;
         int result;

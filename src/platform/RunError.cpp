@@ -21,17 +21,23 @@ const ErrorText kErrorTexts[] = {
     {err::kFileNotFound, "ファイルが見つかりません。"},
     {err::kDeviceIo, "デバイス I/O エラーです。"},
     {err::kDiskFull, "ディスクの空き容量が不足しています。"},
+    {err::kInputPastEnd, "ファイルにこれ以上データがありません。"},
     {err::kDeviceUnavailable, "デバイスが準備されていません。"},
     {err::kPermissionDenied, "書き込みできません。"},
     {err::kPathFileAccess, "パス名が無効です。"},
     {err::kPathNotFound, "パスが見つかりません。"},
     {err::kObjectNotSet, "オブジェクト変数または With ブロック変数が設定されていません。"},
+    {err::kBadFileFormat, "ファイル形式が不正です。"},
     {err::kNoSuchElement, "コントロール配列の要素が存在しません。"},
     {err::kInvalidPropertyValue, "プロパティの値が不正です。"},
     {err::kInvalidPicture, "ピクチャが不正です。"},
 };
 
 } // namespace
+
+QString unhandledErrorText(int number, const QString& description) {
+    return QStringLiteral("実行時エラー '%1':\r\n\r\n").arg(number) + description;
+}
 
 QString errorDescription(int number) {
     for (const ErrorText& t : kErrorTexts) {

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextLayout>
 
 namespace optctl {
 
@@ -25,6 +26,25 @@ constexpr int kSwatchInsetPx = 3;
 constexpr int kCrossInsetPx = 6;
 
 const QString kMarlett = QStringLiteral("Marlett");
+
+/// The lines a caption wraps into at width, without the spaces at their ends.
+QStringList captionLines(const QString& caption, const QFont& font, int width) {
+    QTextLayout layout(caption, font);
+    QTextOption wrap(Qt::AlignLeft);
+    wrap.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(wrap);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        const QString text = caption.mid(line.textStart(), line.textLength()).trimmed();
+        if (!text.isEmpty()) {
+            lines << text;
+        }
+    }
+    layout.endLayout();
+    return lines;
+}
 
 } // namespace
 
@@ -142,7 +162,17 @@ void ToggleButton::paintEvent(QPaintEvent* /*event*/) {
     const QRect textRect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, caption);
+    // The captions centre their words with full-width spaces, as the original
+    // platform wraps them: a space where a line breaks takes no room, so each
+    // line is centred on what it shows.
+    const QStringList lines = captionLines(caption, font(), textRect.width());
+    const int lineHeight = fontMetrics().height();
+    int y = textRect.top() + (textRect.height() - lineHeight * static_cast<int>(lines.size())) / 2;
+    for (const QString& line : lines) {
+        painter.drawText(QRect(textRect.left(), y, textRect.width(), lineHeight),
+                         Qt::AlignHCenter | Qt::AlignTop, line);
+        y += lineHeight;
+    }
 }
 
 ColorButton::ColorButton(QWidget* parent) : QPushButton(parent) {}

@@ -24,6 +24,9 @@ public:
         m_stream.setByteOrder(QDataStream::LittleEndian);
     }
     void i16(const int16_t& v) { m_stream << static_cast<qint16>(v); }
+    void check(const Check& v) { i16(v); }
+    void flag(const Flag& v) { i16(v); }
+    void index(const Index& v) { i16(v); }
     void i32(const int32_t& v) { m_stream << static_cast<qint32>(v); }
     void u32(const uint32_t& v) { m_stream << static_cast<quint32>(v); }
     void text(const QString& t) {
@@ -37,7 +40,8 @@ private:
     QDataStream m_stream;
 };
 
-/// Reads the fields in the same walk; past the end every number is 0.
+/// Reads the fields in the same walk and refuses the first one that is not
+/// all there or holds what its encoding never does.
 class Reader {
 public:
     explicit Reader(const QByteArray& in) : m_stream(in) {
@@ -46,16 +50,31 @@ public:
     void i16(int16_t& v) {
         qint16 x = 0;
         m_stream >> x;
+        ensureRead();
         v = x;
+    }
+    void check(Check& v) {
+        i16(v);
+        ensure(v == 0 || v == 1 || v == 2);
+    }
+    void flag(Flag& v) {
+        i16(v);
+        ensure(v == kFlagCleared || v == kFlagSelected);
+    }
+    void index(Index& v) {
+        i16(v);
+        ensure(v >= -1);
     }
     void i32(int32_t& v) {
         qint32 x = 0;
         m_stream >> x;
+        ensureRead();
         v = x;
     }
     void u32(uint32_t& v) {
         quint32 x = 0;
         m_stream >> x;
+        ensureRead();
         v = x;
     }
     void text(QString& t) {
@@ -63,17 +82,32 @@ public:
         // takes its bytes instead of losing the rest of the file.
         quint16 count = 0;
         m_stream >> count;
+        ensureRead();
         QByteArray bytes(count, '\0');
-        const int got = count == 0 ? 0 : m_stream.readRawData(bytes.data(), count);
-        bytes.truncate(std::max(got, 0));
+        if (count != 0 && m_stream.readRawData(bytes.data(), count) != count) {
+            throw platform::RunError(kErrCutShort);
+        }
         t = cp932::decode(bytes);
     }
     void cellCount() {
         int16_t ignored = 0;
         i16(ignored);
     }
+    /// After the last field: a file of ours ends there.
+    void finish() { ensure(m_stream.atEnd()); }
 
 private:
+    void ensureRead() {
+        if (m_stream.status() != QDataStream::Ok) {
+            throw platform::RunError(kErrCutShort);
+        }
+    }
+    static void ensure(bool ok) {
+        if (!ok) {
+            throw platform::RunError(kErrBadFormat);
+        }
+    }
+
     QDataStream m_stream;
 };
 
@@ -84,20 +118,20 @@ template <class Io> void walk(Io& io, SettingsBuffer& b) {
     io.text(b.folderInfo.tapeFolder);
 
     PanelInfo& p = b.panelInfo;
-    io.i16(p.autoSeiriNum);
+    io.check(p.autoSeiriNum);
     io.u32(p.seiriColourOff);
     io.u32(p.seiriColourOn1);
     io.u32(p.seiriColourOn2);
-    io.i16(p.seiriNumMode);
-    io.i16(p.leadingZero);
-    io.i16(p.builtInPanels);
-    io.i16(p.panelsPerState);
-    io.i16(p.offBuiltIn);
-    io.i16(p.offUser);
-    io.i16(p.on1BuiltIn);
-    io.i16(p.on1User);
-    io.i16(p.on2BuiltIn);
-    io.i16(p.on2User);
+    io.index(p.seiriNumMode);
+    io.check(p.leadingZero);
+    io.flag(p.builtInPanels);
+    io.flag(p.panelsPerState);
+    io.flag(p.offBuiltIn);
+    io.flag(p.offUser);
+    io.flag(p.on1BuiltIn);
+    io.flag(p.on1User);
+    io.flag(p.on2BuiltIn);
+    io.flag(p.on2User);
     for (QString& file : p.panelFile) {
         io.text(file);
     }
@@ -106,62 +140,62 @@ template <class Io> void walk(Io& io, SettingsBuffer& b) {
     io.u32(d.backColour);
     io.u32(d.unlitColour);
     io.u32(d.litColour);
-    io.i16(d.showPosition);
-    io.i16(d.positionCell);
-    io.i16(d.countFromZero);
-    io.i16(d.showTicketNo);
-    io.i16(d.ticketNoCell);
-    io.i16(d.showRoute);
-    io.i16(d.routeCell);
-    io.i16(d.showColumn);
-    io.i16(d.column);
-    io.i16(d.columnCell);
+    io.check(d.showPosition);
+    io.index(d.positionCell);
+    io.check(d.countFromZero);
+    io.check(d.showTicketNo);
+    io.index(d.ticketNoCell);
+    io.check(d.showRoute);
+    io.index(d.routeCell);
+    io.check(d.showColumn);
+    io.index(d.column);
+    io.index(d.columnCell);
 
     ChimeiInfo& c = b.chimeiInfo;
     io.u32(c.backColour);
     io.u32(c.textColour);
-    io.i16(c.fontMode);
-    io.i16(c.bold);
-    io.i16(c.tsugiwaMode);
+    io.index(c.fontMode);
+    io.check(c.bold);
+    io.index(c.tsugiwaMode);
     io.u32(c.tsugiwaColour);
-    io.i16(c.tsugiwaFontMode);
-    io.i16(c.tsugiwaBold);
+    io.index(c.tsugiwaFontMode);
+    io.check(c.tsugiwaBold);
 
     SoundInfo& s = b.soundInfo;
     io.text(s.routeSound);
     io.text(s.resetSound);
-    io.i16(s.stepFixed);
-    io.i16(s.stepByColumn);
-    io.i16(s.stepSync);
-    io.i16(s.stepAsync);
+    io.flag(s.stepFixed);
+    io.flag(s.stepByColumn);
+    io.flag(s.stepSync);
+    io.flag(s.stepAsync);
     io.text(s.stepSound);
-    io.i16(s.stepColumn);
+    io.index(s.stepColumn);
     for (QString& sound : s.stepSoundByValue) {
         io.text(sound);
     }
-    io.i16(s.tapeFixed);
-    io.i16(s.tapeByFlag);
-    io.i16(s.tapeSync);
-    io.i16(s.tapeAsync);
+    io.flag(s.tapeFixed);
+    io.flag(s.tapeByFlag);
+    io.flag(s.tapeSync);
+    io.flag(s.tapeAsync);
     io.text(s.tapeSound);
     for (QString& sound : s.tapeSoundByFlag) {
         io.text(sound);
     }
 
     SeiriPrevInfo& t = b.seiriPrevInfo;
-    io.i16(t.usePreview);
+    io.check(t.usePreview);
     io.text(t.pluginFile);
-    io.i16(t.dateNow);
-    io.i16(t.dateAtRoute);
-    io.i16(t.dateFixed);
+    io.flag(t.dateNow);
+    io.flag(t.dateAtRoute);
+    io.flag(t.dateFixed);
     io.text(t.fixedDate);
 
     CtrlDataInfo& k = b.ctrlDataInfo;
     io.i16(k.backEntryFrame);
     io.i32(k.scrollSpeed);
     io.i32(k.scrollInterval);
-    io.i16(k.lateNight);
-    io.i16(k.previewOpen);
+    io.check(k.lateNight);
+    io.check(k.previewOpen);
     io.i32(k.left);
     io.i32(k.top);
 
@@ -211,6 +245,7 @@ SettingsBuffer decode(const QByteArray& bytes) {
     SettingsBuffer buffer;
     Reader reader(bytes);
     walk(reader, buffer);
+    reader.finish();
     return buffer;
 }
 

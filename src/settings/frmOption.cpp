@@ -9,6 +9,7 @@
 #include "display/PanelLayout.h"
 #include "display/mdl417_000.h"
 #include "platform/Clock.h"
+#include "platform/ControlArray.h"
 #include "platform/Fonts.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
@@ -26,7 +27,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QUrl>
+#include <algorithm>
 #include <map>
 
 using optctl::checkValue;
@@ -111,12 +114,13 @@ struct ControlRow {
     unsigned flags;
 };
 
-#define P0 "Frame1(0)"
-#define P1 "Frame1(1)"
-#define P2 "Frame1(2)"
-#define P3 "Frame1(3)"
-#define P4 "Frame1(4)"
-#define P5 "Frame1(5)"
+// The six page frames, parents of each page's controls.
+constexpr const char* kPage0 = "Frame1(0)";
+constexpr const char* kPage1 = "Frame1(1)";
+constexpr const char* kPage2 = "Frame1(2)";
+constexpr const char* kPage3 = "Frame1(3)";
+constexpr const char* kPage4 = "Frame1(4)";
+constexpr const char* kPage5 = "Frame1(5)";
 
 // A container comes before what it holds; later rows lie on top of earlier ones.
 // clang-format off
@@ -137,18 +141,18 @@ const ControlRow kLayout[] = {
     {Kind::Button, "Command4", -1, "", kOkX, kOkY, kOkW, kOkH, "OK", 0, kNone},
 
     // Page 0: fare and announcement data folders.
-    {Kind::Label, "lblText2", 0, P0, 16, 32, 480, 16, "運賃データ(*.hy3)のあるフォルダー：", 0, kNone},
-    {Kind::Text, "Text2", 0, P0, 16, 50, 470, 21, "", 0, kNone},
-    {Kind::Button, "Command3", 0, P0, 490, 50, 28, 21, "...", 0, kNone},
-    {Kind::Button, "Command10", 0, P0, 16, 76, 300, 25, "上記運賃データの場所をエクスプローラで開く", 0, kNone},
-    {Kind::Label, "lblText2", 1, P0, 16, 128, 480, 16, "放送用データ(*****Tp.csv)のあるフォルダー：", 0, kNone},
-    {Kind::Text, "Text2", 1, P0, 16, 146, 470, 21, "", 0, kNone},
-    {Kind::Button, "Command3", 1, P0, 490, 146, 28, 21, "...", 0, kNone},
-    {Kind::Button, "Command10", 1, P0, 16, 172, 300, 25, "上記放送用データの場所をエクスプローラで開く", 0, kNone},
+    {Kind::Label, "lblText2", 0, kPage0, 16, 32, 480, 16, "運賃データ(*.hy3)のあるフォルダー：", 0, kNone},
+    {Kind::Text, "Text2", 0, kPage0, 16, 50, 470, 21, "", 0, kNone},
+    {Kind::Button, "Command3", 0, kPage0, 490, 50, 28, 21, "...", 0, kNone},
+    {Kind::Button, "Command10", 0, kPage0, 16, 76, 300, 25, "上記運賃データの場所をエクスプローラで開く", 0, kNone},
+    {Kind::Label, "lblText2", 1, kPage0, 16, 128, 480, 16, "放送用データ(*****Tp.csv)のあるフォルダー：", 0, kNone},
+    {Kind::Text, "Text2", 1, kPage0, 16, 146, 470, 21, "", 0, kNone},
+    {Kind::Button, "Command3", 1, kPage0, 490, 146, 28, 21, "...", 0, kNone},
+    {Kind::Button, "Command10", 1, kPage0, 16, 172, 300, 25, "上記放送用データの場所をエクスプローラで開く", 0, kNone},
 
     // Page 1, left: ticket numbers.
-    {Kind::Frame, "Frame3", -1, P1, 8, 30, 252, 196, "", 0, kNone},
-    {Kind::Check, "Check1", -1, P1, 14, 21, 194, 18, "整理券番号自動表示機能を使用", 1, kOpaque},
+    {Kind::Frame, "Frame3", -1, kPage1, 8, 30, 252, 196, "", 0, kNone},
+    {Kind::Check, "Check1", -1, kPage1, 14, 21, 194, 18, "整理券番号自動表示機能を使用", 1, kOpaque},
     {Kind::Note, "lblFrame3Note", -1, "Frame3", 8, 18, 236, 44, "※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。", 0, kNone},
     {Kind::Label, "lblSeiriColour", -1, "Frame3", 8, 68, 236, 16, "整理券番号のバックライトカラー(文字色)", 0, kNone},
     {Kind::Label, "lblCommand5", 0, "Frame3", 12, 90, 36, 16, "OFF：", 0, kNone},
@@ -162,28 +166,28 @@ const ControlRow kLayout[] = {
     {Kind::Check, "Check2", -1, "Frame3", 8, 166, 236, 20, "数字が1桁の番号は頭に0を付け足す", 0, kNone},
 
     // Page 1, right: panel pictures.
-    {Kind::Frame, "framePanels", -1, P1, 268, 22, 257, 250, "本体パネル", 0, kNone},
+    {Kind::Frame, "framePanels", -1, kPage1, 268, 22, 257, 252, "本体パネル", 0, kNone},
     {Kind::Option, "Option3", 0, "framePanels", 8, 20, 245, 18, "内蔵しているパネルを自動で割り当てる", 1, kNone},
-    {Kind::Option, "Option3", 1, "framePanels", 8, 40, 245, 18, "個別に設定する", 0, kNone},
-    {Kind::Frame, "Frame6", 0, "framePanels", 8, 62, 241, 60, "バックライトOFF時の画像：", 0, kStartHidden | kStartDisabled},
-    {Kind::Option, "Option3", 7, "Frame6(0)", 8, 16, 56, 18, "内蔵", 1, kNone},
-    {Kind::Option, "Option3", 6, "Frame6(0)", 70, 16, 120, 18, "ユーザーパネル", 0, kNone},
-    {Kind::Text, "txtSelectPanel", 0, "Frame6(0)", 8, 35, 196, 20, "", 0, kNone},
-    {Kind::Button, "Command6", 0, "Frame6(0)", 208, 35, 26, 20, "...", 0, kNone},
-    {Kind::Frame, "Frame6", 1, "framePanels", 8, 124, 241, 60, "ON1の画像：", 0, kStartHidden | kStartDisabled},
-    {Kind::Option, "Option3", 3, "Frame6(1)", 8, 16, 56, 18, "内蔵", 1, kNone},
-    {Kind::Option, "Option3", 2, "Frame6(1)", 70, 16, 120, 18, "ユーザーパネル", 0, kNone},
-    {Kind::Text, "txtSelectPanel", 1, "Frame6(1)", 8, 35, 196, 20, "", 0, kNone},
-    {Kind::Button, "Command6", 1, "Frame6(1)", 208, 35, 26, 20, "...", 0, kNone},
-    {Kind::Frame, "Frame6", 2, "framePanels", 8, 186, 241, 60, "ON2の画像：", 0, kStartHidden | kStartDisabled},
-    {Kind::Option, "Option3", 4, "Frame6(2)", 8, 16, 56, 18, "内蔵", 1, kNone},
-    {Kind::Option, "Option3", 5, "Frame6(2)", 70, 16, 120, 18, "ユーザーパネル", 0, kNone},
-    {Kind::Text, "txtSelectPanel", 2, "Frame6(2)", 8, 35, 196, 20, "", 0, kNone},
-    {Kind::Button, "Command6", 2, "Frame6(2)", 208, 35, 26, 20, "...", 0, kNone},
-    {Kind::NoteBar, "lblPanelNote", -1, P1, 8, 278, 517, 48, "※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分" "（右・下）が切り取られます。逆に小さいパネルの場合は左上から表示され、余白部分はグレーになり" "ますのでご注意ください。", 0, kNone},
+    {Kind::Option, "Option3", 1, "framePanels", 8, 38, 245, 18, "個別に設定する", 0, kNone},
+    {Kind::Frame, "Frame6", 0, "framePanels", 8, 58, 241, 62, "バックライトOFF時の画像：", 0, kStartHidden | kStartDisabled},
+    {Kind::Option, "Option3", 7, "Frame6(0)", 8, 20, 56, 18, "内蔵", 1, kNone},
+    {Kind::Option, "Option3", 6, "Frame6(0)", 70, 20, 120, 18, "ユーザーパネル", 0, kNone},
+    {Kind::Text, "txtSelectPanel", 0, "Frame6(0)", 8, 39, 196, 20, "", 0, kNone},
+    {Kind::Button, "Command6", 0, "Frame6(0)", 208, 39, 26, 20, "...", 0, kNone},
+    {Kind::Frame, "Frame6", 1, "framePanels", 8, 122, 241, 62, "ON1の画像：", 0, kStartHidden | kStartDisabled},
+    {Kind::Option, "Option3", 3, "Frame6(1)", 8, 20, 56, 18, "内蔵", 1, kNone},
+    {Kind::Option, "Option3", 2, "Frame6(1)", 70, 20, 120, 18, "ユーザーパネル", 0, kNone},
+    {Kind::Text, "txtSelectPanel", 1, "Frame6(1)", 8, 39, 196, 20, "", 0, kNone},
+    {Kind::Button, "Command6", 1, "Frame6(1)", 208, 39, 26, 20, "...", 0, kNone},
+    {Kind::Frame, "Frame6", 2, "framePanels", 8, 186, 241, 62, "ON2の画像：", 0, kStartHidden | kStartDisabled},
+    {Kind::Option, "Option3", 4, "Frame6(2)", 8, 20, 56, 18, "内蔵", 1, kNone},
+    {Kind::Option, "Option3", 5, "Frame6(2)", 70, 20, 120, 18, "ユーザーパネル", 0, kNone},
+    {Kind::Text, "txtSelectPanel", 2, "Frame6(2)", 8, 39, 196, 20, "", 0, kNone},
+    {Kind::Button, "Command6", 2, "Frame6(2)", 208, 39, 26, 20, "...", 0, kNone},
+    {Kind::NoteBar, "lblPanelNote", -1, kPage1, 8, 278, 517, 48, "※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分" "（右・下）が切り取られます。逆に小さいパネルの場合は左上から表示され、余白部分はグレーになり" "ますのでご注意ください。", 0, kNone},
 
     // Page 2: digit colours and the preview cell.
-    {Kind::Frame, "frameDegitColour", -1, P2, 8, 22, 517, 96, "デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）", 0, kNone},
+    {Kind::Frame, "frameDegitColour", -1, kPage2, 8, 22, 517, 96, "デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）", 0, kNone},
     {Kind::Label, "lblCommand8", 0, "frameDegitColour", 12, 22, 112, 16, "背景色：", 0, kNone},
     {Kind::Colour, "Command8", 0, "frameDegitColour", 126, 20, 40, 20, "", 0x808080, kNone},
     {Kind::Label, "lblCommand8", 1, "frameDegitColour", 12, 46, 112, 16, "未発光時の文字色：", 0, kNone},
@@ -194,7 +198,7 @@ const ControlRow kLayout[] = {
     {Kind::Preview, "H_Degit1", -1, "frameDegitColour", 210, 42, 52, 20, "", 0, kNone},
 
     // Page 2: information digits.
-    {Kind::Frame, "frameInfoDigits", -1, P2, 8, 124, 517, 132, "情報用数字の設定", 0, kNone},
+    {Kind::Frame, "frameInfoDigits", -1, kPage2, 8, 124, 517, 132, "情報用数字の設定", 0, kNone},
     {Kind::Check, "Check3", 0, "frameInfoDigits", 10, 22, 204, 20, "停留所の順番（区間・個数）を、", 0, kNone},
     {Kind::Combo, "Combo4", 0, "frameInfoDigits", 216, 21, 56, 22, "", 0, kNone},
     {Kind::Label, "lblCheck3Tail", 0, "frameInfoDigits", 276, 24, 112, 16, "コマ目に表示する。", 0, kNone},
@@ -210,10 +214,10 @@ const ControlRow kLayout[] = {
     {Kind::Label, "lblCheck3Column", -1, "frameInfoDigits", 148, 102, 76, 16, "列目の値を、", 0, kNone},
     {Kind::Combo, "Combo4", 3, "frameInfoDigits", 226, 99, 56, 22, "", 0, kNone},
     {Kind::Label, "lblCheck3Tail", 3, "frameInfoDigits", 286, 102, 112, 16, "コマ目に表示する。", 0, kNone},
-    {Kind::Note, "lblDegitNote", -1, P2, 8, 264, 517, 34, "デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。また、こ" "れら情報用数字は運賃の表示よりも優先されます。", 0, kNone},
+    {Kind::Note, "lblDegitNote", -1, kPage2, 8, 264, 517, 34, "デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。また、こ" "れら情報用数字は運賃の表示よりも優先されます。", 0, kNone},
 
     // Page 3: stop names.
-    {Kind::Frame, "frameChimei", -1, P3, 8, 22, 517, 128, "停名部分の設定", 0, kNone},
+    {Kind::Frame, "frameChimei", -1, kPage3, 8, 22, 517, 128, "停名部分の設定", 0, kNone},
     {Kind::Label, "lblCommand9", 0, "frameChimei", 12, 24, 150, 16, "背景色：", 0, kNone},
     {Kind::Colour, "Command9", 0, "frameChimei", 166, 22, 40, 20, "", 0x808080, kNone},
     {Kind::Label, "lblCommand9", 1, "frameChimei", 12, 48, 150, 16, "文字色：", 0, kNone},
@@ -221,7 +225,7 @@ const ControlRow kLayout[] = {
     {Kind::Label, "lblCombo3", -1, "frameChimei", 12, 74, 150, 16, "フォントオプション：", 0, kNone},
     {Kind::Combo, "Combo3", -1, "frameChimei", 166, 71, 280, 22, "", -1, kNone},
     {Kind::Check, "Check4", -1, "frameChimei", 12, 98, 320, 20, "太字（表示の不具合はサポート対象外）", 0, kNone},
-    {Kind::Frame, "frameTsugiwa", -1, P3, 8, 158, 517, 128, "「次は」の表示設定(データの最初は「次は」は表示されません)", 0, kNone},
+    {Kind::Frame, "frameTsugiwa", -1, kPage3, 8, 158, 517, 128, "「次は」の表示設定(データの最初は「次は」は表示されません)", 0, kNone},
     {Kind::Label, "lblCombo6", -1, "frameTsugiwa", 12, 26, 150, 16, "「次は」表示オプション：", 0, kNone},
     {Kind::Combo, "Combo6", -1, "frameTsugiwa", 166, 23, 280, 22, "", -1, kNone},
     {Kind::Label, "lblCommand9", 2, "frameTsugiwa", 12, 50, 150, 16, "「次は」の文字色：", 0, kNone},
@@ -231,83 +235,77 @@ const ControlRow kLayout[] = {
     {Kind::Check, "Check5", -1, "frameTsugiwa", 12, 100, 320, 20, "太字（表示の不具合はサポート対象外）", 0, kNone},
 
     // Page 4: route and reset sounds, the two sound panels.
-    {Kind::Label, "lblSelectSound", 0, P4, 10, 22, 136, 16, "系統設定時のサウンド：", 0, kNone},
-    {Kind::Text, "txtSelectSound", 0, P4, 148, 20, 342, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 0, P4, 494, 20, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 1, P4, 10, 44, 136, 16, "リセット時のサウンド：", 0, kNone},
-    {Kind::Text, "txtSelectSound", 1, P4, 148, 42, 342, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 1, P4, 494, 42, 28, 20, "...", 0, kNone},
-    {Kind::Toggle, "Option5", 1, P4, 10, 65, 176, 22, "送り・戻し時のサウンド...", 1, kNone},
-    {Kind::Toggle, "Option5", 0, P4, 190, 65, 150, 22, "放送前のサウンド...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 0, kPage4, 10, 22, 136, 16, "系統設定時のサウンド：", 0, kNone},
+    {Kind::Text, "txtSelectSound", 0, kPage4, 148, 20, 342, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 0, kPage4, 494, 20, 28, 20, "...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 1, kPage4, 10, 43, 136, 16, "リセット時のサウンド：", 0, kNone},
+    {Kind::Text, "txtSelectSound", 1, kPage4, 148, 41, 342, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 1, kPage4, 494, 41, 28, 20, "...", 0, kNone},
+    {Kind::Toggle, "Option5", 1, kPage4, 10, 63, 176, 22, "送り・戻し時のサウンド...", 1, kNone},
+    {Kind::Toggle, "Option5", 0, kPage4, 190, 63, 150, 22, "放送前のサウンド...", 0, kNone},
 
-    {Kind::Frame, "Frame2", 1, P4, 8, 89, 517, 210, "送り・戻し時のサウンド", 0, kNone},
-    {Kind::Frame, "frameStepPlayMode", -1, "Frame2(1)", 8, 14, 501, 48, "再生方法", 0, kNone},
-    {Kind::Option, "Option6", 0, "frameStepPlayMode", 8, 14, 485, 16, "同期再生(サウンドが完全に再生された後で運賃切り替え)", 0, kNone},
-    {Kind::Option, "Option6", 1, "frameStepPlayMode", 8, 30, 485, 16, "非同期再生(サウンドを再生しながら運賃切り替え)", 1, kNone},
-    {Kind::Option, "Option2", 0, "Frame2(1)", 8, 64, 180, 20, "常に右記のサウンドを鳴らす", 1, kNone},
-    {Kind::Text, "txtSelectSound", 7, "Frame2(1)", 190, 64, 286, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 7, "Frame2(1)", 480, 64, 28, 20, "...", 0, kNone},
-    {Kind::Option, "Option2", 1, "Frame2(1)", 8, 86, 500, 30, "運賃データ(*.hy3)" "の特定の列のデータから判断して、以下の指定したサウンドを鳴らす（指定した列のデータの内容が1～" "3以外の場合はサウンドは鳴りません）", 0, kNone},
-    {Kind::Label, "lblCombo1", -1, "Frame2(1)", 26, 119, 74, 16, "運賃データの", 0, kNone},
-    {Kind::Combo, "Combo1", -1, "Frame2(1)", 100, 116, 60, 22, "", 0, kNone},
-    {Kind::Label, "lblCombo1Column", -1, "Frame2(1)", 164, 119, 28, 16, "列目", 0, kNone},
-    {Kind::Label, "lblCombo1Tail", -1, "Frame2(1)", 194, 119, 80, 16, "のデータが、", 0, kNone},
-    {Kind::Label, "lblSelectSound", 8, "Frame2(1)", 26, 142, 72, 16, "「1」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 8, "Frame2(1)", 100, 140, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 8, "Frame2(1)", 480, 140, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 9, "Frame2(1)", 26, 164, 72, 16, "「2」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 9, "Frame2(1)", 100, 162, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 9, "Frame2(1)", 480, 162, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 10, "Frame2(1)", 26, 186, 72, 16, "「3」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 10, "Frame2(1)", 100, 184, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 10, "Frame2(1)", 480, 184, 28, 20, "...", 0, kNone},
+    {Kind::Frame, "Frame2", 1, kPage4, 8, 86, 517, 219, "送り・戻し時のサウンド", 0, kNone},
+    {Kind::Frame, "frameStepPlayMode", -1, "Frame2(1)", 8, 20, 501, 56, "再生方法", 0, kNone},
+    {Kind::Option, "Option6", 0, "frameStepPlayMode", 8, 20, 485, 16, "同期再生(サウンドが完全に再生された後で運賃切り替え)", 0, kNone},
+    {Kind::Option, "Option6", 1, "frameStepPlayMode", 8, 36, 485, 16, "非同期再生(サウンドを再生しながら運賃切り替え)", 1, kNone},
+    {Kind::Option, "Option2", 0, "Frame2(1)", 8, 77, 180, 20, "常に右記のサウンドを鳴らす", 1, kNone},
+    {Kind::Text, "txtSelectSound", 7, "Frame2(1)", 190, 77, 286, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 7, "Frame2(1)", 480, 77, 28, 20, "...", 0, kNone},
+    {Kind::Option, "Option2", 1, "Frame2(1)", 8, 99, 500, 30, "運賃データ(*.hy3)" "の特定の列のデータから判断して、以下の指定したサウンドを鳴らす（指定した列のデータの内容が1～" "3以外の場合はサウンドは鳴りません）", 0, kNone},
+    {Kind::Label, "lblCombo1", -1, "Frame2(1)", 26, 133, 74, 16, "運賃データの", 0, kNone},
+    {Kind::Combo, "Combo1", -1, "Frame2(1)", 100, 130, 60, 22, "", 0, kNone},
+    {Kind::Label, "lblCombo1Column", -1, "Frame2(1)", 164, 133, 28, 16, "列目", 0, kNone},
+    {Kind::Label, "lblCombo1Tail", -1, "Frame2(1)", 194, 133, 80, 16, "のデータが、", 0, kNone},
+    {Kind::Label, "lblSelectSound", 8, "Frame2(1)", 26, 156, 72, 16, "「1」の場合", 0, kNone},
+    {Kind::Text, "txtSelectSound", 8, "Frame2(1)", 100, 154, 376, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 8, "Frame2(1)", 480, 154, 28, 20, "...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 9, "Frame2(1)", 26, 177, 72, 16, "「2」の場合", 0, kNone},
+    {Kind::Text, "txtSelectSound", 9, "Frame2(1)", 100, 175, 376, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 9, "Frame2(1)", 480, 175, 28, 20, "...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 10, "Frame2(1)", 26, 198, 72, 16, "「3」の場合", 0, kNone},
+    {Kind::Text, "txtSelectSound", 10, "Frame2(1)", 100, 196, 376, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 10, "Frame2(1)", 480, 196, 28, 20, "...", 0, kNone},
 
-    {Kind::Frame, "Frame2", 0, P4, 8, 89, 517, 210, "放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。", 0, kNone},
-    {Kind::Frame, "frameTapePlayMode", -1, "Frame2(0)", 8, 14, 501, 48, "再生方法", 0, kNone},
-    {Kind::Option, "Option7", 0, "frameTapePlayMode", 8, 14, 485, 16, "同期再生(サウンドが完全に再生された後で放送開始)", 1, kNone},
-    {Kind::Option, "Option7", 1, "frameTapePlayMode", 8, 30, 485, 16, "非同期再生(サウンドを再生しながら放送開始)", 0, kNone},
-    {Kind::Option, "Option2", 2, "Frame2(0)", 8, 64, 180, 20, "常に右記のサウンドを鳴らす", 1, kNone},
-    {Kind::Text, "txtSelectSound", 3, "Frame2(0)", 190, 64, 286, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 3, "Frame2(0)", 480, 64, 28, 20, "...", 0, kNone},
-    {Kind::Option, "Option2", 3, "Frame2(0)", 8, 86, 500, 30, "放送データ(*.Tp.csv)" "内のフラグから判断して、以下の指定したサウンドを鳴らす（フラグの内容が1～3以外の場合はサウン" "ドは鳴りません）", 0, kNone},
-    {Kind::Label, "lblSelectSound", 4, "Frame2(0)", 26, 122, 72, 16, "「1」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 4, "Frame2(0)", 100, 120, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 4, "Frame2(0)", 480, 120, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 5, "Frame2(0)", 26, 144, 72, 16, "「2」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 5, "Frame2(0)", 100, 142, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 5, "Frame2(0)", 480, 142, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 6, "Frame2(0)", 26, 166, 72, 16, "「3」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 6, "Frame2(0)", 100, 164, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 6, "Frame2(0)", 480, 164, 28, 20, "...", 0, kNone},
-    {Kind::Note, "lblSoundNote", -1, P4, 8, 300, 517, 30, "「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、あらかじめご了承" "ください。", 0, kNone},
+    {Kind::Frame, "Frame2", 0, kPage4, 8, 86, 517, 219, "放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。", 0, kNone},
+    {Kind::Frame, "frameTapePlayMode", -1, "Frame2(0)", 8, 20, 501, 56, "再生方法", 0, kNone},
+    {Kind::Option, "Option7", 0, "frameTapePlayMode", 8, 20, 485, 16, "同期再生(サウンドが完全に再生された後で放送開始)", 1, kNone},
+    {Kind::Option, "Option7", 1, "frameTapePlayMode", 8, 36, 485, 16, "非同期再生(サウンドを再生しながら放送開始)", 0, kNone},
+    {Kind::Option, "Option2", 2, "Frame2(0)", 8, 77, 180, 20, "常に右記のサウンドを鳴らす", 1, kNone},
+    {Kind::Text, "txtSelectSound", 3, "Frame2(0)", 190, 77, 286, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 3, "Frame2(0)", 480, 77, 28, 20, "...", 0, kNone},
+    {Kind::Option, "Option2", 3, "Frame2(0)", 8, 99, 500, 30, "放送データ(*.Tp.csv)" "内のフラグから判断して、以下の指定したサウンドを鳴らす（フラグの内容が1～3以外の場合はサウン" "ドは鳴りません）", 0, kNone},
+    {Kind::Label, "lblSelectSound", 4, "Frame2(0)", 26, 135, 72, 16, "「1」の場合", 0, kNone},
+    {Kind::Text, "txtSelectSound", 4, "Frame2(0)", 100, 133, 376, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 4, "Frame2(0)", 480, 133, 28, 20, "...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 5, "Frame2(0)", 26, 156, 72, 16, "「2」の場合", 0, kNone},
+    {Kind::Text, "txtSelectSound", 5, "Frame2(0)", 100, 154, 376, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 5, "Frame2(0)", 480, 154, 28, 20, "...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 6, "Frame2(0)", 26, 177, 72, 16, "「3」の場合", 0, kNone},
+    {Kind::Text, "txtSelectSound", 6, "Frame2(0)", 100, 175, 376, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 6, "Frame2(0)", 480, 175, 28, 20, "...", 0, kNone},
+    {Kind::Note, "lblSoundNote", -1, kPage4, 8, 306, 517, 26, "「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、あらかじめご了承" "ください。", 0, kNone},
 
     // Page 5: ticket preview.
-    {Kind::Check, "chkUseSeiriPrev", -1, P5, 10, 22, 300, 20, "整理券プレビュー機能を使用する", 0, kNone},
-    {Kind::Frame, "Frame10", -1, P5, 8, 46, 517, 166, "整理券プラグイン設定", 0, kStartHidden | kStartDisabled},
-    {Kind::Label, "lblSeiriPlgDir", -1, "Frame10", 8, 18, 505, 16, "整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）：", 0, kNone},
-    {Kind::Text, "txtSeiriPlgDir", -1, "Frame10", 8, 36, 440, 20, "", 0, kNone},
-    {Kind::Button, "Command1", -1, "Frame10", 452, 36, 28, 20, "...", 0, kNone},
-    {Kind::Symbol, "Command11", -1, "Frame10", 484, 36, 24, 20, "r", 0, kNone},
+    {Kind::Check, "chkUseSeiriPrev", -1, kPage5, 10, 21, 300, 20, "整理券プレビュー機能を使用する", 0, kNone},
+    {Kind::Frame, "Frame10", -1, kPage5, 8, 42, 517, 181, "整理券プラグイン設定", 0, kStartHidden | kStartDisabled},
+    {Kind::Label, "lblSeiriPlgDir", -1, "Frame10", 8, 20, 505, 16, "整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）：", 0, kNone},
+    {Kind::Text, "txtSeiriPlgDir", -1, "Frame10", 8, 37, 440, 20, "", 0, kNone},
+    {Kind::Button, "Command1", -1, "Frame10", 452, 37, 28, 20, "...", 0, kNone},
+    {Kind::Symbol, "Command11", -1, "Frame10", 484, 37, 24, 20, "r", 0, kNone},
     {Kind::Label, "lblList1", -1, "Frame10", 8, 60, 244, 16, "上記プラグインのプロパティ：", 0, kNone},
-    {Kind::List, "List1", -1, "Frame10", 8, 78, 244, 80, "", 0, kNone},
+    {Kind::List, "List1", -1, "Frame10", 8, 77, 244, 100, "", 0, kNone},
     {Kind::Label, "lblPlginComment", -1, "Frame10", 260, 60, 248, 16, "上記プラグインの特記事項：", 0, kNone},
-    {Kind::Comment, "txtPlginComment", -1, "Frame10", 260, 78, 248, 80, "", 0, kNone},
-    {Kind::Frame, "Frame7", -1, P5, 8, 216, 517, 112, "日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）", 0, kStartHidden | kStartDisabled},
-    {Kind::Option, "Option4", 0, "Frame7", 8, 16, 500, 16, "システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）", 1, kNone},
-    {Kind::Option, "Option4", 1, "Frame7", 8, 33, 500, 16, "システムの日付を使用（系統設定した時点の日付を保持）", 0, kNone},
-    {Kind::Note, "lblDateNote", -1, "Frame7", 28, 50, 480, 30, "系統設定した際の日付が保持され、日付が途中で変わっても次回系統設定するまで整理券の日付変更を" "行いません。", 0, kNone},
-    {Kind::Option, "Option4", 2, "Frame7", 8, 84, 130, 20, "右記の日付に固定", 0, kNone},
-    {Kind::DateLabel, "Label10", -1, "Frame7", 140, 83, 90, 21, "", 0, kNone},
-    {Kind::Button, "Command7", -1, "Frame7", 236, 82, 90, 23, "日付選択...", 0, kNone},
+    {Kind::Comment, "txtPlginComment", -1, "Frame10", 260, 77, 248, 100, "", 0, kNone},
+    {Kind::Frame, "Frame7", -1, kPage5, 8, 224, 517, 107, "日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）", 0, kStartHidden | kStartDisabled},
+    {Kind::Option, "Option4", 0, "Frame7", 8, 20, 500, 16, "システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）", 1, kNone},
+    {Kind::Option, "Option4", 1, "Frame7", 8, 36, 500, 16, "システムの日付を使用（系統設定した時点の日付を保持）", 0, kNone},
+    {Kind::Note, "lblDateNote", -1, "Frame7", 28, 52, 480, 28, "系統設定した際の日付が保持され、日付が途中で変わっても次回系統設定するまで整理券の日付変更を" "行いません。", 0, kNone},
+    {Kind::Option, "Option4", 2, "Frame7", 8, 82, 130, 20, "右記の日付に固定", 0, kNone},
+    {Kind::DateLabel, "Label10", -1, "Frame7", 140, 81, 90, 21, "", 0, kNone},
+    {Kind::Button, "Command7", -1, "Frame7", 236, 80, 90, 23, "日付選択...", 0, kNone},
 };
 // clang-format on
 
-#undef P0
-#undef P1
-#undef P2
-#undef P3
-#undef P4
-#undef P5
 
 /// Ticket-number label modes of Combo2, in mode order.
 struct SeiriModeItem {
@@ -357,7 +355,7 @@ QString u8(const char* text) {
 }
 
 QString controlName(const char* name, int index) {
-    return index < 0 ? u8(name) : QStringLiteral("%1(%2)").arg(u8(name)).arg(index);
+    return platform::indexedName(name, index);
 }
 
 template <typename T, size_t N>
@@ -410,6 +408,39 @@ template <size_t N> QStringList filterOf(const char* const (&parts)[N]) {
     return filter;
 }
 
+/// Space between the properties list and the notes beside it.
+constexpr int kPluginRowGapPx = 8;
+/// Room around an item's text inside the list besides the style's margins.
+constexpr int kListTextSlackPx = 4;
+
+/// The properties list as wide as the longest line a plug-in's properties can
+/// have, so that no line is cut; the notes box beside it keeps the rest of the
+/// row.
+void fitPluginProperties(QListWidget* list, QLabel* notesLabel, QPlainTextEdit* notes) {
+    using Info = TicketPlugin::Info;
+    Info widest;
+    widest.set(Info::kBarCode, 1);
+    widest.set(Info::kBarCodeCount, 99);
+    widest.set(Info::kBarCodeMethod, 0);
+    widest.set(Info::kRouteMax, 99999);
+    widest.set(Info::kStopFirst, 9999);
+    widest.set(Info::kStopLast, 9999);
+    int longest = 0;
+    for (const QString& line : TicketPreview::propertyLines(widest)) {
+        longest = std::max(longest, list->fontMetrics().horizontalAdvance(line));
+    }
+    const QStyle* style = list->style();
+    const int margins = 2 * list->frameWidth() +
+                        style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) +
+                        2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) +
+                        kListTextSlackPx;
+    const int rowRight = notes->geometry().right();
+    list->resize(longest + margins, list->height());
+    const int notesX = list->geometry().right() + 1 + kPluginRowGapPx;
+    notes->setGeometry(notesX, notes->y(), rowRight + 1 - notesX, notes->height());
+    notesLabel->setGeometry(notesX, notesLabel->y(), notes->width(), notesLabel->height());
+}
+
 } // namespace
 
 frmOption::frmOption(QWidget* parent)
@@ -430,13 +461,13 @@ frmOption::frmOption(QWidget* parent)
     face.setPixelSize(kDialogFontPx);
     setFont(face);
 
-    createWidgets();
-    bindMembers();
-    connectWidgets();
+    CreateWidgets();
+    BindMembers();
+    ConnectWidgets();
     load();
 }
 
-void frmOption::createWidgets() {
+void frmOption::CreateWidgets() {
     // Option buttons exclude each other within their own container only. Qt's
     // automatic exclusivity would also take in the buttons of frames nested
     // in that container, so each container's buttons get a group of their own.
@@ -562,9 +593,13 @@ void frmOption::createWidgets() {
         Q_ASSERT(!m_controls.contains(name));
         m_controls.insert(name, w);
     }
+    fitPluginProperties(
+        qobject_cast<QListWidget*>(m_controls.value(QStringLiteral("List1"))),
+        qobject_cast<QLabel*>(m_controls.value(QStringLiteral("lblPlginComment"))),
+        qobject_cast<QPlainTextEdit*>(m_controls.value(QStringLiteral("txtPlginComment"))));
 }
 
-void frmOption::bindMembers() {
+void frmOption::BindMembers() {
     const auto& c = m_controls;
     bindArray(Option1, "Option1", c);
     bindArray(Frame1, "Frame1", c);
@@ -618,7 +653,7 @@ void frmOption::bindMembers() {
     bindOne(Command7, "Command7", c);
 }
 
-void frmOption::connectWidgets() {
+void frmOption::ConnectWidgets() {
     for (int i = 0; i < kPageCount; ++i) {
         connect(Option1[i], &QAbstractButton::toggled, this, [this, i](bool on) {
             if (on) {
@@ -756,9 +791,8 @@ void frmOption::applyCheck3Rule(int index) {
 }
 
 void frmOption::refreshPreview() {
-    H_Degit1->setBackColor(Command8[0]->BackColor());
-    H_Degit1->setBaseForeColor(Command8[1]->BackColor());
-    H_Degit1->setDegitForeColor(Command8[2]->BackColor());
+    H_Degit1->setColours(Command8[0]->BackColor(), Command8[1]->BackColor(),
+                         Command8[2]->BackColor());
 }
 
 QString frmOption::GetPathString() {
@@ -775,13 +809,10 @@ void frmOption::GetBtnColor(ColorButton* button) {
 void frmOption::openFolder(int index) {
     // Only an existing folder is handed on, and as a local folder URL, so
     // whatever the box holds can never be started as a program.
-    try {
-        const QFileInfo folder(Text2[index]->text());
-        if (!Text2[index]->text().isEmpty() && folder.isDir()) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absoluteFilePath()));
-        }
-    } catch (...) {
-        // Opening the file manager is a convenience; a failure shows nothing.
+    // Opening the file manager is a convenience: a failure shows nothing.
+    const QFileInfo folder(Text2[index]->text());
+    if (!Text2[index]->text().isEmpty() && folder.isDir()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absoluteFilePath()));
     }
 }
 
@@ -840,9 +871,8 @@ void frmOption::SetProp() {
     Backlight::setLabelColour(*display, labelColour);
 
     const auto paintCell = [this](H_Degit* cell) {
-        cell->setBackColor(Command8[0]->BackColor());
-        cell->setBaseForeColor(Command8[1]->BackColor());
-        cell->setDegitForeColor(Command8[2]->BackColor());
+        cell->setColours(Command8[0]->BackColor(), Command8[1]->BackColor(),
+                         Command8[2]->BackColor());
     };
     for (int n = 1; n <= kCells; ++n) {
         paintCell(display->Degit[static_cast<size_t>(n)]);

@@ -154,9 +154,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void createWidgets();
-    void bindMembers();
-    void connectWidgets();
+    void CreateWidgets();
+    void BindMembers();
+    void ConnectWidgets();
     void load();
 
     void showPage(int index);

@@ -6,13 +6,12 @@
 #include "platform/MsgBox.h"
 #include "settings/OptionControls.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsIo.h"
 #include "settings/frmOption.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <new>
 
 namespace mdlIniIoEx {
@@ -30,69 +29,40 @@ void showError(int number, const QString& description) {
     platform::MsgBox(errorMessage(number, description), platform::vbOKOnly);
 }
 
-/// Why a file could not be opened for the save, as an error number.
-int openFailure(const QFileInfo& file, QFileDevice::FileError error) {
-    const QFileInfo folder(file.absolutePath());
-    if (!folder.exists()) {
-        return platform::err::kPathNotFound;
-    }
-    if (file.isDir()) {
-        return platform::err::kPathFileAccess;
-    }
-    if (error == QFileDevice::PermissionsError || !folder.isWritable()) {
-        return platform::err::kPermissionDenied;
-    }
-    return platform::err::kPathFileAccess;
+/// What a settings file is: the save tells its own leftovers by it.
+SettingsIo::Format settingsFormat() {
+    return {SettingsFile::kMaxFileSize, [](const QByteArray& bytes) {
+                try {
+                    SettingsFile::decode(bytes);
+                    return true;
+                } catch (const platform::RunError&) {
+                    return false;
+                }
+            }};
 }
 
-/// Why the new content could not be written or put in place.
-int writeFailure(QFileDevice::FileError error) {
-    switch (error) {
-    case QFileDevice::ResourceError:
-        return platform::err::kDiskFull;
-    case QFileDevice::WriteError:
-        return platform::err::kDeviceIo;
-    case QFileDevice::PermissionsError:
-        return platform::err::kPermissionDenied;
-    default:
-        return platform::err::kPathFileAccess;
+/// A file or a content that cannot be the settings: the error box says so,
+/// which file it was and that the start goes on with the defaults. A file
+/// that is there but does not read is moved aside, so that the exit can write
+/// a good one and the operator still has the old.
+void refuseFile(const QString& path, const platform::RunError& error) {
+    const int number = error.number();
+    const bool broken =
+        number == SettingsFile::kErrCutShort || number == SettingsFile::kErrBadFormat;
+    const QString aside = broken ? SettingsIo::moveAside(path) : QString();
+    QString text = errorMessage(number, error.description()) +
+                   QStringLiteral("\r\n設定ファイル：") + QDir::toNativeSeparators(path) +
+                   QStringLiteral("\r\nこの設定ファイルは使えないため、既定の設定を使用します。");
+    if (!aside.isEmpty()) {
+        text += QStringLiteral("\r\n元のファイルは ") + QDir::toNativeSeparators(aside) +
+                QStringLiteral(" に移しました。");
     }
+    platform::MsgBox(text, platform::vbOKOnly);
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    // The new content goes into a file of its own next to the old one, which
-    // then takes the old one's place in one step: a save that fails part way
-    // leaves the previous settings as they were, never a cut file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw SettingsError(openFailure(QFileInfo(path), file.error()), path);
-    }
-    // The explicit flush matters: a write that fails only when the buffer
-    // goes out at commit would otherwise still put the cut file in place.
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
-        const QFileDevice::FileError error = file.error();
-        file.cancelWriting();
-        throw SettingsError(writeFailure(error), path);
-    }
-}
-
-QByteArray readFile(const QString& path) {
-    if (path.isEmpty()) {
-        throw SettingsError(platform::err::kBadFileName, path);
-    }
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        throw SettingsError(platform::err::kFileNotFound, path);
-    }
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        throw SettingsError(platform::err::kPathFileAccess, path);
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw SettingsError(platform::err::kDeviceIo, path);
-    }
-    return bytes;
+/// A missing or unnamable file is a start without settings.
+bool isNoFile(int number) {
+    return number == platform::err::kBadFileName || number == platform::err::kFileNotFound;
 }
 
 void captureCells(SettingsBuffer& b, const Form1* display) {
@@ -110,9 +80,7 @@ void captureCells(SettingsBuffer& b, const Form1* display) {
 }
 
 void colourCell(H_Degit* cell, const DegitInfo& d) {
-    cell->setBackColor(d.backColour);
-    cell->setBaseForeColor(d.unlitColour);
-    cell->setDegitForeColor(d.litColour);
+    cell->setColours(d.backColour, d.unlitColour, d.litColour);
 }
 
 /// The cells, the clock cells and the strip take their formats and colours
@@ -140,12 +108,10 @@ void applyToDisplay(Form1& display, const SettingsBuffer& b) {
     strip->setTsugiwaFontMode(c.tsugiwaFontMode);
 }
 
-void load(const SettingsWindows& w) {
-    SettingsBuffer& b = buffer();
-    b.degitFormat = {};
-    const QByteArray bytes = readFile(settingsFilePath());
-    b = SettingsFile::decode(bytes);
-
+/// The steps of the load after the file, with a buffer that has been read
+/// as a whole.
+void apply(const SettingsWindows& w) {
+    const SettingsBuffer& b = buffer();
     if (w.display != nullptr) {
         applyToDisplay(*w.display, b);
     }
@@ -170,7 +136,7 @@ void save(const SettingsWindows& w) {
         const Form1::FormInfo at = w.display->GetFormInfo();
         b.formInfo = {at.left, at.top};
     }
-    writeFile(settingsFilePath(), SettingsFile::encode(b));
+    SettingsIo::writeFile(settingsFilePath(), SettingsFile::encode(b), settingsFormat());
 }
 
 /// Runs one of the two procedures; a failure ends up in the error box unless
@@ -220,13 +186,23 @@ void SaveSettings(const SettingsWindows& windows) {
 }
 
 void LoadSettings(const SettingsWindows& windows) {
-    // A missing or unnamable file is a start without settings; that holds for
-    // these two numbers from any step of the load.
-    guarded([&] { load(windows); },
-            [](int number) {
-                return number == platform::err::kBadFileName ||
-                       number == platform::err::kFileNotFound;
-            });
+    buffer().degitFormat = {};
+    const QString path = settingsFilePath();
+    // Nothing is applied before all of the file has read: a broken file
+    // leaves every window and option on its start value.
+    try {
+        buffer() = SettingsFile::decode(SettingsIo::readFile(path, SettingsFile::kMaxFileSize));
+    } catch (const platform::RunError& e) {
+        if (!isNoFile(e.number())) {
+            refuseFile(path, e);
+        }
+        return;
+    } catch (const std::bad_alloc&) {
+        refuseFile(path, platform::RunError(platform::err::kOutOfMemory));
+        return;
+    }
+    // The two numbers of a missing file stay silent from any later step too.
+    guarded([&] { apply(windows); }, isNoFile);
 }
 
 } // namespace mdlIniIoEx

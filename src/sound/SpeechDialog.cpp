@@ -33,11 +33,11 @@ SpeechDialog::SpeechDialog(QWidget* owner, const QString& title, const VoiceSett
     setObjectName(QStringLiteral("SpeechDialog"));
     setWindowTitle(title);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    createWidgets();
+    CreateWidgets();
     setSettings(s);
 }
 
-void SpeechDialog::createWidgets() {
+void SpeechDialog::CreateWidgets() {
     auto* grid = new QGridLayout;
     for (size_t i = 0; i < sliders.size(); ++i) {
         const SliderRow& row = kRows[i];

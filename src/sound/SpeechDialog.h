@@ -27,7 +27,7 @@ public:
     std::array<QLabel*, 3> values{};
 
 private:
-    void createWidgets();
+    void CreateWidgets();
     void showValues();
 };
 

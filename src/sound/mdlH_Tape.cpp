@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QStringList>
 #include <algorithm>
+#include <cstdio>
 
 namespace mdlH_Tape {
 
@@ -32,97 +33,6 @@ const char* const kTapeButtons[] = {"cmdTapeNext", "cmdTapeBack", "cmdTapeStop",
 // Sounds before an announcement (options txtSelectSound).
 constexpr size_t kFixedSound = 3;
 constexpr size_t kFlagSound[] = {4, 5, 6}; // flags 1, 2, 3
-constexpr int kFieldCount = 3;
-constexpr char kEndOfFileMark = 0x1A; // old editors end a text file with it
-
-struct Field {
-    QString text;
-    bool quoted = false;
-};
-
-/// Splits one line into its comma-separated fields; false when a quote is
-/// left open or something other than a comma follows a closing quote.
-bool splitFields(const QString& line, std::vector<Field>& fields) {
-    const QChar quote = QLatin1Char('"');
-    const QChar comma = QLatin1Char(',');
-    qsizetype i = 0;
-    const qsizetype n = line.size();
-    while (true) {
-        while (i < n && line[i].isSpace()) {
-            ++i;
-        }
-        Field f;
-        if (i < n && line[i] == quote) {
-            f.quoted = true;
-            ++i;
-            bool closed = false;
-            while (i < n) {
-                if (line[i] == quote) {
-                    if (i + 1 < n && line[i + 1] == quote) {
-                        f.text += quote;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                f.text += line[i++];
-            }
-            if (!closed) {
-                return false;
-            }
-            while (i < n && line[i].isSpace()) {
-                ++i;
-            }
-            if (i < n && line[i] != comma) {
-                return false;
-            }
-        } else {
-            const qsizetype end = line.indexOf(comma, i);
-            f.text = line.mid(i, end < 0 ? -1 : end - i).trimmed();
-            i = end < 0 ? n : end;
-        }
-        fields.push_back(std::move(f));
-        if (i >= n) {
-            return true;
-        }
-        ++i; // the comma
-    }
-}
-
-bool readFlag(const Field& f, int16_t& value) {
-    if (f.text.isEmpty()) {
-        value = 0;
-        return true;
-    }
-    bool ok = false;
-    value = f.text.toShort(&ok, 10);
-    return ok;
-}
-
-bool readLine(const QString& line, TapeEntry& entry) {
-    std::vector<Field> fields;
-    if (!splitFields(line, fields)) {
-        return false;
-    }
-    while (fields.size() < static_cast<size_t>(kFieldCount)) {
-        fields.push_back(Field{});
-    }
-    if (fields.size() > static_cast<size_t>(kFieldCount)) {
-        if (fields.front().quoted) {
-            return false;
-        }
-        QStringList text;
-        for (size_t k = 0; k + 2 < fields.size(); ++k) {
-            text << fields[k].text;
-        }
-        fields = {Field{text.join(QLatin1Char(',')), false}, fields[fields.size() - 2],
-                  fields[fields.size() - 1]};
-    }
-    entry.SpeakText = fields[0].text;
-    return readFlag(fields[1], entry.StepFlag) && readFlag(fields[2], entry.SoundFlag);
-}
 
 void setFrame(QGroupBox* frame, bool enabled) {
     if (frame != nullptr) {
@@ -139,35 +49,6 @@ int flagSound(int16_t flag) {
 }
 
 } // namespace
-
-TapeRead ReadTapeText(const QByteArray& bytes) {
-    static const QByteArray kUtf8Bom("\xEF\xBB\xBF");
-    QByteArray body = bytes;
-    const qsizetype mark = body.indexOf(kEndOfFileMark);
-    if (mark >= 0) {
-        body.truncate(mark);
-    }
-    const QString text = body.startsWith(kUtf8Bom) ? QString::fromUtf8(body.mid(kUtf8Bom.size()))
-                                                   : cp932::decode(body);
-    QString normal = text;
-    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    TapeRead read;
-    const QStringList lines = normal.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines[i].trimmed().isEmpty()) {
-            continue;
-        }
-        TapeEntry entry;
-        if (!readLine(lines[i], entry)) {
-            read.faultyLine = static_cast<int>(i + 1);
-            return read;
-        }
-        read.entries.push_back(std::move(entry));
-    }
-    read.ok = true;
-    return read;
-}
 
 QString FindTapeFile(const QString& folder, const QString& route) {
     if (route.isEmpty() || !std::all_of(route.begin(), route.end(), [](QChar c) {
@@ -230,16 +111,12 @@ void Tape::TapeLoadRoute(QGroupBox* grpH_Tape, const QString& folder, const QStr
     m_table.clear();
     m_index = 0;
     const QString path = FindTapeFile(folder, route);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        setFrame(grpH_Tape, false);
-        return;
+    TapeRead read = path.isEmpty() ? TapeRead{} : ReadTapeFile(path);
+    if (!read.ok && !path.isEmpty()) {
+        const QByteArray message = (TapeFaultText(path, read) + QLatin1Char('\n')).toLocal8Bit();
+        std::fputs(message.constData(), stderr);
     }
-    const QByteArray bytes = file.readAll();
-    const bool readOk = file.error() == QFileDevice::NoError;
-    file.close();
-    TapeRead read = ReadTapeText(bytes);
-    if (!readOk || !read.ok || read.entries.empty()) {
+    if (read.entries.empty()) {
         setFrame(grpH_Tape, false);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "settings/Options.h"
 #include "sound/SpeechEngine.h"
+#include "sound/TapeList.h"
 
 #include <QByteArray>
 #include <QGroupBox>
@@ -15,38 +16,6 @@
 /// The announcement feature ("放送"): the announcement files, their reading
 /// and the announcements of the run.
 namespace mdlH_Tape {
-
-/// One line of an announcement file.
-struct TapeEntry {
-    QString SpeakText;
-    int16_t StepFlag = 0;  ///< 1: reaching this entry also steps the fare display
-    int16_t SoundFlag = 0; ///< 1 to 3: the sound before it in the flag mode
-    bool operator==(const TapeEntry&) const = default;
-};
-
-/// What the reading of an announcement file gave.
-struct TapeRead {
-    std::vector<TapeEntry> entries;
-    bool ok = false;    ///< false: a line could not be read
-    int faultyLine = 0; ///< 1-based line of the file that could not be read
-};
-
-/// Reads the text of an announcement file (CP932, or UTF-8 when it starts
-/// with a byte order mark). One entry a line, three fields: text, step flag,
-/// sound flag, separated by commas.
-///
-/// How the loose forms that hand-written files have are read:
-/// - blank lines (nothing but spaces and tabs) are skipped and make no entry;
-/// - spaces and tabs around a field are dropped; inside quotes they stay;
-/// - the text may be quoted, so that it holds commas; a doubled quote inside
-///   it is one quote, as spreadsheets write it; an unclosed quote is faulty;
-/// - a line with fewer than three fields reads the missing flags as 0 (an
-///   announcement without step and sound), as does an empty flag field;
-/// - a line with more fields whose text is unquoted keeps the last two as the
-///   flags and the rest, commas included, as the text (a text with commas
-///   that was not quoted); after a quoted text more than two flags are faulty;
-/// - a flag must be a decimal integer within 16 bits, else the line is faulty.
-TapeRead ReadTapeText(const QByteArray& bytes);
 
 /// The announcement file of route in folder (which already ends in a
 /// separator, or is empty for the current folder): folder + route + "tp.csv",
@@ -82,8 +51,10 @@ public:
     /// announcements can be used, and shows it on the frame.
     void TapeInit(QGroupBox* grpH_Tape);
 
-    /// Loads the announcements of route before its fare file. A missing,
-    /// empty or faulty file disables the frame for that route, silently.
+    /// Loads the announcements of route before its fare file. A missing or
+    /// empty file disables the frame for that route, silently; lines that
+    /// cannot be read are left out and named on standard error, and a file of
+    /// which no line can be read disables the frame as well.
     void TapeLoadRoute(QGroupBox* grpH_Tape, const QString& folder, const QString& route);
 
     /// "送り": the next announcement, with its sound first.

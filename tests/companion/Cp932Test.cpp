@@ -75,6 +75,39 @@ TEST(Cp932, MidBOnAnOddBoundaryCutsTheCharacterWithoutCrashing) {
     EXPECT_EQ(piece.size(), 2);
 }
 
+// Characters the vendor extensions hold twice: decoding and encoding again
+// gives the other code, so only these codes are flagged.
+TEST(Cp932, AlternateCodesAreTheTwinsTheEncoderDoesNotWrite) {
+    const struct {
+        uint16_t code;
+        bool alternate;
+    } cases[] = {
+        {0xED4C, true},  {0xFA68, false}, // NEC-selected IBM extension and IBM extension
+        {0x8790, true},  {0x81E0, false}, // NEC row 13 and JIS row 2 (≒)
+        {0x879B, true},  {0x81BF, false}, // ∩
+        {0xEEF9, true},  {0x81CA, false}, // ￢
+        {0x82A0, false}, {0x8C6E, false}, // あ, 系
+        {0x8740, false},                  // ① only has one code
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cp932::isAlternateCode(c.code), c.alternate) << std::hex << c.code;
+    }
+    int count = 0;
+    for (uint32_t code = 0; code <= 0xFFFF; ++code) {
+        count += cp932::isAlternateCode(static_cast<uint16_t>(code)) ? 1 : 0;
+    }
+    EXPECT_EQ(count, 398);
+}
+
+TEST(Cp932, AlternateCodesAreFoundCharacterByCharacter) {
+    // 82 ED is one character whose trail byte looks like a lead byte: the
+    // following 4C must not be read as part of "ED 4C".
+    const QByteArray text("A\xED\x4C\xB1\x87\x90\x82\xED\x4C\xFA\x68", 12);
+    EXPECT_EQ(cp932::alternateCodes(text), (std::vector<uint16_t>{0xED4C, 0x8790}));
+    // An alternate code decodes to the same character as its twin.
+    EXPECT_EQ(cp932::decode(QByteArray("\xED\x4C")), cp932::decode(QByteArray("\xFA\x68")));
+}
+
 TEST(Cp932, OsInfoNamesThePlatform) {
     EXPECT_FALSE(GetOsInfo().isEmpty());
 }

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <numeric>
 
 namespace {
 
@@ -98,6 +99,74 @@ TEST(TicketPluginParse, AnythingButAWholeValidPluginIsRefused) {
     EXPECT_TRUE(TicketPlugin::parse(kMinimal));
     // Cut inside the drawing items, the file is still whole up to there.
     EXPECT_TRUE(TicketPlugin::parse(good.left(good.indexOf("BarCode=6"))));
+}
+
+// A line that starts with "[" is a section line wherever it stands; one
+// left open is a damaged file, not a company name or a note.
+TEST(TicketPluginParse, ABrokenSectionLineRefusesThePlugin) {
+    const QByteArray draw = "Rect=0,0,230,110,1\n";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int line;
+    } cases[] = {
+        {"after the companies", kMinimal + "[Companies]\nA\n[Draw\n" + draw, 8},
+        {"after the notes", kMinimal + "[Notes]\nnote\n  [Draw \n" + draw, 8},
+        {"in the info", QByteArray(kMinimal).replace("[Info]", "[Info"), 3},
+        {"empty brackets", kMinimal + "[]\n", 6},
+        {"text after the bracket", kMinimal + "[Draw] Rect=0,0,1,1,1\n", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TicketPlugin::Fault fault;
+        EXPECT_FALSE(TicketPlugin::parse(c.bytes, &fault));
+        EXPECT_EQ(fault.line, c.line);
+        EXPECT_TRUE(fault.text.contains(QStringLiteral("is no section line")))
+            << fault.text.toStdString();
+    }
+    const auto fine =
+        TicketPlugin::parse(kMinimal + "[Notes]\n 注意 [1]\n[Companies]\nA\n[Draw]\n" + draw);
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(fine->companies, QStringList{QStringLiteral("A")});
+    EXPECT_EQ(fine->items.size(), 1u);
+}
+
+// What the author is told: the line, the key or field, and what is wrong.
+TEST(TicketPluginParse, AFaultNamesItsLineAndField) {
+    const struct {
+        QByteArray bytes;
+        int line;
+        const char* field;
+        const char* text;
+    } cases[] = {
+        {"hello\n", 1, "", "the first line must be \"[417 Ticket Plugin]\""},
+        {QByteArray(kMinimal).replace("Version=1", "Version=2"), 2, "Version",
+         "\"2\" is no format version"},
+        {QByteArray(kMinimal).replace("Width=100", "Width=100px"), 4, "Width",
+         "\"100px\" is no whole number from 1 to 1024"},
+        {kMinimal + "[Draw]\nText=1,2,999,left,gothic,0,x\n", 7, "Text size",
+         "\"999\" is no whole number from 1 to 256"},
+        {kMinimal + "[Draw]\nText=1,2,12,middle,gothic,0,x\n", 7, "Text align",
+         "\"middle\" is none of left, center, right"},
+        {kMinimal + "[Draw]\nText=1,2,12\n", 7, "Text", "Text takes 7 fields (x,y,size,align,"},
+        {kMinimal + "[Draw]\nRect=0,0,10,10,1,solid\n", 7, "Rect fill", "\"solid\" is not"},
+        {kMinimal + "[Draw]\nLine=0,0,1,1\n", 7, "Line", "Line takes 5 fields"},
+        {kMinimal + "[Draw]\nBarCode=0,0,0,10,{ticket}\n", 7, "BarCode w",
+         "\"0\" is no whole number from 1 to 4096"},
+        {kMinimal + "oops\n", 6, "", "the line is neither a section, a comment nor Key=Value"},
+        {"[417 Ticket Plugin]\nVersion=1\n[Info]\nWidth=100\n", 0, "Height",
+         "[Info] lacks the ticket's Height"},
+        {kMinimal + "[Companies]\n" + QByteArray("A\n").repeated(65), 71, "",
+         "more than 64 company names"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString().substr(0, 120));
+        TicketPlugin::Fault fault;
+        EXPECT_FALSE(TicketPlugin::parse(c.bytes, &fault));
+        EXPECT_EQ(fault.line, c.line);
+        EXPECT_EQ(fault.field, QString::fromUtf8(c.field));
+        EXPECT_TRUE(fault.text.startsWith(QString::fromUtf8(c.text))) << fault.text.toStdString();
+    }
 }
 
 TEST(TicketPluginParse, UnknownSectionsKeysAndItemsAreIgnored) {
@@ -225,6 +294,70 @@ TEST(TicketPluginDraw, TheBarCodeStandsForTheDigitsAndIsDrawnBarForBar) {
     EXPECT_EQ(darkRuns(image, 20), 2 + 4 * 2 + 2);
     EXPECT_EQ(darkRuns(image, 5), 0);
     EXPECT_EQ(darkRuns(image, 35), 0);
+}
+
+// However a plug-in is written, one drawing does bounded work: a text holds
+// at most so many characters after its placeholders are filled, a bar code
+// is never wider than the ticket, and all texts share one budget.
+TEST(TicketPluginDraw, TheWorkOfADrawingIsBounded) {
+    TicketPlugin::Plugin plugin;
+    TicketPlugin::Ticket t;
+    t.stopName = QString(1000, QLatin1Char('7'));
+    const QString many = QStringLiteral("{stop}").repeated(42);
+    EXPECT_EQ(TicketPlugin::expand(many, plugin, t).size(), TicketPlugin::kMaxExpandedChars);
+    EXPECT_EQ(TicketPlugin::expand(many, plugin, t, 10), QString(10, QLatin1Char('7')));
+
+    // 7 is 0111: 1+1 + 2+1 + 2+1 + 2+1 = 11 modules; start 4, stop 4.
+    for (int width : {8, 18, 19, 29, 30, 230}) {
+        const std::vector<int> bars = TicketPlugin::barPattern(t.stopName, width);
+        const int modules = std::accumulate(bars.begin(), bars.end(), 0);
+        const int digits = width < 19 ? 0 : (width - 8) / 11;
+        SCOPED_TRACE(width);
+        EXPECT_LE(modules, width);
+        EXPECT_EQ(readBars(bars),
+                  digits == 0 ? QStringLiteral("?") : QString(digits, QLatin1Char('7')));
+    }
+
+    // Texts far outside the ticket spend the budget; the mark drawn after
+    // them is left out once it is spent, and drawn while it is not.
+    const QByteArray spend = "Text=0,-4000,10,left,gothic,0,{stop}{stop}\n";
+    const QByteArray mark = "Rect=0,0,10,10,0,fill\nFixed=20,0,30,left,gothic,0,■\n";
+    const auto drawn = [&](int spenders) {
+        const auto p = TicketPlugin::parse(kMinimal + "[Draw]\n" + spend.repeated(spenders) + mark);
+        EXPECT_TRUE(p);
+        QImage image(100, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        TicketPlugin::draw(*p, image, t);
+        int dark = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 15; x < 60; ++x) {
+                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+            }
+        }
+        return std::make_pair(image.pixel(5, 5) == qRgb(0, 0, 0), dark > 0);
+    };
+    const int toSpend = TicketPlugin::kMaxDrawnChars / TicketPlugin::kMaxExpandedChars;
+    EXPECT_EQ(drawn(toSpend - 1), std::make_pair(true, true));
+    EXPECT_EQ(drawn(toSpend), std::make_pair(true, false)); // a rectangle costs no characters
+
+    // Bar codes share a budget of bars the same way: each spender draws 372
+    // bars (92 digits fit 1024 modules), out of sight.
+    const auto barsShown = [&](int spenders) {
+        const auto p = TicketPlugin::parse(
+            "[417 Ticket Plugin]\nVersion=1\n[Info]\nWidth=1024\nHeight=40\n[Draw]\n" +
+            QByteArray("BarCode=0,-100,1024,10,{stop}\n").repeated(spenders) +
+            "BarCode=0,10,100,20,{ticket}\n");
+        EXPECT_TRUE(p);
+        QImage image(100, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        TicketPlugin::Ticket ticket = t;
+        ticket.ticketNo = 27;
+        TicketPlugin::draw(*p, image, ticket);
+        return darkRuns(image, 20);
+    };
+    const int perSpender = 2 + 92 * 4 + 2;
+    EXPECT_EQ(barsShown(TicketPlugin::kMaxDrawnBars / perSpender - 1), 2 + 4 * 2 + 2);
+    EXPECT_EQ(barsShown(TicketPlugin::kMaxDrawnBars / perSpender + 1), 0);
 }
 
 TEST(TicketPluginDraw, NothingIsDrawnOutsideTheAnnouncedSize) {

@@ -3,11 +3,15 @@
 #include "companion/Cp932.h"
 #include "farerun/FareFile.h"
 #include "farerun/FareFixtures.h"
+#include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace DataIo;
 
@@ -20,6 +24,7 @@ const QString kSection = QStringLiteral("指定した区間はデータの数よ
 const QString kTooMany = QStringLiteral("指定した系統はデータの数が301を超えています...\r\n"
                                         "  解決法：データの数を301以下にして下さい.");
 const QString kOverflow = QStringLiteral("オーバーフローしました。");
+const QString kPathFileAccess = QStringLiteral("パス名が無効です。");
 
 class DataIoTest : public ::testing::Test {
 protected:
@@ -183,6 +188,29 @@ TEST_F(DataIoTest, OpenFailuresShowTheFailurePathTextsAndChangeNothing) {
         EXPECT_EQ(run.RecordCount, 40);
         EXPECT_EQ(run.CurrentIndex, 2);
         expectRows(makeRoute(40, 4));
+    }
+}
+
+TEST_F(DataIoTest, SpecialFilesUnderTheRouteNameAreRefusedAtOnceLikeAFolder) {
+    loadEarlierRoute();
+    const QString fifo = dir.filePath(QStringLiteral("6.hy3"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("7.hy3"))));
+    for (const char* route : {"6", "7"}) {
+        SCOPED_TRACE(route);
+        // In a child of its own: a reader that waits on the FIFO, or reads the
+        // endless device, must not take the tests down with it.
+        const int outcome = runInChild([&] {
+            messages.clear();
+            const bool accepted = LoadFareFile(folder, QString::fromUtf8(route), 1);
+            const bool refused = !accepted && shownTexts() == QStringList{kPathFileAccess} &&
+                                 run.RecordCount == 40 && run.CurrentIndex == 2;
+            if (!refused) {
+                std::fprintf(stderr, "shown: %s\n", qPrintable(shownTexts().join('|')));
+            }
+            return refused ? 0 : 1;
+        });
+        EXPECT_EQ(outcome, 0);
     }
 }
 

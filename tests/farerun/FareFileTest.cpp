@@ -49,6 +49,30 @@ TEST(FareFile, WriterRefusesNamesOutsideCodePage932) {
     EXPECT_EQ(bytes, QByteArray("untouched"));
 }
 
+// A name with a code that encoding its text would change (ED 4C becomes
+// FA 68) is written back from its bytes, unchanged.
+TEST(FareFile, NameBytesAreKeptAndWrittenBackAsTheyWere) {
+    const QByteArray twin("\xED\x4C", 2);
+    const QByteArray file = Hy3Bytes{}.i16(2).record("A" + twin, 1).record("B", 2).bytes;
+    const FareFile::Parsed parsed = FareFile::parse(file);
+    ASSERT_EQ(parsed.names.size(), 2u);
+    EXPECT_EQ(parsed.names[0], "A" + twin);
+    EXPECT_EQ(parsed.names[1], QByteArray("B"));
+
+    QByteArray fromText;
+    QByteArray fromBytes;
+    QString error;
+    ASSERT_TRUE(FareFile::write(parsed.records, &fromText, &error));
+    ASSERT_TRUE(FareFile::write(parsed.records, parsed.names, &fromBytes, &error));
+    EXPECT_NE(fromText, file); // the text alone loses the code
+    EXPECT_EQ(fromBytes, file);
+
+    // A short cut file keeps one (blank) name per kept record.
+    const FareFile::Parsed cut = FareFile::parse(Hy3Bytes{}.i16(3).record("A", 1).bytes);
+    EXPECT_EQ(cut.names, (std::vector<QByteArray>{QByteArray("A"), QByteArray(), QByteArray()}));
+    EXPECT_FALSE(FareFile::write(parsed.records, {QByteArray("A")}, &fromBytes, &error));
+}
+
 TEST(FareFile, ProblemsAreFoundWhereTheyAre) {
     const QByteArray good = routeBytes(makeRoute(3, 1));
     const QByteArray oneRecord = Hy3Bytes{}.i16(2).record("AB", 1).bytes;

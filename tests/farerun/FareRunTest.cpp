@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace FareRun;
@@ -59,6 +60,29 @@ TEST(FareRunStep, StopsAtBothEndsOfTheRoute) {
     EXPECT_EQ(index, 2);
     EXPECT_TRUE(step(index, 3, false));
     EXPECT_EQ(index, 1);
+}
+
+// Without a loaded route (count 0) or with one stop, no press moves the run:
+// announcements with step flags once walked it into blank rows and past the
+// table's end.
+TEST(FareRunStep, NeverLeavesTheRowsOfTheRoute) {
+    const struct {
+        int16_t recordCount;
+        int16_t expectLast;
+    } cases[] = {{0, 0}, {1, 0}, {2, 1}, {301, 300}};
+    for (const auto& c : cases) {
+        int16_t index = 0;
+        for (int press = 0; press < 400; ++press) {
+            step(index, c.recordCount, true);
+            ASSERT_GE(index, 0) << c.recordCount;
+            ASSERT_LE(index, std::max<int16_t>(c.recordCount - 1, 0)) << c.recordCount;
+        }
+        EXPECT_EQ(index, c.expectLast) << c.recordCount;
+        for (int press = 0; press < 400; ++press) {
+            step(index, c.recordCount, false);
+        }
+        EXPECT_EQ(index, 0) << c.recordCount;
+    }
 }
 
 TEST(FareRunStep, SoundIsFixedOrChosenByTheColumnValue) {

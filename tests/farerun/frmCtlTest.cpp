@@ -7,16 +7,19 @@
 #include "farerun/FareFixtures.h"
 #include "settings/OptionControls.h"
 #include "settings/frmOption.h"
+#include "settings/mdlIniIoEx.h"
 #include "sound/mdlH_Tape.h"
 #include "support/Fixtures.h"
 #include "support/LoadedSystem.h"
 #include "support/ScriptedCompanion.h"
 #include "support/SoundFiles.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -518,6 +521,64 @@ TEST_F(ControlPanel, ClosingAsksAndOnYesEmptiesTheStripFirstAndSavesLast) {
     const std::vector<QString> sent = commands();
     ASSERT_GE(sent.size(), 4u);
     EXPECT_EQ(sent.back(), QStringLiteral("close tests417S4"));
+}
+
+} // namespace
+
+namespace {
+
+// A close request to either window goes through the one confirmation: "いいえ"
+// leaves both as they were, "はい" ends the program once. Escape on the panel
+// asks nothing.
+TEST_F(ControlPanel, EitherWindowsCloseRequestAsksOnceAndEndsOnce) {
+    form->show();
+    panel->show();
+    int ended = 0;
+    panel->saveSettings = [] {};
+    panel->onShutdown = [&] { ++ended; };
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(panel, &escape);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(panel->isVisible());
+
+    for (QWidget* target : {static_cast<QWidget*>(form), static_cast<QWidget*>(panel)}) {
+        boxes.shown.clear();
+        boxes.answers = {platform::vbNo};
+        EXPECT_FALSE(target->close()) << target->objectName().toStdString();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("ミモザを終了しますか？"));
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(ended, 0);
+    }
+
+    boxes.shown.clear();
+    boxes.answers = {platform::vbYes};
+    form->close();
+    EXPECT_EQ(ended, 1);
+    // A request still on its way while the program ends asks nothing more.
+    form->close();
+    panel->close();
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(ended, 1);
+}
+
+// ">>" restored from a stored 2 shows pressed and is saved as 2 again, until
+// the operator presses it.
+TEST_F(ControlPanel, APreviewButtonRestoredGrayedIsSavedGrayed) {
+    mdlIniIoEx::CtrlDataInfo& r = mdlIniIoEx::buffer().ctrlDataInfo;
+    r.scrollSpeed = 1;
+    r.previewOpen = 2;
+    panel->SetCtrlDataInfo();
+    EXPECT_TRUE(panel->Check4->isChecked());
+    r.previewOpen = 0;
+    panel->GetCtrlDataInfo();
+    EXPECT_EQ(r.previewOpen, 2);
+    panel->Check4->click();
+    panel->Check4->click();
+    panel->GetCtrlDataInfo();
+    EXPECT_EQ(r.previewOpen, 1);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "settings/SettingsFile.h"
+
 #include "appearance/LoadedDisplay.h"
 #include "companion/Cp932.h"
 #include "display/ChimeiCtl_C2.h"
 #include "display/H_Degit.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlace.h"
 #include "settings/OptionControls.h"
 
 #include <QCheckBox>
@@ -10,12 +13,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRandomGenerator>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -163,7 +172,22 @@ TEST(SettingsFileBytes, ATextTooLongForItsCountIsCutAfterTheLastWholeCharacter) 
     }
 }
 
-TEST(SettingsFileBytes, AShortFileReadsZerosAndEmptyTextsBeyondItsEnd) {
+/// The error number decode refuses the bytes with, 0 when they read.
+int refusal(const QByteArray& bytes) {
+    try {
+        SettingsFile::decode(bytes);
+        return 0;
+    } catch (const platform::RunError& e) {
+        return e.number();
+    }
+}
+
+void poke16(QByteArray& bytes, qsizetype at, int value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+TEST(SettingsFileBytes, AFileReadsOnlyWhenAllOfItIsThereAndNothingFollows) {
     SettingsBuffer in;
     in.folderInfo.fareFolder = QStringLiteral("運賃");
     in.panelInfo.seiriColourOn2 = 0x0A0B0C;
@@ -171,24 +195,46 @@ TEST(SettingsFileBytes, AShortFileReadsZerosAndEmptyTextsBeyondItsEnd) {
     in.formInfo = {45, 90};
     in.degitFormat[5] = {2, 1, -1};
     const QByteArray full = SettingsFile::encode(in);
+    ASSERT_EQ(refusal(full), 0);
+    EXPECT_EQ(SettingsFile::decode(full), in);
 
-    EXPECT_EQ(SettingsFile::decode(QByteArray()), SettingsBuffer{});
+    // Cut anywhere, inside a text, a number or the last cell entry.
+    for (qsizetype n = 0; n < full.size(); ++n) {
+        EXPECT_EQ(refusal(full.left(n)), SettingsFile::kErrCutShort) << n;
+    }
+    EXPECT_EQ(refusal(full + QByteArray(1, '\0')), SettingsFile::kErrBadFormat);
+}
 
-    // Cut inside record 7, after its scroll speed: the rest is zero.
-    const qsizetype record7 = 148 + 4;
-    SettingsBuffer cut = SettingsFile::decode(full.left(record7 + 2 + 4 + 1));
-    EXPECT_EQ(cut.folderInfo, in.folderInfo);
-    EXPECT_EQ(cut.panelInfo, in.panelInfo);
-    EXPECT_EQ(cut.ctrlDataInfo.backEntryFrame, 1);
-    EXPECT_EQ(cut.ctrlDataInfo.scrollSpeed, 500);
-    EXPECT_EQ(cut.ctrlDataInfo.scrollInterval, 0); // one byte of it is not enough
-    EXPECT_EQ(cut.formInfo, mdlIniIoEx::FormInfo{});
-    EXPECT_EQ(cut.degitFormat[5], mdlIniIoEx::DegitFormat{});
-
-    // Cut inside the first text: what is there is kept, everything else is empty.
-    cut = SettingsFile::decode(full.left(4));
-    EXPECT_EQ(cut.folderInfo.fareFolder, QStringLiteral("運"));
-    EXPECT_EQ(cut.panelInfo, mdlIniIoEx::PanelInfo{});
+TEST(SettingsFileBytes, AFieldHoldingWhatItsEncodingNeverDoesRefusesTheFile) {
+    // Offsets in a file whose texts are all empty.
+    struct Case {
+        const char* field;
+        qsizetype at;
+        int value;
+        int refused; // 0: the file reads
+    } const cases[] = {
+        {"Check1", 4, 3, SettingsFile::kErrBadFormat},
+        {"Check1", 4, -1, SettingsFile::kErrBadFormat},
+        {"Check1 grayed", 4, 2, 0},
+        {"Option3(0)", 22, 1, SettingsFile::kErrBadFormat},
+        {"Option3(0) selected", 22, -1, 0},
+        {"Combo4(0)", 58, -2, SettingsFile::kErrBadFormat},
+        {"Combo4(0) nothing selected", 58, -1, 0},
+        {"Combo4(0) beyond its list: for the list to refuse", 58, 500, 0},
+        {"Check5 grayed", 96, 2, 0},
+        {"late-night fare", 158, 3, SettingsFile::kErrBadFormat},
+        {"preview open grayed", 160, 2, 0},
+        {"back entry frame: for the panel to refuse", 148, 7, 0},
+        {"cell count", 246, -1, 0},
+        {"Shift of cell 1", 248, -5, 0},
+    };
+    const QByteArray good = SettingsFile::encode(SettingsBuffer{});
+    ASSERT_EQ(good.size(), SettingsFile::kEmptyTextsSize);
+    for (const Case& c : cases) {
+        QByteArray bytes = good;
+        poke16(bytes, c.at, c.value);
+        EXPECT_EQ(refusal(bytes), c.refused) << c.field << " = " << c.value;
+    }
 }
 
 TEST(SettingsFileBytes, ThirtyCellEntriesFollowWhateverRecordTenSays) {
@@ -205,6 +251,37 @@ TEST(SettingsFileBytes, ThirtyCellEntriesFollowWhateverRecordTenSays) {
         // Written back, the count is 30 again.
         EXPECT_EQ(SettingsFile::encode(SettingsFile::decode(bytes)).mid(246, 2),
                   QByteArray::fromHex("1e00"));
+    }
+}
+
+TEST(SettingsFilePositions, ConvertBetweenPixelsAndTwipsWithoutLeavingTheRange) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int px;
+        int32_t twips;
+    } const toTwips[] = {
+        {0, 0},
+        {-1, -15},
+        {143165576, 2147483640},
+        {-143165576, -2147483640},
+        // One pixel further needs more than 32 bits: the end of the range.
+        {143165577, kMax},
+        {-143165577, kMin},
+        {std::numeric_limits<int>::max(), kMax},
+        {std::numeric_limits<int>::min(), kMin},
+    };
+    for (const Case& c : toTwips) {
+        EXPECT_EQ(platform::toTwips(c.px), c.twips) << c.px;
+    }
+    // Whatever a file holds comes back to a place on the same side, never
+    // wrapped round to the other end.
+    for (const int32_t twips : {kMin, kMin + 7, -8, -7, 7, 8, kMax - 7, kMax}) {
+        const int px = platform::toPixels(twips);
+        EXPECT_EQ(px, static_cast<int>(std::lround(twips / 15.0))) << twips;
+        const int32_t back = platform::toTwips(px);
+        EXPECT_LE(std::abs(static_cast<int64_t>(back) - twips), 7) << twips;
+        EXPECT_EQ(back < 0, px < 0) << twips;
     }
 }
 
@@ -269,6 +346,34 @@ protected:
     H_Degit& cell(int n) { return *form.Degit[static_cast<size_t>(n)]; }
     void load() { mdlIniIoEx::LoadSettings(system.windows.settingsWindows()); }
     void save() { mdlIniIoEx::SaveSettings(system.windows.settingsWindows()); }
+
+    /// What a start shows before the settings file is read: records 1 to 6
+    /// of the options, the windows, the display.
+    struct Start {
+        SettingsBuffer options;
+        QPoint formAt, panelAt;
+        int speed = 0;
+        platform::OleColor cellBack = 0, stripBack = 0;
+    };
+    Start start() {
+        return {optionValues(),      form.pos(),
+                panel->pos(),        panel->HScroll1[0]->value(),
+                cell(1).BackColor(), form.ChimeiCtl->BackColor()};
+    }
+    void expectStart(const Start& s) {
+        const SettingsBuffer now = optionValues();
+        EXPECT_EQ(now.folderInfo, s.options.folderInfo);
+        EXPECT_EQ(now.panelInfo, s.options.panelInfo);
+        EXPECT_EQ(now.degitInfo, s.options.degitInfo);
+        EXPECT_EQ(now.chimeiInfo, s.options.chimeiInfo);
+        EXPECT_EQ(now.soundInfo, s.options.soundInfo);
+        EXPECT_EQ(now.seiriPrevInfo, s.options.seiriPrevInfo);
+        EXPECT_EQ(form.pos(), s.formAt);
+        EXPECT_EQ(panel->pos(), s.panelAt);
+        EXPECT_EQ(panel->HScroll1[0]->value(), s.speed);
+        EXPECT_EQ(cell(1).BackColor(), s.cellBack);
+        EXPECT_EQ(form.ChimeiCtl->BackColor(), s.stripBack);
+    }
 
     QTemporaryDir dir;
 };
@@ -407,36 +512,88 @@ TEST_F(SettingsFileWindows, AShorterSaveLeavesNothingOfALongerOldFile) {
     EXPECT_EQ(bytes.size(), SettingsFile::kEmptyTextsSize + LenB_ASCII(opt.Label10->text()));
 }
 
-TEST_F(SettingsFileWindows, AnEmptyFileAppliesZerosThenStopsAtTheScrollBarWithTheErrorBox) {
+TEST_F(SettingsFileWindows, AnEmptyFileIsAStartWithoutSettings) {
     writeBytes(QByteArray());
-    const QPoint formAt(20, 30);
-    form.move(formAt);
+    const Start before = start();
+
+    load();
+
+    EXPECT_TRUE(boxes.shown.empty());
+    expectStart(before);
+    EXPECT_TRUE(QFileInfo::exists(path()));
+    EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral(".bad")));
+}
+
+TEST_F(SettingsFileWindows, ABrokenFileChangesNothingIsNamedInTheBoxAndMovedAsideForAGoodOne) {
+    SettingsBuffer good;
+    good.folderInfo.fareFolder = QStringLiteral("/srv/運賃");
+    good.ctrlDataInfo.scrollSpeed = 1500;
+    good.degitInfo.backColour = 0x00123456;
+    good.formInfo = {300, 450};
+    const QByteArray goodBytes = SettingsFile::encode(good);
+    QByteArray badCheck = goodBytes;
+    poke16(badCheck, 4 + LenB_ASCII(good.folderInfo.fareFolder), 3); // Check1
+    QByteArray noise(3000, '\0');
+    QRandomGenerator random(417);
+    for (char& b : noise) {
+        b = static_cast<char>(random.bounded(256));
+    }
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int number;
+    } const cases[] = {
+        {"random bytes", noise, SettingsFile::kErrCutShort},
+        {"cut short", goodBytes.left(goodBytes.size() - 40), SettingsFile::kErrCutShort},
+        {"a check of 3", badCheck, SettingsFile::kErrBadFormat},
+        {"bytes after the end", goodBytes + "tail", SettingsFile::kErrBadFormat},
+        {"longer than any settings file", QByteArray(SettingsFile::kMaxFileSize + 1, '\0'),
+         SettingsFile::kErrBadFormat},
+    };
+    const Start before = start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.shown.clear();
+        writeBytes(c.bytes);
+
+        load();
+
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        const QString prompt = boxes.shown[0].prompt;
+        EXPECT_TRUE(prompt.startsWith(
+            mdlIniIoEx::errorMessage(c.number, platform::RunError(c.number).description())))
+            << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(QStringLiteral("\r\n設定ファイル：") + path()));
+        EXPECT_TRUE(prompt.contains(QStringLiteral("既定の設定を使用します。")));
+        EXPECT_TRUE(prompt.contains(path() + QStringLiteral(".bad")));
+        EXPECT_EQ(boxes.shown[0].style, platform::vbOKOnly);
+        expectStart(before);
+        // Moved aside whole; the exit then writes a good file in its place.
+        EXPECT_FALSE(QFileInfo::exists(path()));
+        QFile aside(path() + QStringLiteral(".bad"));
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(aside.readAll() == c.bytes);
+        aside.remove();
+        save();
+        EXPECT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(refusal(fileBytes()), 0);
+        EXPECT_EQ(SettingsFile::decode(fileBytes()).ctrlDataInfo.scrollSpeed, 1);
+        QFile::remove(path());
+    }
+}
+
+TEST_F(SettingsFileWindows, AFolderInPlaceOfTheFileIsNamedInTheBoxAndLeftAlone) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("417.in4")));
+    const Start before = start();
 
     load();
 
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("エラー Code:380\r\n内容:") +
-                                         optctl::ControlValueError({}, {}).description());
-    EXPECT_EQ(boxes.shown[0].style, platform::vbOKOnly);
-    EXPECT_EQ(boxes.shown[0].title, platform::kAppTitle);
-    // Zeros reached the cells, the strip and the options.
-    EXPECT_EQ(cell(1).BackColor(), 0u);
-    EXPECT_EQ(cell(30).DegitForeColor(), 0u);
-    EXPECT_EQ(form.TimeDegit[0]->BackColor(), 0u);
-    EXPECT_EQ(form.ChimeiCtl->BackColor(), 0u);
-    EXPECT_EQ(opt.Label10->text(), QString());
-    EXPECT_EQ(optctl::checkValue(opt.Check1), 0);
-    EXPECT_EQ(optctl::listIndex(opt.Combo3), 0);
-    EXPECT_EQ(opt.Command5[0]->BackColor(), 0u);
-    for (int i : {0, 1}) {
-        EXPECT_FALSE(opt.Option3[static_cast<size_t>(i)]->isChecked());
-        EXPECT_FALSE(opt.Option7[static_cast<size_t>(i)]->isChecked());
-    }
-    // The control panel went to the top left before its scroll bar refused 0;
-    // the display window's record was not reached.
-    EXPECT_EQ(panel->pos(), QPoint(0, 0));
-    EXPECT_EQ(panel->HScroll1[0]->value(), 1);
-    EXPECT_EQ(form.pos(), formAt);
+    EXPECT_TRUE(boxes.shown[0].prompt.startsWith(QStringLiteral("エラー Code:75\r\n")));
+    EXPECT_TRUE(boxes.shown[0].prompt.contains(path()));
+    EXPECT_FALSE(boxes.shown[0].prompt.contains(QStringLiteral(".bad")));
+    expectStart(before);
+    EXPECT_TRUE(QFileInfo(path()).isDir());
 }
 
 TEST_F(SettingsFileWindows, RestoreProceduresRefuseWhatTheirControlsCannotHold) {
@@ -448,7 +605,6 @@ TEST_F(SettingsFileWindows, RestoreProceduresRefuseWhatTheirControlsCannotHold) 
         {"speed beyond the bar", [](auto& b) { b.ctrlDataInfo.scrollSpeed = 2001; }, 380},
         {"interval beyond 16 bits", [](auto& b) { b.ctrlDataInfo.scrollInterval = 40000; }, 6},
         {"no such entry frame", [](auto& b) { b.ctrlDataInfo.backEntryFrame = 2; }, 340},
-        {"late-night check 3", [](auto& b) { b.ctrlDataInfo.lateNight = 3; }, 380},
         {"list index beyond the list", [](auto& b) { b.panelInfo.seiriNumMode = 12; }, 380},
     };
     for (const Case& c : cases) {
@@ -478,7 +634,7 @@ TEST_F(SettingsFileWindows, AFailedSaveShowsTheBoxKeepsTheOldFileAndTheExitGoesO
     };
     struct rlimit saved {};
     getrlimit(RLIMIT_FSIZE, &saved);
-    const std::vector<Way> ways = {
+    std::vector<Way> ways = {
         // A folder without write permission (root may write anywhere).
         {"read-only folder", platform::err::kPermissionDenied,
          [&] { QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner); },
@@ -486,19 +642,21 @@ TEST_F(SettingsFileWindows, AFailedSaveShowsTheBoxKeepsTheOldFileAndTheExitGoesO
              QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ExeOwner);
          }},
-        // The disk takes no more than a few bytes: the write itself fails.
-        {"disk full", platform::err::kDeviceIo,
-         [&] {
-             std::signal(SIGXFSZ, SIG_IGN);
-             struct rlimit small = saved;
-             small.rlim_cur = 16;
-             setrlimit(RLIMIT_FSIZE, &small);
-         },
-         [&] {
-             setrlimit(RLIMIT_FSIZE, &saved);
-             std::signal(SIGXFSZ, SIG_DFL);
-         }},
     };
+    // The disk takes nothing, or fills part way through the content. The
+    // save itself keeps the signal of the limit from ending the program.
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{200}}) {
+        ways.push_back({limit == 0 ? "disk full" : "disk full part way", platform::err::kDiskFull,
+                        [&saved, limit] {
+                            struct rlimit small = saved;
+                            small.rlim_cur = limit;
+                            setrlimit(RLIMIT_FSIZE, &small);
+                        },
+                        [&saved] { setrlimit(RLIMIT_FSIZE, &saved); }});
+    }
+    // The first way goes through the exit, which ends once; the others save
+    // as the exit does.
+    bool exited = false;
     for (const Way& way : ways) {
         if (way.number == platform::err::kPermissionDenied && geteuid() == 0) {
             continue;
@@ -508,19 +666,60 @@ TEST_F(SettingsFileWindows, AFailedSaveShowsTheBoxKeepsTheOldFileAndTheExitGoesO
         bool ended = false;
         panel->onShutdown = [&] { ended = true; };
         way.block();
-        panel->close();
+        if (!exited) {
+            panel->close();
+        } else {
+            save();
+        }
         way.unblock();
-        EXPECT_TRUE(ended) << way.what;
-        ASSERT_EQ(boxes.shown.size(), 2u) << way.what;
-        EXPECT_EQ(boxes.shown[1].prompt,
+        const size_t box = exited ? 0 : 1; // after the exit question
+        EXPECT_EQ(ended, !exited) << way.what;
+        exited = true;
+        ASSERT_EQ(boxes.shown.size(), box + 1) << way.what;
+        EXPECT_EQ(boxes.shown[box].prompt,
                   mdlIniIoEx::errorMessage(way.number,
                                            mdlIniIoEx::SettingsError(way.number).description()))
             << way.what;
-        EXPECT_EQ(boxes.shown[1].style, platform::vbOKOnly);
-        EXPECT_EQ(boxes.shown[1].title, platform::kAppTitle);
+        EXPECT_EQ(boxes.shown[box].style, platform::vbOKOnly);
+        EXPECT_EQ(boxes.shown[box].title, platform::kAppTitle);
         EXPECT_EQ(fileBytes(), old) << way.what;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << way.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Places from a larger screen (or a hand-edited file) that lie off every
+// screen bring both windows fully onto the nearest one; the file keeps what
+// the operator had until they move a window.
+TEST_F(SettingsFileWindows, WindowsRestoredOffEveryScreenComeOntoOneAndTheFileKeepsTheirPlaces) {
+    SettingsBuffer b;
+    b.ctrlDataInfo.scrollSpeed = 1;
+    b.ctrlDataInfo.left = 30000 * platform::kTwipsPerPixel;
+    b.ctrlDataInfo.top = 20000 * platform::kTwipsPerPixel;
+    b.formInfo.left = std::numeric_limits<int32_t>::min();
+    b.formInfo.top = -300 * platform::kTwipsPerPixel;
+    writeBytes(SettingsFile::encode(b));
+    load();
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front().prompt.toStdString();
+    const QRect screen = form.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(form.frameGeometry())) << form.x() << "," << form.y();
+    EXPECT_TRUE(screen.contains(panel->frameGeometry())) << panel->x() << "," << panel->y();
+
+    save();
+    SettingsBuffer saved = SettingsFile::decode(fileBytes());
+    EXPECT_EQ(saved.ctrlDataInfo.left, b.ctrlDataInfo.left);
+    EXPECT_EQ(saved.ctrlDataInfo.top, b.ctrlDataInfo.top);
+    EXPECT_EQ(saved.formInfo, b.formInfo);
+
+    panel->move(panel->pos() + QPoint(-10, -10));
+    save();
+    saved = SettingsFile::decode(fileBytes());
+    EXPECT_EQ(saved.ctrlDataInfo.left, platform::toTwips(panel->x()));
+    EXPECT_EQ(saved.ctrlDataInfo.top, platform::toTwips(panel->y()));
+    EXPECT_EQ(saved.formInfo, b.formInfo);
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "companion/Cp932.h"
+#include "settings/frmOption.h"
+#include "sound/TapeList.h"
 #include "sound/mdlH_Tape.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using mdlH_Tape::ReadTapeText;
 using mdlH_Tape::TapeEntry;
@@ -63,6 +66,13 @@ TEST(TapeFile, ReadsEachLineIntoOneEntry) {
         {"end-of-file mark of old editors",
          sjis("a,0,1\r\n") + QByteArray("\x1A"),
          {entry("a", 0, 1)}},
+        {"empty cells a spreadsheet writes after the last one",
+         sjis("abc,1,2,\r\n\"駅前, 北口\",1,2,,\r\nx,,,\r\n,,\r\n"),
+         {entry("abc", 1, 2), entry("駅前, 北口", 1, 2), entry("x", 0, 0)}},
+        {"a quoted cell over two lines",
+         sjis("\"次は\r\n駅前です\",1,2\r\nb,0,3\r\n"),
+         {entry("次は\r\n駅前です", 1, 2), entry("b", 0, 3)}},
+        {"flags saved with a fraction of zeros", sjis("a,1.0,3.00\r\n"), {entry("a", 1, 3)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,6 +80,107 @@ TEST(TapeFile, ReadsEachLineIntoOneEntry) {
         EXPECT_TRUE(read.ok);
         EXPECT_EQ(read.entries, c.expected);
     }
+}
+
+TEST(TapeFile, AFaultyLineIsLeftOutAndTheRestIsRead) {
+    const TapeRead read = ReadTapeText(sjis("a,0,1\r\nb,one,1\r\n\"c\"d,0,0\r\n\"e\r\nf,1,2\r\n"));
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.faultyLine, 2);
+    EXPECT_EQ(read.entries, (std::vector<TapeEntry>{entry("a", 0, 1), entry("f", 1, 2)}));
+    ASSERT_EQ(read.faults.size(), 3u);
+    EXPECT_EQ(read.faults[0].line, 2);
+    EXPECT_EQ(read.faults[0].reason,
+              QStringLiteral("the step flag \"one\" is no whole number from -32768 to 32767"));
+    EXPECT_EQ(read.faults[1].line, 3);
+    EXPECT_EQ(read.faults[2].line, 4); // an open quote costs its own line only
+    EXPECT_EQ(mdlH_Tape::TapeFaultText(QStringLiteral("x%1tp.csv"), read),
+              QStringLiteral("x%1tp.csv: line 2 cannot be read and is left out (the step flag "
+                             "\"one\" is no whole number from -32768 to 32767); 2 more line(s) "
+                             "cannot be read either"));
+}
+
+// No list however large costs more than its bound to read; what lies past
+// it is reported as a faulty line is.
+TEST(TapeFile, ReadingStopsAtTheBound) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        std::size_t entries;
+        int line;
+    } cases[] = {
+        {"more lines than a list has", QByteArray("a,0,1\n").repeated(20000), 10000, 10001},
+        {"only line ends", QByteArray(3 * 1024 * 1024, '\n'), 0, 10001},
+        {"more bytes than a list has", QByteArray(1000, 'x').append(",0,1\r\n").repeated(200), 65,
+         66},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TapeRead read = ReadTapeText(c.bytes);
+        EXPECT_FALSE(read.ok);
+        EXPECT_EQ(read.entries.size(), c.entries);
+        ASSERT_EQ(read.faults.size(), 1u);
+        EXPECT_EQ(read.faults[0].line, c.line);
+        EXPECT_TRUE(read.faults[0].reason.startsWith(QStringLiteral("the list is longer than")));
+    }
+    const TapeRead full = ReadTapeText(QByteArray("a,0,1\n").repeated(10000));
+    EXPECT_TRUE(full.ok);
+    EXPECT_EQ(full.entries.size(), 10000u);
+}
+
+TEST(TapeFile, OnlyARegularFileIsReadAndOnlyUpToTheBound) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("1tp.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const TapeRead piped = mdlH_Tape::ReadTapeFile(fifo); // would block if it were opened
+    EXPECT_FALSE(piped.ok);
+    EXPECT_TRUE(piped.entries.empty());
+
+    const QString big = dir.filePath(QStringLiteral("2tp.csv"));
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("a,0,1\r\n").repeated(100000)); // 700 KB
+    f.close();
+    const TapeRead read = mdlH_Tape::ReadTapeFile(big);
+    EXPECT_EQ(read.entries.size(), 9362u); // the whole lines of the first 64 KiB
+    EXPECT_EQ(read.faultyLine, 9363);
+}
+
+TEST(TapeFile, AFaultyLineIsToldOnceOnStandardErrorAndTheRestLoads) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("7tp.csv")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(sjis("a,0,1\r\nb,x,1\r\nc,1,y\r\nd,1,2\r\n"));
+    f.close();
+    frmOption options;
+    mdlH_Tape::Tape tape{options};
+    testing::internal::CaptureStderr();
+    tape.TapeLoadRoute(nullptr, dir.path() + QLatin1Char('/'), QStringLiteral("7"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(tape.TapeCount(), 2);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("7tp.csv: line 2 cannot be read"), std::string::npos) << err;
+    EXPECT_NE(err.find("1 more line(s)"), std::string::npos) << err;
+}
+
+// UTF-8 from today's editors, marked as such; the same text in CP932 reads
+// the same, and converting between the two keeps the bytes.
+TEST(TapeFile, ListsConvertBetweenCodePage932AndUtf8) {
+    const QByteArray cp932 = sjis("次は、市役所前です,1,2\r\n\"①「駅」\",0,3\r\n");
+    QByteArray utf8;
+    QString error;
+    ASSERT_TRUE(mdlH_Tape::TapeToUtf8(cp932, &utf8, &error));
+    EXPECT_TRUE(utf8.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(ReadTapeText(utf8).entries, ReadTapeText(cp932).entries);
+    QByteArray back;
+    ASSERT_TRUE(mdlH_Tape::TapeToCp932(utf8, &back, &error));
+    EXPECT_EQ(back, cp932);
+
+    EXPECT_FALSE(
+        mdlH_Tape::TapeToCp932(QStringLiteral("a,0,0\n駅😀%1,0,0\n").toUtf8(), &back, &error));
+    EXPECT_EQ(error, QStringLiteral("line 2: \"駅😀%1,0,0\" holds characters that code page 932 "
+                                    "cannot hold"));
+    EXPECT_FALSE(mdlH_Tape::TapeToUtf8(QByteArray("a,0,0\r\nb\x82,0,0\r\n"), &back, &error));
+    EXPECT_EQ(error, QStringLiteral("line 2: bytes that are no code page 932 text"));
 }
 
 TEST(TapeFile, AFaultyLineFailsTheFileAndTellsWhere) {

@@ -191,3 +191,26 @@ TEST_F(TapePanel, VersionTextCreditsTheVoice) {
     EXPECT_TRUE(frmCtl::versionText().contains(QStringLiteral("HTS Voice \"Mei\"")));
     EXPECT_TRUE(frmCtl::versionText().contains(QStringLiteral("CC BY 3.0")));
 }
+
+namespace {
+
+// A refused route (count 0) still loads its announcements: their step flags
+// must not walk the run into rows the route does not have.
+TEST_F(TapePanel, StepFlagsAfterARefusedRouteKeepTheRunOnItsFirstRow) {
+    ASSERT_TRUE(writeBytes(fares.filePath("5.hy3"), routeBytes({})));
+    std::string lines;
+    for (int i = 0; i < 20; ++i) {
+        lines += "次は,1,0\r\n";
+    }
+    writeTape("5tp.csv", lines.c_str());
+    routeSet("00005", "001");
+    ASSERT_EQ(boxes.shown.size(), 1u); // the count-0 message
+    ASSERT_TRUE(panel->cmdTapeNext->isEnabled());
+    for (int press = 0; press < 300; ++press) {
+        panel->cmdTapeNext->click();
+        ASSERT_EQ(panel->run.CurrentIndex, 0) << press;
+    }
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+} // namespace

@@ -287,7 +287,7 @@ TEST_F(Tape, AShorterFileReplacesALongerOne) {
 TEST_F(Tape, MissingEmptyOrFaultyFileDisablesTheFrame) {
     writeTape("1", "a,0,0\r\n");
     writeTape("2", "");
-    writeTape("3", "a,0,0\r\nb,x,0\r\n");
+    writeTape("3", "a,x,0\r\n\"b\"c,0,0\r\n"); // no line can be read
     init();
     for (const char* route : {"2", "3", "4"}) {
         SCOPED_TRACE(route);
