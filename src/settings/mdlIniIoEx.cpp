@@ -152,7 +152,15 @@ QString errorMessage(int number, const QString& description) {
            description;
 }
 
+QString& settingsFileOverride() {
+    static QString path;
+    return path;
+}
+
 QString settingsFilePath() {
+    if (!settingsFileOverride().isEmpty()) {
+        return QFileInfo(settingsFileOverride()).absoluteFilePath();
+    }
     const QString program = executablePathOverride().isEmpty()
                                 ? QCoreApplication::applicationFilePath()
                                 : executablePathOverride();
@@ -167,6 +175,10 @@ QString settingsFilePath() {
 
 void setExecutablePath(const QString& path) {
     executablePathOverride() = path;
+}
+
+void setSettingsFile(const QString& path) {
+    settingsFileOverride() = path;
 }
 
 void SaveSettings(const SettingsWindows& windows) {
