@@ -29,18 +29,6 @@ void showError(int number, const QString& description) {
     platform::MsgBox(errorMessage(number, description), platform::vbOKOnly);
 }
 
-/// What a settings file is: the save tells its own leftovers by it.
-SettingsIo::Format settingsFormat() {
-    return {SettingsFile::kMaxFileSize, [](const QByteArray& bytes) {
-                try {
-                    SettingsFile::decode(bytes);
-                    return true;
-                } catch (const platform::RunError&) {
-                    return false;
-                }
-            }};
-}
-
 /// A file or a content that cannot be the settings: the error box says so,
 /// which file it was and that the start goes on with the defaults. A file
 /// that is there but does not read is moved aside, so that the exit can write
@@ -136,7 +124,7 @@ void save(const SettingsWindows& w) {
         const Form1::FormInfo at = w.display->GetFormInfo();
         b.formInfo = {at.left, at.top};
     }
-    SettingsIo::writeFile(settingsFilePath(), SettingsFile::encode(b), settingsFormat());
+    SettingsIo::writeFile(settingsFilePath(), SettingsFile::encode(b), SettingsFile::fileFormat());
 }
 
 /// Runs one of the two procedures; a failure ends up in the error box unless
@@ -164,7 +152,15 @@ QString errorMessage(int number, const QString& description) {
            description;
 }
 
+QString& settingsFileOverride() {
+    static QString path;
+    return path;
+}
+
 QString settingsFilePath() {
+    if (!settingsFileOverride().isEmpty()) {
+        return QFileInfo(settingsFileOverride()).absoluteFilePath();
+    }
     const QString program = executablePathOverride().isEmpty()
                                 ? QCoreApplication::applicationFilePath()
                                 : executablePathOverride();
@@ -179,6 +175,10 @@ QString settingsFilePath() {
 
 void setExecutablePath(const QString& path) {
     executablePathOverride() = path;
+}
+
+void setSettingsFile(const QString& path) {
+    settingsFileOverride() = path;
 }
 
 void SaveSettings(const SettingsWindows& windows) {
