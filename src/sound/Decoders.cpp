@@ -21,6 +21,10 @@ constexpr int kBytesPerMixFrame = static_cast<int>(sizeof(float)) * kMixChannels
 /// for ever by a file without its note-off must not sound for ever).
 constexpr int kMidiTailMaxMs = 2000;
 constexpr int kMsPerSecond = 1000;
+/// The highest rate a file may claim. SDL's resampler sizes its buffers by
+/// the ratio of the rates in int arithmetic, and a rate of hundreds of
+/// megahertz (a damaged header) overflows that into a huge allocation.
+constexpr int kMaxFileRate = 768000;
 
 /// Sources at any rate and channel count, converted by SDL's audio stream to
 /// stereo at the mixer's rate.
@@ -64,7 +68,8 @@ public:
 
 protected:
     bool initStream(int channels, int rate, int outRate) {
-        if (channels < 1 || channels > kMaxFileChannels || rate <= 0 || outRate <= 0) {
+        if (channels < 1 || channels > kMaxFileChannels || rate <= 0 || rate > kMaxFileRate ||
+            outRate <= 0 || outRate > kMaxFileRate) {
             return false;
         }
         m_channels = channels;
