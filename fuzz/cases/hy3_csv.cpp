@@ -9,21 +9,20 @@ FUZZ_CASE(hy3_csv) {
     const QByteArrayView bytes(data, static_cast<qsizetype>(size));
     const FareFile::Parsed parsed = FareFile::parse(bytes);
     using P = FareFile::Problem;
-    const auto has = [&](P problem) {
-        return std::any_of(parsed.issues.begin(), parsed.issues.end(),
-                           [&](const FareFile::Issue& i) { return i.problem == problem; });
+    const auto only = [&](std::initializer_list<P> allowed) {
+        return std::all_of(
+            parsed.issues.begin(), parsed.issues.end(), [&](const FareFile::Issue& i) {
+                return std::find(allowed.begin(), allowed.end(), i.problem) != allowed.end();
+            });
     };
-    const bool whole =
-        std::all_of(parsed.issues.begin(), parsed.issues.end(), [](const FareFile::Issue& i) {
-            return i.problem == P::TrailingBytes || i.problem == P::CountZero ||
-                   i.problem == P::CountOne || i.problem == P::NameNotCp932;
-        });
-    if (!whole) {
+    if (!only({P::TrailingBytes, P::CountZero, P::CountOne, P::NameNotCp932})) {
         return;
     }
-    if (has(P::NameNotCp932)) {
-        // Bytes that are no text cannot stand in a CSV; the converter says so
-        // when it writes the CSV, and the CSV reader refuses the name.
+    if (!only({P::TrailingBytes})) {
+        // What no run can use (fewer than two stops) and bytes that are no
+        // text (which no CSV can hold) are still converted, so that they can
+        // be mended in a spreadsheet, with the issue told; the CSV reader
+        // refuses them until they are.
         FareCsv::Table table;
         QString error;
         FUZZ_CHECK(!FareCsv::fromCsv(FareCsv::toCsv(parsed.records, parsed.names), &table, &error));
