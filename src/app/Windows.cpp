@@ -1,9 +1,10 @@
 #include "app/Windows.h"
 
+#include "app/DisplayMenu.h"
 #include "display/mdl417_000.h"
 #include "farerun/frmCtl.h"
 
-Windows::Windows() : panel(*new frmCtl(display, options, &display)) {
+Windows::Windows() : panel(*new frmCtl(display, options, &display)), menu(*new DisplayMenu(*this)) {
     options.setDisplay(&display);
     options.setControlPanel(&panel);
     display.setControlPanel(&panel);
