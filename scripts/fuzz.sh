@@ -65,7 +65,7 @@ else
 fi
 mkdir -p "$corpus" "$crashes"
 args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=100000
-      -artifact_prefix="$crashes/" -print_final_stats=1)
+      -artifact_prefix="$crashes/" -print_final_stats=1 -keep_seed=1)
 if [ -n "${FUZZ_RUNS:-}" ]; then
   args+=(-runs="$FUZZ_RUNS")
 fi
