@@ -86,8 +86,10 @@ put("set_chimei", "short", b"\x00\x01\x00\x0a" + "駅前".encode("cp932"))
 put("set_chimei", "long", b"\x02\x02\x01\x14" + "みどり台ニュータウン中央ｾﾝﾀｰ前".encode("cp932"))
 put("set_chimei", "vertical", b"\x04\x00\x03\x01" + "丨｜↓↑".encode("utf-8"))
 
-put("route_set", "small", b"\x01\x0f" + split_join([small, "次は、終点です,1,1\n".encode("cp932")]))
-put("route_set", "sample0", b"\x02\xf0" + split_join([sample("0.hy3"), sample("0tp.csv")]))
+put("route_set", "small", b"\x01\x0f" + split_join([small, "次は、終点です,1,1\n".encode("cp932"),
+                                                   sample("plugins", "numbered.4SP")]))
+put("route_set", "sample0", b"\x02\xf0" + split_join([sample("0.hy3"), sample("0tp.csv"),
+                                                     sample("plugins", "midoridai-barcode.4SP")]))
 
 
 def wav(rate=8000, channels=1, width=1, frames=32):

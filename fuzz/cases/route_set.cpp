@@ -5,6 +5,7 @@
 #include "app/Windows.h"
 #include "farerun/frmCtl.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 
@@ -20,6 +21,8 @@ Windows& windows() {
         w->start();
         w->options.Text2[0]->setText(fuzz::scratchDir());
         w->options.Text2[1]->setText(fuzz::scratchDir());
+        w->options.txtSeiriPlgDir->setText(fuzz::scratchDir() + QStringLiteral("/t.4SP"));
+        w->options.chkUseSeiriPrev->setChecked(true);
         return w;
     }();
     return *made;
@@ -28,16 +31,18 @@ Windows& windows() {
 } // namespace
 
 /// Input: the section (one byte), the steps (one byte, a bit each: forward
-/// or back), then the fare file and the announcement list, split by fuzz::split.
+/// or back), then the fare file, the announcement list and the plug-in of
+/// the ticket preview, split by fuzz::split.
 FUZZ_CASE(route_set) {
     if (size < 2) {
         return;
     }
     const int section = data[0];
     const int steps = data[1];
-    const std::vector<QByteArray> files = fuzz::split(data + 2, size - 2, 2);
+    const std::vector<QByteArray> files = fuzz::split(data + 2, size - 2, 3);
     if (fuzz::writeScratch(QStringLiteral("5.hy3"), files[0]).isEmpty() ||
-        fuzz::writeScratch(QStringLiteral("5tp.csv"), files[1]).isEmpty()) {
+        fuzz::writeScratch(QStringLiteral("5tp.csv"), files[1]).isEmpty() ||
+        fuzz::writeScratch(QStringLiteral("t.4SP"), files[2]).isEmpty()) {
         return;
     }
     const fuzz::WindowSeams seams;
