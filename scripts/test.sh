@@ -23,7 +23,8 @@ if [ "${1:-}" = "--tsan" ]; then
   cmake -S . -B build-tsan -DFARE417_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
   cmake --build build-tsan -j "$jobs" --target tsan417
   export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
-  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
+  # Speech tests fork helpers; a child that runs only plain code is fine.
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/tests/tsan.supp"
   exec build-tsan/tsan/tests417
 fi
 cmake -S . -B "$build" "${flags[@]}"
