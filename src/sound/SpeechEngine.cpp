@@ -2,9 +2,6 @@
 
 #include "sound/Decoders.h"
 #include "sound/Mixer.h"
-#include "sound/SpeechDialog.h"
-
-#include <algorithm>
 
 namespace speech {
 
@@ -32,23 +29,27 @@ bool PlayingEngine::GetStatus(int32_t& value) {
     return true;
 }
 
-bool PlayingEngine::AdjustDialog(QWidget* owner, const QString& title) {
-    VoiceSettings s = m_settings;
-    if (SpeechDialog::edit(owner, title, s)) {
-        setSettings(s);
+void PlayingEngine::setSettings(const VoiceSettings& s) {
+    const VoiceSettings c = s.clamped();
+    if (c == m_settings) {
+        return;
     }
-    return true;
+    m_settings = c;
+    settingsChanged();
 }
 
-void PlayingEngine::play(std::vector<float> mono, int rate) {
+void PlayingEngine::play(const Utterance& speech, int volume) {
     sound::Mixer& mixer = sound::Mixer::instance();
-    const float gain = static_cast<float>(m_settings.volume) / VoiceSettings::kVolumeMax;
-    for (float& x : mono) {
-        x *= gain;
+    constexpr float kFullScale = 32768.0f;
+    const float gain =
+        static_cast<float>(volume) / static_cast<float>(VoiceSettings::kVolumeMax) / kFullScale;
+    std::vector<float> mono(speech.samples.size());
+    for (size_t i = 0; i < mono.size(); ++i) {
+        mono[i] = static_cast<float>(speech.samples[i]) * gain;
     }
     const int outRate = mixer.sampleRate();
     std::unique_ptr<sound::Source> source =
-        outRate > 0 ? sound::makeBufferSource(std::move(mono), 1, rate, outRate) : nullptr;
+        outRate > 0 ? sound::makeBufferSource(std::move(mono), 1, speech.rate, outRate) : nullptr;
     if (!source) {
         m_status = status::kFailed;
         return;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "sound/Readings.h"
+#include "sound/Synthesizer.h"
 #include "sound/VoiceSettings.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,8 +29,8 @@ inline constexpr int32_t kSpeaking = 2;
 inline constexpr int32_t kFailed = -1;
 } // namespace status
 
-/// The four operations the announcements use. Each returns false when the
-/// call itself failed.
+/// The four operations the announcements use, each returning false when the
+/// call itself failed, and two hints that an engine may ignore.
 class SpeechEngine {
 public:
     virtual ~SpeechEngine() = default;
@@ -41,26 +44,34 @@ public:
     virtual bool GetStatus(int32_t& value) = 0;
     /// Shows the voice-adjusting dialog, modal, owned by owner.
     virtual bool AdjustDialog(QWidget* owner, const QString& title) = 0;
+
+    /// The texts likely to be spoken next (the route's announcements), to be
+    /// synthesised ahead; an empty list lets the engine drop what it holds.
+    virtual void prepare(const QStringList& texts) { (void)texts; }
+    /// The readings applied to each text before it is synthesised.
+    virtual void setReadings(const Readings& readings) { (void)readings; }
 };
 
-/// What the real engines share: the voice settings, the adjusting dialog and
-/// playback of synthesized samples on the speech channel.
+/// What the real engines share: the voice settings and playback of
+/// synthesised speech on the speech channel.
 class PlayingEngine : public SpeechEngine {
 public:
     ~PlayingEngine() override;
     bool Stop() override;
     bool GetStatus(int32_t& value) override;
-    bool AdjustDialog(QWidget* owner, const QString& title) override;
 
     const VoiceSettings& settings() const { return m_settings; }
-    void setSettings(const VoiceSettings& s) { m_settings = s.clamped(); }
+    /// Takes new settings; an engine that keeps speech ready renews it.
+    void setSettings(const VoiceSettings& s);
 
 protected:
     /// Drops a synthesis still under way; the engine's own part of Stop.
     virtual void cancelPending() {}
-    /// Plays mono samples of rate on the speech channel at the set volume;
-    /// the status follows.
-    void play(std::vector<float> mono, int rate);
+    /// Called after the settings have changed.
+    virtual void settingsChanged() {}
+    /// Plays speech on the speech channel at volume percent; the status
+    /// follows.
+    void play(const Utterance& speech, int volume);
     void setStatus(int32_t s) { m_status = s; }
     int32_t statusValue() const { return m_status; }
 

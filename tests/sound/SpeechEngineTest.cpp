@@ -1,9 +1,11 @@
+#include "sound/FakeSynth.h"
 #include "sound/SoundFiles.h"
 #include "sound/SpeechDialog.h"
 #include "sound/SpeechEspeak.h"
 #include "sound/SpeechOpenJTalk.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
@@ -13,8 +15,7 @@
 
 namespace {
 
-// A real synthesis is a program run; it ends in well under this.
-constexpr int kSynthesisTimeoutMs = 20000;
+constexpr int kSynthesisTimeoutMs = speechtest::kBoundMs;
 const QString kShortText = QStringLiteral("次は、駅前です。");
 
 /// Pulls the whole voice through the mixer and returns its left channel.
@@ -34,8 +35,8 @@ std::vector<float> pullSpeech(soundtest::ScopedPullOutput& out, speech::SpeechEn
 struct Finished {
     std::vector<bool> results;
     QEventLoop loop;
-    explicit Finished(speech::OpenJTalkEngine& engine) {
-        QObject::connect(&engine, &speech::OpenJTalkEngine::synthesisFinished, &loop,
+    explicit Finished(speech::BackgroundEngine& engine) {
+        QObject::connect(&engine, &speech::BackgroundEngine::synthesisFinished, &loop,
                          [this](bool ok) {
                              results.push_back(ok);
                              loop.quit();
@@ -104,7 +105,10 @@ TEST(SpeechEngine, EspeakSpeaksTheKanaReading) {
               QStringLiteral("ツギワエキマエデス"));
     EXPECT_EQ(speech::kanaReading(QStringLiteral("ABC")), QStringLiteral("ABC"));
     soundtest::ScopedPullOutput out;
+    Finished done(*engine);
     ASSERT_TRUE(engine->Speak(kShortText));
+    ASSERT_TRUE(done.wait());
+    EXPECT_TRUE(done.results.back());
     const std::vector<float> voice = pullSpeech(out, *engine);
     EXPECT_GT(soundtest::peak(voice), 0.05f);
     EXPECT_GT(voice.size(), static_cast<size_t>(soundtest::framesOfMs(300)));
@@ -116,6 +120,7 @@ TEST(SpeechEngine, VolumeSettingScalesTheVoice) {
         GTEST_SKIP() << "eSpeak NG or MeCab is missing";
     }
     soundtest::ScopedPullOutput out;
+    Finished done(*engine);
     float peaks[2] = {};
     const int volumes[2] = {100, 25};
     for (int i = 0; i < 2; ++i) {
@@ -123,6 +128,9 @@ TEST(SpeechEngine, VolumeSettingScalesTheVoice) {
         s.volume = volumes[i];
         engine->setSettings(s);
         engine->Speak(kShortText);
+        if (engine->isSynthesizing()) {
+            ASSERT_TRUE(done.wait());
+        }
         peaks[i] = soundtest::peak(pullSpeech(out, *engine));
     }
     EXPECT_NEAR(peaks[1], peaks[0] * 0.25f, peaks[0] * 0.02f);
@@ -134,8 +142,8 @@ TEST(SpeechDialog, EditsTheSettingsOnOkOnly) {
         bool ok;
         speech::VoiceSettings expected;
     };
-    const speech::VoiceSettings start{120, 3, 80};
-    const Case cases[] = {{true, {150, -4, 60}}, {false, start}};
+    const speech::VoiceSettings start{120, 3, 80, {}};
+    const Case cases[] = {{true, {150, -4, 60, {}}}, {false, start}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ok);
         speech::VoiceSettings s = start;
@@ -160,8 +168,8 @@ TEST(SpeechDialog, EditsTheSettingsOnOkOnly) {
 }
 
 TEST(SpeechDialog, StandardButtonAndRangesKeepValuesUsable) {
-    speech::SpeechDialog dialog(nullptr, QStringLiteral("音声の調節"), {500, -99, 100});
-    EXPECT_EQ(dialog.settings(), (speech::VoiceSettings{200, -12, 100}));
+    speech::SpeechDialog dialog(nullptr, QStringLiteral("音声の調節"), {500, -99, 100, {}});
+    EXPECT_EQ(dialog.settings(), (speech::VoiceSettings{200, -12, 100, {}}));
     dialog.findChild<QPushButton*>(QStringLiteral("cmdStandard"))->click();
     EXPECT_EQ(dialog.settings(), speech::VoiceSettings{});
 }
