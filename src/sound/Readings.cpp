@@ -14,11 +14,13 @@ constexpr qint64 kMaxFileBytes = 256 * 1024;
 /// Checked against `open_jtalk -ot` and MeCab's pronunciation field on
 /// every line of the demo lists: 降り is read フリ by both, 行き イキ (a bus
 /// goes ゆき), MeCab reads 一丁目 イチチョーメ and 所 of 案内所 ショ.
-/// Place names are the operator's business (readings.csv).
+/// A long vowel is written in katakana with "ー": neither reader knows a
+/// word made up for a reading, and both would read hiragana う as it is
+/// written. Place names are the operator's business (readings.csv).
 const char* const kStandard[][2] = {
     {"お降り", "おおり"},
     {"行き", "ゆき"},
-    {"一丁目", "いっちょうめ"},
+    {"一丁目", "イッチョーメ"},
     {"案内所", "あんないじょ"},
 };
 

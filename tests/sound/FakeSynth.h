@@ -38,6 +38,7 @@ public:
                     const std::atomic<bool>& cancelled, speech::Utterance& out) override {
         std::unique_lock lock(m_mutex);
         ++m_running;
+        m_changed.notify_all();
         // A held text waits for release() (or a cancel, which nobody
         // signals: looked at again every few milliseconds).
         while (m_held.count(text) != 0 && !cancelled.load()) {
@@ -81,9 +82,11 @@ public:
         }
         return t;
     }
-    int running() const {
-        std::lock_guard lock(m_mutex);
-        return m_running;
+    /// Waits (bounded) until n syntheses are running at once.
+    bool waitRunning(int n) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kBoundMs),
+                                  [&] { return m_running == n; });
     }
 
 private:
