@@ -25,10 +25,12 @@ constexpr int kBytesPerMixFrame = static_cast<int>(sizeof(float)) * kMixChannels
 constexpr int kMidiTailMaxMs = 2000;
 constexpr int kMsPerSecond = 1000;
 /// FluidSynth's own default of 0.2 plays a General MIDI file some 20 dB
-/// below a WAV of the same music; at this gain a jingle of melody, chords
-/// and bass at forte peaks a few dB below a WAV of it saved at full level
-/// (bench417 BM_MidiLevel* measures both), leaving headroom for fortissimo.
-constexpr double kMidiGain = 1.5;
+/// below a WAV of the same music. At this gain a jingle of a forte melody
+/// over chords ending in a fortissimo chord peaks about 3 dB below a WAV of
+/// it saved at full level, RMS likewise (bench417
+/// BM_LevelMidiAgainstWavOfTheSameNotes); the rest is headroom for denser
+/// files.
+constexpr double kMidiGain = 2.0;
 
 /// Sources at any rate and channel count, converted by SDL's audio stream to
 /// stereo at the mixer's rate.
@@ -305,6 +307,11 @@ public:
                            [&](const Entry& e) { return e.rate == rate; });
     }
 
+    int loads() {
+        std::lock_guard lock(m_mutex);
+        return m_loads;
+    }
+
     void dropIdle() {
         std::vector<Entry> idle;
         {
@@ -362,6 +369,7 @@ private:
         }
         std::lock_guard lock(m_mutex);
         m_all.push_back({settings, synth, rate});
+        ++m_loads;
         return synth;
     }
 
@@ -370,6 +378,7 @@ private:
     std::vector<Entry> m_all;
     std::vector<Entry> m_idle;
     std::set<int> m_loading; // rates being loaded in the background
+    int m_loads = 0;
 };
 
 class MidiSource final : public Source {
@@ -489,6 +498,10 @@ void preloadMidi(int rate) {
 
 bool midiReady(int rate) {
     return SynthPool::instance().ready(rate);
+}
+
+int midiSoundFontLoads() {
+    return SynthPool::instance().loads();
 }
 
 void dropIdleMidiSynths() {

@@ -24,6 +24,8 @@ std::unique_ptr<Source> openMidiFile(const QString& path, int outRate);
 void preloadMidi(int rate);
 /// True once a synthesiser for rate has been loaded.
 bool midiReady(int rate);
+/// How many times the SoundFont has been loaded in this run.
+int midiSoundFontLoads();
 /// Frees the synthesisers that no play holds, as if none had been loaded
 /// (for measuring a first play).
 void dropIdleMidiSynths();
