@@ -38,8 +38,8 @@ public:
     /// Speed, pitch, volume: named "sldSpeed", "sldPitch", "sldVolume".
     std::array<QSlider*, 3> sliders{};
     std::array<QLabel*, 3> values{};
-    QComboBox* cmbVoice = nullptr;  ///< "cmbVoice"
-    QPushButton* cmdTry = nullptr;  ///< "試聴", "cmdTry"
+    QComboBox* cmbVoice = nullptr; ///< "cmbVoice"
+    QPushButton* cmdTry = nullptr; ///< "試聴", "cmdTry"
 
 private:
     void CreateWidgets();

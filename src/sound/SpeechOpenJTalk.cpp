@@ -30,7 +30,7 @@ constexpr double kPercent = 100.0;
 
 /// The styles of the voice package's "mei", in Japanese.
 const char* const kMeiStyles[][2] = {
-    {"mei_normal", "mei（標準）"}, {"mei_happy", "mei（喜び）"},      {"mei_angry", "mei（怒り）"},
+    {"mei_normal", "mei（標準）"}, {"mei_happy", "mei（喜び）"},       {"mei_angry", "mei（怒り）"},
     {"mei_sad", "mei（悲しみ）"},  {"mei_bashful", "mei（恥じらい）"},
 };
 
@@ -112,7 +112,8 @@ std::vector<HtsVoice> installedVoices() {
     for (const QString& folder : voiceFolders()) {
         QStringList files;
         const QDir top(folder);
-        for (const QFileInfo& f : top.entryInfoList({QLatin1Char('*') + kVoiceSuffix}, QDir::Files)) {
+        for (const QFileInfo& f :
+             top.entryInfoList({QLatin1Char('*') + kVoiceSuffix}, QDir::Files)) {
             files << f.filePath();
         }
         for (const QString& sub : top.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {

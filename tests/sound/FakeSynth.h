@@ -23,7 +23,7 @@ constexpr int kBoundMs = 20000;
 class FakeSynth final : public speech::Synthesizer {
 public:
     static constexpr int kRate = 16000;
-    static constexpr int kFrames = 1600; // 100 ms
+    static constexpr int kFrames = 1600;     // 100 ms
     static constexpr int16_t kLevel = 16384; // half of full scale
 
     struct Call {
@@ -123,7 +123,8 @@ bool waitUntil(speech::BackgroundEngine& engine, Done done, int boundMs = kBound
 
 /// Until nothing is queued or running in the background.
 inline bool waitIdle(speech::BackgroundEngine& engine, int boundMs = kBoundMs) {
-    return waitUntil(engine, [&] { return engine.pendingSyntheses() == 0; }, boundMs);
+    return waitUntil(
+        engine, [&] { return engine.pendingSyntheses() == 0; }, boundMs);
 }
 
 } // namespace speechtest

@@ -1,6 +1,6 @@
+#include "sound/Readings.h"
 #include "sound/BackgroundSpeech.h"
 #include "sound/FakeSynth.h"
-#include "sound/Readings.h"
 #include "sound/SoundFiles.h"
 #include "sound/SpeechEspeak.h"
 #include "sound/SpeechOpenJTalk.h"

@@ -319,10 +319,9 @@ TEST_F(SndPlayTest, RiffWrappedMidiPlaysLikeAStandardOne) {
 // forte chord now peaks within a few dB of full scale without clipping.
 TEST_F(SndPlayTest, MidiPlaysAtTheLevelOfARecording) {
     const QString path = file("chord.mid");
-    ASSERT_TRUE(writeBytes(path, midiNotes({{0, 600, 48, 100},
-                                            {0, 600, 60, 100},
-                                            {0, 600, 64, 100},
-                                            {0, 600, 67, 100}})));
+    ASSERT_TRUE(writeBytes(
+        path,
+        midiNotes({{0, 600, 48, 100}, {0, 600, 60, 100}, {0, 600, 64, 100}, {0, 600, 67, 100}})));
     mdlSndAPI::SndPlay(path, QStringLiteral("S2"), kAsync, kNoPause);
     const float level = peak(out.pullLeft(800));
     const float dBFS = 20.0f * std::log10(std::max(level, 1e-6f));

@@ -183,16 +183,18 @@ TEST_F(Cache, ReadingsChangeWhatIsSynthesisedAndRenewTheRoute) {
     readings.add(QStringLiteral("上川橋"), QStringLiteral("かみかわばし"));
     engine->setReadings(readings);
     ASSERT_TRUE(waitIdle(*engine));
-    EXPECT_EQ(synth->texts(),
-              (std::vector<QString>{QStringLiteral("おおりの方は、上川橋でお知らせください。"),
-                                    QStringLiteral("おおりの方は、かみかわばしでお知らせください。")}));
+    EXPECT_EQ(
+        synth->texts(),
+        (std::vector<QString>{QStringLiteral("おおりの方は、上川橋でお知らせください。"),
+                              QStringLiteral("おおりの方は、かみかわばしでお知らせください。")}));
     EXPECT_TRUE(engine->isReady(text)); // looked up by the text as the list holds it
 }
 
 TEST_F(Cache, TryOutInTheDialogSpeaksTheSampleWithTheSettingsAsTheyStand) {
     synth = std::make_shared<FakeSynth>(
-        1, std::vector<speech::VoiceChoice>{{QStringLiteral("mei_normal"), QStringLiteral("mei（標準）")},
-                                            {QStringLiteral("mei_sad"), QStringLiteral("mei（悲しみ）")}});
+        1, std::vector<speech::VoiceChoice>{
+               {QStringLiteral("mei_normal"), QStringLiteral("mei（標準）")},
+               {QStringLiteral("mei_sad"), QStringLiteral("mei（悲しみ）")}});
     engine = std::make_unique<speech::BackgroundEngine>(synth);
     engine->prepare({kA});
     ASSERT_TRUE(waitIdle(*engine));
@@ -215,7 +217,8 @@ TEST_F(Cache, TryOutInTheDialogSpeaksTheSampleWithTheSettingsAsTheyStand) {
     ASSERT_TRUE(waitIdle(*engine));
     const std::vector<FakeSynth::Call> calls = synth->calls();
     ASSERT_EQ(calls.size(), 3u); // the route, the sample, the route renewed
-    EXPECT_EQ(calls[1].text, QStringLiteral("次は、駅前です。おおりの方は、ボタンを押してお知らせください。"));
+    EXPECT_EQ(calls[1].text,
+              QStringLiteral("次は、駅前です。おおりの方は、ボタンを押してお知らせください。"));
     EXPECT_EQ(calls[1].settings.speed, 130);
     EXPECT_EQ(calls[1].settings.voice, QStringLiteral("mei_sad"));
     EXPECT_EQ(calls[2].text, kA);

@@ -72,6 +72,27 @@ TEST(SpeechEngine, OpenJTalkSynthesizesIntoTheSpeechChannel) {
     EXPECT_EQ(status, speech::status::kIdle);
 }
 
+TEST(SpeechEngine, OpenJTalkSpeaksAPreparedTextFromMemory) {
+    auto engine = speech::OpenJTalkEngine::create();
+    if (!engine) {
+        GTEST_SKIP() << "open_jtalk, its dictionary or the voice mei is not installed";
+    }
+    soundtest::ScopedPullOutput out;
+    engine->prepare({kShortText});
+    ASSERT_TRUE(speechtest::waitIdle(*engine));
+    ASSERT_TRUE(engine->isReady(kShortText));
+    ASSERT_TRUE(engine->Speak(kShortText));
+    int32_t status = 0;
+    engine->GetStatus(status);
+    EXPECT_EQ(status, speech::status::kSpeaking); // no program run between press and voice
+    EXPECT_GT(soundtest::peak(out.pullLeft(1000)), 0.05f);
+    // Every style of the voice package is offered, the default first.
+    const std::vector<speech::VoiceChoice> voices = engine->voices();
+    ASSERT_FALSE(voices.empty());
+    EXPECT_EQ(voices.front().id, QStringLiteral("mei_normal"));
+    EXPECT_EQ(voices.front().name, QStringLiteral("mei（標準）"));
+}
+
 TEST(SpeechEngine, StopCancelsAPendingSynthesisAndCutsTheVoice) {
     auto engine = speech::OpenJTalkEngine::create();
     if (!engine) {

@@ -306,13 +306,14 @@ TEST_F(Tape, MissingEmptyOrFaultyFileDisablesTheFrame) {
 TEST_F(Tape, LoadHandsTheRouteAndTheFoldersReadingsToTheSpeechObject) {
     writeTape("1", "お降りの方は駅前で,0,0\r\n次は、上川橋です。,0,0\r\n");
     // The operator's file adds a place name and overrides a standard reading.
-    ASSERT_TRUE(soundtest::writeBytes(dir.filePath("Readings.CSV"),
-                                      "\xEF\xBB\xBF# 表記,読み\n上川橋 , かみかわばし\nお降り,おり\n"));
+    ASSERT_TRUE(
+        soundtest::writeBytes(dir.filePath("Readings.CSV"),
+                              "\xEF\xBB\xBF# 表記,読み\n上川橋 , かみかわばし\nお降り,おり\n"));
     init();
     load("1");
     ASSERT_EQ(speech->log->prepared.size(), 1u);
-    EXPECT_EQ(speech->log->prepared.back(),
-              (QStringList{QStringLiteral("お降りの方は駅前で"), QStringLiteral("次は、上川橋です。")}));
+    EXPECT_EQ(speech->log->prepared.back(), (QStringList{QStringLiteral("お降りの方は駅前で"),
+                                                         QStringLiteral("次は、上川橋です。")}));
     const speech::Readings& r = speech->log->readings;
     EXPECT_EQ(r.apply(QStringLiteral("次は、上川橋です。お降りの方は")),
               QStringLiteral("次は、かみかわばしです。おりの方は"));
