@@ -1,10 +1,9 @@
 #include "../tests/sound/SoundFiles.h"
+#include "settings/frmOption.h"
 #include "sound/BackgroundSpeech.h"
 #include "sound/Decoders.h"
 #include "sound/MediaControl.h"
 #include "sound/Mixer.h"
-#include "sound/SystemSpeech.h"
-#include "sound/TapeList.h"
 #include "sound/mdlH_Tape.h"
 #include "sound/mdlSndAPI.h"
 
@@ -13,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <atomic>
@@ -98,15 +98,6 @@ QString samplesFolder() {
     return {};
 }
 
-QStringList demoTexts() {
-    QStringList texts;
-    const QString path = mdlH_Tape::FindTapeFile(samplesFolder(), "12");
-    for (const mdlH_Tape::TapeEntry& e : mdlH_Tape::ReadTapeFile(path).entries) {
-        texts << e.SpeakText;
-    }
-    return texts;
-}
-
 bool openDevice(benchmark::State& state) {
     sound::MediaControl::instance().closeAll();
     sound::Mixer::instance().setOutput(nullptr);
@@ -117,27 +108,38 @@ bool openDevice(benchmark::State& state) {
     return true;
 }
 
-/// From Speak to the first voice sample at the device, for the lines of the
-/// demo route 12: cold with nothing prepared, warm once the route has been
-/// synthesised in the background.
+/// From "送り" (Tape::TapeNext, no sound before the announcement) to the
+/// first voice sample at the device, through the lines of the demo route
+/// 12: cold with nothing synthesised ahead, warm once the route set has had
+/// the route synthesised in the background.
 void announcement(benchmark::State& state, bool warm) {
     if (!openDevice(state)) {
         return;
     }
-    std::unique_ptr<speech::SpeechEngine> made = speech::createSystemEngine();
-    auto* engine = dynamic_cast<speech::BackgroundEngine*>(made.get());
+    frmOption options;
+    for (size_t i = 3; i <= 6; ++i) {
+        options.txtSelectSound[i]->clear();
+    }
+    mdlH_Tape::Tape tape(options);
+    tape.TapeInit(nullptr);
+    auto* engine = dynamic_cast<speech::BackgroundEngine*>(tape.speechObject());
     if (engine == nullptr) {
         state.SkipWithError("no speech engine on this machine");
         return;
     }
-    const QStringList texts = demoTexts();
-    if (texts.isEmpty()) {
+    const QString folder = samplesFolder();
+    const auto routeSet = [&] {
+        tape.TapeLoadRoute(nullptr, folder, QStringLiteral("12"));
+        if (!warm) {
+            engine->prepare({}); // nothing ahead: every press synthesises
+        }
+    };
+    routeSet();
+    if (tape.TapeCount() == 0) {
         state.SkipWithError("the demo announcements are not found");
         return;
     }
-    engine->setReadings(mdlH_Tape::ReadingsOf(samplesFolder()));
     if (warm) {
-        engine->prepare(texts);
         QElapsedTimer t;
         t.start();
         while (engine->pendingSyntheses() > 0 && t.elapsed() < kGiveUpMs * 10) {
@@ -147,16 +149,17 @@ void announcement(benchmark::State& state, bool warm) {
     }
     Heard heard(sound::Mixer::instance());
     double worst = 0;
-    int i = 0;
     for (auto _ : state) {
-        const QString text = texts[i++ % texts.size()];
-        if (!warm) {
-            engine->prepare({}); // nothing kept: every press synthesises
+        if (tape.TapeIndex() >= tape.TapeCount()) {
+            routeSet();
         }
-        engine->Stop();
+        if (!warm) {
+            engine->prepare({});
+        }
+        tape.TapeStop();
         heard.arm();
         const auto start = Steady::now();
-        engine->Speak(text);
+        tape.TapeNext();
         const double latency = heard.waitFrom(start);
         if (latency < 0) {
             state.SkipWithError("no voice reached the device");
@@ -165,7 +168,7 @@ void announcement(benchmark::State& state, bool warm) {
         state.SetIterationTime(latency);
         worst = std::max(worst, latency);
     }
-    engine->Stop();
+    tape.releaseSpeechObject();
     state.counters["worst_ms"] = worst * kMsPerSecond;
 }
 

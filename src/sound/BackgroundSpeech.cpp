@@ -85,9 +85,9 @@ void BackgroundEngine::work(bool urgentOnly) {
         }
         const bool urgent = !m_urgent.empty();
         std::deque<Key>& queue = urgent ? m_urgent : m_background;
-        const Key key = queue.front();
+        const Key shared = std::move(queue.front());
         queue.pop_front();
-        auto it = m_entries.find(key);
+        auto it = m_entries.find(shared);
         if (it == m_entries.end() || it->second.state != State::Queued) {
             continue; // taken by the other lane, or dropped
         }
@@ -97,18 +97,21 @@ void BackgroundEngine::work(bool urgentOnly) {
         }
         it->second.state = State::Running;
         const std::shared_ptr<std::atomic<bool>> cancel = it->second.cancel;
+        // Strings of the worker's own: nothing it holds while unlocked is
+        // shared with the user-interface thread.
+        const QString text(shared.text.constData(), shared.text.size());
+        VoiceSettings s;
+        s.voice = QString(shared.voice.constData(), shared.voice.size());
+        s.speed = shared.speed;
+        s.pitch = shared.pitch;
         lock.unlock();
 
-        VoiceSettings s;
-        s.voice = key.voice;
-        s.speed = key.speed;
-        s.pitch = key.pitch;
         auto speech = std::make_shared<Utterance>();
-        const bool ok = m_synth->synthesize(key.text, s, *cancel, *speech) &&
+        const bool ok = m_synth->synthesize(text, s, *cancel, *speech) &&
                         !speech->samples.empty() && speech->rate > 0;
 
         lock.lock();
-        it = m_entries.find(key);
+        it = m_entries.find(shared);
         if (it != m_entries.end() && it->second.cancel == cancel) {
             if (ok && !cancel->load()) {
                 it->second.state = State::Ready;
@@ -118,10 +121,22 @@ void BackgroundEngine::work(bool urgentOnly) {
                 it->second.state = State::Failed;
             }
         }
+        m_finished.push_back(shared);
         lock.unlock();
-        QMetaObject::invokeMethod(
-            this, [this, key] { delivered(key); }, Qt::QueuedConnection);
+        // By name, carrying nothing: what ended waits in m_finished.
+        QMetaObject::invokeMethod(this, "takeFinished", Qt::QueuedConnection);
         lock.lock();
+    }
+}
+
+void BackgroundEngine::takeFinished() {
+    std::vector<Key> finished;
+    {
+        std::lock_guard lock(m_mutex);
+        finished.swap(m_finished);
+    }
+    for (const Key& key : finished) {
+        delivered(key);
     }
 }
 

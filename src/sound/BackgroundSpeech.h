@@ -92,6 +92,7 @@ private:
     Key keyOf(const QString& text, const VoiceSettings& s) const;
     void renew();
     void work(bool urgentOnly);
+    Q_INVOKABLE void takeFinished();
     void delivered(const Key& key);
     void dropExtras();
     /// Removes an entry, cancelling its synthesis; the lock is held.
@@ -105,6 +106,7 @@ private:
     std::map<Key, Entry> m_entries;
     std::deque<Key> m_urgent;     // texts a press waits for
     std::deque<Key> m_background; // the route's texts, in order
+    std::vector<Key> m_finished;  // ended, not yet delivered
     size_t m_bytes = 0;
     bool m_quit = false;
     std::vector<std::thread> m_workers;

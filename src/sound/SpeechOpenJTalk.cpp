@@ -5,12 +5,21 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <sndfile.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace speech {
 
@@ -22,9 +31,7 @@ const QString kVoiceSuffix = QStringLiteral(".htsvoice");
 const QString kTextFile = QStringLiteral("text.txt");
 const QString kWaveFile = QStringLiteral("speech.wav");
 constexpr int kProjectLevels = 3; // build/417, build-asan/tests417, ...
-constexpr int kStartWaitMs = 5000;
-constexpr int kPollMs = 10;       // how soon a cancel reaches a running program
-constexpr int kKillWaitMs = 2000; // a killed program ends at once; bound it anyway
+constexpr int kPollMs = 5;        // how soon a cancel reaches a running program
 constexpr int kMaxRunMs = 60000;  // no announcement takes a minute to synthesise
 constexpr double kPercent = 100.0;
 
@@ -67,6 +74,52 @@ bool readWave(const QString& path, Utterance& out) {
     }
     out.rate = info.samplerate;
     return true;
+}
+
+/// Runs program with arguments (no shell), its output thrown away, and
+/// waits for it; kills it when cancelled turns true. True when it ended with
+/// status 0. Spawned rather than forked through Qt: it runs on a worker
+/// thread, and nothing of Qt's event machinery is needed to wait for it.
+bool runProgram(const QString& program, const QStringList& arguments,
+                const std::atomic<bool>& cancelled) {
+    std::vector<QByteArray> words{QFile::encodeName(program)};
+    for (const QString& a : arguments) {
+        words.push_back(QFile::encodeName(a));
+    }
+    std::vector<char*> argv;
+    for (QByteArray& w : words) {
+        argv.push_back(w.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return false;
+    }
+    int status = 0;
+    for (int waited = 0;; waited += kPollMs) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            break;
+        }
+        if (done < 0 && errno != EINTR) {
+            return false;
+        }
+        if (cancelled.load() || waited > kMaxRunMs) {
+            kill(pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -161,7 +214,9 @@ std::vector<VoiceChoice> OpenJTalkSynthesizer::voices() const {
 QString OpenJTalkSynthesizer::voicePath(const QString& id) const {
     auto it = std::find_if(m_voices.begin(), m_voices.end(),
                            [&](const HtsVoice& v) { return v.id == id; });
-    return it != m_voices.end() ? it->path : m_defaultVoice;
+    // A copy of its own for the worker thread that asks.
+    const QString& path = it != m_voices.end() ? it->path : m_defaultVoice;
+    return QString(path.constData(), path.size());
 }
 
 bool OpenJTalkSynthesizer::synthesize(const QString& text, const VoiceSettings& s,
@@ -181,24 +236,7 @@ bool OpenJTalkSynthesizer::synthesize(const QString& text, const VoiceSettings& 
         QStringLiteral("-fm"), QString::number(s.pitch),
         input.fileName(),
     };
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(m_program, arguments);
-    if (!process.waitForStarted(kStartWaitMs)) {
-        return false;
-    }
-    int waited = 0;
-    while (process.state() != QProcess::NotRunning && !process.waitForFinished(kPollMs)) {
-        waited += kPollMs;
-        if (cancelled.load() || waited > kMaxRunMs) {
-            process.kill();
-            process.waitForFinished(kKillWaitMs);
-            return false;
-        }
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
-        cancelled.load()) {
+    if (!runProgram(m_program, arguments, cancelled) || cancelled.load()) {
         return false;
     }
     return readWave(work.filePath(kWaveFile), out);
