@@ -118,6 +118,19 @@ void DigitList::wheelEvent(QWheelEvent* event) {
     scrollToItem(item(to), QAbstractItemView::PositionAtTop);
 }
 
+void DigitList::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    if (!hasFocus()) {
+        return;
+    }
+    // Dots that invert what lies below show on the white digit and on the
+    // selection colour alike.
+    QPainter p(viewport());
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.setPen(QPen(QColor(255, 255, 255), 1, Qt::DotLine));
+    p.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
+}
+
 // ---------------------------------------------------------------------------
 // ReversedScrollBar
 

@@ -43,7 +43,8 @@ protected:
 
 /// A digit list one item high, holding the digits 0 to 9 centred and
 /// without margins. The wheel selects the next or previous digit, one a
-/// notch, so the digit in view is always the one selected.
+/// notch, so the digit in view is always the one selected. With the focus
+/// the digit shows a dotted frame, selected or not.
 class DigitList final : public QListWidget {
 public:
     /// The list lays out its parts for its place and font, so it takes them
@@ -52,6 +53,7 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     /// What a fine-grained wheel turned short of a whole notch.

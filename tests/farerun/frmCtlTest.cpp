@@ -889,11 +889,14 @@ TEST_F(ActivePanel, TheFocusLeavesAnEntryFrameSentToTheBack) {
     EXPECT_EQ(nameOf(QApplication::focusWidget()), QStringLiteral("CommandButton1(7)"));
 }
 
-// Every Tab stop looks different while it has the focus.
+// Every Tab stop looks different while it has the focus, a digit list with
+// its digit selected included.
 TEST_F(ActivePanel, EveryTabStopShowsThatItHasTheFocus) {
     writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
     panel->Command1_Click(1);
     panel->Check4->click();
+    selectDigits(panel->List2, "00012");
+    panel->List3[2]->setCurrentRow(1);
     panel->CommandButton1[7]->setFocus();
     const std::vector<QString> keypadRound = tabRound(true);
     panel->Frame1_DblClick(1);
