@@ -548,6 +548,16 @@ void frmCtl::Command1_Click(int index) {
     }
 }
 
+void frmCtl::SetRouteFromKeypad(const QString& route, const QString& section) {
+    keypad.route = route.right(FareRun::kRouteDigits);
+    keypad.section =
+        section.isEmpty() ? QStringLiteral("1") : section.right(FareRun::kSectionDigits);
+    keypad.target = FareRun::kTargetRoute;
+    Label2[0]->setText(keypad.route);
+    Label2[2]->setText(keypad.section);
+    Command1_Click(1);
+}
+
 void frmCtl::routeSet(int index) {
     const mdlIniIoEx::FolderInfo folders = m_options.folderInfo();
     const QString fareFolder = DataIo::FolderWithSeparator(folders.fareFolder);

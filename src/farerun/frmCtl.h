@@ -112,6 +112,9 @@ public:
 
     // Handlers, one per control array, taking the index.
     void Command1_Click(int index);
+    /// Sets route and section (digits; an empty section is 1) as the keypad
+    /// and its "リセット" would, for a route asked on the command line.
+    void SetRouteFromKeypad(const QString& route, const QString& section);
     void CommandButton1_Click(int index);
     void List2_Click(int index);
     void List3_Click(int index);

@@ -2,7 +2,6 @@
 
 #include "sound/Decoders.h"
 #include "sound/Mixer.h"
-#include "sound/SpeechDialog.h"
 
 #include <algorithm>
 
@@ -33,8 +32,11 @@ bool PlayingEngine::GetStatus(int32_t& value) {
 }
 
 bool PlayingEngine::AdjustDialog(QWidget* owner, const QString& title) {
+    if (!m_dialog) {
+        return false;
+    }
     VoiceSettings s = m_settings;
-    if (SpeechDialog::edit(owner, title, s)) {
+    if (m_dialog(owner, title, s)) {
         setSettings(s);
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,12 @@ public:
     virtual bool AdjustDialog(QWidget* owner, const QString& title) = 0;
 };
 
+/// Shows the voice-adjusting dialog modally; true and settings changed on
+/// "OK". The dialog is a window, so the engines get it handed in and the
+/// speech code links no widgets.
+using VoiceDialog =
+    std::function<bool(QWidget* owner, const QString& title, VoiceSettings& settings)>;
+
 /// What the real engines share: the voice settings, the adjusting dialog and
 /// playback of synthesized samples on the speech channel.
 class PlayingEngine : public SpeechEngine {
@@ -50,10 +57,12 @@ public:
     ~PlayingEngine() override;
     bool Stop() override;
     bool GetStatus(int32_t& value) override;
+    /// Fails when no dialog was handed in.
     bool AdjustDialog(QWidget* owner, const QString& title) override;
 
     const VoiceSettings& settings() const { return m_settings; }
     void setSettings(const VoiceSettings& s) { m_settings = s.clamped(); }
+    void setVoiceDialog(VoiceDialog dialog) { m_dialog = std::move(dialog); }
 
 protected:
     /// Drops a synthesis still under way; the engine's own part of Stop.
@@ -66,6 +75,7 @@ protected:
 
 private:
     VoiceSettings m_settings;
+    VoiceDialog m_dialog;
     int32_t m_status = status::kIdle;
     uint64_t m_voice = 0;
 };

@@ -1,6 +1,7 @@
 #include "sound/mdlH_Tape.h"
 
 #include "companion/Cp932.h"
+#include "sound/SpeechDialog.h"
 #include "sound/SystemSpeech.h"
 #include "sound/mdlSndAPI.h"
 
@@ -90,7 +91,8 @@ void Tape::TapeInit(QGroupBox* grpH_Tape) {
     m_frame = grpH_Tape;
     m_engine.reset();
     if (osName() != kNoSpeechOs) {
-        m_engine = m_factory ? m_factory() : speech::createSystemEngine();
+        m_engine =
+            m_factory ? m_factory() : speech::createSystemEngine(&speech::SpeechDialog::edit);
     }
     m_speechAvailable = m_engine ? -1 : 0;
     if (grpH_Tape != nullptr) {

@@ -8,11 +8,11 @@
 #include "settings/OptionControls.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
-#include "sound/SoundFiles.h"
 #include "sound/mdlH_Tape.h"
 #include "support/Fixtures.h"
 #include "support/LoadedSystem.h"
 #include "support/ScriptedCompanion.h"
+#include "support/SoundFiles.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "platform/Clock.h"
 #include "sound/MediaControl.h"
-#include "sound/SoundFiles.h"
 #include "sound/mdlSndAPI.h"
 #include "support/Fixtures.h"
+#include "support/SoundFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
