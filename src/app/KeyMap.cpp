@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,7 @@ namespace {
 bool ownsKeys(const QWidget* w) {
     return qobject_cast<const QLineEdit*>(w) != nullptr ||
            qobject_cast<const QAbstractItemView*>(w) != nullptr ||
+           qobject_cast<const QAbstractSlider*>(w) != nullptr ||
            qobject_cast<const QComboBox*>(w) != nullptr ||
            qobject_cast<const QAbstractSpinBox*>(w) != nullptr ||
            qobject_cast<const QPlainTextEdit*>(w) != nullptr ||

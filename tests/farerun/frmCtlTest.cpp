@@ -645,10 +645,50 @@ QString nameOf(const QWidget* w) {
 
 } // namespace
 
+/// The control panel shown and active, as the operator has it.
+struct ActivePanel : ControlPanel {
+    void SetUp() override {
+        ControlPanel::SetUp();
+        form->show();
+        panel->show();
+        panel->activateWindow();
+        QApplication::setActiveWindow(panel);
+        QApplication::processEvents();
+    }
+    /// Names of the controls Tab (or Shift+Tab) visits from the focus on,
+    /// the focus first, until it comes round.
+    std::vector<QString> tabRound(bool forward) {
+        std::vector<QString> names;
+        QWidget* first = QApplication::focusWidget();
+        names.push_back(nameOf(first));
+        for (int i = 0; i < 60; ++i) {
+            QWidget* at = QApplication::focusWidget();
+            if (at == nullptr) {
+                break;
+            }
+            pressKey(at, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                     forward ? Qt::NoModifier : Qt::ShiftModifier);
+            if (QApplication::focusWidget() == first) {
+                break;
+            }
+            names.push_back(nameOf(QApplication::focusWidget()));
+        }
+        return names;
+    }
+};
+
+std::vector<QString> names(std::initializer_list<const char*> list) {
+    std::vector<QString> out;
+    for (const char* n : list) {
+        out.push_back(QLatin1String(n));
+    }
+    return out;
+}
+
 // Both bars keep their largest value at the left end: whatever moves the
 // thumb left raises the value, whatever moves it right lowers it, in every
 // style.
-TEST_F(ControlPanel, ScrollBarsRaiseTheirValueTowardsTheLeftInEveryStyle) {
+TEST_F(ActivePanel, ScrollBarsRaiseTheirValueTowardsTheLeftInEveryStyle) {
     enum Start { Middle, Lowest, Highest };
     const struct {
         const char* what;
@@ -663,8 +703,18 @@ TEST_F(ControlPanel, ScrollBarsRaiseTheirValueTowardsTheLeftInEveryStyle) {
          [](QScrollBar* b) { clickAt(b, QPoint(thumbOf(b).left() - 3, b->height() / 2)); }, +1},
         {"track right of the thumb", Highest,
          [](QScrollBar* b) { clickAt(b, QPoint(thumbOf(b).right() + 3, b->height() / 2)); }, -1},
-        {"key Left", Middle, [](QScrollBar* b) { pressKey(b, Qt::Key_Left); }, +1},
-        {"key Right", Middle, [](QScrollBar* b) { pressKey(b, Qt::Key_Right); }, -1},
+        {"key Left", Middle,
+         [](QScrollBar* b) {
+             b->setFocus(Qt::TabFocusReason);
+             pressKey(b, Qt::Key_Left);
+         },
+         +1},
+        {"key Right", Middle,
+         [](QScrollBar* b) {
+             b->setFocus(Qt::TabFocusReason);
+             pressKey(b, Qt::Key_Right);
+         },
+         -1},
         {"wheel away", Middle, [](QScrollBar* b) { turnWheel(b, 120); }, +1},
         {"wheel back", Middle, [](QScrollBar* b) { turnWheel(b, -120); }, -1},
     };
@@ -777,46 +827,6 @@ TEST_F(ControlPanel, TheWheelSelectsTheDigitInViewSoTheRouteSetReadsWhatIsShown)
     panel->Command1_Click(0);
     EXPECT_EQ(panel->run.RouteText, QStringLiteral("00013"));
     EXPECT_EQ(cell(1).Value(), QVariant(1313));
-}
-
-/// The control panel shown and active, as the operator has it.
-struct ActivePanel : ControlPanel {
-    void SetUp() override {
-        ControlPanel::SetUp();
-        form->show();
-        panel->show();
-        panel->activateWindow();
-        QApplication::setActiveWindow(panel);
-        QApplication::processEvents();
-    }
-    /// Names of the controls Tab (or Shift+Tab) visits from the focus on,
-    /// the focus first, until it comes round.
-    std::vector<QString> tabRound(bool forward) {
-        std::vector<QString> names;
-        QWidget* first = QApplication::focusWidget();
-        names.push_back(nameOf(first));
-        for (int i = 0; i < 60; ++i) {
-            QWidget* at = QApplication::focusWidget();
-            if (at == nullptr) {
-                break;
-            }
-            pressKey(at, forward ? Qt::Key_Tab : Qt::Key_Backtab,
-                     forward ? Qt::NoModifier : Qt::ShiftModifier);
-            if (QApplication::focusWidget() == first) {
-                break;
-            }
-            names.push_back(nameOf(QApplication::focusWidget()));
-        }
-        return names;
-    }
-};
-
-std::vector<QString> names(std::initializer_list<const char*> list) {
-    std::vector<QString> out;
-    for (const char* n : list) {
-        out.push_back(QLatin1String(n));
-    }
-    return out;
 }
 
 // Tab visits what the operator can see and use, in reading order, and
