@@ -1,7 +1,7 @@
-#include "../tests/sound/SoundFiles.h"
 #include "sound/MediaControl.h"
 #include "sound/Mixer.h"
 #include "sound/mdlSndAPI.h"
+#include "support/SoundFiles.h"
 
 #include <QTemporaryDir>
 #include <atomic>

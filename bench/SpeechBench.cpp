@@ -1,11 +1,12 @@
-#include "../tests/sound/SoundFiles.h"
 #include "settings/frmOption.h"
-#include "sound/BackgroundSpeech.h"
 #include "sound/Decoders.h"
 #include "sound/MediaControl.h"
+#include "sound/MidiFiles.h"
 #include "sound/Mixer.h"
+#include "sound/SpeechEngine.h"
 #include "sound/mdlH_Tape.h"
 #include "sound/mdlSndAPI.h"
+#include "support/SoundFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,10 @@
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/Windows.h"
 #include "companion/Companion.h"
 #include "display/AppIcon.h"
 #include "display/H_Degit.h"
+#include "farerun/frmCtl.h"
 #include "platform/Fonts.h"
 #include "platform/QtTranslations.h"
 
@@ -40,16 +42,54 @@ private:
     bool m_seen = false;
 };
 
+/// What the command line asks once the start is done: the fare folder and
+/// the route of the run, a capture that ends it.
+int runRequest(Windows& windows, const CommandLine::Request& request) {
+    if (!request.dataFolder.isEmpty()) {
+        windows.options.setFareFolderForRun(request.dataFolder);
+    }
+    if (!request.route.isEmpty()) {
+        windows.panel.SetRouteFromKeypad(request.route, request.section);
+    }
+    if (request.captureFile.isEmpty()) {
+        return -1;
+    }
+    QCoreApplication::processEvents();
+    if (!windows.display.grab().save(request.captureFile, "PNG")) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QStringLiteral("画像を保存できません: ") + request.captureFile));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
+/// The command line, read before any window can be made, so that --help and
+/// a mistake need no screen.
+CommandLine::Parsed readCommandLine(int argc, char** argv) {
+    QCoreApplication probe(argc, argv);
+    platform::installQtTranslations(probe);
+    return CommandLine::parse(QCoreApplication::arguments());
+}
+
 int main(int argc, char** argv) {
+    const CommandLine::Parsed command = readCommandLine(argc, argv);
+    if (!command.run) {
+        std::fputs(qPrintable(command.text), command.toStandardError ? stderr : stdout);
+        return command.exitCode;
+    }
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("417"));
-    fonts::installSubstitutions();
+    QApplication::setApplicationVersion(QLatin1String(CommandLine::kVersion));
     platform::installQtTranslations(app);
+    fonts::installSubstitutions();
     QApplication::setWindowIcon(AppIcon::make());
     QtCompanion dialogs(H_Degit::settingsPreview());
     setCompanion(&dialogs);
+    if (!command.request.settingsFile.isEmpty()) {
+        mdlIniIoEx::setSettingsFile(command.request.settingsFile);
+    }
 
     Windows windows;
     if (qEnvironmentVariableIsSet(kQuitAfterFirstPaint)) {
@@ -60,5 +100,8 @@ int main(int argc, char** argv) {
     // and the window, and reads the settings file last.
     windows.start();
     windows.display.show();
+    if (const int captured = runRequest(windows, command.request); captured >= 0) {
+        return captured;
+    }
     return QApplication::exec();
 }

@@ -249,4 +249,15 @@ SettingsBuffer decode(const QByteArray& bytes) {
     return buffer;
 }
 
+SettingsIo::Format fileFormat() {
+    return {kMaxFileSize, [](const QByteArray& bytes) {
+                try {
+                    decode(bytes);
+                    return true;
+                } catch (const platform::RunError&) {
+                    return false;
+                }
+            }};
+}
+
 } // namespace SettingsFile

@@ -2,6 +2,7 @@
 
 #include "platform/RunError.h"
 #include "settings/OptionRecords.h"
+#include "settings/SettingsIo.h"
 
 #include <QByteArray>
 #include <QString>
@@ -42,5 +43,9 @@ QByteArray encode(const mdlIniIoEx::SettingsBuffer& buffer);
 /// take a value is for its control to say. Record 10 is skipped: thirty cell
 /// entries follow whatever it says.
 mdlIniIoEx::SettingsBuffer decode(const QByteArray& bytes);
+
+/// What a settings file is, for the save: its largest size and whether bytes
+/// read as one (the save tells its own leftovers by it).
+SettingsIo::Format fileFormat();
 
 } // namespace SettingsFile

@@ -306,7 +306,6 @@ const ControlRow kLayout[] = {
 };
 // clang-format on
 
-
 /// Ticket-number label modes of Combo2, in mode order.
 struct SeiriModeItem {
     const char* base;
@@ -674,6 +673,8 @@ void frmOption::ConnectWidgets() {
     for (int i = 0; i < static_cast<int>(Check3.size()); ++i) {
         connect(Check3[i], &QCheckBox::stateChanged, this, [this, i] { applyCheck3Rule(i); });
     }
+    // A folder the operator sets ends the folder given for the run.
+    connect(Text2[0], &QLineEdit::textChanged, this, [this] { m_fareFolderForRun.clear(); });
     for (int i = 0; i < static_cast<int>(Command3.size()); ++i) {
         connect(Command3[i], &QPushButton::clicked, this, [this, i] {
             const QString folder = GetPathString();
@@ -1096,7 +1097,15 @@ template <class Record, class WalkFn> Record readRecord(const frmOption& o, Walk
 } // namespace
 
 FolderInfo frmOption::folderInfo() const {
-    return readRecord<FolderInfo>(*this, walkFolders<ControlsToRecord, FolderInfo>);
+    FolderInfo folders = readRecord<FolderInfo>(*this, walkFolders<ControlsToRecord, FolderInfo>);
+    if (!m_fareFolderForRun.isEmpty()) {
+        folders.fareFolder = m_fareFolderForRun;
+    }
+    return folders;
+}
+
+void frmOption::setFareFolderForRun(const QString& folder) {
+    m_fareFolderForRun = folder;
 }
 
 PanelInfo frmOption::panelInfo() const {
@@ -1125,7 +1134,8 @@ void frmOption::edit() {
 
 void frmOption::GetOptionInfo() {
     SettingsBuffer& b = buffer();
-    b.folderInfo = folderInfo();
+    // The file keeps the operator's folders, never a folder for one run.
+    b.folderInfo = readRecord<FolderInfo>(*this, walkFolders<ControlsToRecord, FolderInfo>);
     b.panelInfo = panelInfo();
     b.degitInfo = degitInfo();
     b.chimeiInfo = chimeiInfo();

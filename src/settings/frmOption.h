@@ -49,6 +49,11 @@ public:
     /// The dialog, modal, until "OK".
     void edit() override;
 
+    /// The fare folder of this run only (the command line's --data): the
+    /// records hand it out while the operator keeps the saved folder in
+    /// Text2(0), until they edit that box.
+    void setFareFolderForRun(const QString& folder);
+
     /// The options the model presets at every start, before the settings
     /// file is read.
     void presetModelDefaults(const mdl417_000::OptionDefaults& defaults);
@@ -174,5 +179,6 @@ private:
 
     QHash<QString, QWidget*> m_controls;
     Form1* m_display = nullptr;
+    QString m_fareFolderForRun;
     ControlPanelLink* m_panel = nullptr;
 };

@@ -11,8 +11,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <new>
+#include <unistd.h>
 
 namespace mdlIniIoEx {
 
@@ -27,18 +30,6 @@ QString& executablePathOverride() {
 
 void showError(int number, const QString& description) {
     platform::MsgBox(errorMessage(number, description), platform::vbOKOnly);
-}
-
-/// What a settings file is: the save tells its own leftovers by it.
-SettingsIo::Format settingsFormat() {
-    return {SettingsFile::kMaxFileSize, [](const QByteArray& bytes) {
-                try {
-                    SettingsFile::decode(bytes);
-                    return true;
-                } catch (const platform::RunError&) {
-                    return false;
-                }
-            }};
 }
 
 /// A file or a content that cannot be the settings: the error box says so,
@@ -136,7 +127,14 @@ void save(const SettingsWindows& w) {
         const Form1::FormInfo at = w.display->GetFormInfo();
         b.formInfo = {at.left, at.top};
     }
-    SettingsIo::writeFile(settingsFilePath(), SettingsFile::encode(b), settingsFormat());
+    const QString path = settingsFilePath();
+    // The configuration folder may not exist before the first save.
+    const QString configFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (QFileInfo(path).absolutePath() == QDir(configFolder).absolutePath()) {
+        QDir().mkpath(configFolder);
+    }
+    SettingsIo::writeFile(path, SettingsFile::encode(b), SettingsFile::fileFormat());
 }
 
 /// Runs one of the two procedures; a failure ends up in the error box unless
@@ -164,7 +162,15 @@ QString errorMessage(int number, const QString& description) {
            description;
 }
 
+QString& settingsFileOverride() {
+    static QString path;
+    return path;
+}
+
 QString settingsFilePath() {
+    if (!settingsFileOverride().isEmpty()) {
+        return QFileInfo(settingsFileOverride()).absoluteFilePath();
+    }
     const QString program = executablePathOverride().isEmpty()
                                 ? QCoreApplication::applicationFilePath()
                                 : executablePathOverride();
@@ -172,13 +178,26 @@ QString settingsFilePath() {
         return QString();
     }
     const QFileInfo info(program);
+    const QString name = info.completeBaseName() + kExtension;
+    // The program keeps its settings beside itself, as the unit's software
+    // always did; installed where the user may not write, they go to the
+    // user's configuration folder under the same name.
+    if (QFileInfo(info.absolutePath()).isDir() &&
+        ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0) {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+            .filePath(name);
+    }
     // QDir adds the separator only where the folder does not end in one (the
     // root folder does).
-    return QDir(info.absolutePath()).filePath(info.completeBaseName() + kExtension);
+    return QDir(info.absolutePath()).filePath(name);
 }
 
 void setExecutablePath(const QString& path) {
     executablePathOverride() = path;
+}
+
+void setSettingsFile(const QString& path) {
+    settingsFileOverride() = path;
 }
 
 void SaveSettings(const SettingsWindows& windows) {

@@ -41,8 +41,13 @@ private:
 QString errorMessage(int number, const QString& description);
 
 /// The settings file: the executable's folder, its name without the
-/// extension, then ".in4".
+/// extension, then ".in4", unless the run names its own. When the program's
+/// folder is not writable, the same name in the user's configuration folder
+/// (~/.config/417/).
 QString settingsFilePath();
+/// The settings file this run reads and writes (the command line's
+/// --settings); an empty path goes back to the one beside the program.
+void setSettingsFile(const QString& path);
 /// The program file the settings file is named after. Tests point it into a
 /// temporary folder; an empty path goes back to the running executable.
 void setExecutablePath(const QString& path);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sound/BackgroundSpeech.h"
+#include "sound/SpeechEngine.h"
 #include "sound/Synthesizer.h"
 
 #include <QString>

@@ -5,11 +5,16 @@
 
 namespace speech {
 
-std::unique_ptr<SpeechEngine> createSystemEngine() {
+std::unique_ptr<SpeechEngine> createSystemEngine(VoiceDialog dialog) {
     if (auto jtalk = OpenJTalkEngine::create()) {
+        jtalk->setVoiceDialog(std::move(dialog));
         return jtalk;
     }
-    return EspeakEngine::create();
+    auto espeak = EspeakEngine::create();
+    if (espeak) {
+        espeak->setVoiceDialog(std::move(dialog));
+    }
+    return espeak;
 }
 
 } // namespace speech

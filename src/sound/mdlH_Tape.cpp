@@ -3,6 +3,7 @@
 #include "companion/Cp932.h"
 #include "sound/Decoders.h"
 #include "sound/Mixer.h"
+#include "sound/SpeechDialog.h"
 #include "sound/SystemSpeech.h"
 #include "sound/mdlSndAPI.h"
 
@@ -111,7 +112,8 @@ void Tape::TapeInit(QGroupBox* grpH_Tape) {
     m_frame = grpH_Tape;
     m_engine.reset();
     if (osName() != kNoSpeechOs) {
-        m_engine = m_factory ? m_factory() : speech::createSystemEngine();
+        m_engine =
+            m_factory ? m_factory() : speech::createSystemEngine(&speech::SpeechDialog::edit);
     }
     m_speechAvailable = m_engine ? -1 : 0;
     if (grpH_Tape != nullptr) {

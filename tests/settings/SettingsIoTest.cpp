@@ -19,14 +19,7 @@ namespace {
 namespace err = platform::err;
 
 SettingsIo::Format format() {
-    return {SettingsFile::kMaxFileSize, [](const QByteArray& bytes) {
-                try {
-                    SettingsFile::decode(bytes);
-                    return true;
-                } catch (const platform::RunError&) {
-                    return false;
-                }
-            }};
+    return SettingsFile::fileFormat();
 }
 
 /// The error number the call throws, 0 when it returns.

@@ -1,9 +1,10 @@
 #include "sound/MediaControl.h"
 #include "sound/Decoders.h"
 #include "sound/Mixer.h"
-#include "sound/SoundFiles.h"
 #include "sound/mdlSndAPI.h"
+#include "support/SoundFiles.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "sound/Readings.h"
-#include "sound/BackgroundSpeech.h"
 #include "sound/FakeSynth.h"
-#include "sound/SoundFiles.h"
+#include "sound/SpeechEngine.h"
 #include "sound/SpeechEspeak.h"
 #include "sound/SpeechOpenJTalk.h"
 #include "sound/TapeList.h"
 #include "sound/mdlH_Tape.h"
+#include "support/SoundFiles.h"
 
 #include <QDir>
 #include <QFile>

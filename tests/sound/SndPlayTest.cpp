@@ -1,9 +1,10 @@
 #include "platform/Clock.h"
 #include "sound/Decoders.h"
 #include "sound/MediaControl.h"
-#include "sound/SoundFiles.h"
+#include "sound/MidiFiles.h"
 #include "sound/mdlSndAPI.h"
 #include "support/Fixtures.h"
+#include "support/SoundFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>

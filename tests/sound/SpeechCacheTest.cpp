@@ -1,7 +1,7 @@
-#include "sound/BackgroundSpeech.h"
 #include "sound/FakeSynth.h"
-#include "sound/SoundFiles.h"
 #include "sound/SpeechDialog.h"
+#include "sound/SpeechEngine.h"
+#include "support/SoundFiles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -196,6 +196,7 @@ TEST_F(Cache, TryOutInTheDialogSpeaksTheSampleWithTheSettingsAsTheyStand) {
                {QStringLiteral("mei_normal"), QStringLiteral("mei（標準）")},
                {QStringLiteral("mei_sad"), QStringLiteral("mei（悲しみ）")}});
     engine = std::make_unique<speech::BackgroundEngine>(synth);
+    engine->setVoiceDialog(&speech::SpeechDialog::edit);
     engine->prepare({kA});
     ASSERT_TRUE(waitIdle(*engine));
     QWidget owner;

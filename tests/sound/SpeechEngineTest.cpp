@@ -1,8 +1,9 @@
 #include "sound/FakeSynth.h"
-#include "sound/SoundFiles.h"
 #include "sound/SpeechDialog.h"
 #include "sound/SpeechEspeak.h"
 #include "sound/SpeechOpenJTalk.h"
+#include "sound/SystemSpeech.h"
+#include "support/SoundFiles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -186,6 +187,85 @@ TEST(SpeechDialog, EditsTheSettingsOnOkOnly) {
         EXPECT_EQ(title, QStringLiteral("音声の調節"));
         EXPECT_EQ(parent, &owner);
     }
+}
+
+namespace {
+
+/// A playing engine that never speaks: what is left to test is the part it
+/// shares with the real engines.
+class SilentEngine final : public speech::PlayingEngine {
+public:
+    bool Speak(const QString&) override { return false; }
+};
+
+} // namespace
+
+// The engine shows the dialog it was handed, with the caller's owner and
+// title, and takes its answer only on OK (clamped as every setting is); with
+// no dialog the call fails.
+TEST(SpeechAdjust, ShowsTheHandedDialogAndKeepsItsAnswer) {
+    QWidget owner;
+    struct Case {
+        const char* name;
+        bool hasDialog;
+        bool ok;
+        bool result;
+        speech::VoiceSettings expected;
+    };
+    const speech::VoiceSettings start{120, 3, 80, {}};
+    const Case cases[] = {
+        {"ok", true, true, true, {200, -12, 0, {}}},
+        {"cancel", true, false, true, start},
+        {"no dialog", false, false, false, start},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SilentEngine engine;
+        engine.setSettings(start);
+        int shown = 0;
+        QWidget* shownOwner = nullptr;
+        QString shownTitle;
+        if (c.hasDialog) {
+            engine.setVoiceDialog([&](QWidget* o, const QString& title, speech::VoiceSettings& s,
+                                      std::vector<speech::VoiceChoice> voices,
+                                      std::function<void(const speech::VoiceSettings&)> tryOut) {
+                ++shown;
+                shownOwner = o;
+                shownTitle = title;
+                EXPECT_EQ(s, start);
+                EXPECT_TRUE(voices.empty()); // an engine without voices of its own
+                EXPECT_FALSE(tryOut);
+                s = {999, -99, -5, {}};
+                return c.ok;
+            });
+        }
+        EXPECT_EQ(engine.AdjustDialog(&owner, QStringLiteral("音声の調節")), c.result);
+        EXPECT_EQ(engine.settings(), c.expected);
+        EXPECT_EQ(shown, c.hasDialog ? 1 : 0);
+        if (c.hasDialog) {
+            EXPECT_EQ(shownOwner, &owner);
+            EXPECT_EQ(shownTitle, QStringLiteral("音声の調節"));
+        }
+    }
+}
+
+// The machine's engine gets the dialog that the announcements hand over.
+TEST(SpeechAdjust, SystemEngineUsesTheHandedDialog) {
+    int shown = 0;
+    bool offersTryOut = false;
+    auto engine = speech::createSystemEngine(
+        [&](QWidget*, const QString&, speech::VoiceSettings&, std::vector<speech::VoiceChoice>,
+            std::function<void(const speech::VoiceSettings&)> tryOut) {
+            ++shown;
+            offersTryOut = static_cast<bool>(tryOut);
+            return false;
+        });
+    if (!engine) {
+        GTEST_SKIP() << "no speech engine on this machine";
+    }
+    EXPECT_TRUE(engine->AdjustDialog(nullptr, QStringLiteral("音声の調節")));
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(offersTryOut);
 }
 
 TEST(SpeechDialog, StandardButtonAndRangesKeepValuesUsable) {

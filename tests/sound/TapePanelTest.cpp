@@ -6,11 +6,11 @@
 #include "farerun/frmCtl.h"
 #include "settings/OptionControls.h"
 #include "settings/frmOption.h"
-#include "sound/SoundFiles.h"
 #include "sound/TapeRecorder.h"
 #include "support/Fixtures.h"
 #include "support/LoadedSystem.h"
 #include "support/ScriptedCompanion.h"
+#include "support/SoundFiles.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

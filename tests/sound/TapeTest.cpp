@@ -3,10 +3,10 @@
 #include "settings/frmOption.h"
 #include "sound/ApiLib.h"
 #include "sound/MediaControl.h"
-#include "sound/SoundFiles.h"
 #include "sound/TapeRecorder.h"
 #include "sound/mdlH_Tape.h"
 #include "sound/mdlSndAPI.h"
+#include "support/SoundFiles.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

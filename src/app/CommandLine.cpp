@@ -1,0 +1,108 @@
+#include "app/CommandLine.h"
+
+#include "farerun/FareRun.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+namespace CommandLine {
+
+namespace {
+
+bool isDigits(const QString& text, int maxDigits) {
+    if (text.isEmpty() || text.size() > maxDigits) {
+        return false;
+    }
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Parsed mistake(const QCommandLineParser& parser, const QString& what) {
+    Parsed p;
+    p.run = false;
+    p.exitCode = 2;
+    p.toStandardError = true;
+    p.text = what + QLatin1Char('\n') + parser.helpText();
+    return p;
+}
+
+} // namespace
+
+Parsed parse(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("運賃表示器（型番417）のシミュレーター。オプションがなければ、"
+                       "設定ファイルのとおりに起動します。"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("この説明を表示して終了します。"));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("バージョンを表示して終了します。"));
+    const QCommandLineOption data(QStringLiteral("data"),
+                                  QStringLiteral("この実行で使う運賃データのフォルダ。"),
+                                  QStringLiteral("DIR"));
+    const QCommandLineOption route(
+        QStringLiteral("route"),
+        QStringLiteral("起動後にテンキーと同じように設定する系統（5桁まで）。"),
+        QStringLiteral("N"));
+    const QCommandLineOption section(
+        QStringLiteral("section"),
+        QStringLiteral("--route と一緒に設定する区間（3桁まで、既定は1）。"), QStringLiteral("S"));
+    const QCommandLineOption settings(QStringLiteral("settings"),
+                                      QStringLiteral("この実行で読み書きする設定ファイル。"),
+                                      QStringLiteral("FILE"));
+    const QCommandLineOption capture(
+        QStringLiteral("capture"),
+        QStringLiteral("起動と最初の行の表示のあと、表示盤をPNG画像で保存して終了します。"),
+        QStringLiteral("FILE"));
+    parser.addOptions({help, version, data, route, section, settings, capture});
+
+    if (!parser.parse(arguments)) {
+        return mistake(parser, parser.errorText());
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return mistake(parser, QStringLiteral("余分な引数があります: ") +
+                                   parser.positionalArguments().join(QLatin1Char(' ')));
+    }
+    Parsed p;
+    if (parser.isSet(help)) {
+        p.run = false;
+        p.text = parser.helpText();
+        return p;
+    }
+    if (parser.isSet(version)) {
+        p.run = false;
+        p.text = QStringLiteral("417 ") + QLatin1String(kVersion) + QLatin1Char('\n');
+        return p;
+    }
+    Request& r = p.request;
+    r.dataFolder = parser.value(data);
+    r.route = parser.value(route);
+    r.section = parser.value(section);
+    r.settingsFile = parser.value(settings);
+    r.captureFile = parser.value(capture);
+    if (parser.isSet(data) && !QFileInfo(r.dataFolder).isDir()) {
+        return mistake(parser, QStringLiteral("--data のフォルダがありません: ") + r.dataFolder);
+    }
+    if (parser.isSet(route) && !isDigits(r.route, FareRun::kRouteDigits)) {
+        return mistake(parser, QStringLiteral("--route は5桁までの数字です: ") + r.route);
+    }
+    if (parser.isSet(section) && !parser.isSet(route)) {
+        return mistake(parser, QStringLiteral("--section は --route と一緒に指定します。"));
+    }
+    if (parser.isSet(section) && !isDigits(r.section, FareRun::kSectionDigits)) {
+        return mistake(parser, QStringLiteral("--section は3桁までの数字です: ") + r.section);
+    }
+    if (parser.isSet(settings) && r.settingsFile.isEmpty()) {
+        return mistake(parser, QStringLiteral("--settings にファイル名がありません。"));
+    }
+    if (parser.isSet(capture) && r.captureFile.isEmpty()) {
+        return mistake(parser, QStringLiteral("--capture にファイル名がありません。"));
+    }
+    return p;
+}
+
+} // namespace CommandLine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// The program's command line: what a run is asked to do beyond the unit's
+/// own start.
+namespace CommandLine {
+
+/// What the options ask of this run; empty texts ask nothing.
+struct Request {
+    QString dataFolder;   ///< --data: the fare folder for this run only
+    QString route;        ///< --route: digits as the keypad takes them
+    QString section;      ///< --section: with --route only
+    QString settingsFile; ///< --settings: the settings file of this run
+    QString captureFile;  ///< --capture: a PNG of the display, then the end
+};
+
+/// The command line read: a run with its request, or an end right away with
+/// the text to print and the exit code (0 for --help and --version, 2 for a
+/// mistake, whose text then goes to standard error with the usage).
+struct Parsed {
+    bool run = true;
+    Request request;
+    int exitCode = 0;
+    QString text;
+    bool toStandardError = false;
+};
+
+/// Reads arguments (the program's name first, as QCoreApplication gives them).
+Parsed parse(const QStringList& arguments);
+
+/// The program's version, as --version and the version window give it.
+inline constexpr char kVersion[] = "4.0.0";
+
+} // namespace CommandLine

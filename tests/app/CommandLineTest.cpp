@@ -1,0 +1,67 @@
+#include "app/CommandLine.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using CommandLine::parse;
+
+QStringList args(std::initializer_list<const char*> list) {
+    QStringList a{QStringLiteral("417")};
+    for (const char* s : list) {
+        a << QString::fromUtf8(s);
+    }
+    return a;
+}
+
+TEST(CommandLine, ARunTakesWhatTheOptionsAsk) {
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const CommandLine::Parsed p =
+        parse(args({"--data", qPrintable(folder), "--route", "00012", "--section", "3",
+                    "--settings", "/tmp/x.in4", "--capture", "shot.png"}));
+    ASSERT_TRUE(p.run);
+    EXPECT_EQ(p.request.dataFolder, folder);
+    EXPECT_EQ(p.request.route, QStringLiteral("00012"));
+    EXPECT_EQ(p.request.section, QStringLiteral("3"));
+    EXPECT_EQ(p.request.settingsFile, QStringLiteral("/tmp/x.in4"));
+    EXPECT_EQ(p.request.captureFile, QStringLiteral("shot.png"));
+    const CommandLine::Parsed none = parse(args({}));
+    EXPECT_TRUE(none.run);
+    EXPECT_TRUE(none.request.route.isEmpty());
+}
+
+TEST(CommandLine, HelpVersionAndMistakesEndAtOnce) {
+    const struct {
+        std::initializer_list<const char*> given;
+        int exitCode;
+        bool toStandardError;
+        const char* saying;
+    } cases[] = {
+        {{"--help"}, 0, false, "--route"},
+        {{"--version"}, 0, false, "417 4.0.0"},
+        {{"--frobnicate"}, 2, true, "frobnicate"},
+        {{"extra"}, 2, true, "extra"},
+        {{"--route", "123456"}, 2, true, "--route"},
+        {{"--route", "12a"}, 2, true, "12a"},
+        {{"--section", "2"}, 2, true, "--section"},
+        {{"--route", "12", "--section", "1234"}, 2, true, "1234"},
+        {{"--data", "/no/such/folder"}, 2, true, "/no/such/folder"},
+        {{"--route"}, 2, true, "route"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine::Parsed p = parse(args(c.given));
+        SCOPED_TRACE(c.saying);
+        EXPECT_FALSE(p.run);
+        EXPECT_EQ(p.exitCode, c.exitCode);
+        EXPECT_EQ(p.toStandardError, c.toStandardError);
+        EXPECT_TRUE(p.text.contains(QString::fromUtf8(c.saying))) << p.text.toStdString();
+        if (c.exitCode == 2) {
+            // A mistake shows the usage too.
+            EXPECT_TRUE(p.text.contains(QStringLiteral("--capture")));
+        }
+    }
+}
+
+} // namespace
