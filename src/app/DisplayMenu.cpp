@@ -1,10 +1,11 @@
 #include "app/DisplayMenu.h"
 
 #include "app/RouteListDialog.h"
-#include "app/Windows.h"
 #include "companion/Companion.h"
+#include "display/Form1.h"
 #include "farerun/frmCtl.h"
 #include "platform/MsgBox.h"
+#include "settings/Options.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -24,8 +25,9 @@ QAction* addAction(QMenu* menu, const char* name, const QString& text) {
 
 } // namespace
 
-DisplayMenu::DisplayMenu(Windows& windows) : QObject(&windows.display), m_windows(windows) {
-    menu = new QMenu(&windows.display);
+DisplayMenu::DisplayMenu(Form1& display, frmCtl& panel, Options& options)
+    : QObject(&display), m_display(display), m_panel(panel), m_options(options) {
+    menu = new QMenu(&display);
     menu->setObjectName(QStringLiteral("DisplayMenu"));
     routeList = addAction(menu, "MnuRouteList", QStringLiteral("系統一覧(&R)..."));
     menu->addSeparator();
@@ -37,7 +39,7 @@ DisplayMenu::DisplayMenu(Windows& windows) : QObject(&windows.display), m_window
 
     connect(routeList, &QAction::triggered, this, [this] { openRouteList(); });
     connect(saveImage, &QAction::triggered, this, [this] {
-        const QString path = askSavePath(&m_windows.display);
+        const QString path = askSavePath(&m_display);
         if (!path.isEmpty()) {
             saveImageTo(path);
         }
@@ -46,13 +48,12 @@ DisplayMenu::DisplayMenu(Windows& windows) : QObject(&windows.display), m_window
             [this] { QGuiApplication::clipboard()->setImage(capture()); });
     connect(guide, &QAction::triggered, this, [this] { openGuide(); });
     // F1 opens the guide from either window.
-    for (QWidget* window :
-         {static_cast<QWidget*>(&windows.display), static_cast<QWidget*>(&windows.panel)}) {
+    for (QWidget* window : {static_cast<QWidget*>(&display), static_cast<QWidget*>(&panel)}) {
         auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), window);
         f1->setContext(Qt::WindowShortcut);
         connect(f1, &QShortcut::activated, this, [this] { openGuide(); });
     }
-    windows.display.contextMenu = [this](const QPoint& at) { menu->popup(at); };
+    display.contextMenu = [this](const QPoint& at) { menu->popup(at); };
 
     askSavePath = [](QWidget* owner) {
         return QFileDialog::getSaveFileName(owner, QStringLiteral("画像として保存"),
@@ -66,7 +67,7 @@ DisplayMenu::DisplayMenu(Windows& windows) : QObject(&windows.display), m_window
 DisplayMenu::~DisplayMenu() = default;
 
 QImage DisplayMenu::capture() const {
-    return m_windows.display.grab().toImage();
+    return m_display.grab().toImage();
 }
 
 bool DisplayMenu::saveImageTo(const QString& path) {
@@ -79,14 +80,14 @@ bool DisplayMenu::saveImageTo(const QString& path) {
 }
 
 void DisplayMenu::openRouteList() {
-    RouteListDialog dialog(m_windows.options.folderInfo().fareFolder, &m_windows.display);
+    RouteListDialog dialog(m_options.folderInfo().fareFolder, &m_display);
     if (dialog.exec() == QDialog::Accepted && !dialog.chosenRoute().isEmpty()) {
-        m_windows.panel.SetRouteFromKeypad(dialog.chosenRoute(), QStringLiteral("1"));
+        m_panel.SetRouteFromKeypad(dialog.chosenRoute(), QStringLiteral("1"));
     }
 }
 
 void DisplayMenu::openGuide() {
-    companion().Call_dlg110(&m_windows.display, 1, guideText());
+    companion().Call_dlg110(&m_display, 1, guideText());
 }
 
 QString DisplayMenu::guideText() {

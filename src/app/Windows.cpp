@@ -6,8 +6,8 @@
 #include "farerun/frmCtl.h"
 
 Windows::Windows()
-    : panel(*new frmCtl(display, options, &display)), menu(*new DisplayMenu(*this)),
-      keys(*new KeyMap(*this)) {
+    : panel(*new frmCtl(display, options, &display)),
+      menu(*new DisplayMenu(display, panel, options)), keys(*new KeyMap(display, panel)) {
     options.setDisplay(&display);
     options.setControlPanel(&panel);
     display.setControlPanel(&panel);
