@@ -7,6 +7,7 @@
 #include "platform/MsgBox.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -28,6 +29,26 @@ DisplayMenu::DisplayMenu(Windows& windows) : QObject(&windows.display), m_window
     menu = new QMenu(&windows.display);
     menu->setObjectName(QStringLiteral("DisplayMenu"));
     routeList = addAction(menu, "MnuRouteList", QStringLiteral("系統一覧(&R)..."));
+    menu->addSeparator();
+    scaleMenu = menu->addMenu(QStringLiteral("表示倍率(&Z)"));
+    scaleMenu->setObjectName(QStringLiteral("MnuScaleMenu"));
+    scaleMenu->menuAction()->setObjectName(QStringLiteral("MnuScale"));
+    auto* scaleGroup = new QActionGroup(scaleMenu);
+    static constexpr const char* kScaleNames[] = {"MnuScale1", "MnuScale2", "MnuScale3"};
+    for (int i = 0; i < static_cast<int>(scales.size()); ++i) {
+        QAction* a = addAction(scaleMenu, kScaleNames[i], QStringLiteral("%1倍(&%1)").arg(i + 1));
+        a->setCheckable(true);
+        scaleGroup->addAction(a);
+        scales[static_cast<size_t>(i)] = a;
+        connect(a, &QAction::triggered, this,
+                [this, i] { m_windows.display.setDisplayScale(i + 1); });
+    }
+    fullScreen = addAction(menu, "MnuFullScreen", QStringLiteral("全画面表示(&F)"));
+    fullScreen->setCheckable(true);
+    connect(fullScreen, &QAction::triggered, this,
+            [this](bool on) { m_windows.display.setFullScreen(on); });
+    connect(&windows.display, &Form1::displayModeChanged, this, [this] { showMode(); });
+    showMode();
     menu->addSeparator();
     saveImage = addAction(menu, "MnuSaveImage", QStringLiteral("画像として保存(&S)..."));
     copyImage = addAction(menu, "MnuCopyImage", QStringLiteral("コピー(&C)"));
@@ -65,8 +86,16 @@ DisplayMenu::DisplayMenu(Windows& windows) : QObject(&windows.display), m_window
 // with it.
 DisplayMenu::~DisplayMenu() = default;
 
+void DisplayMenu::showMode() {
+    const Form1& display = m_windows.display;
+    for (size_t i = 0; i < scales.size(); ++i) {
+        scales[i]->setChecked(display.displayScale() == static_cast<int>(i) + 1);
+    }
+    fullScreen->setChecked(display.fullScreen());
+}
+
 QImage DisplayMenu::capture() const {
-    return m_windows.display.grab().toImage();
+    return m_windows.display.grab(m_windows.display.unitRect()).toImage();
 }
 
 bool DisplayMenu::saveImageTo(const QString& path) {
@@ -100,6 +129,6 @@ QString DisplayMenu::guideText() {
         "4. 深夜料金：「深夜料金」にチェックすると運賃が倍額で表示されます。\r\n"
         "5. 放送：「音合使用可」の「送り」「戻し」で放送を進め、「■」で止め、"
         "「調整」で声の速さ・高さ・音量を変えます。\r\n\r\n"
-        "キー：F1 このガイド。表示器の上で右ボタンを押すと、系統一覧、画像の保存とコピーが"
-        "できます。");
+        "キー：F1 このガイド。表示器の上で右ボタンを押すと、系統一覧、表示倍率と全画面表示"
+        "（Escで戻ります）、画像の保存とコピーができます。");
 }
