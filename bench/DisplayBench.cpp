@@ -41,18 +41,19 @@ static void BM_Rewrite30UnchangedFareCells(benchmark::State& state) {
 BENCHMARK(BM_Rewrite30UnchangedFareCells)->Unit(benchmark::kMicrosecond);
 
 // Painting the whole display window (panel picture, thirty cells from their
-// bitmaps, labels and strip), as after it is uncovered.
+// bitmaps, labels and strip), as after it is uncovered, at 1x, 2x and 3x.
 static void BM_PaintDisplayWindow(benchmark::State& state) {
     Windows windows;
     windows.start();
     Form1& form = windows.display;
+    form.setDisplayScale(static_cast<int>(state.range(0)));
     QImage target(form.size(), QImage::Format_RGB32);
     for (auto _ : state) {
         form.render(&target);
         benchmark::DoNotOptimize(target.constBits());
     }
 }
-BENCHMARK(BM_PaintDisplayWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintDisplayWindow)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 
 // A start of the program 417, from the process's launch to the first paint
 // of its display window: the program ends right after that paint when
