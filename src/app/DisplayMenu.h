@@ -9,7 +9,9 @@
 class QAction;
 class QMenu;
 class QWidget;
-class Windows;
+class Form1;
+class Options;
+class frmCtl;
 
 /// What the right button offers on the display window, and the operating
 /// guide (also on F1 in either window): the route list, the scale and full
@@ -17,7 +19,7 @@ class Windows;
 class DisplayMenu final : public QObject {
     Q_OBJECT
 public:
-    explicit DisplayMenu(Windows& windows);
+    DisplayMenu(Form1& display, frmCtl& panel, Options& options);
     ~DisplayMenu() override;
 
     QMenu* menu = nullptr;
@@ -50,5 +52,7 @@ private:
     /// The checks follow the window, also when Escape ends full screen.
     void showMode();
 
-    Windows& m_windows;
+    Form1& m_display;
+    frmCtl& m_panel;
+    Options& m_options;
 };

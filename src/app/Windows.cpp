@@ -2,6 +2,7 @@
 
 #include "app/DisplayMenu.h"
 #include "app/DisplaySettings.h"
+#include "app/KeyMap.h"
 #include "display/mdl417_000.h"
 #include "farerun/frmCtl.h"
 
@@ -46,7 +47,9 @@ private:
 
 } // namespace
 
-Windows::Windows() : panel(*new frmCtl(display, options, &display)), menu(*new DisplayMenu(*this)) {
+Windows::Windows()
+    : panel(*new frmCtl(display, options, &display)),
+      menu(*new DisplayMenu(display, panel, options)), keys(*new KeyMap(display, panel)) {
     options.setDisplay(&display);
     options.setControlPanel(&panel);
     display.setControlPanel(&panel);

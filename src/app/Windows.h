@@ -5,6 +5,7 @@
 #include "settings/mdlIniIoEx.h"
 
 class DisplayMenu;
+class KeyMap;
 class frmCtl;
 
 /// The three windows of the run, built and wired in this one place: the
@@ -45,6 +46,7 @@ public:
     Form1 display;
     frmCtl& panel;
     DisplayMenu& menu; ///< the display window's right-button menu and the guide
+    KeyMap& keys;      ///< the keyboard of both windows
 
 private:
     bool m_started = false;
