@@ -59,7 +59,7 @@ int runRequest(Windows& windows, const CommandLine::Request& request) {
         return -1;
     }
     QCoreApplication::processEvents();
-    if (!windows.display.grab().save(request.captureFile, "PNG")) {
+    if (!windows.display.grab(windows.display.unitRect()).save(request.captureFile, "PNG")) {
         std::fprintf(stderr, "%s\n",
                      qPrintable(QStringLiteral("画像を保存できません: ") + request.captureFile));
         return 1;
