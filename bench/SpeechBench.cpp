@@ -1,11 +1,11 @@
 #include "settings/frmOption.h"
 #include "sound/Decoders.h"
 #include "sound/MediaControl.h"
-#include "sound/MidiFiles.h"
 #include "sound/Mixer.h"
 #include "sound/SpeechEngine.h"
 #include "sound/mdlH_Tape.h"
 #include "sound/mdlSndAPI.h"
+#include "support/MidiFiles.h"
 #include "support/SoundFiles.h"
 
 #include "FirstSample.h"
