@@ -1,12 +1,14 @@
 #include "app/DisplayMenu.h"
 
 #include "app/RouteListDialog.h"
-#include "app/Windows.h"
 #include "companion/Companion.h"
+#include "display/Form1.h"
 #include "farerun/frmCtl.h"
 #include "platform/MsgBox.h"
+#include "settings/Options.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -24,10 +26,30 @@ QAction* addAction(QMenu* menu, const char* name, const QString& text) {
 
 } // namespace
 
-DisplayMenu::DisplayMenu(Windows& windows) : QObject(&windows.display), m_windows(windows) {
-    menu = new QMenu(&windows.display);
+DisplayMenu::DisplayMenu(Form1& display, frmCtl& panel, Options& options)
+    : QObject(&display), m_display(display), m_panel(panel), m_options(options) {
+    menu = new QMenu(&display);
     menu->setObjectName(QStringLiteral("DisplayMenu"));
     routeList = addAction(menu, "MnuRouteList", QStringLiteral("系統一覧(&R)..."));
+    menu->addSeparator();
+    scaleMenu = menu->addMenu(QStringLiteral("表示倍率(&Z)"));
+    scaleMenu->setObjectName(QStringLiteral("MnuScaleMenu"));
+    scaleMenu->menuAction()->setObjectName(QStringLiteral("MnuScale"));
+    auto* scaleGroup = new QActionGroup(scaleMenu);
+    static constexpr const char* kScaleNames[] = {"MnuScale1", "MnuScale2", "MnuScale3"};
+    for (int i = 0; i < static_cast<int>(scales.size()); ++i) {
+        QAction* a = addAction(scaleMenu, kScaleNames[i], QStringLiteral("%1倍(&%1)").arg(i + 1));
+        a->setCheckable(true);
+        scaleGroup->addAction(a);
+        scales[static_cast<size_t>(i)] = a;
+        connect(a, &QAction::triggered, this, [this, i] { m_display.setDisplayScale(i + 1); });
+    }
+    fullScreen = addAction(menu, "MnuFullScreen", QStringLiteral("全画面表示(&F)"));
+    fullScreen->setCheckable(true);
+    connect(fullScreen, &QAction::triggered, this,
+            [this](bool on) { m_display.setFullScreen(on); });
+    connect(&display, &Form1::displayModeChanged, this, [this] { showMode(); });
+    showMode();
     menu->addSeparator();
     saveImage = addAction(menu, "MnuSaveImage", QStringLiteral("画像として保存(&S)..."));
     copyImage = addAction(menu, "MnuCopyImage", QStringLiteral("コピー(&C)"));
@@ -37,7 +59,7 @@ DisplayMenu::DisplayMenu(Windows& windows) : QObject(&windows.display), m_window
 
     connect(routeList, &QAction::triggered, this, [this] { openRouteList(); });
     connect(saveImage, &QAction::triggered, this, [this] {
-        const QString path = askSavePath(&m_windows.display);
+        const QString path = askSavePath(&m_display);
         if (!path.isEmpty()) {
             saveImageTo(path);
         }
@@ -46,13 +68,12 @@ DisplayMenu::DisplayMenu(Windows& windows) : QObject(&windows.display), m_window
             [this] { QGuiApplication::clipboard()->setImage(capture()); });
     connect(guide, &QAction::triggered, this, [this] { openGuide(); });
     // F1 opens the guide from either window.
-    for (QWidget* window :
-         {static_cast<QWidget*>(&windows.display), static_cast<QWidget*>(&windows.panel)}) {
+    for (QWidget* window : {static_cast<QWidget*>(&display), static_cast<QWidget*>(&panel)}) {
         auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), window);
         f1->setContext(Qt::WindowShortcut);
         connect(f1, &QShortcut::activated, this, [this] { openGuide(); });
     }
-    windows.display.contextMenu = [this](const QPoint& at) { menu->popup(at); };
+    display.contextMenu = [this](const QPoint& at) { menu->popup(at); };
 
     askSavePath = [](QWidget* owner) {
         return QFileDialog::getSaveFileName(owner, QStringLiteral("画像として保存"),
@@ -65,8 +86,15 @@ DisplayMenu::DisplayMenu(Windows& windows) : QObject(&windows.display), m_window
 // with it.
 DisplayMenu::~DisplayMenu() = default;
 
+void DisplayMenu::showMode() {
+    for (size_t i = 0; i < scales.size(); ++i) {
+        scales[i]->setChecked(m_display.displayScale() == static_cast<int>(i) + 1);
+    }
+    fullScreen->setChecked(m_display.fullScreen());
+}
+
 QImage DisplayMenu::capture() const {
-    return m_windows.display.grab().toImage();
+    return m_display.grab(m_display.unitRect()).toImage();
 }
 
 bool DisplayMenu::saveImageTo(const QString& path) {
@@ -79,14 +107,14 @@ bool DisplayMenu::saveImageTo(const QString& path) {
 }
 
 void DisplayMenu::openRouteList() {
-    RouteListDialog dialog(m_windows.options.folderInfo().fareFolder, &m_windows.display);
+    RouteListDialog dialog(m_options.folderInfo().fareFolder, &m_display);
     if (dialog.exec() == QDialog::Accepted && !dialog.chosenRoute().isEmpty()) {
-        m_windows.panel.SetRouteFromKeypad(dialog.chosenRoute(), QStringLiteral("1"));
+        m_panel.SetRouteFromKeypad(dialog.chosenRoute(), QStringLiteral("1"));
     }
 }
 
 void DisplayMenu::openGuide() {
-    companion().Call_dlg110(&m_windows.display, 1, guideText());
+    companion().Call_dlg110(&m_display, 1, guideText());
 }
 
 QString DisplayMenu::guideText() {
@@ -104,5 +132,6 @@ QString DisplayMenu::guideText() {
         "C 表示消去、N 深夜料金、A 放送送り、Shift+A 放送戻し、S 放送停止、"
         "F5 F6 F7 バックライト OFF ON1 ON2、F1 このガイド。"
         "ボタンが使えないときはキーも働きません。\r\n"
-        "表示器の上で右ボタンを押すと、系統一覧、画像の保存とコピーができます。");
+        "表示器の上で右ボタンを押すと、系統一覧、表示倍率と全画面表示（Escで戻ります）、"
+        "画像の保存とコピーができます。");
 }

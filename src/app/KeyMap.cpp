@@ -1,10 +1,10 @@
 #include "app/KeyMap.h"
 
-#include "app/Windows.h"
 #include "farerun/frmCtl.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +20,7 @@ namespace {
 bool ownsKeys(const QWidget* w) {
     return qobject_cast<const QLineEdit*>(w) != nullptr ||
            qobject_cast<const QAbstractItemView*>(w) != nullptr ||
+           qobject_cast<const QAbstractSlider*>(w) != nullptr ||
            qobject_cast<const QComboBox*>(w) != nullptr ||
            qobject_cast<const QAbstractSpinBox*>(w) != nullptr ||
            qobject_cast<const QPlainTextEdit*>(w) != nullptr ||
@@ -32,8 +33,9 @@ QKeySequence key(QKeyCombination k) {
 
 } // namespace
 
-KeyMap::KeyMap(Windows& windows) : QObject(&windows.display), m_windows(windows) {
-    frmCtl& p = windows.panel;
+KeyMap::KeyMap(QWidget& display, frmCtl& panel)
+    : QObject(&display), m_display(display), m_panel(panel) {
+    frmCtl& p = panel;
     m_bindings = {
         {{key(Qt::Key_Right), key(Qt::Key_Space), key(Qt::Key_PageDown)}, p.Command2[1]},
         {{key(Qt::Key_Left), key(Qt::Key_PageUp)}, p.Command2[0]},
@@ -68,8 +70,7 @@ bool KeyMap::eventFilter(QObject* watched, QEvent* event) {
     // A key goes to the focus widget of the active window first; a bound
     // key is taken there, at its first delivery.
     const auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr ||
-        (widget->window() != &m_windows.display && widget->window() != &m_windows.panel)) {
+    if (widget == nullptr || (widget->window() != &m_display && widget->window() != &m_panel)) {
         return false;
     }
     // Only the focus within the window the key went to counts.

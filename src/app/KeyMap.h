@@ -6,7 +6,8 @@
 #include <vector>
 
 class QAbstractButton;
-class Windows;
+class QWidget;
+class frmCtl;
 
 /// The keyboard of the run, in either window: a key does what a click on its
 /// button would do, no more — nothing while the button is disabled or hidden,
@@ -21,7 +22,7 @@ class Windows;
 class KeyMap final : public QObject {
     Q_OBJECT
 public:
-    explicit KeyMap(Windows& windows);
+    KeyMap(QWidget& display, frmCtl& panel);
 
     struct Binding {
         std::vector<QKeySequence> keys;
@@ -36,6 +37,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Windows& m_windows;
+    QWidget& m_display;
+    QWidget& m_panel;
     std::vector<Binding> m_bindings;
 };

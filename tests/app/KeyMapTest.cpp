@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -78,17 +79,25 @@ TEST_F(Keys, StepAndClearFromEitherWindow) {
     EXPECT_EQ(panel.run.CurrentIndex, 1);
 }
 
-// While a list has the focus the key is the list's.
-TEST_F(Keys, AListWithTheFocusKeepsItsKeys) {
+// While a list or a scroll bar has the focus the key is its own.
+TEST_F(Keys, AListOrAScrollBarWithTheFocusKeepsItsKeys) {
     panel.SetRouteFromKeypad(QStringLiteral("3"), QString());
     panel.show();
     panel.activateWindow();
-    QListWidget* list = panel.List2[4];
-    list->setFocus();
-    if (QApplication::focusWidget() != list) {
-        GTEST_SKIP() << "no focus on this platform";
+    panel.HScroll1[0]->setValue(1000);
+    for (QWidget* w :
+         {static_cast<QWidget*>(panel.List2[4]), static_cast<QWidget*>(panel.HScroll1[0])}) {
+        w->setFocus();
+        if (QApplication::focusWidget() != w) {
+            GTEST_SKIP() << "no focus on this platform";
+        }
+        press(w, Qt::Key_Right);
+        EXPECT_EQ(panel.run.CurrentIndex, 0) << w->objectName().toStdString();
     }
-    press(list, Qt::Key_Right);
+    // The scroll bar took the key: one step to the right, one value lower.
+    EXPECT_EQ(panel.HScroll1[0]->value(), 999);
+    press(panel.HScroll1[0], Qt::Key_Left);
+    EXPECT_EQ(panel.HScroll1[0]->value(), 1000);
     EXPECT_EQ(panel.run.CurrentIndex, 0);
 }
 
