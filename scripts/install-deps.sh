@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake pkg-config clang-format
+  # GTFS feeds (zip files)
+  libzip-dev
   # windows, dialogs, fonts
   qt6-base-dev qt6-qpa-plugins libgl-dev
   # Qt's own texts of its standard dialogs, in Japanese
