@@ -272,6 +272,11 @@ bool CsvFile::readRecord(std::vector<QByteArray>& raw) {
         }
         return static_cast<unsigned char>(buffer_[pos_]);
     };
+    const auto tooLong = [this]() {
+        return fail(recordLine_,
+                    QStringLiteral("a record longer than %1 bytes, the most this tool reads of one")
+                        .arg(limits_.maxRecordBytes));
+    };
     for (;;) {
         const int next = peek();
         if (!ok()) {
@@ -288,12 +293,38 @@ bool CsvFile::readRecord(std::vector<QByteArray>& raw) {
             raw.push_back(field);
             return true;
         }
+        if (!inQuotes) {
+            // The bytes up to the next one that means something, at once:
+            // most records have no quotes at all.
+            const char* from = buffer_.constData() + pos_;
+            const char* end = buffer_.constData() + buffer_.size();
+            const char* to = from;
+            while (to < end && *to != ',' && *to != '\n' && *to != '\r' && *to != '"') {
+                ++to;
+            }
+            const qsizetype run = to - from;
+            if (run > 0) {
+                bytes += run;
+                if (bytes > limits_.maxRecordBytes) {
+                    return tooLong();
+                }
+                if (wasQuoted) {
+                    if (!std::all_of(from, to, isBlank)) {
+                        return fail(recordLine_,
+                                    QStringLiteral("text after the closing quote of field %1")
+                                        .arg(raw.size() + 1));
+                    }
+                } else {
+                    field.append(from, run);
+                }
+                pos_ += run;
+                continue;
+            }
+        }
         const char c = static_cast<char>(next);
         ++pos_;
         if (++bytes > limits_.maxRecordBytes) {
-            return fail(recordLine_, QStringLiteral("a record longer than %1 bytes, the most this "
-                                                    "tool reads of one")
-                                         .arg(limits_.maxRecordBytes));
+            return tooLong();
         }
         if (inQuotes) {
             if (c == '"') {
@@ -327,21 +358,34 @@ bool CsvFile::readRecord(std::vector<QByteArray>& raw) {
             ++line_;
             raw.push_back(field);
             return true;
-        } else if (c == '"' && !wasQuoted && field.trimmed().isEmpty()) {
+        } else if (wasQuoted) {
+            return fail(
+                recordLine_,
+                QStringLiteral("text after the closing quote of field %1").arg(raw.size() + 1));
+        } else if (field.trimmed().isEmpty()) {
             inQuotes = true;
             wasQuoted = true;
             field.clear();
-        } else if (wasQuoted) {
-            if (!isBlank(c)) {
-                return fail(
-                    recordLine_,
-                    QStringLiteral("text after the closing quote of field %1").arg(raw.size() + 1));
-            }
         } else {
             field += c; // a quote inside an unquoted field stands for itself
         }
     }
 }
+
+namespace {
+
+/// The text of a field; bad is set when it is no UTF-8.
+QString fieldText(const QByteArray& bytes, bool* bad) {
+    if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; })) {
+        return QString::fromLatin1(bytes).trimmed();
+    }
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString text = utf8.decode(bytes);
+    *bad = *bad || utf8.hasError();
+    return text.trimmed();
+}
+
+} // namespace
 
 bool CsvFile::next(std::vector<QString>& fields) {
     std::vector<QByteArray> raw;
@@ -355,11 +399,11 @@ bool CsvFile::next(std::vector<QString>& fields) {
         break;
     }
     fields.assign(static_cast<std::size_t>(header_.size()), QString());
-    QStringDecoder utf8(QStringConverter::Utf8);
+    bool bad = false;
     for (std::size_t i = 0; i < raw.size() && i < fields.size(); ++i) {
-        fields[i] = QString(utf8.decode(raw[i])).trimmed();
+        fields[i] = fieldText(raw[i], &bad);
     }
-    if (utf8.hasError()) {
+    if (bad) {
         return fail(recordLine_, QStringLiteral("not UTF-8 text"));
     }
     return true;

@@ -59,12 +59,14 @@ struct TripRec {
     QString pattern;
 };
 
+/// One stop time, small: a listing keeps every one of the feed.
 struct TimeRec {
     int trip = 0;
     int sequence = 0;
     int stop = 0;
-    double dist = std::numeric_limits<double>::quiet_NaN();
     int line = 0;
+    float dist =
+        std::numeric_limits<float>::quiet_NaN(); ///< metres; a float keeps 0.1 m to 1000 km
 };
 
 /// The feed's tables, as far as a listing or an import needs them.
@@ -242,7 +244,7 @@ public:
             }
             const QString d = at(r, dist);
             if (!d.isEmpty()) {
-                t.dist = d.toDouble(&ok);
+                t.dist = d.toFloat(&ok);
                 if (!ok || !std::isfinite(t.dist) || t.dist < 0) {
                     throw FeedError{f->faultHere(
                         QStringLiteral("shape_dist_traveled \"%1\" is no distance").arg(d))};
