@@ -88,6 +88,30 @@ struct Feed::Zip {
 
 Feed::~Feed() = default;
 
+bool Feed::add(const QString& name, qint64 size) {
+    if (names_.size() >= limits_.maxFiles) {
+        return false;
+    }
+    byName_.insert(name.toLower(), names_.size());
+    names_ << name;
+    sizes_.push_back(size);
+    return true;
+}
+
+qsizetype Feed::find(const QString& name) const {
+    return byName_.value(name.toLower(), -1);
+}
+
+namespace {
+
+Fault tooManyFiles(const Limits& limits) {
+    return {QString(), 0,
+            QStringLiteral("more than %1 files, the most this tool reads of a feed")
+                .arg(limits.maxFiles)};
+}
+
+} // namespace
+
 std::unique_ptr<Feed> Feed::open(const QString& path, const Limits& limits, Fault* fault) {
     std::unique_ptr<Feed> feed(new Feed);
     feed->limits_ = limits;
@@ -96,8 +120,10 @@ std::unique_ptr<Feed> Feed::open(const QString& path, const Limits& limits, Faul
         feed->folder_ = path;
         const QFileInfoList files = QDir(path).entryInfoList(QDir::Files);
         for (const QFileInfo& f : files) {
-            feed->names_ << f.fileName();
-            feed->sizes_.push_back(f.size());
+            if (!feed->add(f.fileName(), f.size())) {
+                *fault = tooManyFiles(limits);
+                return nullptr;
+            }
         }
         return feed;
     }
@@ -130,7 +156,7 @@ std::unique_ptr<Feed> Feed::open(const QString& path, const Limits& limits, Faul
         // top level wins when a name is at both.
         const QString name = full.section(QLatin1Char('/'), -1);
         const bool top = !full.contains(QLatin1Char('/'));
-        const qsizetype known = feed->names_.indexOf(name);
+        const qsizetype known = feed->find(name);
         const qint64 size = (st.valid & ZIP_STAT_SIZE) != 0 && st.size <= INT64_MAX
                                 ? static_cast<qint64>(st.size)
                                 : INT64_MAX;
@@ -141,28 +167,21 @@ std::unique_ptr<Feed> Feed::open(const QString& path, const Limits& limits, Faul
             }
             continue;
         }
-        feed->names_ << name;
-        feed->sizes_.push_back(size);
+        if (!feed->add(name, size)) {
+            *fault = tooManyFiles(limits);
+            return nullptr;
+        }
         feed->zip_->index.push_back(static_cast<zip_uint64_t>(i));
     }
     return feed;
 }
 
 bool Feed::has(const QString& name) const {
-    return names_.contains(name, Qt::CaseInsensitive);
+    return find(name) >= 0;
 }
 
 std::unique_ptr<ByteSource> Feed::openFile(const QString& name, Fault* fault) const {
-    const qsizetype at = names_.indexOf(name, 0);
-    qsizetype found = at;
-    if (found < 0) {
-        for (qsizetype i = 0; i < names_.size(); ++i) {
-            if (names_[i].compare(name, Qt::CaseInsensitive) == 0) {
-                found = i;
-                break;
-            }
-        }
-    }
+    const qsizetype found = find(name);
     if (found < 0) {
         *fault = {name, 0, QStringLiteral("missing from the feed")};
         return nullptr;

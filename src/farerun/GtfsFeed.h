@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -22,6 +23,8 @@ struct Limits {
     int maxFields = 256;
     /// Records kept of one table (stops, trips, stop times of the trips read).
     qint64 maxRecords = 10'000'000;
+    /// Files in a feed's folder or zip.
+    int maxFiles = 10'000;
 };
 
 /// A problem with the place where it shows: the file of the feed and the line.
@@ -65,10 +68,15 @@ private:
     struct Zip;
     Feed() = default;
     Limits limits_;
-    QString folder_;            ///< the folder of a folder feed
-    std::unique_ptr<Zip> zip_;  ///< the archive of a zip feed
-    QStringList names_;         ///< the files, as named in the folder or the zip
-    std::vector<qint64> sizes_; ///< their sizes, unpacked, as the folder or the zip says
+    QString folder_;           ///< the folder of a folder feed
+    std::unique_ptr<Zip> zip_; ///< the archive of a zip feed
+    /// Adds a file; false when the feed has too many.
+    bool add(const QString& name, qint64 size);
+    qsizetype find(const QString& name) const;
+
+    QStringList names_;                ///< the files, as named in the folder or the zip
+    std::vector<qint64> sizes_;        ///< their sizes, unpacked, as the folder or the zip says
+    QHash<QString, qsizetype> byName_; ///< index of names_ by the name in lower case
 };
 
 /// One CSV file of a feed, read record by record: RFC 4180 (fields quoted

@@ -620,6 +620,8 @@ TEST(GtfsNames, WhatCodePage932LacksTakesItsNearestFormAndIsTold) {
         {"駅前\t北口", "駅前 北口", "the control character U+0009 is written as a space"},
         {"㍻通り", "㍻通り", ""},
         {"ℌ町", "H町", "ℌ (U+210C) is written as H"},
+        {"〜前", "～前", "〜 (U+301C) is written as ～"}, // the code page's own wave dash
+        {"∵丨", "∵丨", ""},                               // characters it holds under two codes
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
