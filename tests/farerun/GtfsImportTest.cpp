@@ -366,7 +366,8 @@ TEST_F(SpoiltFeed, HugeFilesAndZipBombsAreRefusedInBoundedTimeAndMemory) {
          dir.filePath(QStringLiteral("z2.zip")),
          bombLying,
          {},
-         "stop_times.txt: line 1: error: "},
+         "stop_times.txt: line 1: error: cannot be read: more bytes than the 1000 the zip says "
+         "it holds"},
         {"a file past a lower limit",
          feed,
          {},
@@ -377,6 +378,11 @@ TEST_F(SpoiltFeed, HugeFilesAndZipBombsAreRefusedInBoundedTimeAndMemory) {
          {},
          {.maxFileBytes = 2 * kGiB},
          "stop_times.txt: line 2: error: a record longer than 65536 bytes"},
+        {"more files than a feed has",
+         feed,
+         {},
+         {.maxFiles = 5},
+         "error: more than 5 files, the most this tool reads of a feed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
