@@ -278,8 +278,8 @@ public:
         int order = 0;
         for (std::size_t i = 0; i < times.size();) {
             std::size_t end = i;
-            std::vector<int> order1;
-            std::vector<double> dist;
+            std::vector<int> stopsOfTrip;
+            std::vector<double> dist; // along the trip, NaN where a stop time gives none
             while (end < times.size() && times[end].trip == times[i].trip) {
                 if (end > i && times[end].sequence == times[end - 1].sequence) {
                     throw FeedError{{kStopTimes, times[end].line,
@@ -287,21 +287,21 @@ public:
                                          .arg(trips[static_cast<std::size_t>(times[end].trip)].id)
                                          .arg(times[end].sequence)}};
                 }
-                order1.push_back(times[end].stop);
+                stopsOfTrip.push_back(times[end].stop);
                 dist.push_back(times[end].dist);
                 ++end;
             }
             const TripRec& trip = trips[static_cast<std::size_t>(times[i].trip)];
-            Group& g = groups[{trip.route, trip.direction, order1}];
+            Group& g = groups[{trip.route, trip.direction, stopsOfTrip}];
             if (g.pattern.trips == 0) {
                 g.order = order++;
                 g.pattern.id = trip.pattern.isEmpty() ? trip.id : trip.pattern;
                 g.pattern.direction = trip.direction;
-                for (int s : order1) {
+                for (int s : stopsOfTrip) {
                     g.pattern.stopIds << stops[static_cast<std::size_t>(s)].id;
                 }
-                g.pattern.firstName = stops[static_cast<std::size_t>(order1.front())].name;
-                g.pattern.lastName = stops[static_cast<std::size_t>(order1.back())].name;
+                g.pattern.firstName = stops[static_cast<std::size_t>(stopsOfTrip.front())].name;
+                g.pattern.lastName = stops[static_cast<std::size_t>(stopsOfTrip.back())].name;
             }
             if (g.dist.empty() &&
                 std::none_of(dist.begin(), dist.end(), [](double d) { return std::isnan(d); })) {
