@@ -1,9 +1,13 @@
 #include "app/Windows.h"
 
+#include "app/DisplayMenu.h"
+#include "app/KeyMap.h"
 #include "display/mdl417_000.h"
 #include "farerun/frmCtl.h"
 
-Windows::Windows() : panel(*new frmCtl(display, options, &display)) {
+Windows::Windows()
+    : panel(*new frmCtl(display, options, &display)),
+      menu(*new DisplayMenu(display, panel, options)), keys(*new KeyMap(display, panel)) {
     options.setDisplay(&display);
     options.setControlPanel(&panel);
     display.setControlPanel(&panel);

@@ -4,6 +4,8 @@
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
 
+class DisplayMenu;
+class KeyMap;
 class frmCtl;
 
 /// The three windows of the run, built and wired in this one place: the
@@ -31,4 +33,6 @@ public:
     frmOption options;
     Form1 display;
     frmCtl& panel;
+    DisplayMenu& menu; ///< the display window's right-button menu and the guide
+    KeyMap& keys;      ///< the keyboard of both windows
 };

@@ -11,6 +11,7 @@
 #include "platform/WindowPlace.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -251,6 +252,15 @@ void Form1::paintEvent(QPaintEvent* event) {
     if (!m_picture.isNull()) {
         p.drawPixmap(r, m_picture, r);
     }
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent* event) {
+    if (!contextMenu) {
+        event->ignore();
+        return;
+    }
+    contextMenu(event->globalPos());
+    event->accept();
 }
 
 void Form1::mousePressEvent(QMouseEvent* event) {

@@ -65,6 +65,10 @@ public:
     };
     LoadSteps loadSteps;
 
+    /// The right button's menu on the window, anywhere on the panel; the
+    /// application builds it. Unset: no menu.
+    std::function<void(const QPoint& globalPos)> contextMenu;
+
     /// Called once at exit. The window keeps no region of its own, so there
     /// is nothing to release.
     void DeleteRgn();
@@ -93,6 +97,7 @@ protected:
     /// A close request (task bar, Alt+F4) goes to the control panel, whose
     /// one confirmation decides for both windows.
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -21,6 +21,7 @@
 #include "sound/mdlH_Tape.h"
 #include "sound/mdlSndAPI.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -43,9 +44,9 @@ constexpr int kHeightPx = 173;
 constexpr int kLampTestMs = 3000;
 /// The check value the platform stores for a grayed box.
 constexpr mdlIniIoEx::Check kCheckGrayed = 2;
-// The ticket preview lies right of the narrow window; ">>" widens it.
+// The ticket preview lies right of the narrow window; ">>" widens it and
+// "<<" gives the window its own width back.
 constexpr int kWideWidthTwips = 9000;
-constexpr int kNarrowWidthTwips = 5385;
 
 // ---------------------------------------------------------------------------
 // The layout of the window
@@ -73,8 +74,8 @@ enum class Kind {
     Picture,  ///< plain coloured box
     Button,   ///< PanelButton; back and fore are its face and caption colours
     Group,    ///< group box
-    Bar,      ///< horizontal scroll bar, range from kBarRanges
-    Check,    ///< check box
+    Bar,      ///< ReversedScrollBar, range from kBarRanges
+    Check,    ///< ClassicCheckBox
     Preview,  ///< the ticket preview, which sizes itself
     Combo,    ///< drop-down list
     Menu,     ///< pop-up menu
@@ -98,9 +99,8 @@ enum Flags : unsigned {
     kCheckable = 2, ///< a toggle button
     kChecked = 4,
     kExclusive = 8, ///< excludes the other exclusive buttons of its container
-    kNoFocus = 16,
-    kBox = 32,    ///< a one-pixel box around it
-    kNoFill = 64, ///< lets what lies below show through
+    kBox = 16,      ///< a one-pixel box around it
+    kNoFill = 32,   ///< lets what lies below show through
 };
 
 /// One control of the window. parent is the objectName of its container
@@ -147,24 +147,25 @@ constexpr ControlRow kLayout[] = {
     {Kind::Digits, "List3", 2, "Frame1(0)", 114, 61, 15, 21, "", Face::DigitBox, kPlatform, kPlatform, {}, kNone, nullptr},
     {Kind::Button, "Command1", 0, "Frame1(0)", 7, 97, 123, 21, "リセット", Face::Caption, kKeyGrey, kBlack, {}, kNone, nullptr},
 
-    // Route and section from the keypad; Label2(0) and (2) are drawn over
-    // the display's frame Label9.
+    // Route and section from the keypad; Label2(0) to (2) are drawn over the
+    // display's frame Label9, the "-" as high as the digits so that it sits
+    // on their line.
     {Kind::Label, "Label9", -1, "Frame1(1)", 17, 11, 103, 22, "", Face::Window, kBlack, kWhite, kLeft, kBox, nullptr},
     {Kind::Label, "Label2", 0, "Frame1(1)", 15, 12, 54, 21, "", Face::Readout, kBlack, kOrange, kMidRight, kNoFill, nullptr},
-    {Kind::Label, "Label2", 1, "Frame1(1)", 75, 12, 10, 10, "-", Face::Readout, kBlack, kOrange, kMidRight, kNone, nullptr},
+    {Kind::Label, "Label2", 1, "Frame1(1)", 75, 12, 10, 21, "-", Face::Readout, kBlack, kOrange, kMidRight, kNoFill, nullptr},
     {Kind::Label, "Label2", 2, "Frame1(1)", 86, 12, 31, 18, "", Face::Readout, kBlack, kOrange, kMidRight, kNoFill, nullptr},
-    {Kind::Button, "CommandButton1", 7, "Frame1(1)", 22, 38, 30, 26, "7", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
-    {Kind::Button, "CommandButton1", 8, "Frame1(1)", 54, 38, 30, 26, "8", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
-    {Kind::Button, "CommandButton1", 9, "Frame1(1)", 86, 38, 30, 26, "9", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
-    {Kind::Button, "CommandButton1", 4, "Frame1(1)", 22, 65, 30, 26, "4", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
-    {Kind::Button, "CommandButton1", 5, "Frame1(1)", 54, 65, 30, 26, "5", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
-    {Kind::Button, "CommandButton1", 6, "Frame1(1)", 86, 65, 30, 26, "6", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
-    {Kind::Button, "CommandButton1", 1, "Frame1(1)", 22, 93, 30, 26, "1", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
-    {Kind::Button, "CommandButton1", 2, "Frame1(1)", 54, 93, 30, 26, "2", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
-    {Kind::Button, "CommandButton1", 3, "Frame1(1)", 86, 93, 30, 26, "3", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
-    {Kind::Button, "CommandButton1", 0, "Frame1(1)", 22, 121, 30, 27, "0", Face::Key, kKeyGrey, kBlack, {}, kNoFocus, nullptr},
-    {Kind::Button, "CommandButton1", FareRun::kKeyRoute, "Frame1(1)", 54, 121, 30, 26, "系統", Face::KeyWord, kYellow, kBlack, {}, kNoFocus, nullptr},
-    {Kind::Button, "CommandButton1", FareRun::kKeySection, "Frame1(1)", 86, 121, 30, 26, "区間", Face::KeyWord, kYellow, kBlack, {}, kNoFocus, nullptr},
+    {Kind::Button, "CommandButton1", 7, "Frame1(1)", 22, 38, 30, 26, "7", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", 8, "Frame1(1)", 54, 38, 30, 26, "8", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", 9, "Frame1(1)", 86, 38, 30, 26, "9", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", 4, "Frame1(1)", 22, 65, 30, 26, "4", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", 5, "Frame1(1)", 54, 65, 30, 26, "5", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", 6, "Frame1(1)", 86, 65, 30, 26, "6", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", 1, "Frame1(1)", 22, 93, 30, 26, "1", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", 2, "Frame1(1)", 54, 93, 30, 26, "2", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", 3, "Frame1(1)", 86, 93, 30, 26, "3", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", 0, "Frame1(1)", 22, 121, 30, 27, "0", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", FareRun::kKeyRoute, "Frame1(1)", 54, 121, 30, 26, "系統", Face::KeyWord, kYellow, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", FareRun::kKeySection, "Frame1(1)", 86, 121, 30, 26, "区間", Face::KeyWord, kYellow, kBlack, {}, kNone, nullptr},
     {Kind::Button, "Command1", 1, "Frame1(1)", 22, 150, 92, 21, "リセット", Face::Caption, kKeyGrey, kBlack, {}, kNone, nullptr},
 
     // Display clear and stepping.
@@ -210,8 +211,8 @@ constexpr ControlRow kLayout[] = {
 };
 // clang-format on
 
-/// The ranges of HScroll1: milliseconds a scroll step, and milliseconds the
-/// strip waits before it scrolls.
+/// The ranges of HScroll1: the strip's Speed (Speed/200 pixels a pass), and
+/// the milliseconds it waits before it scrolls.
 struct BarRange {
     int min, max;
 };
@@ -346,19 +347,17 @@ void frmCtl::CreateWidgets() {
             w = new QGroupBox(caption, parent);
             break;
         case Kind::Bar: {
-            auto* bar = new QScrollBar(Qt::Horizontal, parent);
-            // The largest value sits at the left end: further right runs
-            // faster and pauses shorter.
+            // The largest value sits at the left end: further right scrolls
+            // slower and pauses shorter.
+            auto* bar = new ReversedScrollBar(parent);
             const BarRange& range = kBarRanges[row.index];
             bar->setRange(range.min, range.max);
-            bar->setInvertedAppearance(true);
-            bar->setInvertedControls(true);
             bar->setValue(range.min);
             w = bar;
             break;
         }
         case Kind::Check:
-            w = new QCheckBox(caption, parent);
+            w = new ClassicCheckBox(caption, parent);
             break;
         case Kind::Preview:
             w = new SeirikenPreviewBox(parent);
@@ -389,9 +388,6 @@ void frmCtl::CreateWidgets() {
         }
         if ((row.flags & kNoFill) != 0) {
             w->setAutoFillBackground(false);
-        }
-        if ((row.flags & kNoFocus) != 0) {
-            w->setFocusPolicy(Qt::NoFocus);
         }
         if ((row.flags & kDisabled) != 0) {
             w->setEnabled(false);
@@ -476,11 +472,13 @@ void frmCtl::ConnectWidgets() {
     for (int i = 0; i < 2; ++i) {
         connect(HScroll1[i], &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
     }
+    connect(Check2, &QCheckBox::stateChanged, this, [this] { Check2_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     // Also a restored value opens or closes the preview, as a click does.
     connect(Check4, &QPushButton::toggled, this, [this] { Check4_Click(); });
 
+    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(picSeirikenPrev, &SeirikenPreviewBox::mousePressed, this,
             [this](Qt::MouseButton button, const QPoint& at) {
                 picSeirikenPrev_MouseDown(button, at);
@@ -536,6 +534,10 @@ void frmCtl::CommandButton1_Click(int index) {
 void frmCtl::Frame1_DblClick(int index) {
     BackEntryFrame = static_cast<int16_t>(index);
     Frame1[static_cast<size_t>(index)]->lower();
+    // Keys typed into the frame at the back would change what nobody sees.
+    if (!isTabStop(focusWidget())) {
+        focusFirstIn(frontEntryFrame());
+    }
 }
 
 void frmCtl::Command1_Click(int index) {
@@ -607,6 +609,7 @@ void frmCtl::routeSet(int index) {
     Command2[0]->setEnabled(true);
     Command2[1]->setEnabled(true);
     Check1->setEnabled(true);
+    m_routeLoaded = true;
 
     const mdlIniIoEx::SeiriPrevInfo preview = m_options.seiriPrevInfo();
     if (mdlIniIoEx::isSelected(preview.dateNow) || mdlIniIoEx::isSelected(preview.dateAtRoute)) {
@@ -640,17 +643,7 @@ void frmCtl::DispData(int16_t n) {
         return;
     }
     const DataIo::FareRow& source = run.FareTable[n];
-    FareRun::RowData row;
-    row.ticketNo = source.TicketNo;
-    for (int i = 1; i <= FareRun::kDataColumns; ++i) {
-        row.values[static_cast<size_t>(i - 1)] = source.Values[i];
-    }
-    const FareRun::InfoDigits info = FareRun::infoDigits(m_options.degitInfo());
-    for (const FareRun::CellWrite& w : FareRun::rowCellWrites(
-             row, n, run.SectionNo, run.RouteText, Check2->checkState() == Qt::Checked, info)) {
-        m_display.Degit[static_cast<size_t>(w.cell)]->setValue(w.value);
-    }
-
+    showFares(n);
     showTicketPreview(n);
     QCoreApplication::processEvents();
 
@@ -664,6 +657,32 @@ void frmCtl::DispData(int16_t n) {
     } else {
         strip->setTsugiwaMode(tsugiwa);
         strip->SetChimei(name);
+    }
+}
+
+void frmCtl::showFares(int16_t n) {
+    const DataIo::FareRow& source = run.FareTable[n];
+    FareRun::RowData row;
+    row.ticketNo = source.TicketNo;
+    for (int i = 1; i <= FareRun::kDataColumns; ++i) {
+        row.values[static_cast<size_t>(i - 1)] = source.Values[i];
+    }
+    const FareRun::InfoDigits info = FareRun::infoDigits(m_options.degitInfo());
+    for (const FareRun::CellWrite& w : FareRun::rowCellWrites(
+             row, n, run.SectionNo, run.RouteText, Check2->checkState() == Qt::Checked, info)) {
+        m_display.Degit[static_cast<size_t>(w.cell)]->setValue(w.value);
+    }
+}
+
+int16_t frmCtl::currentRow() const {
+    return static_cast<int16_t>(run.CurrentIndex + 1);
+}
+
+void frmCtl::Check2_Click() {
+    // The fares of the stop the run stands at change at once; the stop name
+    // goes on scrolling and nothing sounds. A cleared display stays blank.
+    if (m_routeLoaded && !Check1->isChecked()) {
+        showFares(currentRow());
     }
 }
 
@@ -694,7 +713,7 @@ void frmCtl::Check4_Click() {
     if (!m_restoring) {
         m_previewGrayed = false;
     }
-    setFixedWidth(platform::layoutPixels(open ? kWideWidthTwips : kNarrowWidthTwips));
+    setFixedWidth(open ? platform::layoutPixels(kWideWidthTwips) : kWidthPx);
     // The panel starts at the screen's right edge, where the wider window
     // would put the preview out of sight: it grows to the left instead, and
     // goes back when the preview closes. A restored place is left as saved.
@@ -711,6 +730,17 @@ void frmCtl::Check4_Click() {
     Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
                             : QStringLiteral("整理券プレビューを開きます"));
+    // The opened preview shows the stop the run stands at, not what the last
+    // step drew under other options.
+    if (open && m_routeLoaded) {
+        showTicketPreview(currentRow());
+    }
+}
+
+void frmCtl::Combo1_Click() {
+    if (m_routeLoaded) {
+        showTicketPreview(currentRow());
+    }
 }
 
 void frmCtl::picSeirikenPrev_MouseDown(Qt::MouseButton button, const QPoint& globalPos) {
@@ -869,6 +899,80 @@ void frmCtl::Command8_Click() {
     m_display.setEnabled(false);
     companion().Call_dlg110(this, 1, versionText());
     m_display.setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard focus
+
+QWidget* frmCtl::frontEntryFrame() const {
+    // The later of two siblings lies on top.
+    return children().indexOf(Frame1[0]) > children().indexOf(Frame1[1]) ? Frame1[0] : Frame1[1];
+}
+
+bool frmCtl::isTabStop(const QWidget* w) const {
+    if (w == nullptr || w == this || w->window() != this || w->focusProxy() != nullptr ||
+        !w->isVisibleTo(this) || !w->isEnabled()) {
+        return false;
+    }
+    // Of a group of exclusive buttons only the one that is on, as the
+    // platform had it; the arrow keys move within the group. Qt keeps such a
+    // group's Tab flags up to date only when one of them takes the focus, so
+    // the rule is applied here.
+    const auto* button = qobject_cast<const QAbstractButton*>(w);
+    if (button != nullptr && button->isCheckable() && button->autoExclusive()) {
+        if (w->focusPolicy() == Qt::NoFocus) {
+            return false;
+        }
+        if (!button->isChecked()) {
+            const QWidget* group = button->parentWidget();
+            for (const QAbstractButton* other : group->findChildren<QAbstractButton*>()) {
+                if (other->autoExclusive() && other->isChecked() &&
+                    other->parentWidget() == group) {
+                    return false;
+                }
+            }
+        }
+    } else if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) {
+        return false;
+    }
+    // Covered by the other entry frame, or beyond the edge of the window
+    // while the preview is closed: there but out of sight.
+    for (EntryFrame* frame : Frame1) {
+        if (frame != frontEntryFrame() && frame->isAncestorOf(w)) {
+            return false;
+        }
+    }
+    return QRect(w->mapTo(this, QPoint(0, 0)), w->size()).intersects(rect());
+}
+
+void frmCtl::focusFirstIn(const QWidget* container) {
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (isTabStop(w) && container->isAncestorOf(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    focusNextPrevChild(true);
+}
+
+bool frmCtl::focusNextPrevChild(bool next) {
+    QWidget* from = focusWidget() != nullptr ? focusWidget() : this;
+    QWidget* w = from;
+    do {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (isTabStop(w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (w != from);
+    return false;
+}
+
+void frmCtl::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!isTabStop(focusWidget())) {
+        focusFirstIn(frontEntryFrame());
+    }
 }
 
 // ---------------------------------------------------------------------------

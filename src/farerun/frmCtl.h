@@ -122,10 +122,14 @@ public:
     void Command2_Click(int index);
     void Check1_Click();
     void HScroll1_Change(int index);
+    /// "深夜料金": the current row's fares again, doubled or not.
+    void Check2_Click();
     void Command4_Click();
     void Command8_Click();
     /// ">>" / "<<": widens the window to show the ticket preview or narrows it.
     void Check4_Click();
+    /// The company chosen in Combo1: the preview drawn again for it.
+    void Combo1_Click();
     /// A press on the preview: the right button pops up MnuHide at globalPos.
     void picSeirikenPrev_MouseDown(Qt::MouseButton button, const QPoint& globalPos);
     /// "コピー(&C)": the preview's bitmap onto the clipboard.
@@ -148,6 +152,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    void showEvent(QShowEvent* event) override;
+    /// Tab and Shift+Tab visit only the controls the operator can see and
+    /// use, in the order of the layout table.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     /// Builds the controls from the layout table, in its order.
@@ -159,7 +167,17 @@ private:
     void shapeKeys();
     void playOption(int soundIndex, const char* channel, bool wait);
     void routeSet(int index);
+    /// The fare cells of row n: fares and information digits.
+    void showFares(int16_t n);
     void showTicketPreview(int16_t n);
+    /// The row the run stands at: CurrentIndex + 1.
+    int16_t currentRow() const;
+    /// The entry frame that lies in front.
+    QWidget* frontEntryFrame() const;
+    /// Whether Tab may stop at w: visible, enabled, in sight and taking focus.
+    bool isTabStop(const QWidget* w) const;
+    /// Focus to the first Tab stop inside container, or else the next one.
+    void focusFirstIn(const QWidget* container);
 
     Form1& m_display;
     Options& m_options;
@@ -172,6 +190,8 @@ private:
     bool m_previewGrayed = false;
     /// The exit was confirmed; the program is ending.
     bool m_shutDown = false;
+    /// A route is set: its rows are what the display shows.
+    bool m_routeLoaded = false;
     /// The place (twips) the settings file gave, and where it put the window.
     std::optional<QPoint> m_restoredPlace;
     QPoint m_restoredAt;

@@ -11,8 +11,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <new>
+#include <unistd.h>
 
 namespace mdlIniIoEx {
 
@@ -124,7 +127,14 @@ void save(const SettingsWindows& w) {
         const Form1::FormInfo at = w.display->GetFormInfo();
         b.formInfo = {at.left, at.top};
     }
-    SettingsIo::writeFile(settingsFilePath(), SettingsFile::encode(b), SettingsFile::fileFormat());
+    const QString path = settingsFilePath();
+    // The configuration folder may not exist before the first save.
+    const QString configFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (QFileInfo(path).absolutePath() == QDir(configFolder).absolutePath()) {
+        QDir().mkpath(configFolder);
+    }
+    SettingsIo::writeFile(path, SettingsFile::encode(b), SettingsFile::fileFormat());
 }
 
 /// Runs one of the two procedures; a failure ends up in the error box unless
@@ -168,9 +178,18 @@ QString settingsFilePath() {
         return QString();
     }
     const QFileInfo info(program);
+    const QString name = info.completeBaseName() + kExtension;
+    // The program keeps its settings beside itself, as the unit's software
+    // always did; installed where the user may not write, they go to the
+    // user's configuration folder under the same name.
+    if (QFileInfo(info.absolutePath()).isDir() &&
+        ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0) {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+            .filePath(name);
+    }
     // QDir adds the separator only where the folder does not end in one (the
     // root folder does).
-    return QDir(info.absolutePath()).filePath(info.completeBaseName() + kExtension);
+    return QDir(info.absolutePath()).filePath(name);
 }
 
 void setExecutablePath(const QString& path) {

@@ -41,7 +41,9 @@ private:
 QString errorMessage(int number, const QString& description);
 
 /// The settings file: the executable's folder, its name without the
-/// extension, then ".in4", unless the run names its own.
+/// extension, then ".in4", unless the run names its own. When the program's
+/// folder is not writable, the same name in the user's configuration folder
+/// (~/.config/417/).
 QString settingsFilePath();
 /// The settings file this run reads and writes (the command line's
 /// --settings); an empty path goes back to the one beside the program.

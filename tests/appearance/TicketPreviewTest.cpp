@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -296,7 +297,7 @@ TEST_F(TicketPreviewTest, Check4WidensAndNarrowsTheWindow) {
         EXPECT_EQ(panel->Check4->text(), QStringLiteral("<<"));
         EXPECT_EQ(panel->Check4->toolTip(), QStringLiteral("整理券プレビューを隠します"));
         panel->Check4->click();
-        EXPECT_EQ(panel->width(), 5385 / 15);
+        EXPECT_EQ(panel->width(), 353); // the window's own width, as at the start
         EXPECT_EQ(panel->Check4->text(), QStringLiteral(">>"));
         EXPECT_EQ(panel->Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
     }
@@ -315,6 +316,7 @@ TEST_F(TicketPreviewTest, TheOpenPreviewStaysOnTheScreenAndThePanelGoesBackWhenI
     EXPECT_EQ(panel->frameGeometry().right() + 1, right); // grown to the left
     panel->Check4->click();
     EXPECT_EQ(panel->pos(), narrowAt);
+    EXPECT_EQ(panel->frameGeometry().right() + 1, right); // back at the edge, not beyond
 
     // With room on the right the panel keeps its place.
     panel->move(area.left(), 100);
@@ -322,6 +324,39 @@ TEST_F(TicketPreviewTest, TheOpenPreviewStaysOnTheScreenAndThePanelGoesBackWhenI
     EXPECT_EQ(panel->pos(), QPoint(area.left(), 100));
     panel->Check4->click();
     EXPECT_EQ(panel->pos(), QPoint(area.left(), 100));
+}
+
+// The preview shows the stop the run stands at as soon as ">>" opens it and
+// again when the operator picks another company, not only at the next step.
+TEST_F(TicketPreviewTest, OpeningThePreviewOrChoosingACompanyDrawsTheCurrentStop) {
+    ASSERT_EQ(opt.SetPlgin(kCoded), 2);
+    panel->Check4->click(); // no route yet: nothing to draw
+    panel->Check4->click();
+    setRoute12(); // the preview option is still off
+    forward();
+    EXPECT_TRUE(scripted.drawCalls.empty());
+
+    usePlugin(kCoded);
+    clock.clock.advance(5000);
+    panel->Check4->click();
+    ASSERT_EQ(scripted.drawCalls.size(), 1u);
+    EXPECT_EQ(scripted.drawCalls[0].stopName, QStringLiteral("本町一丁目"));
+    EXPECT_EQ(scripted.drawCalls[0].row, 2);
+    EXPECT_EQ(scripted.drawCalls[0].ticketNo, 2);
+    EXPECT_EQ(scripted.drawCalls[0].timeText, QStringLiteral("09:00:08"));
+    EXPECT_EQ(scripted.drawCalls[0].company, 0);
+
+    panel->Check4->click(); // closing draws nothing
+    EXPECT_EQ(scripted.drawCalls.size(), 1u);
+    panel->Check4->click();
+    ASSERT_EQ(scripted.drawCalls.size(), 2u);
+
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(panel->Combo1, &down);
+    ASSERT_EQ(panel->Combo1->currentIndex(), 1);
+    ASSERT_EQ(scripted.drawCalls.size(), 3u);
+    EXPECT_EQ(scripted.drawCalls[2].company, 1);
+    EXPECT_EQ(scripted.drawCalls[2].row, 2);
 }
 
 TEST_F(TicketPreviewTest, RightPressPopsUpTheMenuAndCopyPutsThePictureOnTheClipboard) {

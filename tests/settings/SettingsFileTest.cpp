@@ -7,6 +7,7 @@
 #include "platform/Twips.h"
 #include "platform/WindowPlace.h"
 #include "settings/OptionControls.h"
+#include "support/ChildProcess.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
 #include <csignal>
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using mdlIniIoEx::SettingsBuffer;
@@ -720,6 +723,34 @@ TEST_F(SettingsFileWindows, WindowsRestoredOffEveryScreenComeOntoOneAndTheFileKe
     EXPECT_EQ(saved.ctrlDataInfo.left, platform::toTwips(panel->x()));
     EXPECT_EQ(saved.ctrlDataInfo.top, platform::toTwips(panel->y()));
     EXPECT_EQ(saved.formInfo, b.formInfo);
+}
+
+} // namespace
+
+namespace {
+
+// Installed where its user may not write, the program keeps its settings in
+// the user's configuration folder; where it may, beside itself.
+TEST(SettingsFileName, AnUnwritableProgramFolderSavesToTheConfigurationFolder) {
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("bin/417"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+    mdlIniIoEx::setExecutablePath(program);
+    EXPECT_EQ(mdlIniIoEx::settingsFilePath(), dir.filePath(QStringLiteral("bin/417.in4")));
+    const QString config = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                               .filePath(QStringLiteral("417.in4"));
+    ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("bin"))).constData(), 0555);
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    // Root may write anywhere: the check runs as a user who is not.
+    const int code = runInChild([&] {
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            return 10;
+        }
+        return mdlIniIoEx::settingsFilePath() == config ? 0 : 11;
+    });
+    mdlIniIoEx::setExecutablePath(QString());
+    ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("bin"))).constData(), 0755);
+    EXPECT_EQ(code, 0);
 }
 
 } // namespace

@@ -1,0 +1,109 @@
+#include "app/DisplayMenu.h"
+
+#include "app/RouteListDialog.h"
+#include "companion/Companion.h"
+#include "display/Form1.h"
+#include "farerun/frmCtl.h"
+#include "platform/MsgBox.h"
+#include "settings/Options.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QShortcut>
+
+namespace {
+
+/// Adds an action named as its object for tests and automation.
+QAction* addAction(QMenu* menu, const char* name, const QString& text) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+} // namespace
+
+DisplayMenu::DisplayMenu(Form1& display, frmCtl& panel, Options& options)
+    : QObject(&display), m_display(display), m_panel(panel), m_options(options) {
+    menu = new QMenu(&display);
+    menu->setObjectName(QStringLiteral("DisplayMenu"));
+    routeList = addAction(menu, "MnuRouteList", QStringLiteral("系統一覧(&R)..."));
+    menu->addSeparator();
+    saveImage = addAction(menu, "MnuSaveImage", QStringLiteral("画像として保存(&S)..."));
+    copyImage = addAction(menu, "MnuCopyImage", QStringLiteral("コピー(&C)"));
+    menu->addSeparator();
+    guide = addAction(menu, "MnuGuide", QStringLiteral("操作ガイド(&H)"));
+    guide->setShortcut(QKeySequence(Qt::Key_F1));
+
+    connect(routeList, &QAction::triggered, this, [this] { openRouteList(); });
+    connect(saveImage, &QAction::triggered, this, [this] {
+        const QString path = askSavePath(&m_display);
+        if (!path.isEmpty()) {
+            saveImageTo(path);
+        }
+    });
+    connect(copyImage, &QAction::triggered, this,
+            [this] { QGuiApplication::clipboard()->setImage(capture()); });
+    connect(guide, &QAction::triggered, this, [this] { openGuide(); });
+    // F1 opens the guide from either window.
+    for (QWidget* window : {static_cast<QWidget*>(&display), static_cast<QWidget*>(&panel)}) {
+        auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), window);
+        f1->setContext(Qt::WindowShortcut);
+        connect(f1, &QShortcut::activated, this, [this] { openGuide(); });
+    }
+    display.contextMenu = [this](const QPoint& at) { menu->popup(at); };
+
+    askSavePath = [](QWidget* owner) {
+        return QFileDialog::getSaveFileName(owner, QStringLiteral("画像として保存"),
+                                            QStringLiteral("417.png"),
+                                            QStringLiteral("PNG 画像 (*.png)"));
+    };
+}
+
+// The menu is a child of the display window and goes with it, and its hook
+// with it.
+DisplayMenu::~DisplayMenu() = default;
+
+QImage DisplayMenu::capture() const {
+    return m_display.grab().toImage();
+}
+
+bool DisplayMenu::saveImageTo(const QString& path) {
+    if (capture().save(path, "PNG")) {
+        return true;
+    }
+    platform::MsgBox(QStringLiteral("画像を保存できません：") + path,
+                     platform::vbOKOnly + platform::vbCritical);
+    return false;
+}
+
+void DisplayMenu::openRouteList() {
+    RouteListDialog dialog(m_options.folderInfo().fareFolder, &m_display);
+    if (dialog.exec() == QDialog::Accepted && !dialog.chosenRoute().isEmpty()) {
+        m_panel.SetRouteFromKeypad(dialog.chosenRoute(), QStringLiteral("1"));
+    }
+}
+
+void DisplayMenu::openGuide() {
+    companion().Call_dlg110(&m_display, 1, guideText());
+}
+
+QString DisplayMenu::guideText() {
+    return QStringLiteral(
+        "操作ガイド\r\n\r\n"
+        "1. 系統設定：集中操作盤の系統・区間の数字を選び「リセット」を押します。"
+        "テンキーなら「系統」「区間」で入力先を選んで数字を押し、下の「リセット」を押します。"
+        "右ボタンの「系統一覧...」からも選べます。\r\n"
+        "2. 運行：「データ送り」で次の停留所へ、「データ戻し」で一つ前へ進みます。\r\n"
+        "3. 表示消去：「表示消去」で表示器を消し、もう一度押すと戻ります。\r\n"
+        "4. 深夜料金：「深夜料金」にチェックすると運賃が倍額で表示されます。\r\n"
+        "5. 放送：「音合使用可」の「送り」「戻し」で放送を進め、「■」で止め、"
+        "「調整」で声の速さ・高さ・音量を変えます。\r\n\r\n"
+        "キー（どちらの窓でも）：→ Space PageDown データ送り、← PageUp データ戻し、"
+        "C 表示消去、N 深夜料金、A 放送送り、Shift+A 放送戻し、S 放送停止、"
+        "F5 F6 F7 バックライト OFF ON1 ON2、F1 このガイド。"
+        "ボタンが使えないときはキーも働きません。\r\n"
+        "表示器の上で右ボタンを押すと、系統一覧、画像の保存とコピーができます。");
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QObject>
+#include <QString>
+#include <vector>
+
+class QAbstractButton;
+class QWidget;
+class frmCtl;
+
+/// The keyboard of the run, in either window: a key does what a click on its
+/// button would do, no more — nothing while the button is disabled or hidden,
+/// nothing while a text box or a list has the focus (the key is theirs then),
+/// and Space or Enter press a focused button as always.
+///
+///   → Space PageDown   データ送り        ← PageUp    データ戻し
+///   C                  表示消去          N           深夜料金
+///   A                  放送「送り」      Shift+A     放送「戻し」
+///   S                  放送「■」
+///   F5 F6 F7           バックライト OFF / ON1 / ON2
+class KeyMap final : public QObject {
+    Q_OBJECT
+public:
+    KeyMap(QWidget& display, frmCtl& panel);
+
+    struct Binding {
+        std::vector<QKeySequence> keys;
+        QAbstractButton* button;
+    };
+    const std::vector<Binding>& bindings() const { return m_bindings; }
+
+    /// The keys of a binding as its tool tip names them: "キー：→ / Space".
+    static QString keyText(const Binding& binding);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget& m_display;
+    QWidget& m_panel;
+    std::vector<Binding> m_bindings;
+};

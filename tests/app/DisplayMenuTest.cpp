@@ -1,0 +1,98 @@
+#include "app/DisplayMenu.h"
+
+#include "app/RouteListDialog.h"
+#include "farerun/frmCtl.h"
+#include "support/Fixtures.h"
+#include "support/LoadedSystem.h"
+#include "support/ScriptedCompanion.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DisplayMenuTest : ::testing::Test {
+    ScopedManualClock clock;
+    ScopedMsgBoxes boxes;
+    ScopedCompanion companionGuard;
+    LoadedSystem system;
+    DisplayMenu& menu = system.windows.menu;
+
+    DisplayMenuTest() {
+        system.opt.Text2[0]->setText(QStringLiteral(FARE417_SAMPLES));
+        system.start();
+    }
+};
+
+TEST_F(DisplayMenuTest, TheRightButtonOffersTheMenuAnywhereOnThePanel) {
+    ASSERT_NE(menu.menu, nullptr);
+    QStringList names;
+    for (const QAction* a : menu.menu->actions()) {
+        names << a->objectName();
+    }
+    EXPECT_EQ(names,
+              (QStringList{"MnuRouteList", "", "MnuSaveImage", "MnuCopyImage", "", "MnuGuide"}));
+    // Over a fare cell, the event reaches the window.
+    QWidget* cell = system.form.childAt(QPoint(60, 150));
+    ASSERT_NE(cell, nullptr);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3),
+                            cell->mapToGlobal(QPoint(3, 3)));
+    QApplication::sendEvent(cell, &event);
+    EXPECT_TRUE(menu.menu->isVisible());
+    menu.menu->hide();
+}
+
+TEST_F(DisplayMenuTest, TheDisplayIsSavedAndCopiedAsItShows) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("display.png"));
+    menu.askSavePath = [&](QWidget*) { return path; };
+    menu.saveImage->trigger();
+    const QImage expected = system.form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), expected);
+    menu.copyImage->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              expected);
+    // A cancel saves nothing; a path that cannot be written says so.
+    menu.askSavePath = [](QWidget*) { return QString(); };
+    menu.saveImage->trigger();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(menu.saveImageTo(dir.filePath(QStringLiteral("no/such/folder/x.png"))));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST_F(DisplayMenuTest, ChoosingARouteFromTheListSetsItFromSectionOne) {
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<RouteListDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->table->rowCount(), 2);
+        EXPECT_EQ(dialog->table->item(1, 0)->text(), QStringLiteral("12"));
+        EXPECT_EQ(dialog->table->item(1, 2)->text(), QStringLiteral("みどり台駅北口"));
+        dialog->table->setCurrentCell(1, 0);
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdSetRoute"))->click();
+    });
+    menu.routeList->trigger();
+    frmCtl& panel = system.panel;
+    EXPECT_EQ(panel.run.RouteText, QStringLiteral("12"));
+    EXPECT_EQ(panel.run.SectionNo, 1);
+    EXPECT_EQ(panel.run.FareTable[panel.run.CurrentIndex + 1].StopName,
+              QStringLiteral("みどり台駅北口"));
+    EXPECT_TRUE(panel.Command2[1]->isEnabled());
+}
+
+TEST_F(DisplayMenuTest, TheGuideOpensInTheTextWindow) {
+    menu.guide->trigger();
+    ASSERT_EQ(companionGuard.lib.textShown.size(), 1u);
+    EXPECT_EQ(companionGuard.lib.textShown[0], DisplayMenu::guideText());
+    EXPECT_TRUE(DisplayMenu::guideText().startsWith(QStringLiteral("操作ガイド")));
+}
+
+} // namespace
