@@ -947,11 +947,14 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
             }
             const Missing& m = missing[missingOrder[k]];
             const QStringList zones = missingOrder[k].split(QChar(0));
+            const auto zone = [](const QString& z) {
+                return z.isEmpty() ? QStringLiteral("a stop without zone_id")
+                                   : QStringLiteral("zone \"%1\"").arg(z);
+            };
             reader.note(Severity::Warning,
                         {kFareRules, 0,
-                         QStringLiteral("no fare from zone \"%1\" to zone \"%2\" (%3 to %4): "
-                                        "left 0")
-                             .arg(zones[0], zones[1], m.from, m.to)});
+                         QStringLiteral("no fare from %1 to %2 (%3 to %4): left 0")
+                             .arg(zone(zones[0]), zone(zones[1]), m.from, m.to)});
         }
         if (wide > 0) {
             reader.note(Severity::Warning,

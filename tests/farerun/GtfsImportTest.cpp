@@ -435,6 +435,21 @@ TEST_F(SpoiltFeed, FaresWithoutRulesAndTheNewerFareFilesAreReported) {
     EXPECT_EQ(im.rows[3].Values[3], 0);   // from 中央二丁目 (Z1)
     EXPECT_EQ(im.rows[6].Values[4], 210); // 医療センター前 (Z3) from 市役所前 (Z2)
 
+    // A stop without a zone has no fare but a rule naming no zone would give.
+    ASSERT_TRUE(copySampleFeed(feed));
+    replace(QStringLiteral("stops.txt"), QStringLiteral("139.339000,Z4,"),
+            QStringLiteral("139.339000,,"));
+    im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
+    ASSERT_TRUE(im.ok);
+    EXPECT_TRUE(messages(im).contains(
+        QStringLiteral("fare_rules.txt: warning: no fare from zone \"Z1\" to a stop without "
+                       "zone_id (みどり台駅前 to みどり台車庫): left 0")))
+        << messages(im).toStdString();
+    for (int i = 1; i <= 10; ++i) {
+        EXPECT_EQ(im.rows[10].Values[i], 0) << i;
+    }
+    EXPECT_EQ(im.rows[9].Values[1], 290); // the stop before keeps its fares
+
     // A rule naming only the route is its flat fare, before the rules for
     // every route that name the zones.
     ASSERT_TRUE(copySampleFeed(feed));
