@@ -309,7 +309,7 @@ bool CsvFile::readRecord(std::vector<QByteArray>& raw) {
             if (raw.empty() && field.isEmpty() && !wasQuoted) {
                 return false;
             }
-            raw.push_back(field);
+            raw.push_back(std::move(field));
             return true;
         }
         if (!inQuotes) {
@@ -362,8 +362,8 @@ bool CsvFile::readRecord(std::vector<QByteArray>& raw) {
             continue;
         }
         if (c == ',') {
-            raw.push_back(field);
-            field.clear();
+            raw.push_back(std::move(field));
+            field = QByteArray();
             wasQuoted = false;
             if (static_cast<int>(raw.size()) >= limits_.maxFields) {
                 return fail(
@@ -375,7 +375,7 @@ bool CsvFile::readRecord(std::vector<QByteArray>& raw) {
                 ++pos_;
             }
             ++line_;
-            raw.push_back(field);
+            raw.push_back(std::move(field));
             return true;
         } else if (wasQuoted) {
             return fail(
@@ -407,7 +407,7 @@ QString fieldText(const QByteArray& bytes, bool* bad) {
 } // namespace
 
 bool CsvFile::next(std::vector<QString>& fields) {
-    std::vector<QByteArray> raw;
+    std::vector<QByteArray>& raw = raw_;
     for (;;) {
         if (!readRecord(raw)) {
             return false;

@@ -121,6 +121,7 @@ private:
     int line_ = 1;
     int recordLine_ = 0;
     QStringList header_;
+    std::vector<QByteArray> raw_; ///< the fields of the record last read, as bytes
     Fault fault_;
 };
 
