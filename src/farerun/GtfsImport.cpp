@@ -284,8 +284,8 @@ public:
                 if (end > i && times[end].sequence == times[end - 1].sequence) {
                     throw FeedError{{kStopTimes, times[end].line,
                                      QStringLiteral("trip %1 has stop_sequence %2 twice")
-                                         .arg(trips[static_cast<std::size_t>(times[end].trip)].id)
-                                         .arg(times[end].sequence)}};
+                                         .arg(trips[static_cast<std::size_t>(times[end].trip)].id,
+                                              QString::number(times[end].sequence))}};
                 }
                 stopsOfTrip.push_back(times[end].stop);
                 dist.push_back(times[end].dist);
@@ -532,8 +532,7 @@ private:
         if (!ok || yen > INT16_MAX) {
             throw FeedError{
                 f.faultHere(QStringLiteral("price %1 is larger than %2, the most a fare file holds")
-                                .arg(text)
-                                .arg(INT16_MAX))};
+                                .arg(text, QString::number(INT16_MAX)))};
         }
         return yen;
     }
@@ -689,6 +688,11 @@ QString nearestCp932(const QString& text, QStringList* changes) {
     return out;
 }
 
+QString directionText(int direction) {
+    return direction < 0 ? QStringLiteral("no direction_id")
+                         : QStringLiteral("direction %1").arg(direction);
+}
+
 QString describe(const Message& message) {
     static const char* const kWords[] = {"note", "warning", "error"};
     QString text;
@@ -750,17 +754,15 @@ const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& pattern
                                    .arg(route, options.pattern, have.join(QStringLiteral(", ")))
                              : QStringLiteral("route %1 has no trips in direction %2; its "
                                               "directions: %3")
-                                   .arg(route)
-                                   .arg(options.direction)
-                                   .arg(have.join(QStringLiteral(", ")))}};
+                                   .arg(route, QString::number(options.direction),
+                                        have.join(QStringLiteral(", ")))}};
     }
     const Pattern& p = patterns[*chosen];
     if (!options.pattern.isEmpty() && options.direction >= 0 && p.direction != options.direction) {
         throw FeedError{{kTrips, 0,
-                         QStringLiteral("pattern %1 of route %2 runs in direction %3, not %4")
-                             .arg(p.id, route)
-                             .arg(p.direction)
-                             .arg(options.direction)}};
+                         QStringLiteral("pattern %1 of route %2 runs in %3, not in direction %4")
+                             .arg(p.id, route, directionText(p.direction),
+                                  QString::number(options.direction))}};
     }
     int sameDirection = 0;
     for (const Pattern& q : patterns) {
@@ -776,12 +778,9 @@ const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& pattern
     }
     reader.note(Severity::Note,
                 {QString(), 0,
-                 QStringLiteral("route %1, direction %2, pattern %3 (%4): %5 stops, %6 trip(s)")
-                     .arg(route)
-                     .arg(p.direction)
-                     .arg(p.id, why)
-                     .arg(p.stopIds.size())
-                     .arg(p.trips)});
+                 QStringLiteral("route %1, %2, pattern %3 (%4): %5 stops, %6 trip(s)")
+                     .arg(route, directionText(p.direction), p.id, why,
+                          QString::number(p.stopIds.size()), QString::number(p.trips))});
     if (options.pattern.isEmpty() && options.direction < 0) {
         for (const Pattern& q : patterns) {
             if (q.direction != p.direction) {
@@ -807,7 +806,8 @@ QByteArray tapeListOf(const std::vector<ImportedStop>& stops) {
         const int sound = i == 0 ? 1 : (i + 1 == stops.size() ? 3 : 2);
         QString speak = QStringLiteral("次は、") + stops[i].name + QStringLiteral("です。");
         speak.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        text += QStringLiteral("\"%1\",%2,%3\r\n").arg(speak).arg(step).arg(sound);
+        text += QStringLiteral("\"%1\",%2,%3\r\n")
+                    .arg(speak, QString::number(step), QString::number(sound));
     }
     return cp932::encode(text);
 }
@@ -857,11 +857,10 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
         const std::vector<double>& dist = reader.distances[*route][chosen];
         const qsizetype n = out.pattern.stopIds.size();
         if (n < 2 || n > kMaxStops) {
-            throw FeedError{{kStopTimes, 0,
-                             QStringLiteral("pattern %1 has %2 stop(s); a fare file holds 2 to %3")
-                                 .arg(out.pattern.id)
-                                 .arg(n)
-                                 .arg(kMaxStops)}};
+            throw FeedError{
+                {kStopTimes, 0,
+                 QStringLiteral("pattern %1 has %2 stop(s); a fare file holds 2 to %3")
+                     .arg(out.pattern.id, QString::number(n), QString::number(kMaxStops))}};
         }
 
         Readings readings;

@@ -47,6 +47,9 @@ struct Listing {
     std::vector<Message> messages;
 };
 
+/// "direction 0", or "no direction_id" for -1.
+QString directionText(int direction);
+
 /// Every route of the feed with its directions, patterns and stop counts.
 Listing list(const QString& feedPath, const Limits& limits = {});
 

@@ -353,18 +353,13 @@ int printMessages(const QString& feed, const std::vector<Gtfs::Message>& message
     return errors;
 }
 
-QString directionText(int direction) {
-    return direction < 0 ? QStringLiteral("no direction_id")
-                         : QStringLiteral("direction %1").arg(direction);
-}
-
 int listFeed(const QString& feed, const Streams& io) {
     const Gtfs::Listing listing = Gtfs::list(feed);
     printMessages(feed, listing.messages, io);
     if (!listing.ok) {
         return kExitFaulty;
     }
-    QString text = QStringLiteral("%1: %2 route(s)\n").arg(feed).arg(listing.routes.size());
+    QString text = feed + QStringLiteral(": %1 route(s)\n").arg(listing.routes.size());
     for (const Gtfs::RouteSummary& r : listing.routes) {
         text += QStringLiteral("route %1").arg(r.id);
         if (!r.shortName.isEmpty()) {
@@ -375,11 +370,10 @@ int listFeed(const QString& feed, const Streams& io) {
         }
         text += r.patterns.empty() ? QStringLiteral(": no trips\n") : QStringLiteral(":\n");
         for (const Gtfs::Pattern& p : r.patterns) {
-            text += QStringLiteral("  %1, pattern %2: %3 stops, %4 trip(s), %5 → %6\n")
-                        .arg(directionText(p.direction), p.id)
-                        .arg(p.stopIds.size())
-                        .arg(p.trips)
-                        .arg(p.firstName, p.lastName);
+            text +=
+                QStringLiteral("  %1, pattern %2: %3 stops, %4 trip(s), %5 → %6\n")
+                    .arg(Gtfs::directionText(p.direction), p.id, QString::number(p.stopIds.size()),
+                         QString::number(p.trips), p.firstName, p.lastName);
         }
     }
     text += QStringLiteral("Import one: hy3tool fromgtfs FEED OUTDIR --route ROUTE_ID "

@@ -557,7 +557,7 @@ TEST_F(SpoiltFeed, AChoiceTheRouteLacksNamesWhatItHas) {
          "trips.txt: error: route MK5 has no pattern MK31-1; its patterns: MK5-1, MK5-2, MK5-3, "
          "MK5-4"},
         {routeOptions(QStringLiteral("MK5"), 0, QStringLiteral("MK5-3")),
-         "trips.txt: error: pattern MK5-3 of route MK5 runs in direction 1, not 0"},
+         "trips.txt: error: pattern MK5-3 of route MK5 runs in direction 1, not in direction 0"},
     };
     for (const auto& c : cases) {
         const Gtfs::Imported im = Gtfs::import(feed, c.options);
@@ -579,6 +579,32 @@ TEST_F(SpoiltFeed, AChoiceTheRouteLacksNamesWhatItHas) {
     EXPECT_TRUE(messages(im).contains(QStringLiteral(
         "trips.txt: error: route MK5 has no trips in direction 1; its directions: 0")))
         << messages(im).toStdString();
+}
+
+// Ids and names of the feed reach the messages and the files as written,
+// never read as placeholders.
+TEST_F(SpoiltFeed, PercentSignsInTheFeedStayAsWritten) {
+    for (const char* file : {"routes.txt", "trips.txt", "fare_rules.txt"}) {
+        replace(QString::fromLatin1(file), QStringLiteral("MK31,"), QStringLiteral("M%2K%1,"));
+    }
+    replace(QStringLiteral("stops.txt"), QStringLiteral(",本町一丁目,"),
+            QStringLiteral(",本町%1%2,"));
+    const Gtfs::Imported im = Gtfs::import(feed, routeOptions(QStringLiteral("M%2K%1")));
+    ASSERT_TRUE(im.ok) << messages(im).toStdString();
+    EXPECT_TRUE(messages(im).contains(QStringLiteral(
+        "note: route M%2K%1, direction 0, pattern MK31-1 (the only one in this direction): 36 "
+        "stops, 4 trip(s)")))
+        << messages(im).toStdString();
+    const mdlH_Tape::TapeRead list = mdlH_Tape::ReadTapeText(im.tapeList);
+    ASSERT_GE(list.entries.size(), 2u);
+    EXPECT_EQ(list.entries[1].SpeakText, QStringLiteral("次は、本町%1%2です。"));
+    EXPECT_EQ(list.entries[1].StepFlag, 1);
+    EXPECT_EQ(im.rows[1].Values[1], 170); // the route's rules still found
+    const Gtfs::Imported wrong =
+        Gtfs::import(feed, routeOptions(QStringLiteral("M%2K%1"), -1, QStringLiteral("%1")));
+    EXPECT_TRUE(messages(wrong).contains(QStringLiteral(
+        "trips.txt: error: route M%2K%1 has no pattern %1; its patterns: MK31-1, MK31-2")))
+        << messages(wrong).toStdString();
 }
 
 // CSV as feeds are written: a byte order mark, any line end, quoted fields
