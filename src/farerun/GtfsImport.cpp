@@ -65,8 +65,9 @@ struct TimeRec {
     int sequence = 0;
     int stop = 0;
     int line = 0;
-    float dist =
-        std::numeric_limits<float>::quiet_NaN(); ///< metres; a float keeps 0.1 m to 1000 km
+    /// shape_dist_traveled in metres, NaN when not given; a float keeps 0.1 m
+    /// up to 1000 km.
+    float dist = std::numeric_limits<float>::quiet_NaN();
 };
 
 /// The feed's tables, as far as a listing or an import needs them.
