@@ -41,27 +41,31 @@ static void BM_Rewrite30UnchangedFareCells(benchmark::State& state) {
 BENCHMARK(BM_Rewrite30UnchangedFareCells)->Unit(benchmark::kMicrosecond);
 
 // Painting the whole display window (panel picture, thirty cells from their
-// bitmaps, labels and strip), as after it is uncovered.
+// bitmaps, labels and strip), as after it is uncovered, at 1x, 2x and 3x.
 static void BM_PaintDisplayWindow(benchmark::State& state) {
     Windows windows;
     windows.start();
     Form1& form = windows.display;
+    form.setDisplayScale(static_cast<int>(state.range(0)));
     QImage target(form.size(), QImage::Format_RGB32);
     for (auto _ : state) {
         form.render(&target);
         benchmark::DoNotOptimize(target.constBits());
     }
 }
-BENCHMARK(BM_PaintDisplayWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintDisplayWindow)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 
-// A whole start of the program 417, from the process's launch to the first
-// paint of its display window: the program ends right after that paint when
-// FARE417_QUIT_AFTER_FIRST_PAINT is set. Runs on the offscreen platform, so
-// no display server is needed.
-static void BM_ProcessStartToFirstPaint(benchmark::State& state) {
+// A start of the program 417, from the process's launch to the first paint
+// of its display window: the program ends right after that paint when
+// FARE417_QUIT_AFTER_FIRST_PAINT is set. "1" is the whole start sequence
+// (options, display, control panel, settings file), "display" the display
+// window alone with the model's routines, the floor the whole start is
+// measured against. Runs on the offscreen platform, so no display server is
+// needed.
+static void startToFirstPaint(benchmark::State& state, const char* mode) {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/417");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FARE417_QUIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("FARE417_QUIT_AFTER_FIRST_PAINT"), QLatin1String(mode));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     for (auto _ : state) {
         QProcess process;
@@ -85,9 +89,21 @@ static void BM_ProcessStartToFirstPaint(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
 }
+
+static void BM_ProcessStartToFirstPaint(benchmark::State& state) {
+    startToFirstPaint(state, "1");
+}
 BENCHMARK(BM_ProcessStartToFirstPaint)
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+static void BM_ProcessStartToFirstPaintDisplayOnly(benchmark::State& state) {
+    startToFirstPaint(state, "display");
+}
+BENCHMARK(BM_ProcessStartToFirstPaintDisplayOnly)
+    ->UseManualTime()
+    ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
 // A plug-in as costly as 64 KiB can make it, drawn at every stop: 200 items

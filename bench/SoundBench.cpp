@@ -133,7 +133,8 @@ void BM_SndPlayToFirstSampleWav(benchmark::State& state) {
 void BM_SndPlayToFirstSampleMp3(benchmark::State& state) {
     playLatency(state, fixtures().mp3);
 }
-// The first run includes loading the SoundFont; later ones reuse the synth.
+// The first run includes loading the SoundFont unless an earlier benchmark
+// (or the start, see SpeechBench) has loaded it; later ones reuse the synth.
 void BM_SndPlayToFirstSampleMidi(benchmark::State& state) {
     playLatency(state, fixtures().mid);
 }

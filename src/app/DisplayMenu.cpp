@@ -8,6 +8,7 @@
 #include "settings/Options.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -30,6 +31,25 @@ DisplayMenu::DisplayMenu(Form1& display, frmCtl& panel, Options& options)
     menu = new QMenu(&display);
     menu->setObjectName(QStringLiteral("DisplayMenu"));
     routeList = addAction(menu, "MnuRouteList", QStringLiteral("系統一覧(&R)..."));
+    menu->addSeparator();
+    scaleMenu = menu->addMenu(QStringLiteral("表示倍率(&Z)"));
+    scaleMenu->setObjectName(QStringLiteral("MnuScaleMenu"));
+    scaleMenu->menuAction()->setObjectName(QStringLiteral("MnuScale"));
+    auto* scaleGroup = new QActionGroup(scaleMenu);
+    static constexpr const char* kScaleNames[] = {"MnuScale1", "MnuScale2", "MnuScale3"};
+    for (int i = 0; i < static_cast<int>(scales.size()); ++i) {
+        QAction* a = addAction(scaleMenu, kScaleNames[i], QStringLiteral("%1倍(&%1)").arg(i + 1));
+        a->setCheckable(true);
+        scaleGroup->addAction(a);
+        scales[static_cast<size_t>(i)] = a;
+        connect(a, &QAction::triggered, this, [this, i] { m_display.setDisplayScale(i + 1); });
+    }
+    fullScreen = addAction(menu, "MnuFullScreen", QStringLiteral("全画面表示(&F)"));
+    fullScreen->setCheckable(true);
+    connect(fullScreen, &QAction::triggered, this,
+            [this](bool on) { m_display.setFullScreen(on); });
+    connect(&display, &Form1::displayModeChanged, this, [this] { showMode(); });
+    showMode();
     menu->addSeparator();
     saveImage = addAction(menu, "MnuSaveImage", QStringLiteral("画像として保存(&S)..."));
     copyImage = addAction(menu, "MnuCopyImage", QStringLiteral("コピー(&C)"));
@@ -66,8 +86,15 @@ DisplayMenu::DisplayMenu(Form1& display, frmCtl& panel, Options& options)
 // with it.
 DisplayMenu::~DisplayMenu() = default;
 
+void DisplayMenu::showMode() {
+    for (size_t i = 0; i < scales.size(); ++i) {
+        scales[i]->setChecked(m_display.displayScale() == static_cast<int>(i) + 1);
+    }
+    fullScreen->setChecked(m_display.fullScreen());
+}
+
 QImage DisplayMenu::capture() const {
-    return m_display.grab().toImage();
+    return m_display.grab(m_display.unitRect()).toImage();
 }
 
 bool DisplayMenu::saveImageTo(const QString& path) {
@@ -105,5 +132,6 @@ QString DisplayMenu::guideText() {
         "C 表示消去、N 深夜料金、A 放送送り、Shift+A 放送戻し、S 放送停止、"
         "F5 F6 F7 バックライト OFF ON1 ON2、F1 このガイド。"
         "ボタンが使えないときはキーも働きません。\r\n"
-        "表示器の上で右ボタンを押すと、系統一覧、画像の保存とコピーができます。");
+        "表示器の上で右ボタンを押すと、系統一覧、表示倍率と全画面表示（Escで戻ります）、"
+        "画像の保存とコピーができます。");
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 
 class QAction;
@@ -13,8 +14,8 @@ class Options;
 class frmCtl;
 
 /// What the right button offers on the display window, and the operating
-/// guide (also on F1 in either window): the route list, the display as a
-/// picture to save or copy, the guide.
+/// guide (also on F1 in either window): the route list, the scale and full
+/// screen, the display as a picture to save or copy, the guide.
 class DisplayMenu final : public QObject {
     Q_OBJECT
 public:
@@ -23,11 +24,16 @@ public:
 
     QMenu* menu = nullptr;
     QAction* routeList = nullptr; ///< "系統一覧..."
-    QAction* saveImage = nullptr; ///< "画像として保存..."
-    QAction* copyImage = nullptr; ///< "コピー"
-    QAction* guide = nullptr;     ///< "操作ガイド"
+    QMenu* scaleMenu = nullptr;   ///< "表示倍率"
+    /// "1倍", "2倍", "3倍": checkable, one checked, the window's scale.
+    std::array<QAction*, 3> scales{};
+    QAction* fullScreen = nullptr; ///< "全画面表示", checked while it is
+    QAction* saveImage = nullptr;  ///< "画像として保存..."
+    QAction* copyImage = nullptr;  ///< "コピー"
+    QAction* guide = nullptr;      ///< "操作ガイド"
 
-    /// The display as it shows now.
+    /// The display as it shows now, at its scale (in full screen the unit
+    /// without the black around it).
     QImage capture() const;
     /// Saves the display as PNG at path; false (and a box) when it cannot.
     bool saveImageTo(const QString& path);
@@ -43,6 +49,9 @@ public:
     std::function<QString(QWidget* owner)> askSavePath;
 
 private:
+    /// The checks follow the window, also when Escape ends full screen.
+    void showMode();
+
     Form1& m_display;
     frmCtl& m_panel;
     Options& m_options;

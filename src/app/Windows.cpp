@@ -1,9 +1,51 @@
 #include "app/Windows.h"
 
 #include "app/DisplayMenu.h"
+#include "app/DisplaySettings.h"
 #include "app/KeyMap.h"
 #include "display/mdl417_000.h"
 #include "farerun/frmCtl.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+/// Lets the control panel paint once the display window has painted, or
+/// after a short while at the latest (a window system may never expose a
+/// display window that starts covered).
+class PanelAfterDisplay final : public QObject {
+public:
+    PanelAfterDisplay(QWidget& display, QWidget& panel) : QObject(&display), m_panel(&panel) {
+        panel.setUpdatesEnabled(false);
+        display.installEventFilter(this);
+        QTimer::singleShot(kLatestMs, this, [this] { release(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            // After this paint has been drawn.
+            QTimer::singleShot(0, this, [this] { release(); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr int kLatestMs = 250;
+
+    void release() {
+        if (m_panel) {
+            m_panel->setUpdatesEnabled(true);
+        }
+        deleteLater();
+    }
+
+    QPointer<QWidget> m_panel;
+};
+
+} // namespace
 
 Windows::Windows()
     : panel(*new frmCtl(display, options, &display)),
@@ -22,6 +64,12 @@ Windows::Windows()
     display.loadSteps.loadSettings = [this] { mdlIniIoEx::LoadSettings(settingsWindows()); };
     // The settings file is written last before the program ends.
     panel.saveSettings = [this] { mdlIniIoEx::SaveSettings(settingsWindows()); };
+    QObject::connect(&display, &Form1::displayModeChanged, &display, [this] {
+        if (m_started && !displaySettingsPath.isEmpty()) {
+            DisplaySettings::write(displaySettingsPath,
+                                   {display.displayScale(), display.fullScreen()});
+        }
+    });
 }
 
 Windows::~Windows() {
@@ -32,7 +80,21 @@ Windows::~Windows() {
 }
 
 void Windows::start() {
+    const std::optional<DisplaySettings::Mode> kept = DisplaySettings::read(displaySettingsPath);
+    const DisplaySettings::Mode mode =
+        kept ? *kept
+             : (displaySettingsPath.isEmpty() ? DisplaySettings::Mode{}
+                                              : DisplaySettings::firstStart(display.screen()));
+    display.setDisplayScale(mode.scale);
     display.Form_Load();
+    if (mode.fullScreen) {
+        display.setFullScreen(true);
+    }
+    m_started = true;
+}
+
+void Windows::paintDisplayFirst() {
+    new PanelAfterDisplay(display, panel);
 }
 
 mdlIniIoEx::SettingsWindows Windows::settingsWindows() {

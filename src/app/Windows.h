@@ -24,8 +24,20 @@ public:
     Windows& operator=(const Windows&) = delete;
 
     /// The start: the display window's load, which ends with the settings
-    /// file.
+    /// file. The scale the extra settings keep (or, on a first start, the one
+    /// that fits the screen) comes before it, so that the load places the
+    /// window at its size; full screen comes after it, once the settings file
+    /// has given the window's place.
     void start();
+
+    /// The extra settings of the display window; empty keeps none (tests).
+    /// Each change of scale or full screen after the start is written there.
+    QString displaySettingsPath;
+
+    /// Holds the control panel's painting until the display window has
+    /// painted, so that the display shows first; the panel is loaded, shown
+    /// and placed in its turn all the same. Called before start().
+    void paintDisplayFirst();
 
     /// What the settings file reads and writes.
     mdlIniIoEx::SettingsWindows settingsWindows();
@@ -35,4 +47,7 @@ public:
     frmCtl& panel;
     DisplayMenu& menu; ///< the display window's right-button menu and the guide
     KeyMap& keys;      ///< the keyboard of both windows
+
+private:
+    bool m_started = false;
 };

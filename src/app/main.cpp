@@ -1,9 +1,11 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/DisplaySettings.h"
 #include "app/Windows.h"
 #include "companion/Companion.h"
 #include "display/AppIcon.h"
 #include "display/H_Degit.h"
+#include "display/mdl417_000.h"
 #include "farerun/frmCtl.h"
 #include "platform/Fonts.h"
 #include "platform/QtTranslations.h"
@@ -17,7 +19,9 @@ namespace {
 
 /// Set by bench417 to time a start: the program ends right after the display
 /// window's first paint, telling so on standard output. It changes nothing
-/// else.
+/// else. Set to "display", the program builds the display window alone (the
+/// model's routines, no control panel, no options, no settings), the figure
+/// the whole start is compared with.
 constexpr char kQuitAfterFirstPaint[] = "FARE417_QUIT_AFTER_FIRST_PAINT";
 
 class FirstPaintProbe : public QObject {
@@ -55,7 +59,7 @@ int runRequest(Windows& windows, const CommandLine::Request& request) {
         return -1;
     }
     QCoreApplication::processEvents();
-    if (!windows.display.grab().save(request.captureFile, "PNG")) {
+    if (!windows.display.grab(windows.display.unitRect()).save(request.captureFile, "PNG")) {
         std::fprintf(stderr, "%s\n",
                      qPrintable(QStringLiteral("画像を保存できません: ") + request.captureFile));
         return 1;
@@ -91,10 +95,23 @@ int main(int argc, char** argv) {
         mdlIniIoEx::setSettingsFile(command.request.settingsFile);
     }
 
+    if (qgetenv(kQuitAfterFirstPaint) == "display") {
+        Form1 alone;
+        alone.installEventFilter(new FirstPaintProbe(&alone));
+        mdl417_000::ResetAllDegits(alone);
+        mdl417_000::ApplyModelDefaults(alone);
+        alone.show();
+        return QApplication::exec();
+    }
+
     Windows windows;
     if (qEnvironmentVariableIsSet(kQuitAfterFirstPaint)) {
         windows.display.installEventFilter(new FirstPaintProbe(&windows.display));
     }
+    windows.displaySettingsPath = DisplaySettings::pathBesideSettingsFile();
+    // The control panel is loaded, shown and placed in its turn, but paints
+    // after the display: the display is what the operator waits for.
+    windows.paintDisplayFirst();
     // The display window's load is the start of the system: it blanks the
     // cells, applies the model defaults, loads and places the control panel
     // and the window, and reads the settings file last.

@@ -1,5 +1,6 @@
 #include "display/ChimeiCtl_C2.h"
 
+#include "display/UnitScale.h"
 #include "platform/Clock.h"
 
 #include <QPaintEvent>
@@ -123,6 +124,16 @@ ChimeiCtl_C2::ChimeiCtl_C2(QWidget* parent)
     resizePicture(strip::kStripWindowPx);
     m_frameTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_frameTimer, &QTimer::timeout, this, &ChimeiCtl_C2::advanceScroll);
+}
+
+void ChimeiCtl_C2::setDisplayScale(int scale) {
+    scale = std::max(UnitScale::kMinScale, scale);
+    if (scale == m_scale) {
+        return;
+    }
+    m_scale = scale;
+    resize(strip::kStripWindowPx * scale, strip::kStripHeightPx * scale);
+    update();
 }
 
 // --- properties -------------------------------------------------------------
@@ -358,15 +369,20 @@ void ChimeiCtl_C2::advanceScroll() {
 
 void ChimeiCtl_C2::paintEvent(QPaintEvent* event) {
     QPainter p(this);
+    // All of it in the unit's pixels; the painter multiplies, and without
+    // smoothing every dot is copied into its block, never blended.
+    p.scale(m_scale, m_scale);
+    const QRect dirty = UnitScale::toUnit(event->rect(), m_scale);
     const int left = m_scroll.shownLeft();
     m_paintedLeft = left;
     const QRect surface(QPoint(left, kPicture1Top), m_picture1.size());
-    const QRect shown = surface.intersected(rect());
-    if (shown.intersects(event->rect())) {
+    const QRect shown =
+        surface.intersected(QRect(0, 0, strip::kStripWindowPx, strip::kStripHeightPx));
+    if (shown.intersects(dirty)) {
         p.drawImage(shown.topLeft(), m_picture1, shown.translated(-surface.topLeft()));
     }
     // What the surface leaves uncovered is the window's own background.
-    const QRegion uncovered = QRegion(event->rect()).subtracted(QRegion(shown));
+    const QRegion uncovered = QRegion(dirty).subtracted(QRegion(shown));
     const QColor back = platform::toQColor(m_backColor);
     for (const QRect& r : uncovered) {
         p.fillRect(r, back);

@@ -72,6 +72,12 @@ public:
     bool TsugiwaBold() const { return m_tsugiwaBold; }
     void setTsugiwaBold(bool v);
 
+    /// The whole-number scale the strip is shown at: the drawing surface and
+    /// the scroll stay in the unit's pixels and each dot paints as a scale ×
+    /// scale block.
+    int displayScale() const { return m_scale; }
+    void setDisplayScale(int scale);
+
     /// Repaints the strip on the screen at once.
     void Refresh();
 
@@ -148,6 +154,7 @@ private:
     int16_t m_tsugiwaFontMode;
     bool m_tsugiwaBold;
 
+    int m_scale = 1;
     bool m_stopScroll = false;
     QImage m_picture1;
     strip::GlyphBox m_glyphBox;

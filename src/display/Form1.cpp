@@ -4,6 +4,7 @@
 #include "display/H_Degit.h"
 #include "display/PanelLayout.h"
 #include "display/PanelPicture.h"
+#include "display/UnitScale.h"
 #include "platform/Clock.h"
 #include "platform/ControlArray.h"
 #include "platform/Fonts.h"
@@ -12,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -19,6 +21,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -194,18 +197,27 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 Form1::FormInfo Form1::GetFormInfo() const {
+    // Full screen is a way of showing, not a place: the file keeps where the
+    // window was before it.
+    const QPoint at = m_fullScreen ? m_normalPos : pos();
     // A place the screens could not show was fitted onto them at the start;
     // until the operator moves the window, the file keeps what they had.
-    if (m_restored && pos() == m_restoredAt) {
+    if (m_restored && at == m_restoredAt) {
         return *m_restored;
     }
-    return {platform::toTwips(x()), platform::toTwips(y())};
+    return {platform::toTwips(at.x()), platform::toTwips(at.y())};
 }
 
 void Form1::SetFormInfo(const FormInfo& info) {
+    m_restored = info;
+    if (m_fullScreen) {
+        // The place for when full screen ends.
+        m_normalPos = m_restoredAt =
+            QPoint(platform::toPixels(info.left), platform::toPixels(info.top));
+        return;
+    }
     m_restoredAt = platform::placeFrame(
         *this, QPoint(platform::toPixels(info.left), platform::toPixels(info.top)));
-    m_restored = info;
 }
 
 void Form1::Degit_DblClick(int index) {
@@ -243,14 +255,111 @@ void Form1::Timer1_Timer() {
     TimeDegit[1]->setValue(now.mid(3, 2).toInt());
 }
 
+// The scale is applied here and in the two controls' paint, not by drawing
+// the 1x window into a bitmap and enlarging it: the controls stay real
+// widgets at their places on the screen (a double-click, the right button and
+// a drag work as at 1x), the kept bitmaps of segments and dots stay in unit
+// pixels and are copied block for block, and the labels' text is drawn at the
+// size it is shown.
+void Form1::setDisplayScale(int scale) {
+    scale = std::clamp(scale, UnitScale::kMinScale, UnitScale::kMaxChosenScale);
+    if (scale == m_scale) {
+        return;
+    }
+    m_scale = scale;
+    layoutUnit();
+    emit displayModeChanged();
+}
+
+void Form1::setFullScreen(bool on) {
+    if (on == m_fullScreen) {
+        return;
+    }
+    m_fullScreen = on;
+    if (on) {
+        m_normalPos = pos();
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // The screen it is on now; the geometry also serves a window system
+        // that has no full-screen state of its own.
+        if (const QScreen* s = screen(); s != nullptr) {
+            setGeometry(s->geometry());
+        }
+        showFullScreen();
+    } else {
+        showNormal();
+    }
+    layoutUnit();
+    if (!on) {
+        move(m_normalPos);
+    }
+    emit displayModeChanged();
+}
+
+QRect Form1::unitRect() const {
+    return QRect(m_unitOrigin,
+                 QSize(PanelLayout::kWidth * m_shownScale, PanelLayout::kHeight * m_shownScale));
+}
+
+void Form1::layoutUnit() {
+    using namespace PanelLayout;
+    const QSize unit(kWidth, kHeight);
+    if (m_fullScreen) {
+        m_shownScale = UnitScale::fitting(unit, size());
+        m_unitOrigin =
+            QPoint((width() - kWidth * m_shownScale) / 2, (height() - kHeight * m_shownScale) / 2);
+    } else {
+        m_shownScale = m_scale;
+        m_unitOrigin = QPoint(0, 0);
+        setFixedSize(kWidth * m_scale, kHeight * m_scale);
+    }
+    const int s = m_shownScale;
+    const auto place = [&](const QRect& r) {
+        return UnitScale::toScreen(r, s).translated(m_unitOrigin);
+    };
+    Degit[0]->setDisplayScale(s);
+    for (int n = 1; n <= kFareCells; ++n) {
+        H_Degit* cell = Degit[static_cast<size_t>(n)];
+        cell->setDisplayScale(s);
+        cell->setGeometry(place(cellRect(n)));
+        QLabel* label = lblSeiriNum[static_cast<size_t>(n)];
+        label->setGeometry(place(labelRect(n)));
+        QFont font = label->font();
+        font.setPointSize(kLabelPointSize * s);
+        label->setFont(font);
+    }
+    ChimeiCtl->setDisplayScale(s);
+    ChimeiCtl->move(place(kStrip).topLeft());
+    for (size_t i = 0; i < TimeDegit.size(); ++i) {
+        TimeDegit[i]->setDisplayScale(s);
+        TimeDegit[i]->setGeometry(place(kTimeDegit[i]));
+    }
+    update();
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Full screen takes the screen's size whenever the window system gives it.
+    if (m_fullScreen) {
+        layoutUnit();
+    }
+}
+
 void Form1::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect r = event->rect();
-    if (!QRect(QPoint(0, 0), m_picture.size()).contains(r)) {
+    const QRect unit = unitRect();
+    const int s = m_shownScale;
+    const QRect picture = QRect(unit.topLeft(), m_picture.size() * s).intersected(unit);
+    if (!picture.contains(r)) {
         p.fillRect(r, Qt::black);
     }
-    if (!m_picture.isNull()) {
-        p.drawPixmap(r, m_picture, r);
+    if (!m_picture.isNull() && r.intersects(unit)) {
+        // In unit pixels; without smoothing each is copied into its block.
+        const QRect inUnit = UnitScale::toUnit(r.intersected(unit).translated(-unit.topLeft()), s);
+        p.translate(unit.topLeft());
+        p.scale(s, s);
+        p.drawPixmap(inUnit, m_picture, inUnit);
     }
 }
 
@@ -265,7 +374,9 @@ void Form1::contextMenuEvent(QContextMenuEvent* event) {
 
 void Form1::mousePressEvent(QMouseEvent* event) {
     // Only a left press on the panel itself drags; controls keep their own.
-    if (event->button() != Qt::LeftButton || childAt(event->position().toPoint()) != nullptr) {
+    // Full screen has no place to drag to.
+    if (event->button() != Qt::LeftButton || m_fullScreen ||
+        childAt(event->position().toPoint()) != nullptr) {
         return;
     }
     if (QWindow* window = windowHandle(); window != nullptr && window->startSystemMove()) {
@@ -285,4 +396,13 @@ void Form1::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         m_dragging = false;
     }
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_fullScreen) {
+        setFullScreen(false);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

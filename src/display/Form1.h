@@ -79,6 +79,22 @@ public:
     /// the saved place until the operator moves the window.
     void SetFormInfo(const FormInfo& info);
 
+    /// The scale the operator chose for the window, 1..3: the whole unit is
+    /// shown that many times larger, while every rule, the layout and the
+    /// window position the settings file keeps stay in the unit's pixels.
+    int displayScale() const { return m_scale; }
+    void setDisplayScale(int scale);
+    /// Full screen on the screen the window is on: the unit at the largest
+    /// whole scale that fits, centred, black around. Escape leaves it. The
+    /// settings file keeps the place the window had before.
+    bool fullScreen() const { return m_fullScreen; }
+    void setFullScreen(bool on);
+    /// The scale the unit is drawn at now: the chosen one, or in full screen
+    /// the one that fits the screen.
+    int shownScale() const { return m_shownScale; }
+    /// Where the unit lies in the window, in the window's pixels.
+    QRect unitRect() const;
+
     /// The control panel window: placed and shown by the load, disabled while
     /// a cell's settings dialog is open.
     void setControlPanel(QWidget* panel) { m_controlPanel = panel; }
@@ -93,6 +109,10 @@ public:
     /// The clock's tick: hour and minute into the clock cells.
     void Timer1_Timer();
 
+signals:
+    /// The scale or full screen changed, by a call or by Escape.
+    void displayModeChanged();
+
 protected:
     /// A close request (task bar, Alt+F4) goes to the control panel, whose
     /// one confirmation decides for both windows.
@@ -102,10 +122,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateWidgets();
     void ConnectWidgets();
+    /// Puts every control where the layout tables say, at the shown scale.
+    void layoutUnit();
 
     QPixmap m_picture;
     /// The control panel at the screen's bottom-right corner, by its frame.
@@ -121,6 +145,11 @@ private:
     std::optional<FormInfo> m_restored; ///< the place the settings file gave
     QPoint m_restoredAt;                ///< where it put the window
     std::map<QString, PropertyBag> m_propertyStores;
+    int m_scale = 1;
+    int m_shownScale = 1;
+    bool m_fullScreen = false;
+    QPoint m_unitOrigin; ///< the unit's top-left in the window
+    QPoint m_normalPos;  ///< the window's place before full screen
     // A drag the window system could not take over is done here.
     bool m_dragging = false;
     QPoint m_dragOffset;

@@ -3,6 +3,7 @@
 #include "companion/Companion.h"
 #include "display/DegitRule.h"
 #include "display/PropertyBag.h"
+#include "display/UnitScale.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -173,7 +174,18 @@ int32_t H_Degit::ShowSetDlg() {
 
 QSize H_Degit::sizeHint() const {
     const DigitFace::SizeClass& size = DigitFace::sizeClass(m_degitSize);
-    return {std::max<int>(0, m_keta) * size.pxWide(), size.pxHigh()};
+    return {std::max<int>(0, m_keta) * size.pxWide() * m_scale, size.pxHigh() * m_scale};
+}
+
+void H_Degit::setDisplayScale(int scale) {
+    scale = std::max(UnitScale::kMinScale, scale);
+    if (scale == m_scale) {
+        return;
+    }
+    const QSize unit = unitSize();
+    m_scale = scale;
+    resize(unit * scale);
+    update();
 }
 
 void H_Degit::fitToKeta() {
@@ -189,7 +201,7 @@ DigitFace::Style H_Degit::style() const {
 void H_Degit::DrawDegit() {
     const QString shown = DegitRule::shownText(m_value, {m_keta, m_zeroMode, m_shift, m_fillZero});
     const DrawnState state{shown,           m_keta,           m_degitSize, m_degitStyle,
-                           m_baseForeColor, m_degitForeColor, m_backColor, size()};
+                           m_baseForeColor, m_degitForeColor, m_backColor, unitSize()};
     m_lastShown = shown;
     if (m_drawn && state == m_lastDrawn) {
         return;
@@ -197,8 +209,8 @@ void H_Degit::DrawDegit() {
     m_drawn = true;
     m_lastDrawn = state;
 
-    if (m_bitmap.size() != size()) {
-        m_bitmap = QImage(size(), QImage::Format_RGB32);
+    if (m_bitmap.size() != unitSize()) {
+        m_bitmap = QImage(unitSize(), QImage::Format_RGB32);
     }
     m_clearedTo = platform::toQColor(m_backColor);
     m_bitmap.fill(m_clearedTo);
@@ -209,7 +221,7 @@ void H_Degit::DrawDegit() {
     DigitFace::drawText(p, 0, kTextTop, QString(std::max<int>(0, m_keta), QLatin1Char('8')), st,
                         platform::toQColor(m_baseForeColor));
     const int measured = DigitFace::textWidth(shown, st);
-    DigitFace::drawText(p, width() - measured, kTextTop, shown, st,
+    DigitFace::drawText(p, m_bitmap.width() - measured, kTextTop, shown, st,
                         platform::toQColor(m_degitForeColor));
     p.end();
     update();
@@ -217,17 +229,20 @@ void H_Degit::DrawDegit() {
 
 void H_Degit::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    const QRect r = event->rect();
+    // The painter multiplies; without smoothing each bitmap pixel is copied
+    // into its block, never blended with its neighbours.
+    p.scale(m_scale, m_scale);
+    const QRect r = UnitScale::toUnit(event->rect(), m_scale);
     p.drawImage(r, m_bitmap, r);
 }
 
 void H_Degit::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (m_bitmap.size() == size()) {
+    if (m_bitmap.size() == unitSize()) {
         return;
     }
     // The kept bitmap grows or shrinks with the cell; what was drawn stays.
-    QImage grown(size(), QImage::Format_RGB32);
+    QImage grown(unitSize(), QImage::Format_RGB32);
     grown.fill(m_clearedTo.isValid() ? m_clearedTo : platform::toQColor(m_backColor));
     if (!m_bitmap.isNull()) {
         QPainter p(&grown);

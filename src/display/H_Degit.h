@@ -100,8 +100,17 @@ public:
     /// Stores the design-time properties; defaults are left out.
     void WriteProperties(PropertyBag& bag) const;
 
-    /// The size its Keta and DegitSize give; layouts keep it.
+    /// The size its Keta and DegitSize give, at the display scale; layouts
+    /// keep it.
     QSize sizeHint() const override;
+
+    /// The whole-number scale the cell is shown at: the kept bitmap stays in
+    /// the unit's pixels and each of them paints as a scale × scale block.
+    /// The cell keeps its unit size and grows or shrinks around its top-left.
+    int displayScale() const { return m_scale; }
+    void setDisplayScale(int scale);
+    /// The cell's size in the unit's pixels, whatever the scale.
+    QSize unitSize() const { return QSize(width() / m_scale, height() / m_scale); }
 
     /// The text the last repaint showed.
     QString shownText() const { return m_lastShown; }
@@ -151,6 +160,7 @@ private:
     bool m_degitBold = true;
     int32_t m_degitCharExtra = 0;
 
+    int m_scale = 1;
     QImage m_bitmap;
     QColor m_clearedTo;
     bool m_drawn = false;

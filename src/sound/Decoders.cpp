@@ -2,10 +2,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <SDL.h>
 #include <algorithm>
+#include <condition_variable>
 #include <fluidsynth.h>
 #include <mutex>
+#include <set>
 #include <sndfile.h>
 
 namespace sound {
@@ -21,6 +24,13 @@ constexpr int kBytesPerMixFrame = static_cast<int>(sizeof(float)) * kMixChannels
 /// for ever by a file without its note-off must not sound for ever).
 constexpr int kMidiTailMaxMs = 2000;
 constexpr int kMsPerSecond = 1000;
+/// FluidSynth's own default of 0.2 plays a General MIDI file some 20 dB
+/// below a WAV of the same music. At this gain a jingle of a forte melody
+/// over chords ending in a fortissimo chord peaks about 3 dB below a WAV of
+/// it saved at full level, RMS likewise (bench417
+/// BM_LevelMidiAgainstWavOfTheSameNotes); the rest is headroom for denser
+/// files.
+constexpr double kMidiGain = 2.0;
 
 /// Sources at any rate and channel count, converted by SDL's audio stream to
 /// stereo at the mixer's rate.
@@ -199,6 +209,35 @@ bool isStandardMidi(const QByteArray& data) {
     return true;
 }
 
+uint32_t littleEndian32(const QByteArray& d, qsizetype at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(d.constData()) + at;
+    return (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+}
+
+/// The standard MIDI file inside a RIFF MIDI file (RMID): the payload of
+/// its "data" chunk. Any other data comes back as it is.
+QByteArray unwrapRmid(const QByteArray& data) {
+    constexpr qsizetype kRiffHeader = 12; // "RIFF", size, "RMID"
+    constexpr qsizetype kChunkHeader = 8; // id, size
+    if (data.size() < kRiffHeader || !data.startsWith("RIFF") || data.mid(8, 4) != "RMID") {
+        return data;
+    }
+    const qsizetype end =
+        std::min<qsizetype>(data.size(), kChunkHeader + qsizetype{littleEndian32(data, 4)});
+    qsizetype pos = kRiffHeader;
+    while (end - pos >= kChunkHeader) {
+        const qsizetype length = littleEndian32(data, pos + 4);
+        if (length > end - pos - kChunkHeader) {
+            break;
+        }
+        if (data.mid(pos, 4) == "data") {
+            return data.mid(pos + kChunkHeader, length);
+        }
+        pos += kChunkHeader + length + (length & 1); // chunks are padded to even sizes
+    }
+    return {};
+}
+
 /// Synthesisers with the SoundFont loaded, kept for reuse: loading the
 /// SoundFont takes tens of milliseconds, resetting a synthesiser almost
 /// nothing. Lives until the process ends, past every source that holds one.
@@ -211,7 +250,9 @@ public:
 
     fluid_synth_t* acquire(int rate) {
         {
-            std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
+            // A load of this rate under way is awaited, not repeated.
+            m_loaded.wait(lock, [&] { return m_loading.count(rate) == 0; });
             auto it = std::find_if(m_idle.begin(), m_idle.end(),
                                    [&](const Entry& e) { return e.rate == rate; });
             if (it != m_idle.end()) {
@@ -230,6 +271,61 @@ public:
                                [&](const Entry& e) { return e.synth == synth; });
         if (it != m_all.end()) {
             m_idle.push_back(*it);
+        }
+    }
+
+    /// Loads a synthesiser for rate in the background, unless one exists or
+    /// is being loaded.
+    void preload(int rate) {
+        {
+            std::lock_guard lock(m_mutex);
+            const bool exists = std::any_of(m_all.begin(), m_all.end(),
+                                            [&](const Entry& e) { return e.rate == rate; });
+            if (exists || m_loading.count(rate) != 0) {
+                return;
+            }
+            m_loading.insert(rate);
+        }
+        // The global pool is waited for when the application ends, so the
+        // load never outlives the program's objects.
+        QThreadPool::globalInstance()->start([this, rate] {
+            fluid_synth_t* synth = create(rate);
+            std::lock_guard lock(m_mutex);
+            if (synth != nullptr) {
+                auto it = std::find_if(m_all.begin(), m_all.end(),
+                                       [&](const Entry& e) { return e.synth == synth; });
+                m_idle.push_back(*it);
+            }
+            m_loading.erase(rate);
+            m_loaded.notify_all();
+        });
+    }
+
+    bool ready(int rate) {
+        std::lock_guard lock(m_mutex);
+        return std::any_of(m_all.begin(), m_all.end(),
+                           [&](const Entry& e) { return e.rate == rate; });
+    }
+
+    int loads() {
+        std::lock_guard lock(m_mutex);
+        return m_loads;
+    }
+
+    void dropIdle() {
+        std::vector<Entry> idle;
+        {
+            std::unique_lock lock(m_mutex);
+            m_loaded.wait(lock, [&] { return m_loading.empty(); });
+            idle.swap(m_idle);
+            for (const Entry& e : idle) {
+                m_all.erase(std::find_if(m_all.begin(), m_all.end(),
+                                         [&](const Entry& a) { return a.synth == e.synth; }));
+            }
+        }
+        for (const Entry& e : idle) {
+            delete_fluid_synth(e.synth);
+            delete_fluid_settings(e.settings);
         }
     }
 
@@ -257,6 +353,7 @@ private:
             return nullptr;
         }
         fluid_settings_setnum(settings, "synth.sample-rate", rate);
+        fluid_settings_setnum(settings, "synth.gain", kMidiGain);
         fluid_settings_setint(settings, "synth.lock-memory", 0);
         // Events advance with the rendered samples: no timer thread, and
         // the notes stay in step with what the mixer takes.
@@ -272,12 +369,16 @@ private:
         }
         std::lock_guard lock(m_mutex);
         m_all.push_back({settings, synth, rate});
+        ++m_loads;
         return synth;
     }
 
     std::mutex m_mutex;
+    std::condition_variable m_loaded;
     std::vector<Entry> m_all;
     std::vector<Entry> m_idle;
+    std::set<int> m_loading; // rates being loaded in the background
+    int m_loads = 0;
 };
 
 class MidiSource final : public Source {
@@ -374,7 +475,7 @@ std::unique_ptr<Source> openMidiFile(const QString& path, int outRate) {
     if (outRate <= 0 || !file.open(QIODevice::ReadOnly)) {
         return nullptr;
     }
-    QByteArray data = file.readAll();
+    QByteArray data = unwrapRmid(file.readAll());
     if (!isStandardMidi(data)) {
         return nullptr;
     }
@@ -387,6 +488,24 @@ std::unique_ptr<Source> openMidiFile(const QString& path, int outRate) {
         return nullptr;
     }
     return source;
+}
+
+void preloadMidi(int rate) {
+    if (rate > 0 && !soundFontPath().isEmpty()) {
+        SynthPool::instance().preload(rate);
+    }
+}
+
+bool midiReady(int rate) {
+    return SynthPool::instance().ready(rate);
+}
+
+int midiSoundFontLoads() {
+    return SynthPool::instance().loads();
+}
+
+void dropIdleMidiSynths() {
+    SynthPool::instance().dropIdle();
 }
 
 std::unique_ptr<Source> makeBufferSource(std::vector<float> interleaved, int channels, int rate,

@@ -1,7 +1,9 @@
 #include "sound/SpeechDialog.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -28,8 +30,9 @@ constexpr int kValueWidthPx = 56;
 
 } // namespace
 
-SpeechDialog::SpeechDialog(QWidget* owner, const QString& title, const VoiceSettings& s)
-    : QDialog(owner) {
+SpeechDialog::SpeechDialog(QWidget* owner, const QString& title, const VoiceSettings& s,
+                           std::vector<VoiceChoice> voices, TryOut tryOut)
+    : QDialog(owner), m_voices(std::move(voices)), m_tryOut(std::move(tryOut)) {
     setObjectName(QStringLiteral("SpeechDialog"));
     setWindowTitle(title);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -39,6 +42,20 @@ SpeechDialog::SpeechDialog(QWidget* owner, const QString& title, const VoiceSett
 
 void SpeechDialog::CreateWidgets() {
     auto* grid = new QGridLayout;
+    auto* voiceCaption = new QLabel(QStringLiteral("声"), this);
+    cmbVoice = new QComboBox(this);
+    cmbVoice->setObjectName(QStringLiteral("cmbVoice"));
+    if (m_voices.empty()) {
+        cmbVoice->addItem(QStringLiteral("標準"), QString());
+        cmbVoice->setEnabled(false);
+    }
+    for (const VoiceChoice& v : m_voices) {
+        cmbVoice->addItem(v.name, v.id);
+    }
+    voiceCaption->setBuddy(cmbVoice);
+    grid->addWidget(voiceCaption, 0, 0);
+    grid->addWidget(cmbVoice, 0, 1, 1, 2);
+    constexpr int kFirstSliderRow = 1;
     for (size_t i = 0; i < sliders.size(); ++i) {
         const SliderRow& row = kRows[i];
         auto* caption = new QLabel(QString::fromUtf8(row.caption), this);
@@ -50,7 +67,7 @@ void SpeechDialog::CreateWidgets() {
         values[i]->setMinimumWidth(kValueWidthPx);
         values[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         caption->setBuddy(sliders[i]);
-        const int r = static_cast<int>(i);
+        const int r = kFirstSliderRow + static_cast<int>(i);
         grid->addWidget(caption, r, 0);
         grid->addWidget(sliders[i], r, 1);
         grid->addWidget(values[i], r, 2);
@@ -64,9 +81,26 @@ void SpeechDialog::CreateWidgets() {
     standard->setObjectName(QStringLiteral("cmdStandard"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(standard, &QPushButton::clicked, this, [this] { setSettings(VoiceSettings{}); });
+    connect(standard, &QPushButton::clicked, this, [this] {
+        VoiceSettings standardSettings;
+        standardSettings.voice = settings().voice; // the voice is a choice, not a setting to reset
+        setSettings(standardSettings);
+    });
+    cmdTry = new QPushButton(QStringLiteral("試聴"), this);
+    cmdTry->setObjectName(QStringLiteral("cmdTry"));
+    cmdTry->setAutoDefault(false);
+    cmdTry->setEnabled(static_cast<bool>(m_tryOut));
+    connect(cmdTry, &QPushButton::clicked, this, [this] {
+        if (m_tryOut) {
+            m_tryOut(settings());
+        }
+    });
+    auto* tryRow = new QHBoxLayout;
+    tryRow->addStretch();
+    tryRow->addWidget(cmdTry);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    layout->addLayout(tryRow);
     layout->addWidget(buttons);
     setFixedSize(sizeHint());
 }
@@ -76,6 +110,7 @@ VoiceSettings SpeechDialog::settings() const {
     s.speed = sliders[0]->value();
     s.pitch = sliders[1]->value();
     s.volume = sliders[2]->value();
+    s.voice = cmbVoice->isEnabled() ? cmbVoice->currentData().toString() : m_keptVoice;
     return s;
 }
 
@@ -84,6 +119,11 @@ void SpeechDialog::setSettings(const VoiceSettings& s) {
     sliders[0]->setValue(c.speed);
     sliders[1]->setValue(c.pitch);
     sliders[2]->setValue(c.volume);
+    const int at = cmbVoice->findData(c.voice);
+    if (at >= 0) {
+        cmbVoice->setCurrentIndex(at);
+    }
+    m_keptVoice = c.voice;
     showValues();
 }
 
@@ -95,8 +135,9 @@ void SpeechDialog::showValues() {
     }
 }
 
-bool SpeechDialog::edit(QWidget* owner, const QString& title, VoiceSettings& settings) {
-    SpeechDialog dialog(owner, title, settings);
+bool SpeechDialog::edit(QWidget* owner, const QString& title, VoiceSettings& settings,
+                        std::vector<VoiceChoice> voices, TryOut tryOut) {
+    SpeechDialog dialog(owner, title, settings, std::move(voices), std::move(tryOut));
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #if defined(FARE417_HAVE_MECAB)
@@ -21,6 +22,12 @@ namespace {
 
 #if defined(FARE417_HAVE_MECAB)
 constexpr int kPronunciationField = 8; // 品詞,細分類1,2,3,活用型,活用形,原形,読み,発音
+
+/// A tagger parses one text at a time.
+std::mutex& taggerMutex() {
+    static std::mutex m;
+    return m;
+}
 
 /// The one tagger of the program, made on first use.
 mecab_t* tagger() {
@@ -42,6 +49,12 @@ constexpr int kPitchCentre = 50; // eSpeak's own default
 constexpr int kPitchPerHalfTone = 4;
 constexpr int kPitchMax = 100;
 
+/// Guards eSpeak's one global state.
+std::mutex& espeakMutex() {
+    static std::mutex m;
+    return m;
+}
+
 /// eSpeak keeps one global state; it is set up once for the run.
 int espeakRate() {
     static const int rate = [] {
@@ -51,12 +64,9 @@ int espeakRate() {
             return 0;
         }
         espeak_SetSynthCallback([](short* wav, int count, espeak_EVENT* events) {
-            auto* out = static_cast<std::vector<float>*>(events->user_data);
+            auto* out = static_cast<std::vector<int16_t>*>(events->user_data);
             if (wav != nullptr && out != nullptr) {
-                constexpr float kScale = 1.0f / 32768.0f;
-                for (int i = 0; i < count; ++i) {
-                    out->push_back(static_cast<float>(wav[i]) * kScale);
-                }
+                out->insert(out->end(), wav, wav + count);
             }
             return 0;
         });
@@ -82,6 +92,7 @@ QString kanaReading(const QString& text) {
     if (t == nullptr) {
         return {};
     }
+    const std::lock_guard lock(taggerMutex());
     const QByteArray utf8 = text.toUtf8();
     QString reading;
     for (const mecab_node_t* node = mecab_sparse_tonode2(t, utf8.constData(), utf8.size());
@@ -104,7 +115,13 @@ QString kanaReading(const QString& text) {
 
 std::unique_ptr<EspeakEngine> EspeakEngine::create() {
 #if defined(FARE417_HAVE_ESPEAK) && defined(FARE417_HAVE_MECAB)
-    if (espeakRate() <= 0 || !kanaReadingAvailable()) {
+    {
+        const std::lock_guard lock(espeakMutex());
+        if (espeakRate() <= 0) {
+            return nullptr;
+        }
+    }
+    if (!kanaReadingAvailable()) {
         return nullptr;
     }
     return std::unique_ptr<EspeakEngine>(new EspeakEngine());
@@ -113,32 +130,38 @@ std::unique_ptr<EspeakEngine> EspeakEngine::create() {
 #endif
 }
 
-bool EspeakEngine::Speak(const QString& text) {
-    cancelPending();
+EspeakEngine::EspeakEngine() : BackgroundEngine(std::make_shared<EspeakSynthesizer>()) {}
+
+bool EspeakSynthesizer::synthesize(const QString& text, const VoiceSettings& s,
+                                   const std::atomic<bool>& cancelled, Utterance& out) {
 #if defined(FARE417_HAVE_ESPEAK)
-    const int rate = espeakRate();
     const QByteArray kana = kanaReading(text).toUtf8();
-    if (kana.trimmed().isEmpty()) {
-        setStatus(status::kIdle);
-        return true;
+    if (kana.trimmed().isEmpty() || cancelled.load()) {
+        return false;
     }
-    const VoiceSettings& s = settings();
+    const std::lock_guard lock(espeakMutex());
+    const int rate = espeakRate();
+    if (rate <= 0) {
+        return false;
+    }
     espeak_SetParameter(espeakRATE, espeakRATE_NORMAL * s.speed / VoiceSettings::kSpeedDefault, 0);
     espeak_SetParameter(espeakPITCH,
                         std::clamp(kPitchCentre + s.pitch * kPitchPerHalfTone, 0, kPitchMax), 0);
-    std::vector<float> samples;
+    std::vector<int16_t> samples;
     const espeak_ERROR e = espeak_Synth(kana.constData(), static_cast<size_t>(kana.size()) + 1, 0,
                                         POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &samples);
     if (e != EE_OK || samples.empty()) {
-        setStatus(status::kFailed);
-        return true;
+        return false;
     }
-    play(std::move(samples), rate);
+    out.samples = std::move(samples);
+    out.rate = rate;
     return true;
 #else
     (void)text;
-    setStatus(status::kFailed);
-    return true;
+    (void)s;
+    (void)cancelled;
+    (void)out;
+    return false;
 #endif
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 
 #include "sound/SpeechEngine.h"
+#include "sound/Synthesizer.h"
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
-
-class QProcess;
-class QTemporaryDir;
+#include <vector>
 
 namespace speech {
 
@@ -20,11 +18,46 @@ QStringList meiVoiceCandidates();
 /// The first candidate that exists; empty when the voice is not installed.
 QString findMeiVoice();
 
-/// Open JTalk run as its command-line program: the text goes into a file of a
-/// private temporary folder, the program writes a WAV beside it, and the WAV
-/// plays on the speech channel when the program has finished. The program
-/// runs in the background, so the user interface never waits for it.
-class OpenJTalkEngine final : public QObject, public PlayingEngine {
+/// The folders that hold HTS voices, in the order of meiVoiceCandidates:
+/// `.deps/voice/` beside the program and above it, `hts-voice/` of the
+/// shared data folders.
+QStringList voiceFolders();
+
+/// An HTS voice file found in the voice folders.
+struct HtsVoice {
+    QString id;   ///< the file's base name, "mei_happy"
+    QString name; ///< shown in the adjusting dialog
+    QString path;
+};
+/// Every voice in the voice folders and one level of folders below them;
+/// the first of an id wins. "mei_normal" comes first, the rest by id.
+std::vector<HtsVoice> installedVoices();
+
+/// Open JTalk run as its command-line program, one run per text: the text
+/// goes into a file of a private temporary folder, the program writes a WAV
+/// beside it. Runs on the engine's worker threads, never on the user
+/// interface's.
+class OpenJTalkSynthesizer final : public Synthesizer {
+public:
+    OpenJTalkSynthesizer(QString program, QString dictionary, QString defaultVoice);
+
+    bool synthesize(const QString& text, const VoiceSettings& settings,
+                    const std::atomic<bool>& cancelled, Utterance& out) override;
+    int parallelism() const override;
+    std::vector<VoiceChoice> voices() const override;
+
+    /// The voice file settings name, or the default voice.
+    QString voicePath(const QString& id) const;
+
+private:
+    QString m_program;
+    QString m_dictionary;
+    QString m_defaultVoice;
+    std::vector<HtsVoice> m_voices; // read once: the voice folders do not change during a run
+};
+
+/// The Open JTalk engine: background synthesis with the voices installed.
+class OpenJTalkEngine final : public BackgroundEngine {
     Q_OBJECT
 public:
     /// The dictionary of the Debian package open-jtalk-mecab-naist-jdic.
@@ -34,28 +67,6 @@ public:
     static std::unique_ptr<OpenJTalkEngine> create();
 
     OpenJTalkEngine(QString program, QString dictionary, QString voice);
-    ~OpenJTalkEngine() override;
-
-    bool Speak(const QString& text) override;
-
-    /// True while a synthesis is under way.
-    bool isSynthesizing() const { return m_process != nullptr; }
-
-signals:
-    /// A synthesis has ended: ok when its voice has started.
-    void synthesisFinished(bool ok);
-
-protected:
-    void cancelPending() override;
-
-private:
-    void finished(int exitCode, bool crashed);
-
-    QString m_program;
-    QString m_dictionary;
-    QString m_voice;
-    QProcess* m_process = nullptr;
-    std::unique_ptr<QTemporaryDir> m_workDir;
 };
 
 } // namespace speech

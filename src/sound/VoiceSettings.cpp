@@ -9,6 +9,7 @@ VoiceSettings VoiceSettings::clamped() const {
     s.speed = std::clamp(speed, kSpeedMin, kSpeedMax);
     s.pitch = std::clamp(pitch, kPitchMin, kPitchMax);
     s.volume = std::clamp(volume, kVolumeMin, kVolumeMax);
+    s.voice = voice;
     return s;
 }
 

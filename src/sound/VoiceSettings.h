@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace speech {
 
 /// How the voice sounds; the adjusting dialog edits it, the engine reads it
@@ -18,6 +20,9 @@ struct VoiceSettings {
     int speed = kSpeedDefault;
     int pitch = kPitchDefault;
     int volume = kVolumeDefault;
+    /// The installed voice by its id (the voice file's base name, such as
+    /// "mei_happy"); empty for the engine's own default voice.
+    QString voice;
 
     /// The same settings with every value inside its range.
     VoiceSettings clamped() const;

@@ -1,6 +1,8 @@
 #include "sound/mdlH_Tape.h"
 
 #include "companion/Cp932.h"
+#include "sound/Decoders.h"
+#include "sound/Mixer.h"
 #include "sound/SpeechDialog.h"
 #include "sound/SystemSpeech.h"
 #include "sound/mdlSndAPI.h"
@@ -50,13 +52,10 @@ int flagSound(int16_t flag) {
 
 } // namespace
 
-QString FindTapeFile(const QString& folder, const QString& route) {
-    if (route.isEmpty() || !std::all_of(route.begin(), route.end(), [](QChar c) {
-            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        })) {
-        return {};
-    }
-    const QFileInfo wanted(folder + route + kTapeSuffix);
+/// A file of folder named name, matched without regard to case; empty when
+/// there is none.
+QString findNoCase(const QString& folder, const QString& name) {
+    const QFileInfo wanted(folder + name);
     if (wanted.isFile()) {
         return wanted.filePath();
     }
@@ -67,6 +66,24 @@ QString FindTapeFile(const QString& folder, const QString& route) {
         }
     }
     return {};
+}
+
+QString FindTapeFile(const QString& folder, const QString& route) {
+    if (route.isEmpty() || !std::all_of(route.begin(), route.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        })) {
+        return {};
+    }
+    return findNoCase(folder, route + kTapeSuffix);
+}
+
+speech::Readings ReadingsOf(const QString& folder) {
+    speech::Readings readings = speech::Readings::standard();
+    const QString path = findNoCase(folder, speech::kReadingsFile);
+    if (!path.isEmpty()) {
+        readings.addFile(path);
+    }
+    return readings;
 }
 
 Tape::Tape(const Options& options) : m_options(options) {}
@@ -88,6 +105,10 @@ void Tape::playBefore(int soundIndex, const char* channel) const {
 }
 
 void Tape::TapeInit(QGroupBox* grpH_Tape) {
+    // The control panel's load is the start of the run for the sounds too:
+    // the SoundFont loads in the background from here, so that the first
+    // MIDI step sound starts as quickly as a WAV.
+    sound::preloadMidi(sound::Mixer::instance().sampleRate());
     m_frame = grpH_Tape;
     m_engine.reset();
     if (osName() != kNoSpeechOs) {
@@ -117,10 +138,22 @@ void Tape::TapeLoadRoute(QGroupBox* grpH_Tape, const QString& folder, const QStr
         std::fputs(message.constData(), stderr);
     }
     if (read.entries.empty()) {
+        if (m_engine) {
+            m_engine->prepare({}); // nothing of the last route is kept ready
+        }
         setFrame(grpH_Tape, false);
         return;
     }
     m_table = std::move(read.entries);
+    if (m_engine) {
+        // Read at each route set, so an edit of the file counts from the next.
+        m_engine->setReadings(ReadingsOf(folder));
+        QStringList texts;
+        for (const TapeEntry& e : m_table) {
+            texts << e.SpeakText;
+        }
+        m_engine->prepare(texts);
+    }
     if (m_speechAvailable == -1 && grpH_Tape != nullptr) {
         grpH_Tape->setEnabled(true);
         for (const char* name : kTapeButtons) {

@@ -23,6 +23,11 @@ namespace mdlH_Tape {
 /// the route is not a plain number.
 QString FindTapeFile(const QString& folder, const QString& route);
 
+/// The readings of the announcements in folder: the standard ones and the
+/// operator's file (speech::kReadingsFile, matched without regard to case)
+/// over them.
+speech::Readings ReadingsOf(const QString& folder);
+
 /// Where a Tape gets its speech object; empty means the machine's own
 /// engines. Tests install a recording engine.
 using EngineFactory = std::function<std::unique_ptr<speech::SpeechEngine>()>;
@@ -48,13 +53,15 @@ public:
     const std::vector<TapeEntry>& TapeTable() const { return m_table; }
 
     /// Decides at the control panel's load, once for the run, whether
-    /// announcements can be used, and shows it on the frame.
+    /// announcements can be used, and shows it on the frame. Starts the
+    /// background load of the MIDI SoundFont as well.
     void TapeInit(QGroupBox* grpH_Tape);
 
     /// Loads the announcements of route before its fare file. A missing or
     /// empty file disables the frame for that route, silently; lines that
     /// cannot be read are left out and named on standard error, and a file of
-    /// which no line can be read disables the frame as well.
+    /// which no line can be read disables the frame as well. The speech
+    /// object gets the readings of folder and the texts to make ready.
     void TapeLoadRoute(QGroupBox* grpH_Tape, const QString& folder, const QString& route);
 
     /// "送り": the next announcement, with its sound first.

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -39,8 +40,8 @@ TEST_F(DisplayMenuTest, TheRightButtonOffersTheMenuAnywhereOnThePanel) {
     for (const QAction* a : menu.menu->actions()) {
         names << a->objectName();
     }
-    EXPECT_EQ(names,
-              (QStringList{"MnuRouteList", "", "MnuSaveImage", "MnuCopyImage", "", "MnuGuide"}));
+    EXPECT_EQ(names, (QStringList{"MnuRouteList", "", "MnuScale", "MnuFullScreen", "",
+                                  "MnuSaveImage", "MnuCopyImage", "", "MnuGuide"}));
     // Over a fare cell, the event reaches the window.
     QWidget* cell = system.form.childAt(QPoint(60, 150));
     ASSERT_NE(cell, nullptr);
@@ -67,6 +68,42 @@ TEST_F(DisplayMenuTest, TheDisplayIsSavedAndCopiedAsItShows) {
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(menu.saveImageTo(dir.filePath(QStringLiteral("no/such/folder/x.png"))));
     ASSERT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST_F(DisplayMenuTest, TheScaleAndFullScreenAreChosenAndTheChecksFollowTheWindow) {
+    Form1& display = system.form;
+    QStringList texts;
+    for (const QAction* a : menu.scaleMenu->actions()) {
+        texts << a->text();
+    }
+    EXPECT_EQ(texts, (QStringList{"1倍(&1)", "2倍(&2)", "3倍(&3)"}));
+    EXPECT_EQ(menu.scaleMenu->title(), QStringLiteral("表示倍率(&Z)"));
+    EXPECT_EQ(menu.fullScreen->text(), QStringLiteral("全画面表示(&F)"));
+    EXPECT_TRUE(menu.scales[0]->isChecked());
+
+    menu.scales[2]->trigger();
+    EXPECT_EQ(display.displayScale(), 3);
+    EXPECT_EQ(display.size(), QSize(652 * 3, 302 * 3));
+    EXPECT_FALSE(menu.scales[0]->isChecked());
+    EXPECT_TRUE(menu.scales[2]->isChecked());
+    // What "画像として保存..." and "コピー" take is the display at its scale.
+    EXPECT_EQ(menu.capture().size(), QSize(652 * 3, 302 * 3));
+
+    display.show();
+    menu.fullScreen->trigger();
+    EXPECT_TRUE(display.fullScreen());
+    EXPECT_TRUE(menu.fullScreen->isChecked());
+    // In full screen, the unit without the black around it.
+    EXPECT_EQ(menu.capture().size(), display.unitRect().size());
+    EXPECT_LT(menu.capture().width(), display.width());
+    // Escape ends it, and the menu shows so.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&display, &escape);
+    EXPECT_FALSE(display.fullScreen());
+    EXPECT_FALSE(menu.fullScreen->isChecked());
+    // Changed from outside the menu, the checks follow.
+    display.setDisplayScale(2);
+    EXPECT_TRUE(menu.scales[1]->isChecked());
 }
 
 TEST_F(DisplayMenuTest, ChoosingARouteFromTheListSetsItFromSectionOne) {

@@ -1,12 +1,16 @@
 #include "platform/Clock.h"
+#include "sound/Decoders.h"
 #include "sound/MediaControl.h"
+#include "sound/MidiFiles.h"
 #include "sound/mdlSndAPI.h"
 #include "support/Fixtures.h"
 #include "support/SoundFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace soundtest;
@@ -19,6 +23,8 @@ namespace {
 const int16_t kAsync = 0;
 const int16_t kSync = -1;
 const int16_t kNoPause = 0;
+/// A SoundFont loads in a tenth of a second; far more means it hangs.
+constexpr int kLoadBoundMs = 20000;
 
 std::vector<MciCommand> takeLog() {
     std::vector<MciCommand> log = MediaControl::instance().log();
@@ -276,4 +282,79 @@ TEST_F(SndPlayTest, PathWithSpacesAndQuotesIsOneName) {
                                dev("S1") + " wait");
     EXPECT_EQ(log[1].result, mci::kOk);
     EXPECT_TRUE(allNear(out.pullLeft(20), 0.25f));
+}
+
+// A MIDI file wrapped in RIFF (RMID) and named .mid plays like the bare one;
+// a wrapper without its data chunk is a file that cannot be opened.
+TEST_F(SndPlayTest, RiffWrappedMidiPlaysLikeAStandardOne) {
+    const QByteArray smf = midiNotes({{0, 200, 60, 100}});
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"bare.mid", smf, true},
+        {"riff.mid", rmid(smf), true},
+        {"info.MID", rmid(smf, {{"LIST", QByteArray("INFOINAM\x05\0\0\0tune\0", 17)}}), true},
+        {"odd.mid", rmid(smf, {{"disp", QByteArray("\x01\0\0\0x", 5)}}), true},
+        {"empty.mid", rmid({}), false},
+        {"cut.mid", rmid(smf).left(40), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        takeLog();
+        mdlSndAPI::SndPlay(path, QStringLiteral("S2"), kAsync, kNoPause);
+        const std::vector<MciCommand> log = takeLog();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[1].result, c.plays ? mci::kOk : mci::kErrInvalidFile);
+        EXPECT_EQ(peak(out.pullLeft(150)) > 0.01f, c.plays);
+        mdlSndAPI::SndCloseAll();
+        out.pullLeft(2100); // what rings on
+    }
+}
+
+// FluidSynth's default gain plays General MIDI some 20 dB under a WAV; a
+// forte chord now peaks within a few dB of full scale without clipping.
+TEST_F(SndPlayTest, MidiPlaysAtTheLevelOfARecording) {
+    const QString path = file("chord.mid");
+    ASSERT_TRUE(writeBytes(
+        path,
+        midiNotes({{0, 600, 48, 100}, {0, 600, 60, 100}, {0, 600, 64, 100}, {0, 600, 67, 100}})));
+    mdlSndAPI::SndPlay(path, QStringLiteral("S2"), kAsync, kNoPause);
+    const float level = peak(out.pullLeft(800));
+    const float dBFS = 20.0f * std::log10(std::max(level, 1e-6f));
+    EXPECT_GT(dBFS, -12.0f); // at the default gain: about -27
+    EXPECT_LT(level, 0.99f);
+}
+
+TEST_F(SndPlayTest, SoundFontLoadsOnceInTheBackgroundAndTheFirstPlayUsesIt) {
+    if (sound::soundFontPath().isEmpty()) {
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    }
+    const int rate = out.output->sampleRate();
+    const QString path = file("tune.mid");
+    ASSERT_TRUE(writeMidi(path, 100));
+    struct Case {
+        const char* what;
+        bool waitForTheLoad; // or play while it loads
+    };
+    for (const Case& c : {Case{"after the load", true}, Case{"during the load", false}}) {
+        SCOPED_TRACE(c.what);
+        mdlSndAPI::SndCloseAll();
+        sound::dropIdleMidiSynths();
+        ASSERT_FALSE(sound::midiReady(rate));
+        const int loads = sound::midiSoundFontLoads();
+        sound::preloadMidi(rate);
+        sound::preloadMidi(rate); // once only
+        if (c.waitForTheLoad) {
+            ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(kLoadBoundMs));
+            EXPECT_TRUE(sound::midiReady(rate));
+        }
+        mdlSndAPI::SndPlay(path, QStringLiteral("S2"), kAsync, kNoPause);
+        EXPECT_GT(peak(out.pullLeft(80)), 0.01f);
+        EXPECT_EQ(sound::midiSoundFontLoads(), loads + 1);
+    }
 }

@@ -1,3 +1,4 @@
+#include "sound/FakeSynth.h"
 #include "sound/SpeechDialog.h"
 #include "sound/SpeechEspeak.h"
 #include "sound/SpeechOpenJTalk.h"
@@ -5,6 +6,7 @@
 #include "support/SoundFiles.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
@@ -14,8 +16,7 @@
 
 namespace {
 
-// A real synthesis is a program run; it ends in well under this.
-constexpr int kSynthesisTimeoutMs = 20000;
+constexpr int kSynthesisTimeoutMs = speechtest::kBoundMs;
 const QString kShortText = QStringLiteral("次は、駅前です。");
 
 /// Pulls the whole voice through the mixer and returns its left channel.
@@ -35,8 +36,8 @@ std::vector<float> pullSpeech(soundtest::ScopedPullOutput& out, speech::SpeechEn
 struct Finished {
     std::vector<bool> results;
     QEventLoop loop;
-    explicit Finished(speech::OpenJTalkEngine& engine) {
-        QObject::connect(&engine, &speech::OpenJTalkEngine::synthesisFinished, &loop,
+    explicit Finished(speech::BackgroundEngine& engine) {
+        QObject::connect(&engine, &speech::BackgroundEngine::synthesisFinished, &loop,
                          [this](bool ok) {
                              results.push_back(ok);
                              loop.quit();
@@ -72,6 +73,27 @@ TEST(SpeechEngine, OpenJTalkSynthesizesIntoTheSpeechChannel) {
     EXPECT_EQ(status, speech::status::kIdle);
 }
 
+TEST(SpeechEngine, OpenJTalkSpeaksAPreparedTextFromMemory) {
+    auto engine = speech::OpenJTalkEngine::create();
+    if (!engine) {
+        GTEST_SKIP() << "open_jtalk, its dictionary or the voice mei is not installed";
+    }
+    soundtest::ScopedPullOutput out;
+    engine->prepare({kShortText});
+    ASSERT_TRUE(speechtest::waitIdle(*engine));
+    ASSERT_TRUE(engine->isReady(kShortText));
+    ASSERT_TRUE(engine->Speak(kShortText));
+    int32_t status = 0;
+    engine->GetStatus(status);
+    EXPECT_EQ(status, speech::status::kSpeaking); // no program run between press and voice
+    EXPECT_GT(soundtest::peak(out.pullLeft(1000)), 0.05f);
+    // Every style of the voice package is offered, the default first.
+    const std::vector<speech::VoiceChoice> voices = engine->voices();
+    ASSERT_FALSE(voices.empty());
+    EXPECT_EQ(voices.front().id, QStringLiteral("mei_normal"));
+    EXPECT_EQ(voices.front().name, QStringLiteral("mei（標準）"));
+}
+
 TEST(SpeechEngine, StopCancelsAPendingSynthesisAndCutsTheVoice) {
     auto engine = speech::OpenJTalkEngine::create();
     if (!engine) {
@@ -105,7 +127,10 @@ TEST(SpeechEngine, EspeakSpeaksTheKanaReading) {
               QStringLiteral("ツギワエキマエデス"));
     EXPECT_EQ(speech::kanaReading(QStringLiteral("ABC")), QStringLiteral("ABC"));
     soundtest::ScopedPullOutput out;
+    Finished done(*engine);
     ASSERT_TRUE(engine->Speak(kShortText));
+    ASSERT_TRUE(done.wait());
+    EXPECT_TRUE(done.results.back());
     const std::vector<float> voice = pullSpeech(out, *engine);
     EXPECT_GT(soundtest::peak(voice), 0.05f);
     EXPECT_GT(voice.size(), static_cast<size_t>(soundtest::framesOfMs(300)));
@@ -117,6 +142,7 @@ TEST(SpeechEngine, VolumeSettingScalesTheVoice) {
         GTEST_SKIP() << "eSpeak NG or MeCab is missing";
     }
     soundtest::ScopedPullOutput out;
+    Finished done(*engine);
     float peaks[2] = {};
     const int volumes[2] = {100, 25};
     for (int i = 0; i < 2; ++i) {
@@ -124,6 +150,9 @@ TEST(SpeechEngine, VolumeSettingScalesTheVoice) {
         s.volume = volumes[i];
         engine->setSettings(s);
         engine->Speak(kShortText);
+        if (engine->isSynthesizing()) {
+            ASSERT_TRUE(done.wait());
+        }
         peaks[i] = soundtest::peak(pullSpeech(out, *engine));
     }
     EXPECT_NEAR(peaks[1], peaks[0] * 0.25f, peaks[0] * 0.02f);
@@ -135,8 +164,8 @@ TEST(SpeechDialog, EditsTheSettingsOnOkOnly) {
         bool ok;
         speech::VoiceSettings expected;
     };
-    const speech::VoiceSettings start{120, 3, 80};
-    const Case cases[] = {{true, {150, -4, 60}}, {false, start}};
+    const speech::VoiceSettings start{120, 3, 80, {}};
+    const Case cases[] = {{true, {150, -4, 60, {}}}, {false, start}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ok);
         speech::VoiceSettings s = start;
@@ -183,9 +212,9 @@ TEST(SpeechAdjust, ShowsTheHandedDialogAndKeepsItsAnswer) {
         bool result;
         speech::VoiceSettings expected;
     };
-    const speech::VoiceSettings start{120, 3, 80};
+    const speech::VoiceSettings start{120, 3, 80, {}};
     const Case cases[] = {
-        {"ok", true, true, true, {200, -12, 0}},
+        {"ok", true, true, true, {200, -12, 0, {}}},
         {"cancel", true, false, true, start},
         {"no dialog", false, false, false, start},
     };
@@ -197,12 +226,16 @@ TEST(SpeechAdjust, ShowsTheHandedDialogAndKeepsItsAnswer) {
         QWidget* shownOwner = nullptr;
         QString shownTitle;
         if (c.hasDialog) {
-            engine.setVoiceDialog([&](QWidget* o, const QString& title, speech::VoiceSettings& s) {
+            engine.setVoiceDialog([&](QWidget* o, const QString& title, speech::VoiceSettings& s,
+                                      std::vector<speech::VoiceChoice> voices,
+                                      std::function<void(const speech::VoiceSettings&)> tryOut) {
                 ++shown;
                 shownOwner = o;
                 shownTitle = title;
                 EXPECT_EQ(s, start);
-                s = {999, -99, -5};
+                EXPECT_TRUE(voices.empty()); // an engine without voices of its own
+                EXPECT_FALSE(tryOut);
+                s = {999, -99, -5, {}};
                 return c.ok;
             });
         }
@@ -219,20 +252,25 @@ TEST(SpeechAdjust, ShowsTheHandedDialogAndKeepsItsAnswer) {
 // The machine's engine gets the dialog that the announcements hand over.
 TEST(SpeechAdjust, SystemEngineUsesTheHandedDialog) {
     int shown = 0;
-    auto engine = speech::createSystemEngine([&](QWidget*, const QString&, speech::VoiceSettings&) {
-        ++shown;
-        return false;
-    });
+    bool offersTryOut = false;
+    auto engine = speech::createSystemEngine(
+        [&](QWidget*, const QString&, speech::VoiceSettings&, std::vector<speech::VoiceChoice>,
+            std::function<void(const speech::VoiceSettings&)> tryOut) {
+            ++shown;
+            offersTryOut = static_cast<bool>(tryOut);
+            return false;
+        });
     if (!engine) {
         GTEST_SKIP() << "no speech engine on this machine";
     }
     EXPECT_TRUE(engine->AdjustDialog(nullptr, QStringLiteral("音声の調節")));
     EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(offersTryOut);
 }
 
 TEST(SpeechDialog, StandardButtonAndRangesKeepValuesUsable) {
-    speech::SpeechDialog dialog(nullptr, QStringLiteral("音声の調節"), {500, -99, 100});
-    EXPECT_EQ(dialog.settings(), (speech::VoiceSettings{200, -12, 100}));
+    speech::SpeechDialog dialog(nullptr, QStringLiteral("音声の調節"), {500, -99, 100, {}});
+    EXPECT_EQ(dialog.settings(), (speech::VoiceSettings{200, -12, 100, {}}));
     dialog.findChild<QPushButton*>(QStringLiteral("cmdStandard"))->click();
     EXPECT_EQ(dialog.settings(), speech::VoiceSettings{});
 }

@@ -24,6 +24,8 @@ struct SpeechLog {
     bool failStop = false;
     QPointer<QWidget> adjustOwner;
     bool released = false;
+    std::vector<QStringList> prepared; ///< texts of each prepare call
+    speech::Readings readings;         ///< the readings set last
 };
 
 class RecordingEngine final : public speech::SpeechEngine {
@@ -50,6 +52,8 @@ public:
         m_log->adjustOwner = owner;
         return true;
     }
+    void prepare(const QStringList& texts) override { m_log->prepared.push_back(texts); }
+    void setReadings(const speech::Readings& readings) override { m_log->readings = readings; }
 
 private:
     std::shared_ptr<SpeechLog> m_log;

@@ -303,6 +303,33 @@ TEST_F(Tape, MissingEmptyOrFaultyFileDisablesTheFrame) {
     }
 }
 
+TEST_F(Tape, LoadHandsTheRouteAndTheFoldersReadingsToTheSpeechObject) {
+    writeTape("1", "お降りの方は駅前で,0,0\r\n次は、上川橋です。,0,0\r\n");
+    // The operator's file adds a place name and overrides a standard reading.
+    ASSERT_TRUE(
+        soundtest::writeBytes(dir.filePath("Readings.CSV"),
+                              "\xEF\xBB\xBF# 表記,読み\n上川橋 , かみかわばし\nお降り,おり\n"));
+    init();
+    load("1");
+    ASSERT_EQ(speech->log->prepared.size(), 1u);
+    EXPECT_EQ(speech->log->prepared.back(), (QStringList{QStringLiteral("お降りの方は駅前で"),
+                                                         QStringLiteral("次は、上川橋です。")}));
+    const speech::Readings& r = speech->log->readings;
+    EXPECT_EQ(r.apply(QStringLiteral("次は、上川橋です。お降りの方は")),
+              QStringLiteral("次は、かみかわばしです。おりの方は"));
+    EXPECT_EQ(r.apply(QStringLiteral("山の上温泉行き")), QStringLiteral("山の上温泉ゆき"));
+    // What the list holds and what the speech object is asked to speak stay
+    // the text of the file.
+    EXPECT_EQ(tape.TapeTable()[1].SpeakText, QStringLiteral("次は、上川橋です。"));
+    tape.TapeNext();
+    EXPECT_EQ(speech->takeSpoken(), texts({"お降りの方は駅前で"}));
+
+    // A route without announcements leaves nothing to keep ready.
+    load("2");
+    ASSERT_EQ(speech->log->prepared.size(), 2u);
+    EXPECT_TRUE(speech->log->prepared.back().isEmpty());
+}
+
 TEST_F(Tape, AdjustShowsTheDialogOwnedByThePanel) {
     QWidget panel;
     frame.box.setParent(&panel);

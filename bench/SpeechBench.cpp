@@ -1,0 +1,376 @@
+#include "settings/frmOption.h"
+#include "sound/Decoders.h"
+#include "sound/MediaControl.h"
+#include "sound/MidiFiles.h"
+#include "sound/Mixer.h"
+#include "sound/SpeechEngine.h"
+#include "sound/mdlH_Tape.h"
+#include "sound/mdlSndAPI.h"
+#include "support/SoundFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <fluidsynth.h>
+#include <thread>
+
+// Side by side in one run: how soon an announcement is heard after its
+// button (cold: not yet synthesised; warm: from the cache), how soon the
+// first MIDI sound of a run is heard against a WAV's, and the level of a
+// General MIDI tune played as MIDI against a WAV of the same notes.
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+constexpr int kGiveUpMs = 20000;
+constexpr double kMsPerSecond = 1000.0;
+
+/// The moment the first non-zero sample since arm() reaches the device,
+/// while the user-interface thread runs its events (deliveries of
+/// background syntheses arrive there).
+class Heard {
+public:
+    explicit Heard(sound::Mixer& mixer) : m_mixer(mixer), m_rate(mixer.sampleRate()) {
+        mixer.setBlockObserver([this](const float* block, int frames, int64_t) {
+            if (!m_armed.load() || m_heardNs.load() != 0) {
+                return;
+            }
+            for (int i = 0; i < frames * sound::kMixChannels; ++i) {
+                if (block[i] != 0.0f) {
+                    const auto offset = std::chrono::nanoseconds(
+                        static_cast<int64_t>(i / sound::kMixChannels) * 1000000000 / m_rate);
+                    m_heardNs.store((Steady::now() + offset).time_since_epoch().count());
+                    return;
+                }
+            }
+        });
+    }
+    ~Heard() { m_mixer.setBlockObserver({}); }
+
+    void arm() {
+        m_heardNs.store(0);
+        m_armed.store(true);
+    }
+    /// Seconds from start to the first sample; negative when none came.
+    double waitFrom(Steady::time_point start) {
+        const auto giveUp = start + std::chrono::milliseconds(kGiveUpMs);
+        while (m_heardNs.load() == 0 && Steady::now() < giveUp) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        m_armed.store(false);
+        const int64_t heard = m_heardNs.load();
+        if (heard == 0) {
+            return -1;
+        }
+        return std::chrono::duration<double>(Steady::time_point(Steady::duration(heard)) - start)
+            .count();
+    }
+
+private:
+    sound::Mixer& m_mixer;
+    int m_rate;
+    std::atomic<bool> m_armed{false};
+    std::atomic<int64_t> m_heardNs{0};
+};
+
+/// The project's samples folder, found above the program (which is built
+/// inside the project); ends in a separator.
+QString samplesFolder() {
+    QDir dir(QCoreApplication::applicationDirPath());
+    for (int level = 0; level <= 3; ++level) {
+        if (QFileInfo(dir.filePath(QStringLiteral("samples/12tp.csv"))).isFile()) {
+            return dir.filePath(QStringLiteral("samples")) + QLatin1Char('/');
+        }
+        if (!dir.cdUp()) {
+            break;
+        }
+    }
+    return {};
+}
+
+bool openDevice(benchmark::State& state) {
+    sound::MediaControl::instance().closeAll();
+    sound::Mixer::instance().setOutput(nullptr);
+    if (sound::Mixer::instance().sampleRate() <= 0) {
+        state.SkipWithError("no audio output");
+        return false;
+    }
+    return true;
+}
+
+/// From "送り" (Tape::TapeNext, no sound before the announcement) to the
+/// first voice sample at the device, through the lines of the demo route
+/// 12: cold with nothing synthesised ahead, warm once the route set has had
+/// the route synthesised in the background.
+void announcement(benchmark::State& state, bool warm) {
+    if (!openDevice(state)) {
+        return;
+    }
+    frmOption options;
+    for (size_t i = 3; i <= 6; ++i) {
+        options.txtSelectSound[i]->clear();
+    }
+    mdlH_Tape::Tape tape(options);
+    tape.TapeInit(nullptr);
+    auto* engine = dynamic_cast<speech::BackgroundEngine*>(tape.speechObject());
+    if (engine == nullptr) {
+        state.SkipWithError("no speech engine on this machine");
+        return;
+    }
+    const QString folder = samplesFolder();
+    const auto routeSet = [&] {
+        tape.TapeLoadRoute(nullptr, folder, QStringLiteral("12"));
+        if (!warm) {
+            engine->prepare({}); // nothing ahead: every press synthesises
+        }
+    };
+    routeSet();
+    if (tape.TapeCount() == 0) {
+        state.SkipWithError("the demo announcements are not found");
+        return;
+    }
+    if (warm) {
+        QElapsedTimer t;
+        t.start();
+        while (engine->pendingSyntheses() > 0 && t.elapsed() < kGiveUpMs * 10) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        state.counters["route_synthesis_s"] = static_cast<double>(t.elapsed()) / kMsPerSecond;
+    }
+    Heard heard(sound::Mixer::instance());
+    double worst = 0;
+    for (auto _ : state) {
+        if (tape.TapeIndex() >= tape.TapeCount()) {
+            routeSet();
+        }
+        if (!warm) {
+            engine->prepare({});
+        }
+        tape.TapeStop();
+        heard.arm();
+        const auto start = Steady::now();
+        tape.TapeNext();
+        const double latency = heard.waitFrom(start);
+        if (latency < 0) {
+            state.SkipWithError("no voice reached the device");
+            break;
+        }
+        state.SetIterationTime(latency);
+        worst = std::max(worst, latency);
+    }
+    tape.releaseSpeechObject();
+    state.counters["worst_ms"] = worst * kMsPerSecond;
+}
+
+void BM_AnnouncementToFirstVoiceSampleCold(benchmark::State& state) {
+    announcement(state, false);
+}
+void BM_AnnouncementToFirstVoiceSampleWarm(benchmark::State& state) {
+    announcement(state, true);
+}
+
+struct Tunes {
+    QTemporaryDir dir;
+    QString wav = dir.filePath("step.wav");
+    QString mid = dir.filePath("step.mid");
+    Tunes() {
+        soundtest::writeWav(wav, 0.25f, 300);
+        soundtest::writeBytes(mid, soundtest::midiNotes({{0, 300, 72, 100}}));
+    }
+};
+
+Tunes& tunes() {
+    static Tunes t;
+    return t;
+}
+
+enum class Start { Preloaded, PlayAtOnce, NoPreload };
+
+/// The first play of a run: every iteration starts from no synthesiser at
+/// all, as a fresh program does. Preloaded: the start's background load has
+/// ended before the operator's first press (it takes about a tenth of a
+/// second); PlayAtOnce: the press comes while it loads; NoPreload: the play
+/// loads the SoundFont itself.
+void firstPlay(benchmark::State& state, const QString& path, Start start) {
+    if (!openDevice(state)) {
+        return;
+    }
+    const int rate = sound::Mixer::instance().sampleRate();
+    Heard heard(sound::Mixer::instance());
+    double worst = 0;
+    for (auto _ : state) {
+        mdlSndAPI::SndCloseAll();
+        sound::dropIdleMidiSynths();
+        if (start != Start::NoPreload) {
+            sound::preloadMidi(rate);
+        }
+        if (start == Start::Preloaded) {
+            QThreadPool::globalInstance()->waitForDone(kGiveUpMs);
+        }
+        heard.arm();
+        const auto t0 = Steady::now();
+        mdlSndAPI::SndPlay(path, QStringLiteral("S2"), 0, 0);
+        const double latency = heard.waitFrom(t0);
+        if (latency < 0) {
+            state.SkipWithError("no sound reached the device");
+            break;
+        }
+        state.SetIterationTime(latency);
+        worst = std::max(worst, latency);
+    }
+    mdlSndAPI::SndCloseAll();
+    state.counters["worst_ms"] = worst * kMsPerSecond;
+}
+
+void BM_FirstPlayOfARunMidiPreloaded(benchmark::State& state) {
+    firstPlay(state, tunes().mid, Start::Preloaded);
+}
+void BM_FirstPlayOfARunMidiRightAtStart(benchmark::State& state) {
+    firstPlay(state, tunes().mid, Start::PlayAtOnce);
+}
+void BM_FirstPlayOfARunMidiWithoutPreload(benchmark::State& state) {
+    firstPlay(state, tunes().mid, Start::NoPreload);
+}
+void BM_FirstPlayOfARunWav(benchmark::State& state) {
+    firstPlay(state, tunes().wav, Start::Preloaded);
+}
+
+/// A jingle as step sounds are: a forte melody over chords and a bass, and
+/// a fortissimo chord to end.
+std::vector<soundtest::MidiNote> jingle() {
+    std::vector<soundtest::MidiNote> notes;
+    const int melody[] = {72, 76, 79, 84};
+    for (int i = 0; i < 4; ++i) {
+        notes.push_back({i * 250, 240, melody[i], 100});
+    }
+    for (int key : {48, 60, 64, 67}) {
+        notes.push_back({0, 1000, key, 90});
+    }
+    for (int key : {48, 60, 64, 67, 72}) {
+        notes.push_back({1000, 800, key, 112});
+    }
+    return notes;
+}
+
+struct Level {
+    double peakDb;
+    double rmsDb;
+};
+
+Level levelOf(const std::vector<float>& interleaved, size_t samples) {
+    double peak = 0;
+    double sum = 0;
+    samples = std::min(samples, interleaved.size());
+    for (size_t i = 0; i < samples; ++i) {
+        peak = std::max(peak, static_cast<double>(std::fabs(interleaved[i])));
+        sum += static_cast<double>(interleaved[i]) * interleaved[i];
+    }
+    const double rms = samples > 0 ? std::sqrt(sum / static_cast<double>(samples)) : 0;
+    return {20 * std::log10(std::max(peak, 1e-9)), 20 * std::log10(std::max(rms, 1e-9))};
+}
+
+/// The jingle rendered by FluidSynth at its default gain, straight from the
+/// library: what a WAV of the same music starts from.
+std::vector<float> renderAtDefaultGain(const QByteArray& smf, int rate, int frames) {
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_setnum(settings, "synth.sample-rate", rate);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    std::vector<float> out(static_cast<size_t>(frames) * 2, 0.0f);
+    if (fluid_synth_sfload(synth, QFile::encodeName(sound::soundFontPath()).constData(), 1) !=
+        FLUID_FAILED) {
+        fluid_player_t* player = new_fluid_player(synth);
+        fluid_player_add_mem(player, smf.constData(), static_cast<size_t>(smf.size()));
+        fluid_player_play(player);
+        fluid_synth_write_float(synth, frames, out.data(), 0, 2, out.data(), 1, 2);
+        fluid_player_stop(player);
+        delete_fluid_player(player);
+    }
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return out;
+}
+
+/// Peak and RMS of the jingle played through SndPlay as MIDI, and of a WAV
+/// of the same notes saved as a sound editor saves a recording (normalised
+/// to a peak of -1 dBFS), both over the same 2.5 s; also the MIDI at
+/// FluidSynth's own default gain.
+void BM_LevelMidiAgainstWavOfTheSameNotes(benchmark::State& state) {
+    if (sound::soundFontPath().isEmpty()) {
+        state.SkipWithError("no General MIDI SoundFont");
+        return;
+    }
+    constexpr int kRate = 48000;
+    constexpr int kFrames = kRate * 5 / 2;
+    constexpr double kWavPeakDb = -1.0;
+    QTemporaryDir dir;
+    const QByteArray smf = soundtest::midiNotes(jingle());
+    const QString mid = dir.filePath("jingle.mid");
+    const QString wav = dir.filePath("jingle.wav");
+    soundtest::writeBytes(mid, smf);
+    std::vector<float> reference = renderAtDefaultGain(smf, kRate, kFrames);
+    const Level defaultGain = levelOf(reference, reference.size());
+    const double scale = std::pow(10.0, (kWavPeakDb - defaultGain.peakDb) / 20);
+    for (float& x : reference) {
+        x = static_cast<float>(x * scale);
+    }
+    SF_INFO info{};
+    info.samplerate = kRate;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* f = sf_open(QFile::encodeName(wav).constData(), SFM_WRITE, &info);
+    sf_writef_float(f, reference.data(), kFrames);
+    sf_close(f);
+
+    Level midiLevel{};
+    Level wavLevel{};
+    for (auto _ : state) {
+        for (const auto& [path, level] : {std::pair{mid, &midiLevel}, std::pair{wav, &wavLevel}}) {
+            soundtest::ScopedPullOutput out(kRate);
+            mdlSndAPI::SndPlay(path, QStringLiteral("S2"), 0, 0);
+            out.output->pull(kFrames);
+            *level = levelOf(out.output->captured(), static_cast<size_t>(kFrames) * 2);
+        }
+    }
+    state.counters["midi_peak_dBFS"] = midiLevel.peakDb;
+    state.counters["midi_rms_dBFS"] = midiLevel.rmsDb;
+    state.counters["wav_peak_dBFS"] = wavLevel.peakDb;
+    state.counters["wav_rms_dBFS"] = wavLevel.rmsDb;
+    state.counters["default_gain_peak_dBFS"] = defaultGain.peakDb;
+    state.counters["default_gain_rms_dBFS"] = defaultGain.rmsDb;
+}
+
+} // namespace
+
+BENCHMARK(BM_AnnouncementToFirstVoiceSampleCold)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnnouncementToFirstVoiceSampleWarm)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPlayOfARunMidiPreloaded)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPlayOfARunMidiRightAtStart)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPlayOfARunMidiWithoutPreload)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPlayOfARunWav)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelMidiAgainstWavOfTheSameNotes)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,72 @@
+#include "app/DisplaySettings.h"
+
+#include "display/PanelLayout.h"
+#include "display/UnitScale.h"
+#include "settings/mdlIniIoEx.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+#include <QSettings>
+#include <algorithm>
+
+namespace DisplaySettings {
+
+namespace {
+
+constexpr char kFileName[] = "417.ini";
+constexpr char kScaleKey[] = "Display/Scale";
+constexpr char kFullScreenKey[] = "Display/FullScreen";
+
+constexpr QSize kUnit(PanelLayout::kWidth, PanelLayout::kHeight);
+
+} // namespace
+
+QString pathBesideSettingsFile() {
+    const QString settings = mdlIniIoEx::settingsFilePath();
+    if (settings.isEmpty()) {
+        return QString();
+    }
+    return QDir(QFileInfo(settings).absolutePath()).filePath(QLatin1String(kFileName));
+}
+
+std::optional<Mode> read(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        return std::nullopt;
+    }
+    const QSettings ini(path, QSettings::IniFormat);
+    bool ok = false;
+    const int scale = ini.value(QLatin1String(kScaleKey)).toInt(&ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    Mode mode;
+    mode.scale = std::clamp(scale, UnitScale::kMinScale, UnitScale::kMaxChosenScale);
+    mode.fullScreen = ini.value(QLatin1String(kFullScreenKey), false).toBool();
+    return mode;
+}
+
+bool write(const QString& path, const Mode& mode) {
+    if (path.isEmpty()) {
+        return false;
+    }
+    // The user's configuration folder may not exist before the first save.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSettings ini(path, QSettings::IniFormat);
+    ini.setValue(QLatin1String(kScaleKey), mode.scale);
+    ini.setValue(QLatin1String(kFullScreenKey), mode.fullScreen);
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
+Mode firstStart(QSize available) {
+    Mode mode;
+    mode.scale = UnitScale::firstStart(kUnit, available);
+    return mode;
+}
+
+Mode firstStart(const QScreen* screen) {
+    return screen != nullptr ? firstStart(screen->availableGeometry().size()) : Mode{};
+}
+
+} // namespace DisplaySettings
