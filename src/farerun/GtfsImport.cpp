@@ -2,11 +2,16 @@
 
 #include "companion/Cp932.h"
 #include "farerun/FareFile.h"
+#include "sound/Readings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -598,17 +603,7 @@ struct Readings {
     }
 };
 
-// Files ---------------------------------------------------------------------
-
-QString csvField(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
-        return text;
-    }
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
+// Names ---------------------------------------------------------------------
 
 /// Usual forms of characters code page 932 lacks that place names use.
 QString replacementOf(char32_t c) {
@@ -982,10 +977,19 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
         }
 
         out.tapeList = tapeListOf(out.stops);
-        QString readingsText;
         QHash<QString, QString> written;
         for (const ImportedStop& s : out.stops) {
             if (s.reading.isEmpty()) {
+                continue;
+            }
+            // The readings file takes a surface up to its first comma, and a
+            // line starting with "#" is a comment.
+            if (s.name.contains(QLatin1Char(',')) || s.name.startsWith(QLatin1Char('#'))) {
+                reader.note(Severity::Warning,
+                            {kTranslations, 0,
+                             QStringLiteral("\"%1\" cannot stand in %2 (a comma, or a # at its "
+                                            "start); its reading is left out")
+                                 .arg(s.name, speech::kReadingsFile)});
                 continue;
             }
             const auto was = written.constFind(s.name);
@@ -1000,10 +1004,9 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
                 continue;
             }
             written.insert(s.name, s.reading);
-            readingsText +=
-                csvField(s.name) + QLatin1Char(',') + csvField(s.reading) + QLatin1Char('\n');
+            out.readings.emplace_back(s.name, s.reading);
         }
-        out.readings = readingsText.toUtf8();
+        out.routeId = options.route;
         out.ok = true;
     } catch (const FeedError& e) {
         out.messages.push_back({Severity::Error, e.where});
@@ -1020,9 +1023,82 @@ QString tapeFileName(int n) {
     return QString::number(n) + QStringLiteral("tp.csv");
 }
 
-QString readingsFileName(int n) {
-    return QString::number(n) + QStringLiteral("readings.csv");
+namespace {
+
+/// The folder's readings file (its name matched without regard to case, as
+/// the announcements look it up) with the route's readings in it: the lines
+/// of other routes and of the operator stay, the route's surfaces get its
+/// readings, under a comment naming the route.
+bool mergeReadings(const Imported& imported, const QString& folder, QString* name,
+                   QByteArray* bytes, QString* error) {
+    *name = speech::kReadingsFile;
+    const QStringList present = QDir(folder).entryList(QDir::Files);
+    for (const QString& f : present) {
+        if (f.compare(speech::kReadingsFile, Qt::CaseInsensitive) == 0) {
+            *name = f;
+            break;
+        }
+    }
+    const QString path = QDir(folder).filePath(*name);
+    QString text;
+    QByteArray bom;
+    if (QFileInfo::exists(path)) {
+        QFile file(path);
+        if (QFileInfo(path).size() > speech::readings_detail::kMaxFileBytes ||
+            !file.open(QIODevice::ReadOnly)) {
+            *error = path + QStringLiteral(": cannot be read, or larger than the %1 bytes the "
+                                           "simulator reads of it")
+                                .arg(speech::readings_detail::kMaxFileBytes);
+            return false;
+        }
+        QByteArray old = file.readAll();
+        if (old.startsWith("\xEF\xBB\xBF")) {
+            bom = old.left(3);
+            old.remove(0, 3);
+        }
+        QStringDecoder utf8(QStringConverter::Utf8);
+        text = utf8.decode(old);
+        if (utf8.hasError()) {
+            *error = path + QStringLiteral(": not UTF-8 text; left as it is");
+            return false;
+        }
+    }
+    const QString heading = QStringLiteral("# route %1 (%2), from hy3tool fromgtfs")
+                                .arg(QString::number(imported.routeNumber), imported.routeId);
+    QSet<QString> ours;
+    for (const auto& entry : imported.readings) {
+        ours.insert(entry.first);
+    }
+    QStringList lines;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r'))) {
+            line.chop(1);
+        }
+        const QString t = line.trimmed();
+        const qsizetype comma = t.indexOf(QLatin1Char(','));
+        if (t == heading || (!t.startsWith(QLatin1Char('#')) && comma > 0 &&
+                             ours.contains(t.left(comma).trimmed()))) {
+            continue;
+        }
+        lines << line;
+    }
+    while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) {
+        lines.removeLast();
+    }
+    lines << heading;
+    for (const auto& [surface, reading] : imported.readings) {
+        lines << surface + QLatin1Char(',') + reading;
+    }
+    *bytes = bom + (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    if (bytes->size() > speech::readings_detail::kMaxFileBytes) {
+        *error = path + QStringLiteral(": would pass the %1 bytes the simulator reads of it")
+                            .arg(speech::readings_detail::kMaxFileBytes);
+        return false;
+    }
+    return true;
 }
+
+} // namespace
 
 bool write(const Imported& imported, const QString& folder, QStringList* written, QString* error) {
     QByteArray hy3;
@@ -1033,12 +1109,17 @@ bool write(const Imported& imported, const QString& folder, QStringList* written
         {fareFileName(imported.routeNumber), hy3},
         {tapeFileName(imported.routeNumber), imported.tapeList},
     };
-    if (!imported.readings.isEmpty()) {
-        files.emplace_back(readingsFileName(imported.routeNumber), imported.readings);
-    }
     if (!QDir().mkpath(folder)) {
         *error = folder + QStringLiteral(": cannot make the folder");
         return false;
+    }
+    if (!imported.readings.empty()) {
+        QString name;
+        QByteArray bytes;
+        if (!mergeReadings(imported, folder, &name, &bytes, error)) {
+            return false;
+        }
+        files.emplace_back(name, bytes);
     }
     std::vector<std::unique_ptr<QSaveFile>> saves;
     for (const auto& [name, bytes] : files) {

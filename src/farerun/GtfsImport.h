@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 /// A route of a GTFS-JP feed turned into the simulator's files: the fare file
@@ -89,21 +90,25 @@ struct Imported {
     std::vector<ImportedStop> stops;
     std::vector<DataIo::FareRow> rows; ///< the fare file's records
     QByteArray tapeList;               ///< <N>tp.csv, code page 932
-    QByteArray readings;               ///< <N>readings.csv, UTF-8; empty when no reading
+    /// The readings of the stop names for the speech, name as the files
+    /// hold it → ja-Hrkt reading, each name once, in the order of travel.
+    std::vector<std::pair<QString, QString>> readings;
+    QString routeId;
     std::vector<Message> messages;
 };
 
 /// Reads the route of options from the feed (a folder or a zip).
 Imported import(const QString& feedPath, const Options& options, const Limits& limits = {});
 
-/// The names of the files of route number n: N.hy3, Ntp.csv, Nreadings.csv.
+/// The names of the files of route number n: N.hy3, Ntp.csv.
 QString fareFileName(int n);
 QString tapeFileName(int n);
-QString readingsFileName(int n);
 
 /// Writes the imported files into folder (made when missing), every one or
 /// none: each goes to a temporary file first and all are renamed at the end.
-/// The names written go to written.
+/// The readings join the folder's readings file of the announcements
+/// (readings.csv), which keeps the lines of other routes and the operator's
+/// own. The names written go to written.
 bool write(const Imported& imported, const QString& folder, QStringList* written, QString* error);
 
 /// The text in the nearest form code page 932 holds: characters it lacks are

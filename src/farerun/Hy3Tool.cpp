@@ -437,9 +437,9 @@ int importFeed(const QStringList& arguments, const Streams& io) {
     for (const QString& w : written) {
         print(io.out, QStringLiteral("wrote %1\n").arg(w));
     }
-    if (imported.readings.isEmpty()) {
-        print(io.out, QStringLiteral("no readings in the feed: no %1\n")
-                          .arg(Gtfs::readingsFileName(imported.routeNumber)));
+    if (imported.readings.empty()) {
+        print(io.out, QStringLiteral("no readings in the feed: the readings file is left as it "
+                                     "is\n"));
     }
     return kExitOk;
 }

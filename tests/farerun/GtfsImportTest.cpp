@@ -5,7 +5,9 @@
 #include "farerun/FareFile.h"
 #include "farerun/GtfsFeed.h"
 #include "farerun/GtfsFixtures.h"
+#include "sound/Readings.h"
 #include "sound/TapeList.h"
+#include "sound/mdlH_Tape.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 
@@ -204,8 +206,10 @@ TEST(GtfsImport, SampleRoutesGiveFilesTheSimulatorRuns) {
         const mdlH_Tape::TapeRead list = mdlH_Tape::ReadTapeText(fileBytes(tape));
         ASSERT_TRUE(list.ok);
         ASSERT_EQ(static_cast<int>(list.entries.size()), count);
-        QString readings;
+        QString readings = QStringLiteral("# route %1 (%2), from hy3tool fromgtfs\n").arg(n, route);
         QStringList seen;
+        const speech::Readings spoken =
+            mdlH_Tape::ReadingsOf(DataIo::FolderWithSeparator(dir.path()));
         for (int k = 0; k < count; ++k) {
             const SampleStop& s = stops.value(e.stopIds[static_cast<std::size_t>(k)]);
             const mdlH_Tape::TapeEntry& t = list.entries[static_cast<std::size_t>(k)];
@@ -215,12 +219,15 @@ TEST(GtfsImport, SampleRoutesGiveFilesTheSimulatorRuns) {
             EXPECT_EQ(t.SoundFlag, k == 0 ? 1 : (k + 1 == count ? 3 : 2));
             ASSERT_FALSE(s.reading.isEmpty());
             EXPECT_FALSE(t.SpeakText.contains(s.reading)); // readings never reach the text
+            // ... and the speech says each stop by its reading.
+            EXPECT_EQ(spoken.apply(t.SpeakText),
+                      QStringLiteral("次は、") + s.reading + QStringLiteral("です。"));
             if (!seen.contains(heldName(s.name))) {
                 seen << heldName(s.name);
                 readings += heldName(s.name) + QLatin1Char(',') + s.reading + QLatin1Char('\n');
             }
         }
-        EXPECT_EQ(QString::fromUtf8(fileBytes(dir.filePath(n + QStringLiteral("readings.csv")))),
+        EXPECT_EQ(QString::fromUtf8(fileBytes(dir.filePath(QStringLiteral("readings.csv")))),
                   readings);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
     }
@@ -497,14 +504,55 @@ TEST_F(SpoiltFeed, BothFormsOfTranslationsGiveTheReadings) {
     ASSERT_TRUE(putBytes(path(QStringLiteral("translations.txt")), older.toUtf8()));
     const Gtfs::Imported old = Gtfs::import(feed, routeOptions(QStringLiteral("MK31")));
     ASSERT_TRUE(old.ok);
-    EXPECT_FALSE(newer.readings.isEmpty());
+    EXPECT_FALSE(newer.readings.empty());
     EXPECT_EQ(old.readings, newer.readings);
 
     ASSERT_TRUE(QFile::remove(path(QStringLiteral("translations.txt"))));
     const Gtfs::Imported none = Gtfs::import(feed, routeOptions(QStringLiteral("MK31")));
     ASSERT_TRUE(none.ok);
-    EXPECT_TRUE(none.readings.isEmpty());
+    EXPECT_TRUE(none.readings.empty());
     EXPECT_EQ(none.tapeList, newer.tapeList);
+}
+
+// The readings join the readings file of the announcement folder: the
+// operator's lines and other routes' stay, a new import of the route
+// replaces its own, and nothing else changes.
+TEST_F(SpoiltFeed, ReadingsJoinTheFoldersReadingsFile) {
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("Readings.CSV")); // any case, as looked up
+    ASSERT_TRUE(putBytes(file, "\xEF\xBB\xBF# mine\r\n上川橋,かみかわ\r\n駅前,えきまえ\r\n\r\n"));
+    const auto importRoute = [&](const char* route) {
+        const ToolResult r = runTool({QStringLiteral("fromgtfs"), feed, out.path(),
+                                      QStringLiteral("--route"), QString::fromLatin1(route)});
+        EXPECT_EQ(r.code, Hy3Tool::kExitOk) << r.err.toStdString();
+        return QString::fromUtf8(fileBytes(file));
+    };
+    const QString first = importRoute("MK31");
+    EXPECT_TRUE(first.startsWith(QStringLiteral("# mine\n駅前,えきまえ\n# route 31 (MK31), "
+                                                "from hy3tool fromgtfs\nみどり台駅北口,")))
+        << first.toStdString();
+    EXPECT_TRUE(fileBytes(file).startsWith("\xEF\xBB\xBF# mine\n")); // the mark stays
+    EXPECT_TRUE(first.contains(QStringLiteral("\n上川橋,かみかわばし\n")));
+    EXPECT_FALSE(first.contains(QStringLiteral("上川橋,かみかわ\n")));
+    EXPECT_EQ(importRoute("MK31"), first);
+    const QString both = importRoute("MK5");
+    EXPECT_TRUE(both.startsWith(first));
+    EXPECT_TRUE(both.contains(QStringLiteral("\n# route 5 (MK5), from hy3tool fromgtfs\n")));
+    EXPECT_EQ(
+        QDir(out.path()).entryList(QDir::Files),
+        (QStringList{QStringLiteral("31.hy3"), QStringLiteral("31tp.csv"), QStringLiteral("5.hy3"),
+                     QStringLiteral("5tp.csv"), QStringLiteral("Readings.CSV")}));
+    speech::Readings read;
+    EXPECT_EQ(read.addFile(file), 1 + 36 + 11);
+
+    // A readings file that is no UTF-8 stops the import before any file.
+    QTemporaryDir bad;
+    ASSERT_TRUE(putBytes(bad.filePath(QStringLiteral("readings.csv")), "\x82\xA0,a\n"));
+    const ToolResult r = runTool({QStringLiteral("fromgtfs"), feed, bad.path(),
+                                  QStringLiteral("--route"), QStringLiteral("MK5")});
+    EXPECT_EQ(r.code, Hy3Tool::kExitUsage);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("readings.csv: not UTF-8 text; left as it is")));
+    EXPECT_EQ(QDir(bad.path()).entryList(QDir::Files), QStringList{QStringLiteral("readings.csv")});
 }
 
 // The route number of the files: the short name when it is a number of up
@@ -530,8 +578,8 @@ TEST_F(SpoiltFeed, TheRouteNumberIsTheShortNameOrAsked) {
                  QStringLiteral("MK5"), QStringLiteral("--as"), QStringLiteral("00705")});
     ASSERT_EQ(r.code, Hy3Tool::kExitOk) << r.err.toStdString();
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files),
-              (QStringList{QStringLiteral("705.hy3"), QStringLiteral("705readings.csv"),
-                           QStringLiteral("705tp.csv")}));
+              (QStringList{QStringLiteral("705.hy3"), QStringLiteral("705tp.csv"),
+                           QStringLiteral("readings.csv")}));
     for (const QStringList& bad :
          {QStringList{QStringLiteral("--as"), QStringLiteral("123456")},
           QStringList{QStringLiteral("--as"), QStringLiteral("x")},

@@ -50,7 +50,7 @@ TEST(GtfsTool, ImportTellsWhatItWroteAndWhatItChanged) {
     ASSERT_EQ(r.code, Hy3Tool::kExitOk);
     EXPECT_EQ(
         r.out,
-        QStringLiteral("wrote %1/31.hy3\nwrote %1/31tp.csv\nwrote %1/31readings.csv\n").arg(out));
+        QStringLiteral("wrote %1/31.hy3\nwrote %1/31tp.csv\nwrote %1/readings.csv\n").arg(out));
     const QString feed = sampleFeed() + QStringLiteral(": ");
     for (const char* line :
          {"note: route MK31, direction 0, pattern MK31-1 (the only one in this direction): 36 "
@@ -79,7 +79,7 @@ TEST(GtfsTool, AnOutputThatCannotBeWrittenGetsNothing) {
     // The readings file's name is taken by a folder: the first two files are
     // written to temporary files, and all are thrown away.
     const QString out = dir.filePath(QStringLiteral("out"));
-    ASSERT_TRUE(QDir().mkpath(out + QStringLiteral("/5readings.csv")));
+    ASSERT_TRUE(QDir().mkpath(out + QStringLiteral("/readings.csv")));
     r = runTool({QStringLiteral("fromgtfs"), sampleFeed(), out, QStringLiteral("--route"),
                  QStringLiteral("MK5")});
     EXPECT_EQ(r.code, Hy3Tool::kExitUsage);
