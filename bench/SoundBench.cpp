@@ -3,6 +3,8 @@
 #include "sound/mdlSndAPI.h"
 #include "support/SoundFiles.h"
 
+#include "FirstSample.h"
+
 #include <QTemporaryDir>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -42,53 +44,6 @@ Fixtures& fixtures() {
     return f;
 }
 
-/// The moment the first non-zero sample since arm() reaches the device.
-class FirstSample {
-public:
-    explicit FirstSample(sound::Mixer& mixer) : m_mixer(mixer) {
-        m_rate = mixer.sampleRate();
-        mixer.setBlockObserver([this](const float* block, int frames, int64_t) {
-            if (!m_armed.load() || m_heardNs.load() != 0) {
-                return;
-            }
-            for (int i = 0; i < frames * sound::kMixChannels; ++i) {
-                if (block[i] != 0.0f) {
-                    const auto offset = std::chrono::nanoseconds(
-                        static_cast<int64_t>(i / sound::kMixChannels) * 1000000000 / m_rate);
-                    m_heardNs.store((Steady::now() + offset).time_since_epoch().count());
-                    return;
-                }
-            }
-        });
-    }
-    ~FirstSample() { m_mixer.setBlockObserver({}); }
-
-    void arm() {
-        m_heardNs.store(0);
-        m_armed.store(true);
-    }
-    /// Seconds from start to the first sample; negative when none came.
-    double waitFrom(Steady::time_point start) {
-        const auto giveUp = start + std::chrono::milliseconds(kGiveUpMs);
-        while (m_heardNs.load() == 0 && Steady::now() < giveUp) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        m_armed.store(false);
-        const int64_t heard = m_heardNs.load();
-        if (heard == 0) {
-            return -1;
-        }
-        return std::chrono::duration<double>(Steady::time_point(Steady::duration(heard)) - start)
-            .count();
-    }
-
-private:
-    sound::Mixer& m_mixer;
-    int m_rate = 0;
-    std::atomic<bool> m_armed{false};
-    std::atomic<int64_t> m_heardNs{0};
-};
-
 void playLatency(benchmark::State& state, const QString& path) {
     sound::MediaControl::instance().closeAll();
     sound::Mixer& mixer = sound::Mixer::instance();
@@ -97,7 +52,7 @@ void playLatency(benchmark::State& state, const QString& path) {
         state.SkipWithError("no audio output");
         return;
     }
-    FirstSample first(mixer);
+    FirstSample first(mixer, kGiveUpMs);
     const QString channel = QStringLiteral("S1");
     const int16_t wait = 0;
     const int16_t pause = 0;

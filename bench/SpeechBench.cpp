@@ -1,12 +1,14 @@
 #include "settings/frmOption.h"
 #include "sound/Decoders.h"
 #include "sound/MediaControl.h"
-#include "sound/MidiFiles.h"
 #include "sound/Mixer.h"
 #include "sound/SpeechEngine.h"
 #include "sound/mdlH_Tape.h"
 #include "sound/mdlSndAPI.h"
+#include "support/MidiFiles.h"
 #include "support/SoundFiles.h"
+
+#include "FirstSample.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,55 +36,6 @@ using Steady = std::chrono::steady_clock;
 
 constexpr int kGiveUpMs = 20000;
 constexpr double kMsPerSecond = 1000.0;
-
-/// The moment the first non-zero sample since arm() reaches the device,
-/// while the user-interface thread runs its events (deliveries of
-/// background syntheses arrive there).
-class Heard {
-public:
-    explicit Heard(sound::Mixer& mixer) : m_mixer(mixer), m_rate(mixer.sampleRate()) {
-        mixer.setBlockObserver([this](const float* block, int frames, int64_t) {
-            if (!m_armed.load() || m_heardNs.load() != 0) {
-                return;
-            }
-            for (int i = 0; i < frames * sound::kMixChannels; ++i) {
-                if (block[i] != 0.0f) {
-                    const auto offset = std::chrono::nanoseconds(
-                        static_cast<int64_t>(i / sound::kMixChannels) * 1000000000 / m_rate);
-                    m_heardNs.store((Steady::now() + offset).time_since_epoch().count());
-                    return;
-                }
-            }
-        });
-    }
-    ~Heard() { m_mixer.setBlockObserver({}); }
-
-    void arm() {
-        m_heardNs.store(0);
-        m_armed.store(true);
-    }
-    /// Seconds from start to the first sample; negative when none came.
-    double waitFrom(Steady::time_point start) {
-        const auto giveUp = start + std::chrono::milliseconds(kGiveUpMs);
-        while (m_heardNs.load() == 0 && Steady::now() < giveUp) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        m_armed.store(false);
-        const int64_t heard = m_heardNs.load();
-        if (heard == 0) {
-            return -1;
-        }
-        return std::chrono::duration<double>(Steady::time_point(Steady::duration(heard)) - start)
-            .count();
-    }
-
-private:
-    sound::Mixer& m_mixer;
-    int m_rate;
-    std::atomic<bool> m_armed{false};
-    std::atomic<int64_t> m_heardNs{0};
-};
 
 /// The project's samples folder, found above the program (which is built
 /// inside the project); ends in a separator.
@@ -148,7 +101,7 @@ void announcement(benchmark::State& state, bool warm) {
         }
         state.counters["route_synthesis_s"] = static_cast<double>(t.elapsed()) / kMsPerSecond;
     }
-    Heard heard(sound::Mixer::instance());
+    FirstSample heard(sound::Mixer::instance(), kGiveUpMs);
     double worst = 0;
     for (auto _ : state) {
         if (tape.TapeIndex() >= tape.TapeCount()) {
@@ -207,7 +160,7 @@ void firstPlay(benchmark::State& state, const QString& path, Start start) {
         return;
     }
     const int rate = sound::Mixer::instance().sampleRate();
-    Heard heard(sound::Mixer::instance());
+    FirstSample heard(sound::Mixer::instance(), kGiveUpMs);
     double worst = 0;
     for (auto _ : state) {
         mdlSndAPI::SndCloseAll();

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString folder = QStringLiteral("%1/%2x%2/apps").arg(out).arg(size);
         if (!QDir().mkpath(folder) ||
-            !icon.pixmap(size, size).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) {
+            !icon.pixmap(size, size)
+                 .save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) {
             std::fprintf(stderr, "make-icons: cannot write %s\n", qPrintable(folder));
             return 1;
         }

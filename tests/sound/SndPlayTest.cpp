@@ -1,9 +1,9 @@
 #include "platform/Clock.h"
 #include "sound/Decoders.h"
 #include "sound/MediaControl.h"
-#include "sound/MidiFiles.h"
 #include "sound/mdlSndAPI.h"
 #include "support/Fixtures.h"
+#include "support/MidiFiles.h"
 #include "support/SoundFiles.h"
 
 #include <QDir>

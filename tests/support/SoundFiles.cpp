@@ -1,5 +1,7 @@
 #include "support/SoundFiles.h"
 
+#include "support/MidiFiles.h"
+
 #include <QFile>
 #include <memory>
 
@@ -29,32 +31,8 @@ bool writeMp3(const QString& path, float level, int ms) {
 }
 
 bool writeMidi(const QString& path, int ms) {
-    constexpr int kTicksPerBeat = 480;
-    constexpr int kMsPerBeat = 500;
-    auto vlq = [](uint32_t v) {
-        QByteArray out(1, static_cast<char>(v & 0x7F));
-        while ((v >>= 7) != 0) {
-            out.prepend(static_cast<char>(0x80 | (v & 0x7F)));
-        }
-        return out;
-    };
-    QByteArray track;
-    track += QByteArray::fromHex("00FF510307A120"); // tempo 500000 us a beat
-    track += QByteArray::fromHex("00C000");         // piano
-    track += QByteArray::fromHex("00903C64");       // middle C on
-    track += vlq(static_cast<uint32_t>(ms * kTicksPerBeat / kMsPerBeat));
-    track += QByteArray::fromHex("803C40");                               // off
-    track += QByteArray::fromHex("00FF2F00");                             // end of track
-    QByteArray smf = QByteArray::fromHex("4D546864000000060000000101E0"); // MThd, 480 ticks
-    smf += "MTrk";
-    const auto n = static_cast<uint32_t>(track.size());
-    smf += static_cast<char>(n >> 24);
-    smf += static_cast<char>(n >> 16);
-    smf += static_cast<char>(n >> 8);
-    smf += static_cast<char>(n);
-    smf += track;
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(smf) == smf.size();
+    // Middle C at velocity 100 for ms.
+    return writeBytes(path, midiNotes({{0, ms, 60, 100}}));
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
