@@ -9,13 +9,15 @@ packages=(
   build-essential cmake pkg-config clang-format
   # GTFS feeds (zip files)
   libzip-dev
+  # fuzzing: clang with libFuzzer and the sanitizers' run-time
+  clang libclang-rt-14-dev
   # windows, dialogs, fonts
   qt6-base-dev qt6-qpa-plugins libgl-dev
   # Qt's own texts of its standard dialogs, in Japanese
   qt6-translations-l10n
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dseg
   # sound: decoders, MIDI, output
-  libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libsdl2-dev
+  libsndfile1-dev libmpg123-dev libfluidsynth-dev timgm6mb-soundfont libsdl2-dev
   # speech
   open-jtalk open-jtalk-mecab-naist-jdic
   libespeak-ng-dev espeak-ng-data libmecab-dev mecab-ipadic-utf8

@@ -2,6 +2,8 @@
 # Installs what is missing, builds everything and runs every test.
 #   scripts/test.sh             normal build in build/
 #   scripts/test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   scripts/test.sh --tsan      ThreadSanitizer build in build-tsan/ of the libraries and the
+#                               sound and announcement tests alone (tsan417); any race fails
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +19,14 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 
 jobs=$(nproc)
+if [ "${1:-}" = "--tsan" ]; then
+  cmake -S . -B build-tsan -DFARE417_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build build-tsan -j "$jobs" --target tsan417
+  export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
+  # Speech tests fork helpers; a child that runs only plain code is fine.
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/tests/tsan.supp"
+  exec build-tsan/tsan/tests417
+fi
 cmake -S . -B "$build" "${flags[@]}"
 cmake --build "$build" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy

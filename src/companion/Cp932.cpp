@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cerrno>
 #include <iconv.h>
+#include <mutex>
 #include <vector>
 
 namespace cp932 {
@@ -14,46 +15,69 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-/// Runs iconv over the whole input. On a character the target cannot hold,
-/// writes replacement and skips invalidWidth input bytes.
-QByteArray convert(const char* to, const char* from, const QByteArray& in,
-                   const QByteArray& replacement, size_t invalidWidth) {
-    QByteArray out;
-    if (in.isEmpty()) {
-        return out;
+/// One converter of a direction for the whole process: opening one costs far
+/// more than converting a name, and names are converted a piece at a time.
+/// The lock keeps the converter's shift state to one conversion at a time.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter() {
+        if (ok()) {
+            iconv_close(m_cd);
+        }
     }
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return out;
-    }
-    QByteArray input = in;
-    char* src = input.data();
-    size_t srcLeft = static_cast<size_t>(input.size());
-    char buffer[256];
-    while (srcLeft > 0) {
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
+    /// Runs iconv over the whole input. On a character the target cannot
+    /// hold, writes replacement and skips invalidWidth input bytes.
+    QByteArray convert(const QByteArray& in, const QByteArray& replacement, size_t invalidWidth) {
+        QByteArray out;
+        if (in.isEmpty() || !ok()) {
+            return out;
+        }
+        std::lock_guard lock(m_mutex);
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        QByteArray input = in;
+        char* src = input.data();
+        size_t srcLeft = static_cast<size_t>(input.size());
+        char buffer[256];
+        while (srcLeft > 0) {
+            char* dst = buffer;
+            size_t dstLeft = sizeof buffer;
+            const size_t rc = iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
+            // Read before the append below, which may allocate and so set it.
+            const int error = rc == static_cast<size_t>(-1) ? errno : 0;
+            out.append(buffer, static_cast<qsizetype>(dst - buffer));
+            if (rc != static_cast<size_t>(-1) || error == E2BIG) {
+                continue;
+            }
+            // EILSEQ or EINVAL: an unconvertible or cut-off character.
+            out.append(replacement);
+            const size_t skip = std::min(invalidWidth, srcLeft);
+            src += skip;
+            srcLeft -= skip;
+            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        }
         char* dst = buffer;
         size_t dstLeft = sizeof buffer;
-        const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        iconv(m_cd, nullptr, nullptr, &dst, &dstLeft);
         out.append(buffer, static_cast<qsizetype>(dst - buffer));
-        if (rc != static_cast<size_t>(-1)) {
-            continue;
-        }
-        if (errno == E2BIG) {
-            continue;
-        }
-        // EILSEQ or EINVAL: an unconvertible or cut-off character.
-        out.append(replacement);
-        const size_t skip = std::min(invalidWidth, srcLeft);
-        src += skip;
-        srcLeft -= skip;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        return out;
     }
-    char* dst = buffer;
-    size_t dstLeft = sizeof buffer;
-    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
-    out.append(buffer, static_cast<qsizetype>(dst - buffer));
-    iconv_close(cd);
-    return out;
+
+private:
+    iconv_t m_cd;
+    std::mutex m_mutex;
+};
+
+constexpr const char* kUtf32 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-32LE" : "UTF-32BE";
+
+Converter& encoder() {
+    static Converter c("CP932", kUtf32);
+    return c;
 }
 
 constexpr char16_t kNoChar = 0xFFFF; // a noncharacter: no CP932 code decodes to it
@@ -170,8 +194,7 @@ QByteArray encode(const QString& text) {
     const QList<uint> ucs4 = text.toUcs4();
     const QByteArray in(reinterpret_cast<const char*>(ucs4.constData()),
                         static_cast<qsizetype>(ucs4.size() * sizeof(uint)));
-    return convert("CP932", Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-32LE" : "UTF-32BE", in,
-                   QByteArrayLiteral("?"), 4);
+    return encoder().convert(in, QByteArrayLiteral("?"), 4);
 }
 
 QString decode(const QByteArray& bytes) {
@@ -199,8 +222,9 @@ QString decode(const QByteArray& bytes) {
         out.truncate(n);
         return out;
     }
-    const QByteArray utf8 = convert("UTF-8", "CP932", bytes, QByteArrayLiteral("\xEF\xBF\xBD"), 1);
-    return QString::fromUtf8(utf8);
+    // The tables could not be built: the platform's conversion as it goes.
+    static Converter decoder("UTF-8", "CP932");
+    return QString::fromUtf8(decoder.convert(bytes, QByteArrayLiteral("\xEF\xBF\xBD"), 1));
 }
 
 } // namespace cp932

@@ -85,7 +85,9 @@ private:
         if (afterCr_) {
             afterCr_ = false;
             if (c == QLatin1Char('\n')) {
-                return true; // the second half of CRLF
+                // The second half of CRLF: counted as one line with the CR,
+                // and inside quotes kept in the field like the CR.
+                return inQuotes_ ? append(c, error) : true;
             }
         }
         if (inQuotes_) {

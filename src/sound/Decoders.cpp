@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <fluidsynth.h>
+#include <mpg123.h>
 #include <mutex>
 #include <set>
 #include <sndfile.h>
@@ -24,6 +25,10 @@ constexpr int kBytesPerMixFrame = static_cast<int>(sizeof(float)) * kMixChannels
 /// for ever by a file without its note-off must not sound for ever).
 constexpr int kMidiTailMaxMs = 2000;
 constexpr int kMsPerSecond = 1000;
+/// The highest rate a file may claim. SDL's resampler sizes its buffers by
+/// the ratio of the rates in int arithmetic, and a rate of hundreds of
+/// megahertz (a damaged header) overflows that into a huge allocation.
+constexpr int kMaxFileRate = 768000;
 /// FluidSynth's own default of 0.2 plays a General MIDI file some 20 dB
 /// below a WAV of the same music. At this gain a jingle of a forte melody
 /// over chords ending in a fortissimo chord peaks about 3 dB below a WAV of
@@ -74,7 +79,8 @@ public:
 
 protected:
     bool initStream(int channels, int rate, int outRate) {
-        if (channels < 1 || channels > kMaxFileChannels || rate <= 0 || outRate <= 0) {
+        if (channels < 1 || channels > kMaxFileChannels || rate <= 0 || rate > kMaxFileRate ||
+            outRate <= 0 || outRate > kMaxFileRate) {
             return false;
         }
         m_channels = channels;
@@ -85,6 +91,7 @@ protected:
                                       AUDIO_F32SYS, kMixChannels, outRate);
         return m_stream != nullptr;
     }
+    int channels() const { return m_channels; }
     /// Up to frames frames of the source's own format; 0 at the end.
     virtual int fetch(float* interleaved, int frames) = 0;
     /// Back to the first frame.
@@ -141,6 +148,72 @@ protected:
 private:
     SNDFILE* m_file = nullptr;
 };
+
+/// MPEG audio (MP3) read with libmpg123 directly, told to keep quiet: through
+/// libsndfile it reports every damaged frame on standard error.
+class Mpg123Source final : public ConvertingSource {
+public:
+    ~Mpg123Source() override {
+        if (m_handle != nullptr) {
+            mpg123_close(m_handle);
+            mpg123_delete(m_handle);
+        }
+    }
+
+    bool open(const QString& path, int outRate) {
+        m_handle = mpg123_new(nullptr, nullptr);
+        if (m_handle == nullptr ||
+            mpg123_param(m_handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_FLOAT, 0) !=
+                MPG123_OK ||
+            mpg123_open(m_handle, QFile::encodeName(path).constData()) != MPG123_OK) {
+            return false;
+        }
+        long rate = 0;
+        int channels = 0;
+        int encoding = 0;
+        if (mpg123_getformat(m_handle, &rate, &channels, &encoding) != MPG123_OK ||
+            encoding != MPG123_ENC_FLOAT_32 || rate > kMaxFileRate) {
+            return false;
+        }
+        // The format stays what the first frame said, for the whole file.
+        mpg123_format_none(m_handle);
+        mpg123_format(m_handle, rate, channels, MPG123_ENC_FLOAT_32);
+        return initStream(channels, static_cast<int>(rate), outRate);
+    }
+
+protected:
+    int fetch(float* interleaved, int frames) override {
+        size_t done = 0;
+        const size_t bytes =
+            static_cast<size_t>(frames) * static_cast<size_t>(channels()) * sizeof(float);
+        const int rc = mpg123_read(m_handle, interleaved, bytes, &done);
+        if (rc != MPG123_OK && rc != MPG123_DONE && rc != MPG123_NEW_FORMAT) {
+            return 0;
+        }
+        return static_cast<int>(done / (sizeof(float) * static_cast<size_t>(channels())));
+    }
+    bool restart() override { return mpg123_seek(m_handle, 0, SEEK_SET) >= 0; }
+
+private:
+    mpg123_handle* m_handle = nullptr;
+};
+
+/// Whether a file starts with the mark of a container that libsndfile reads
+/// by its header: wave (RIFF, RIFX, RF64), AIFF, Ogg, FLAC, CAF and Sun/NeXT
+/// audio. Any other file is given to libmpg123 alone: libsndfile tries what
+/// it does not know as MPEG audio through a libmpg123 that prints what it
+/// finds wrong.
+bool hasContainerMark(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray head = file.read(4);
+    static const char* const kMarks[] = {"RIFF", "RIFX", "RF64", "FORM", "OggS",
+                                         "fLaC", "caff", ".snd", "dns."};
+    return std::any_of(std::begin(kMarks), std::end(kMarks),
+                       [&](const char* mark) { return head == mark; });
+}
 
 class BufferSource final : public ConvertingSource {
 public:
@@ -463,6 +536,13 @@ private:
 } // namespace
 
 std::unique_ptr<Source> openSoundFile(const QString& path, int outRate) {
+    if (!hasContainerMark(path)) {
+        auto source = std::make_unique<Mpg123Source>();
+        if (!source->open(path, outRate)) {
+            return nullptr;
+        }
+        return source;
+    }
     auto source = std::make_unique<SndFileSource>();
     if (!source->open(path, outRate)) {
         return nullptr;

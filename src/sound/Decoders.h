@@ -8,9 +8,9 @@
 
 namespace sound {
 
-/// A wave, MP3 or other file that libsndfile reads, streamed and converted
-/// to stereo at outRate while it plays. Null when the file cannot be read as
-/// sound.
+/// A wave, MP3 or other file that libsndfile (by its header) or libmpg123
+/// reads, streamed and converted to stereo at outRate while it plays. Null
+/// when the file cannot be read as sound; nothing is printed either way.
 std::unique_ptr<Source> openSoundFile(const QString& path, int outRate);
 
 /// A standard MIDI file, bare or wrapped in RIFF (RMID), played through

@@ -312,7 +312,9 @@ bool TapeToUtf8(const QByteArray& cp932, QByteArray* out, QString* error) {
 
 bool TapeToCp932(const QByteArray& utf8, QByteArray* out, QString* error) {
     const QByteArray body = utf8.startsWith(kUtf8Bom) ? utf8.mid(kUtf8Bom.size()) : utf8;
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless: a character cut off at the end of the list is an error too,
+    // not something kept back for more input that never comes.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     const QString text = decoder.decode(body);
     if (decoder.hasError()) {
         const qsizetype bad = text.indexOf(QChar(0xFFFD));

@@ -47,12 +47,23 @@ QString quoted(const QString& path) {
 
 } // namespace
 
-QString DeviceAlias(const QString& channel) {
-    QString program = QStringLiteral("417");
-    if (QCoreApplication::instance() != nullptr) {
-        program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+QString DeviceAliasOf(const QString& programFile, const QString& channel) {
+    // An alias is one word of a media command: a space in the program's name
+    // would make every open fail, so only letters, digits and "_" are kept.
+    QString program;
+    for (const QChar c : QFileInfo(programFile).completeBaseName()) {
+        if (c.unicode() < 0x80 && (c.isLetterOrNumber() || c == QLatin1Char('_'))) {
+            program += c;
+        }
     }
-    return program + channel;
+    return (program.isEmpty() ? QStringLiteral("417") : program) + channel;
+}
+
+QString DeviceAlias(const QString& channel) {
+    return DeviceAliasOf(QCoreApplication::instance() != nullptr
+                             ? QCoreApplication::applicationFilePath()
+                             : QStringLiteral("417"),
+                         channel);
 }
 
 void SndPlay(const QString& path, const QString& alias, const int16_t& wait, const int16_t& pause) {

@@ -20,4 +20,9 @@ void SndCloseAll();
 /// the channel ("417S1").
 QString DeviceAlias(const QString& channel);
 
+/// The alias of a channel for the program file programFile: the letters,
+/// digits and "_" of its base name (a name with spaces or quotes must still
+/// be one word of a command), or "417" when none is left, then the channel.
+QString DeviceAliasOf(const QString& programFile, const QString& channel);
+
 } // namespace mdlSndAPI

@@ -114,6 +114,8 @@ TEST(FareCsv, NamesKeepEveryCodeThroughEscapes) {
          QStringLiteral("\\8790≒")},
         {"backslash", QByteArray("C:\\x", 4), QStringLiteral("C:\\\\x")},
         {"backslash before a twin", QByteArray("\\\xED\x4C", 3), QStringLiteral("\\\\\\ED4C")},
+        // Quoted line breaks of each kind, every byte of them kept.
+        {"line breaks", QByteArray("A\r\nB\rC\nD\r\n"), QStringLiteral("A\r\nB\rC\nD\r\n")},
     };
     std::vector<DataIo::FareRow> rows = makeRoute(static_cast<int>(std::size(cases)), 3);
     std::vector<QByteArray> names;

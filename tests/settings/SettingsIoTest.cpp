@@ -123,6 +123,59 @@ TEST_F(SettingsIoTest, AFileSizeLimitIsAFullDiskThatKeepsTheOldFile) {
     }
 }
 
+// A folder the user may not write to, as a user who is not root (root may
+// write anywhere): the save is refused with 70 and the old file stays.
+TEST_F(SettingsIoTest, AReadOnlyFolderRefusesTheSaveAndKeepsTheOldFile) {
+    const QString folder = file("locked");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString target = folder + QStringLiteral("/417.in4");
+    const QByteArray old = QByteArray("old settings") + QByteArray(600, '\x01');
+    put(target, old);
+    // Readable and enterable by everyone, so that the unprivileged user
+    // reaches the folder; writable by no one.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const int outcome = runInChild([&] {
+        if (!dropRootInChild()) {
+            return 2;
+        }
+        const int number = numberOf([&] { SettingsIo::writeFile(target, fresh, format()); });
+        std::fprintf(stderr, "error %d\n", number);
+        return number == err::kPermissionDenied ? 0 : 1;
+    });
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(bytesOf(target), old);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"417.in4"});
+}
+
+// A save killed after its content is written and before it takes the old
+// file's place: the old file is whole, what was written is a leftover, and
+// the next save puts its own content in place and removes the leftover.
+TEST_F(SettingsIoTest, ASaveKilledBeforeItsRenameLeavesTheOldFileAndALeftover) {
+    const QByteArray old = QByteArray("old settings") + QByteArray(600, '\x01');
+    put(path(), old);
+    mdlIniIoEx::SettingsBuffer changed;
+    changed.folderInfo.fareFolder = QStringLiteral("/srv/運賃");
+    const QByteArray next = SettingsFile::encode(changed);
+    const int outcome = runInChild([&] {
+        if (!killAtRenameInChild()) {
+            return 2;
+        }
+        SettingsIo::writeFile(path(), next, format());
+        return 1; // the rename let it through
+    });
+    EXPECT_EQ(outcome, -SIGSYS);
+    EXPECT_EQ(bytesOf(path()), old);
+    const QStringList left = SettingsIo::leftovers(path(), format());
+    ASSERT_EQ(left.size(), 1) << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(bytesOf(left.front()), next);
+
+    SettingsIo::writeFile(path(), fresh, format());
+    EXPECT_EQ(bytesOf(path()), fresh);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("417.in4")});
+}
+
 TEST_F(SettingsIoTest, ASaveRemovesTheLeftoversOfCutOffSavesAndNothingElse) {
     put(path(), QByteArray("old"));
     // What a save killed between naming its file and putting it in place

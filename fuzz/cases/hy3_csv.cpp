@@ -1,0 +1,43 @@
+// A fare file to CSV and back gives the same bytes.
+#include "FuzzCase.h"
+#include "farerun/FareCsv.h"
+#include "farerun/FareFile.h"
+
+#include <algorithm>
+
+FUZZ_CASE(hy3_csv) {
+    const QByteArrayView bytes(data, static_cast<qsizetype>(size));
+    const FareFile::Parsed parsed = FareFile::parse(bytes);
+    using P = FareFile::Problem;
+    const auto only = [&](std::initializer_list<P> allowed) {
+        return std::all_of(
+            parsed.issues.begin(), parsed.issues.end(), [&](const FareFile::Issue& i) {
+                return std::find(allowed.begin(), allowed.end(), i.problem) != allowed.end();
+            });
+    };
+    if (!only({P::TrailingBytes, P::CountZero, P::CountOne, P::NameNotCp932})) {
+        return;
+    }
+    if (!only({P::TrailingBytes})) {
+        // What no run can use (fewer than two stops) and bytes that are no
+        // text (which no CSV can hold) are still converted, so that they can
+        // be mended in a spreadsheet, with the issue told; the CSV reader
+        // refuses them until they are.
+        FareCsv::Table table;
+        QString error;
+        FUZZ_CHECK(!FareCsv::fromCsv(FareCsv::toCsv(parsed.records, parsed.names), &table, &error));
+        FUZZ_CHECK(!error.isEmpty());
+        return;
+    }
+    for (const bool allColumns : {false, true}) {
+        const QByteArray csv = FareCsv::toCsv(parsed.records, parsed.names, allColumns);
+        FareCsv::Table table;
+        QString error;
+        FUZZ_CHECK(FareCsv::fromCsv(csv, &table, &error));
+        FUZZ_CHECK(table.names == parsed.names);
+        FUZZ_CHECK(table.rows == parsed.records);
+        QByteArray back;
+        FUZZ_CHECK(FareFile::write(table.rows, table.names, &back, &error));
+        FUZZ_CHECK(back == bytes.first(parsed.endOffset));
+    }
+}
