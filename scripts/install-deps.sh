@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake pkg-config clang-format
+  # GTFS feeds (zip files)
+  libzip-dev
   # fuzzing: clang with libFuzzer and the sanitizers' run-time
   clang libclang-rt-14-dev
   # windows, dialogs, fonts

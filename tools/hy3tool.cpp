@@ -1,7 +1,9 @@
 // hy3tool: converts the simulator's fare files (.hy3) to CSV and back and its
 // announcement lists (<route>tp.csv) between code page 932 and UTF-8, and
 // checks fare files, lists and ticket plug-ins (.4SP) for what the simulator
-// would refuse or not show as meant. Run it without arguments for its usage.
+// would refuse or not show as meant, and imports a route of a GTFS-JP feed
+// (zip or folder) into a fare file, its announcement list and the readings of
+// its stop names. Run it without arguments for its usage.
 //
 // Exit codes: 0 done (check: no errors), 1 the input is faulty (check:
 // errors found), 2 wrong arguments or a file that cannot be read or written.

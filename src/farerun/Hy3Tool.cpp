@@ -4,11 +4,13 @@
 #include "farerun/FareCheck.h"
 #include "farerun/FareCsv.h"
 #include "farerun/FareFile.h"
+#include "farerun/GtfsImport.h"
 #include "sound/TapeList.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <optional>
 
@@ -37,8 +39,12 @@ int usage(const Streams& io) {
               "       hy3tool tp2csv FILEtp.csv [OUT.csv]\n"
               "       hy3tool csv2tp FILE.csv OUTtp.csv\n"
               "       hy3tool plugin check FILE.4SP\n"
+              "       hy3tool gtfs FEED\n"
+              "       hy3tool fromgtfs FEED OUTDIR --route ROUTE_ID [--direction 0|1] [--pattern "
+              "ID]\n"
+              "                [--as N]\n"
               "A file name - reads standard input or writes standard output; check - reads a\n"
-              "fare file.\n"));
+              "fare file. FEED is a GTFS-JP feed, its zip file or its folder.\n"));
     return kExitUsage;
 }
 
@@ -336,9 +342,119 @@ int listToCp932(const QString& in, const QString& out, const Streams& io) {
     return writeOutput(out, cp932, io) ? kExitOk : kExitUsage;
 }
 
+/// A feed's messages, each after the feed's name; returns how many were errors.
+int printMessages(const QString& feed, const std::vector<Gtfs::Message>& messages,
+                  const Streams& io) {
+    int errors = 0;
+    for (const Gtfs::Message& m : messages) {
+        errors += m.severity == Gtfs::Severity::Error ? 1 : 0;
+        print(io.err, feed + QStringLiteral(": ") + Gtfs::describe(m) + QLatin1Char('\n'));
+    }
+    return errors;
+}
+
+int listFeed(const QString& feed, const Streams& io) {
+    const Gtfs::Listing listing = Gtfs::list(feed);
+    printMessages(feed, listing.messages, io);
+    if (!listing.ok) {
+        return kExitFaulty;
+    }
+    QString text = feed + QStringLiteral(": %1 route(s)\n").arg(listing.routes.size());
+    for (const Gtfs::RouteSummary& r : listing.routes) {
+        text += QStringLiteral("route %1").arg(r.id);
+        if (!r.shortName.isEmpty()) {
+            text += QStringLiteral(" \"%1\"").arg(r.shortName);
+        }
+        if (!r.longName.isEmpty()) {
+            text += QStringLiteral(" %1").arg(r.longName);
+        }
+        text += r.patterns.empty() ? QStringLiteral(": no trips\n") : QStringLiteral(":\n");
+        for (const Gtfs::Pattern& p : r.patterns) {
+            text +=
+                QStringLiteral("  %1, pattern %2: %3 stops, %4 trip(s), %5 → %6\n")
+                    .arg(Gtfs::directionText(p.direction), p.id, QString::number(p.stopIds.size()),
+                         QString::number(p.trips), p.firstName, p.lastName);
+        }
+    }
+    text += QStringLiteral("Import one: hy3tool fromgtfs FEED OUTDIR --route ROUTE_ID "
+                           "[--direction 0|1] [--pattern ID] [--as N]\n");
+    print(io.out, text);
+    return kExitOk;
+}
+
+int importFeed(const QStringList& arguments, const Streams& io) {
+    QStringList paths;
+    Gtfs::Options options;
+    bool haveRoute = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (!a.startsWith(QLatin1String("--"))) {
+            paths << a;
+            continue;
+        }
+        if (i + 1 >= arguments.size()) {
+            return usage(io);
+        }
+        const QString value = arguments[++i];
+        bool ok = true;
+        if (a == QLatin1String("--route")) {
+            options.route = value;
+            haveRoute = true;
+        } else if (a == QLatin1String("--direction")) {
+            ok = value == QLatin1String("0") || value == QLatin1String("1");
+            options.direction = value.toInt();
+        } else if (a == QLatin1String("--pattern")) {
+            options.pattern = value;
+        } else if (a == QLatin1String("--as")) {
+            static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+            ok = digits.match(value).hasMatch();
+            options.routeNumber = value.toInt();
+        } else {
+            return usage(io);
+        }
+        if (!ok) {
+            print(io.err, a + QStringLiteral(" ") + value +
+                              QStringLiteral(": --direction takes 0 or 1, --as a route number of "
+                                             "up to five digits\n"));
+            return kExitUsage;
+        }
+    }
+    if (paths.size() != 2 || !haveRoute) {
+        return usage(io);
+    }
+    const QString& feed = paths[0];
+    const Gtfs::Imported imported = Gtfs::import(feed, options);
+    printMessages(feed, imported.messages, io);
+    if (!imported.ok) {
+        return kExitFaulty;
+    }
+    QStringList written;
+    QString error;
+    if (!Gtfs::write(imported, paths[1], &written, &error)) {
+        print(io.err, error + QLatin1Char('\n'));
+        return kExitUsage;
+    }
+    for (const QString& w : written) {
+        print(io.out, QStringLiteral("wrote %1\n").arg(w));
+    }
+    if (imported.readings.empty()) {
+        print(io.out, QStringLiteral("no readings in the feed: the readings file is left as it "
+                                     "is\n"));
+    }
+    return kExitOk;
+}
+
 } // namespace
 
 int run(const QStringList& arguments, const Streams& io) {
+    if (arguments.value(0) == QLatin1String("gtfs")) {
+        return arguments.size() == 2 && !arguments[1].startsWith(QLatin1String("--"))
+                   ? listFeed(arguments[1], io)
+                   : usage(io);
+    }
+    if (arguments.value(0) == QLatin1String("fromgtfs")) {
+        return importFeed(arguments, io);
+    }
     QStringList args;
     bool allColumns = false;
     for (const QString& a : arguments) {

@@ -7,8 +7,9 @@ class QIODevice;
 /// The command-line converter and checker for the files people make for the
 /// simulator: fare files (.hy3) to CSV and back, announcement lists
 /// (<route>tp.csv) between code page 932 and UTF-8, and checks of those and
-/// of ticket plug-ins (.4SP). Kept apart from its main so that it runs on
-/// any streams.
+/// of ticket plug-ins (.4SP); and the import of GTFS-JP feeds (gtfs lists a
+/// feed's routes, fromgtfs writes one route's files). Kept apart from its
+/// main so that it runs on any streams.
 namespace Hy3Tool {
 
 inline constexpr int kExitOk = 0;     ///< done; check: no errors
