@@ -1,8 +1,8 @@
 #include "app/Windows.h"
-#include "companion/TicketPlugin.h"
-#include "display/Form1.h"
-#include "display/H_Degit.h"
-#include "display/mdl417_000.h"
+#include "core/plugin/TicketPlugin.h"
+#include "ui/display/DisplayWindow.h"
+#include "ui/display/FareCell.h"
+#include "ui/display/Model417.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,8 +13,8 @@
 // Every row display writes all thirty fare cells. Two rows of different fares
 // alternate, so each write really repaints its cell's kept bitmap.
 static void BM_Repaint30FareCells(benchmark::State& state) {
-    Form1 form;
-    mdl417_000::ResetAllDegits(form);
+    DisplayWindow form;
+    Model417::ResetAllDegits(form);
     int row = 0;
     for (auto _ : state) {
         for (int n = 1; n <= 30; ++n) {
@@ -28,7 +28,7 @@ BENCHMARK(BM_Repaint30FareCells)->Unit(benchmark::kMicrosecond);
 // The same write when the fares do not change (a step to a row of equal
 // fares): nothing is redrawn.
 static void BM_Rewrite30UnchangedFareCells(benchmark::State& state) {
-    Form1 form;
+    DisplayWindow form;
     for (int n = 1; n <= 30; ++n) {
         form.Degit[static_cast<size_t>(n)]->setValue(200);
     }
@@ -45,7 +45,7 @@ BENCHMARK(BM_Rewrite30UnchangedFareCells)->Unit(benchmark::kMicrosecond);
 static void BM_PaintDisplayWindow(benchmark::State& state) {
     Windows windows;
     windows.start();
-    Form1& form = windows.display;
+    DisplayWindow& form = windows.display;
     form.setDisplayScale(static_cast<int>(state.range(0)));
     QImage target(form.size(), QImage::Format_RGB32);
     for (auto _ : state) {

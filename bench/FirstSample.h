@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sound/Mixer.h"
+#include "audio/output/Mixer.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
-#include "sound/MediaControl.h"
-#include "sound/Mixer.h"
-#include "sound/mdlSndAPI.h"
+#include "audio/output/MediaControl.h"
+#include "audio/output/Mixer.h"
+#include "audio/output/SoundChannels.h"
 #include "support/SoundFiles.h"
 
 #include "FirstSample.h"
@@ -64,7 +64,7 @@ void playLatency(benchmark::State& state, const QString& path) {
         std::this_thread::sleep_for(std::chrono::microseconds(spacingUs(random)));
         first.arm();
         const auto start = Steady::now();
-        mdlSndAPI::SndPlay(path, channel, wait, pause);
+        SoundChannels::SndPlay(path, channel, wait, pause);
         const double latency = first.waitFrom(start);
         if (latency < 0) {
             state.SkipWithError("no sound reached the device");
@@ -75,7 +75,7 @@ void playLatency(benchmark::State& state, const QString& path) {
         if (firstRun < 0) {
             firstRun = latency;
         }
-        mdlSndAPI::SndCloseAll();
+        SoundChannels::SndCloseAll();
     }
     state.counters["first_ms"] = firstRun * kMsPerSecond;
     state.counters["worst_ms"] = worst * kMsPerSecond;
@@ -118,13 +118,13 @@ void BM_SyncPlayReturnAfterEnd(benchmark::State& state) {
     const int16_t pause = 0;
     double worst = 0;
     for (auto _ : state) {
-        mdlSndAPI::SndPlay(fixtures().wav, QStringLiteral("S2"), wait, pause);
+        SoundChannels::SndPlay(fixtures().wav, QStringLiteral("S2"), wait, pause);
         const double after = static_cast<double>(mixer.framesRendered() - lastSound.load()) / rate;
         state.SetIterationTime(after);
         worst = std::max(worst, after);
     }
     mixer.setBlockObserver({});
-    mdlSndAPI::SndCloseAll();
+    SoundChannels::SndCloseAll();
     state.counters["worst_ms"] = worst * kMsPerSecond;
 }
 

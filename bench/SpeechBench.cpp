@@ -1,12 +1,12 @@
-#include "settings/frmOption.h"
-#include "sound/Decoders.h"
-#include "sound/MediaControl.h"
-#include "sound/Mixer.h"
-#include "sound/SpeechEngine.h"
-#include "sound/mdlH_Tape.h"
-#include "sound/mdlSndAPI.h"
+#include "audio/output/Decoders.h"
+#include "audio/output/MediaControl.h"
+#include "audio/output/Mixer.h"
+#include "audio/output/SoundChannels.h"
+#include "audio/speech/SpeechEngine.h"
 #include "support/MidiFiles.h"
 #include "support/SoundFiles.h"
+#include "ui/announce/Announcements.h"
+#include "ui/options/OptionsDialog.h"
 
 #include "FirstSample.h"
 
@@ -62,7 +62,7 @@ bool openDevice(benchmark::State& state) {
     return true;
 }
 
-/// From "送り" (Tape::TapeNext, no sound before the announcement) to the
+/// From "送り" (Announcer::TapeNext, no sound before the announcement) to the
 /// first voice sample at the device, through the lines of the demo route
 /// 12: cold with nothing synthesised ahead, warm once the route set has had
 /// the route synthesised in the background.
@@ -70,11 +70,11 @@ void announcement(benchmark::State& state, bool warm) {
     if (!openDevice(state)) {
         return;
     }
-    frmOption options;
+    OptionsDialog options;
     for (size_t i = 3; i <= 6; ++i) {
         options.txtSelectSound[i]->clear();
     }
-    mdlH_Tape::Tape tape(options);
+    Announcements::Announcer tape(options);
     tape.TapeInit(nullptr);
     auto* engine = dynamic_cast<speech::BackgroundEngine*>(tape.speechObject());
     if (engine == nullptr) {
@@ -163,7 +163,7 @@ void firstPlay(benchmark::State& state, const QString& path, Start start) {
     FirstSample heard(sound::Mixer::instance(), kGiveUpMs);
     double worst = 0;
     for (auto _ : state) {
-        mdlSndAPI::SndCloseAll();
+        SoundChannels::SndCloseAll();
         sound::dropIdleMidiSynths();
         if (start != Start::NoPreload) {
             sound::preloadMidi(rate);
@@ -173,7 +173,7 @@ void firstPlay(benchmark::State& state, const QString& path, Start start) {
         }
         heard.arm();
         const auto t0 = Steady::now();
-        mdlSndAPI::SndPlay(path, QStringLiteral("S2"), 0, 0);
+        SoundChannels::SndPlay(path, QStringLiteral("S2"), 0, 0);
         const double latency = heard.waitFrom(t0);
         if (latency < 0) {
             state.SkipWithError("no sound reached the device");
@@ -182,7 +182,7 @@ void firstPlay(benchmark::State& state, const QString& path, Start start) {
         state.SetIterationTime(latency);
         worst = std::max(worst, latency);
     }
-    mdlSndAPI::SndCloseAll();
+    SoundChannels::SndCloseAll();
     state.counters["worst_ms"] = worst * kMsPerSecond;
 }
 
@@ -290,7 +290,7 @@ void BM_LevelMidiAgainstWavOfTheSameNotes(benchmark::State& state) {
     for (auto _ : state) {
         for (const auto& [path, level] : {std::pair{mid, &midiLevel}, std::pair{wav, &wavLevel}}) {
             soundtest::ScopedPullOutput out(kRate);
-            mdlSndAPI::SndPlay(path, QStringLiteral("S2"), 0, 0);
+            SoundChannels::SndPlay(path, QStringLiteral("S2"), 0, 0);
             out.output->pull(kFrames);
             *level = levelOf(out.output->captured(), static_cast<size_t>(kFrames) * 2);
         }

@@ -1,4 +1,4 @@
-#include "display/ChimeiCtl_C2.h"
+#include "ui/display/StopNameStrip.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,7 +35,7 @@ public:
 // Every step of the fare run draws a new name: cut, lay out, rasterise each
 // character and stamp its dots. Aim: under 2 ms for 20 characters.
 static void BM_SetChimeiTwentyCharacterName(benchmark::State& state) {
-    ChimeiCtl_C2 ctl(nullptr);
+    StopNameStrip ctl(nullptr);
     ctl.setTsugiwaMode(static_cast<int>(state.range(0)));
     const QString name = QString::fromUtf8(kTwentyCharacters);
     for (auto _ : state) {
@@ -52,7 +52,7 @@ BENCHMARK(BM_SetChimeiTwentyCharacterName)->Arg(0)->Arg(1)->Unit(benchmark::kMic
 static void BM_ScrollCpuFiveSeconds(benchmark::State& state) {
     constexpr int kRunMs = 5000;
     for (auto _ : state) {
-        ChimeiCtl_C2 ctl(nullptr);
+        StopNameStrip ctl(nullptr);
         ctl.setScrollStartWait(0); // run all the time, no resting
         PaintCounter counter;
         ctl.installEventFilter(&counter);

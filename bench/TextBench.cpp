@@ -1,8 +1,8 @@
-#include "companion/Cp932.h"
-#include "farerun/FareCheck.h"
-#include "farerun/FareCsv.h"
-#include "farerun/FareFile.h"
-#include "sound/TapeList.h"
+#include "core/announce/AnnouncementList.h"
+#include "core/route/FareCheck.h"
+#include "core/route/FareCsv.h"
+#include "core/route/FareFile.h"
+#include "core/text/Cp932.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,12 +21,12 @@ BENCHMARK(BM_MidBPiecesOfTwentyCharacterName);
 // hy3tool check on the largest table: 301 rows of 150 columns, names long
 // enough to be noted, twins included.
 static void BM_CheckFareFile301Rows(benchmark::State& state) {
-    std::vector<DataIo::FareRow> rows(static_cast<std::size_t>(DataIo::kFareRows));
+    std::vector<RouteData::FareRow> rows(static_cast<std::size_t>(RouteData::kFareRows));
     std::vector<QByteArray> names;
-    for (int r = 1; r <= DataIo::kFareRows; ++r) {
-        DataIo::FareRow& row = rows[static_cast<std::size_t>(r - 1)];
+    for (int r = 1; r <= RouteData::kFareRows; ++r) {
+        RouteData::FareRow& row = rows[static_cast<std::size_t>(r - 1)];
         row.TicketNo = static_cast<int16_t>(r);
-        for (int i = 1; i <= DataIo::kDataColumns; ++i) {
+        for (int i = 1; i <= RouteData::kDataColumns; ++i) {
             row.Values[i] = static_cast<int16_t>((r * 7 + i) % 480);
         }
         names.push_back(cp932::encode(QStringLiteral("みどり台総合医療センター前%1").arg(r)) +
@@ -44,12 +44,12 @@ BENCHMARK(BM_CheckFareFile301Rows)->Unit(benchmark::kMillisecond);
 
 // fromcsv of the same table written by tocsv.
 static void BM_ReadFareCsv301Rows(benchmark::State& state) {
-    std::vector<DataIo::FareRow> rows(static_cast<std::size_t>(DataIo::kFareRows));
-    for (int r = 1; r <= DataIo::kFareRows; ++r) {
-        DataIo::FareRow& row = rows[static_cast<std::size_t>(r - 1)];
+    std::vector<RouteData::FareRow> rows(static_cast<std::size_t>(RouteData::kFareRows));
+    for (int r = 1; r <= RouteData::kFareRows; ++r) {
+        RouteData::FareRow& row = rows[static_cast<std::size_t>(r - 1)];
         row.StopName = QStringLiteral("停留所%1").arg(r);
         row.TicketNo = static_cast<int16_t>(r);
-        for (int i = 1; i <= DataIo::kDataColumns; ++i) {
+        for (int i = 1; i <= RouteData::kDataColumns; ++i) {
             row.Values[i] = static_cast<int16_t>((r * 7 + i) % 480);
         }
     }
@@ -70,11 +70,11 @@ static void BM_ReadTapeList64KiB(benchmark::State& state) {
         cp932::encode(QStringLiteral("\"次は、本町一丁目です。お降りの方は、ボタンを押して"
                                      "お知らせください。\",1,2\r\n"));
     QByteArray bytes;
-    while (bytes.size() + line.size() <= mdlH_Tape::kMaxTapeBytes) {
+    while (bytes.size() + line.size() <= Announcements::kMaxTapeBytes) {
         bytes += line;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(mdlH_Tape::ReadTapeText(bytes));
+        benchmark::DoNotOptimize(Announcements::ReadTapeText(bytes));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
@@ -85,7 +85,7 @@ BENCHMARK(BM_ReadTapeList64KiB)->Unit(benchmark::kMillisecond);
 static void BM_ReadTapeList100MiB(benchmark::State& state) {
     const QByteArray bytes = QByteArray("a,0,1\r\n").repeated(15 * 1024 * 1024);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(mdlH_Tape::ReadTapeText(bytes));
+        benchmark::DoNotOptimize(Announcements::ReadTapeText(bytes));
     }
 }
 BENCHMARK(BM_ReadTapeList100MiB)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,4 @@
-#include "platform/Fonts.h"
+#include "core/platform/Fonts.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #include "FuzzCase.h"
-#include "platform/Clock.h"
-#include "platform/MsgBox.h"
-#include "settings/mdlIniIoEx.h"
+#include "core/platform/Clock.h"
+#include "ui/common/MsgBox.h"
+#include "ui/settings/SettingsStore.h"
 
 namespace fuzz {
 
@@ -16,11 +16,11 @@ WindowSeams::WindowSeams() {
     platform::setClock(&manualClock());
     platform::setMsgBoxHandler(
         [](const platform::MsgBoxCall&) { return static_cast<int>(platform::vbOK); });
-    mdlIniIoEx::setSettingsFile(settingsPath());
+    Settings::setSettingsFile(settingsPath());
 }
 
 WindowSeams::~WindowSeams() {
-    mdlIniIoEx::setSettingsFile(QString());
+    Settings::setSettingsFile(QString());
     platform::setMsgBoxHandler({});
     platform::setClock(nullptr);
 }

@@ -1,6 +1,6 @@
 // Writes the application's icon as PNG files for an installation:
 // OUTDIR/<size>x<size>/apps/NAME.png for each of the usual sizes.
-#include "display/AppIcon.h"
+#include "ui/display/AppIcon.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 #include "app/Application.h"
-#include "platform/Fonts.h"
+#include "core/platform/Fonts.h"
 
 #include <QApplication>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
 // The code page 932 helpers and the strip's cutting on arbitrary text.
 #include "FuzzCase.h"
-#include "companion/Cp932.h"
-#include "display/StripLayout.h"
+#include "core/strip/StripLayout.h"
+#include "core/text/Cp932.h"
 
 namespace {
 

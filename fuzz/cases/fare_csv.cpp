@@ -1,8 +1,8 @@
 // The fare CSV reader, and writing what it read: the CSV written reads back
 // as the same table and is written again as the same bytes.
 #include "FuzzCase.h"
-#include "farerun/FareCsv.h"
-#include "farerun/FareFile.h"
+#include "core/route/FareCsv.h"
+#include "core/route/FareFile.h"
 
 #include <QBuffer>
 
@@ -26,7 +26,7 @@ FUZZ_CASE(fare_csv) {
     }
     FUZZ_CHECK(streamed.rows == table.rows && streamed.names == table.names);
     FUZZ_CHECK(table.rows.size() == table.names.size());
-    FUZZ_CHECK(table.rows.size() <= static_cast<size_t>(DataIo::kFareRows + 1));
+    FUZZ_CHECK(table.rows.size() <= static_cast<size_t>(RouteData::kFareRows + 1));
 
     const QByteArray csv = FareCsv::toCsv(table.rows, table.names);
     FareCsv::Table again;
@@ -38,7 +38,7 @@ FUZZ_CASE(fare_csv) {
     QByteArray hy3;
     if (FareFile::write(table.rows, table.names, &hy3, &error)) {
         const FareFile::Parsed parsed = FareFile::parse(hy3);
-        if (table.rows.size() <= static_cast<size_t>(DataIo::kFareRows)) {
+        if (table.rows.size() <= static_cast<size_t>(RouteData::kFareRows)) {
             FUZZ_CHECK(parsed.names == table.names);
             FUZZ_CHECK(parsed.records == table.rows);
         }

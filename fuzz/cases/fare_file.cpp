@@ -1,8 +1,8 @@
 // The fare file reader, the fare check over what it read, and writing the
 // records back.
 #include "FuzzCase.h"
-#include "farerun/FareCheck.h"
-#include "farerun/FareFile.h"
+#include "core/route/FareCheck.h"
+#include "core/route/FareFile.h"
 
 #include <algorithm>
 
@@ -25,7 +25,7 @@ FUZZ_CASE(fare_file) {
     const QByteArrayView bytes(data, static_cast<qsizetype>(size));
     const FareFile::Parsed parsed = FareFile::parse(bytes);
     FUZZ_CHECK(parsed.records.size() == parsed.names.size());
-    FUZZ_CHECK(parsed.records.size() <= static_cast<size_t>(DataIo::kFareRows));
+    FUZZ_CHECK(parsed.records.size() <= static_cast<size_t>(RouteData::kFareRows));
     for (const FareFile::Issue& issue : parsed.issues) {
         FUZZ_CHECK(issue.offset >= 0 && issue.offset <= bytes.size());
         FUZZ_CHECK(issue.record >= 0 && issue.record <= 0x7FFF);

@@ -2,13 +2,13 @@
 // input: a refused file leaves the state as it was, an accepted one describes
 // the file, and stepping never leaves the records.
 #include "FuzzCase.h"
-#include "farerun/DataIo.h"
-#include "farerun/FareFile.h"
-#include "farerun/FareRun.h"
+#include "core/route/FareFile.h"
+#include "core/route/FareRun.h"
+#include "core/route/RunState.h"
 
 FUZZ_CASE(fare_load) {
     // One state for the whole run, as the control panel keeps one.
-    static DataIo::RunState state;
+    static RouteData::RunState state;
     if (size < 2) {
         return;
     }
@@ -17,9 +17,9 @@ FUZZ_CASE(fare_load) {
     if (fuzz::writeScratch(QStringLiteral("7.hy3"), file).isEmpty()) {
         return;
     }
-    const DataIo::RunState before = state;
-    const DataIo::LoadResult result = state.LoadFareFile(
-        DataIo::FolderWithSeparator(fuzz::scratchDir()), QStringLiteral("7"), section);
+    const RouteData::RunState before = state;
+    const RouteData::LoadResult result = state.LoadFareFile(
+        RouteData::FolderWithSeparator(fuzz::scratchDir()), QStringLiteral("7"), section);
     FUZZ_CHECK(result.loaded == result.message.isEmpty());
     if (!result.loaded) {
         FUZZ_CHECK(state.FareTable == before.FareTable);
@@ -30,7 +30,7 @@ FUZZ_CASE(fare_load) {
     const FareFile::Parsed parsed = FareFile::parse(file);
     FUZZ_CHECK(state.RecordCount == parsed.count);
     FUZZ_CHECK(state.RecordCount >= FareFile::kMinUsableCount &&
-               state.RecordCount <= DataIo::kFareRows);
+               state.RecordCount <= RouteData::kFareRows);
     FUZZ_CHECK(state.CurrentIndex >= 0 && state.CurrentIndex < state.RecordCount);
     for (int r = 1; r <= state.RecordCount; ++r) {
         FUZZ_CHECK(state.FareTable[r] == parsed.records[static_cast<size_t>(r - 1)]);

@@ -1,7 +1,7 @@
 // A fare file to CSV and back gives the same bytes.
 #include "FuzzCase.h"
-#include "farerun/FareCsv.h"
-#include "farerun/FareFile.h"
+#include "core/route/FareCsv.h"
+#include "core/route/FareFile.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // A sound file under any name is quoted into the media command so that it
 // opens, and any command line the interpreter is sent leaves it whole.
 #include "FuzzCase.h"
-#include "sound/MediaControl.h"
-#include "sound/mdlSndAPI.h"
+#include "audio/output/MediaControl.h"
+#include "audio/output/SoundChannels.h"
 
 #include <QFile>
 #include <cstring>
@@ -30,12 +30,12 @@ FUZZ_CASE(media_command) {
     name = QStringLiteral("f") + name.left(100) + QStringLiteral(".wav");
     const QString path = fuzz::writeScratch(name, silentWave());
     if (!path.isEmpty()) {
-        mdlSndAPI::SndPlay(path, QStringLiteral("S1"), 0, 0);
-        FUZZ_CHECK(
-            sound::MediaControl::instance().isOpen(mdlSndAPI::DeviceAlias(QStringLiteral("S1"))));
-        mdlSndAPI::SndCloseAll();
-        FUZZ_CHECK(
-            !sound::MediaControl::instance().isOpen(mdlSndAPI::DeviceAlias(QStringLiteral("S1"))));
+        SoundChannels::SndPlay(path, QStringLiteral("S1"), 0, 0);
+        FUZZ_CHECK(sound::MediaControl::instance().isOpen(
+            SoundChannels::DeviceAlias(QStringLiteral("S1"))));
+        SoundChannels::SndCloseAll();
+        FUZZ_CHECK(!sound::MediaControl::instance().isOpen(
+            SoundChannels::DeviceAlias(QStringLiteral("S1"))));
         QFile::remove(path);
     }
     const int result = sound::mciSendString(QString::fromUtf8(parts[1]));

@@ -1,7 +1,7 @@
 // The panel-picture loader on any file, and the picture put on the panel.
 #include "FuzzCase.h"
-#include "appearance/Backlight.h"
-#include "platform/RunError.h"
+#include "core/platform/RunError.h"
+#include "ui/backlight/Backlight.h"
 
 FUZZ_CASE(panel_picture) {
     const QString path = fuzz::writeScratch(QStringLiteral("panel.bmp"),

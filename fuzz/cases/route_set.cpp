@@ -3,7 +3,7 @@
 // preview, then stepping through the route.
 #include "FuzzCase.h"
 #include "app/Windows.h"
-#include "farerun/frmCtl.h"
+#include "ui/panel/ControlPanel.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -46,9 +46,9 @@ FUZZ_CASE(route_set) {
         return;
     }
     const fuzz::WindowSeams seams;
-    frmCtl& panel = windows().panel;
+    ControlPanel& panel = windows().panel;
     panel.SetRouteFromKeypad(QStringLiteral("5"), QString::number(section));
-    const DataIo::RunState& run = panel.run;
+    const RouteData::RunState& run = panel.run;
     const auto inRange = [&] {
         return run.RecordCount == 0 ||
                (run.CurrentIndex >= 0 && run.CurrentIndex < run.RecordCount);

@@ -1,10 +1,10 @@
 // SetChimei with any name and any face and prefix modes, and the scroll
 // that follows it.
 #include "FuzzCase.h"
-#include "companion/Cp932.h"
-#include "display/ChimeiCtl_C2.h"
-#include "display/StripLayout.h"
-#include "platform/Clock.h"
+#include "core/platform/Clock.h"
+#include "core/strip/StripLayout.h"
+#include "core/text/Cp932.h"
+#include "ui/display/StopNameStrip.h"
 
 FUZZ_CASE(set_chimei) {
     if (size < 4) {
@@ -12,7 +12,7 @@ FUZZ_CASE(set_chimei) {
     }
     const fuzz::WindowSeams seams;
     // Kept to the end of the process, past the application object.
-    static ChimeiCtl_C2* strip = new ChimeiCtl_C2;
+    static StopNameStrip* strip = new StopNameStrip;
     strip->setFontMode(static_cast<int8_t>(data[0]));
     strip->setTsugiwaMode(static_cast<int8_t>(data[1]));
     strip->setTsugiwaFontMode(static_cast<int8_t>(data[2]));

@@ -1,12 +1,12 @@
 // The settings file's codec: whatever it accepts, it writes back at the same
 // size, and what it writes it reads and writes again unchanged.
 #include "FuzzCase.h"
-#include "platform/RunError.h"
-#include "settings/SettingsFile.h"
+#include "core/platform/RunError.h"
+#include "core/settings/SettingsFile.h"
 
 FUZZ_CASE(settings_codec) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    mdlIniIoEx::SettingsBuffer buffer;
+    Settings::SettingsBuffer buffer;
     try {
         buffer = SettingsFile::decode(bytes);
     } catch (const platform::RunError& e) {
@@ -19,7 +19,7 @@ FUZZ_CASE(settings_codec) {
     FUZZ_CHECK(bytes.size() <= SettingsFile::kMaxFileSize);
     const QByteArray written = SettingsFile::encode(buffer);
     FUZZ_CHECK(written.size() == bytes.size());
-    mdlIniIoEx::SettingsBuffer again;
+    Settings::SettingsBuffer again;
     try {
         again = SettingsFile::decode(written);
     } catch (const platform::RunError&) {

@@ -3,9 +3,9 @@
 // saving that file gives it back unchanged.
 #include "FuzzCase.h"
 #include "app/Windows.h"
-#include "platform/RunError.h"
-#include "settings/SettingsFile.h"
-#include "settings/mdlIniIoEx.h"
+#include "core/platform/RunError.h"
+#include "core/settings/SettingsFile.h"
+#include "ui/settings/SettingsStore.h"
 
 #include <QFile>
 
@@ -27,21 +27,21 @@ QByteArray saved() {
 
 FUZZ_CASE(settings_load) {
     const fuzz::WindowSeams seams;
-    const mdlIniIoEx::SettingsWindows three = windows().settingsWindows();
+    const Settings::SettingsWindows three = windows().settingsWindows();
     if (fuzz::writeScratch(QStringLiteral("417.in4"),
                            QByteArrayView(data, static_cast<qsizetype>(size)))
             .isEmpty()) {
         return;
     }
-    mdlIniIoEx::LoadSettings(three);
-    mdlIniIoEx::SaveSettings(three);
+    Settings::LoadSettings(three);
+    Settings::SaveSettings(three);
     const QByteArray first = saved();
     try {
         SettingsFile::decode(first);
     } catch (const platform::RunError&) {
         FUZZ_CHECK(!"the save wrote a file the codec refuses");
     }
-    mdlIniIoEx::LoadSettings(three);
-    mdlIniIoEx::SaveSettings(three);
+    Settings::LoadSettings(three);
+    Settings::SaveSettings(three);
     FUZZ_CHECK(saved() == first);
 }

@@ -2,7 +2,7 @@
 // decoder, a MIDI file through the synthesiser, each read for a while,
 // rewound and read again.
 #include "FuzzCase.h"
-#include "sound/Decoders.h"
+#include "audio/output/Decoders.h"
 
 #include <cmath>
 #include <vector>

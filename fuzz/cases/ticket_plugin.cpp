@@ -1,6 +1,6 @@
 // The plug-in reader, and drawing what it accepted on a picture of its size.
 #include "FuzzCase.h"
-#include "companion/TicketPlugin.h"
+#include "core/plugin/TicketPlugin.h"
 
 #include <QImage>
 #include <numeric>

@@ -1,7 +1,7 @@
 #include "app/Application.h"
 
-#include "platform/MsgBox.h"
-#include "platform/RunError.h"
+#include "core/platform/RunError.h"
+#include "ui/common/MsgBox.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "farerun/FareRun.h"
+#include "core/route/FareRun.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "app/DisplayMenu.h"
 
 #include "app/RouteListDialog.h"
-#include "companion/Companion.h"
-#include "display/Form1.h"
-#include "farerun/frmCtl.h"
-#include "platform/MsgBox.h"
-#include "settings/Options.h"
+#include "core/settings/Options.h"
+#include "ui/common/MsgBox.h"
+#include "ui/companion/Companion.h"
+#include "ui/display/DisplayWindow.h"
+#include "ui/panel/ControlPanel.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -26,7 +26,7 @@ QAction* addAction(QMenu* menu, const char* name, const QString& text) {
 
 } // namespace
 
-DisplayMenu::DisplayMenu(Form1& display, frmCtl& panel, Options& options)
+DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& options)
     : QObject(&display), m_display(display), m_panel(panel), m_options(options) {
     menu = new QMenu(&display);
     menu->setObjectName(QStringLiteral("DisplayMenu"));
@@ -48,7 +48,7 @@ DisplayMenu::DisplayMenu(Form1& display, frmCtl& panel, Options& options)
     fullScreen->setCheckable(true);
     connect(fullScreen, &QAction::triggered, this,
             [this](bool on) { m_display.setFullScreen(on); });
-    connect(&display, &Form1::displayModeChanged, this, [this] { showMode(); });
+    connect(&display, &DisplayWindow::displayModeChanged, this, [this] { showMode(); });
     showMode();
     menu->addSeparator();
     saveImage = addAction(menu, "MnuSaveImage", QStringLiteral("画像として保存(&S)..."));

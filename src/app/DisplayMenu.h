@@ -9,9 +9,9 @@
 class QAction;
 class QMenu;
 class QWidget;
-class Form1;
+class DisplayWindow;
 class Options;
-class frmCtl;
+class ControlPanel;
 
 /// What the right button offers on the display window, and the operating
 /// guide (also on F1 in either window): the route list, the scale and full
@@ -19,7 +19,7 @@ class frmCtl;
 class DisplayMenu final : public QObject {
     Q_OBJECT
 public:
-    DisplayMenu(Form1& display, frmCtl& panel, Options& options);
+    DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& options);
     ~DisplayMenu() override;
 
     QMenu* menu = nullptr;
@@ -52,7 +52,7 @@ private:
     /// The checks follow the window, also when Escape ends full screen.
     void showMode();
 
-    Form1& m_display;
-    frmCtl& m_panel;
+    DisplayWindow& m_display;
+    ControlPanel& m_panel;
     Options& m_options;
 };

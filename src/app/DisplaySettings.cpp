@@ -1,8 +1,8 @@
 #include "app/DisplaySettings.h"
 
-#include "display/PanelLayout.h"
-#include "display/UnitScale.h"
-#include "settings/mdlIniIoEx.h"
+#include "core/unit/PanelLayout.h"
+#include "core/unit/UnitScale.h"
+#include "ui/settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,7 +23,7 @@ constexpr QSize kUnit(PanelLayout::kWidth, PanelLayout::kHeight);
 } // namespace
 
 QString pathBesideSettingsFile() {
-    const QString settings = mdlIniIoEx::settingsFilePath();
+    const QString settings = Settings::settingsFilePath();
     if (settings.isEmpty()) {
         return QString();
     }

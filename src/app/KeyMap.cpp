@@ -1,6 +1,6 @@
 #include "app/KeyMap.h"
 
-#include "farerun/frmCtl.h"
+#include "ui/panel/ControlPanel.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -33,9 +33,9 @@ QKeySequence key(QKeyCombination k) {
 
 } // namespace
 
-KeyMap::KeyMap(QWidget& display, frmCtl& panel)
+KeyMap::KeyMap(QWidget& display, ControlPanel& panel)
     : QObject(&display), m_display(display), m_panel(panel) {
-    frmCtl& p = panel;
+    ControlPanel& p = panel;
     m_bindings = {
         {{key(Qt::Key_Right), key(Qt::Key_Space), key(Qt::Key_PageDown)}, p.Command2[1]},
         {{key(Qt::Key_Left), key(Qt::Key_PageUp)}, p.Command2[0]},

@@ -7,7 +7,7 @@
 
 class QAbstractButton;
 class QWidget;
-class frmCtl;
+class ControlPanel;
 
 /// The keyboard of the run, in either window: a key does what a click on its
 /// button would do, no more — nothing while the button is disabled or hidden,
@@ -22,7 +22,7 @@ class frmCtl;
 class KeyMap final : public QObject {
     Q_OBJECT
 public:
-    KeyMap(QWidget& display, frmCtl& panel);
+    KeyMap(QWidget& display, ControlPanel& panel);
 
     struct Binding {
         std::vector<QKeySequence> keys;

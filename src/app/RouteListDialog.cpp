@@ -1,6 +1,6 @@
 #include "app/RouteListDialog.h"
 
-#include "farerun/RouteCatalog.h"
+#include "core/route/RouteCatalog.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

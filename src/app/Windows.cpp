@@ -3,8 +3,8 @@
 #include "app/DisplayMenu.h"
 #include "app/DisplaySettings.h"
 #include "app/KeyMap.h"
-#include "display/mdl417_000.h"
-#include "farerun/frmCtl.h"
+#include "ui/display/Model417.h"
+#include "ui/panel/ControlPanel.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -48,23 +48,23 @@ private:
 } // namespace
 
 Windows::Windows()
-    : panel(*new frmCtl(display, options, &display)),
+    : panel(*new ControlPanel(display, options, &display)),
       menu(*new DisplayMenu(display, panel, options)), keys(*new KeyMap(display, panel)) {
     options.setDisplay(&display);
     options.setControlPanel(&panel);
     display.setControlPanel(&panel);
     display.loadSteps.modelDefaults = [this] {
-        mdl417_000::ResetAllDegits(display);
+        Model417::ResetAllDegits(display);
         // The model's defaults: the options it presets, then its labels and
         // pictures.
-        options.presetModelDefaults(mdl417_000::kOptionDefaults);
-        mdl417_000::ApplyModelDefaults(display);
+        options.presetModelDefaults(Model417::kOptionDefaults);
+        Model417::ApplyModelDefaults(display);
     };
     display.loadSteps.loadControlPanel = [this] { panel.Form_Load(); };
-    display.loadSteps.loadSettings = [this] { mdlIniIoEx::LoadSettings(settingsWindows()); };
+    display.loadSteps.loadSettings = [this] { Settings::LoadSettings(settingsWindows()); };
     // The settings file is written last before the program ends.
-    panel.saveSettings = [this] { mdlIniIoEx::SaveSettings(settingsWindows()); };
-    QObject::connect(&display, &Form1::displayModeChanged, &display, [this] {
+    panel.saveSettings = [this] { Settings::SaveSettings(settingsWindows()); };
+    QObject::connect(&display, &DisplayWindow::displayModeChanged, &display, [this] {
         if (m_started && !displaySettingsPath.isEmpty()) {
             DisplaySettings::write(displaySettingsPath,
                                    {display.displayScale(), display.fullScreen()});
@@ -97,6 +97,6 @@ void Windows::paintDisplayFirst() {
     new PanelAfterDisplay(display, panel);
 }
 
-mdlIniIoEx::SettingsWindows Windows::settingsWindows() {
-    return mdlIniIoEx::SettingsWindows{options, &display, &panel};
+Settings::SettingsWindows Windows::settingsWindows() {
+    return Settings::SettingsWindows{options, &display, &panel};
 }

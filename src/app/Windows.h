@@ -1,12 +1,12 @@
 #pragma once
 
-#include "display/Form1.h"
-#include "settings/frmOption.h"
-#include "settings/mdlIniIoEx.h"
+#include "ui/display/DisplayWindow.h"
+#include "ui/options/OptionsDialog.h"
+#include "ui/settings/SettingsStore.h"
 
 class DisplayMenu;
 class KeyMap;
-class frmCtl;
+class ControlPanel;
 
 /// The three windows of the run, built and wired in this one place: the
 /// options dialog, the fare display window and the control panel, a Qt child
@@ -40,11 +40,11 @@ public:
     void paintDisplayFirst();
 
     /// What the settings file reads and writes.
-    mdlIniIoEx::SettingsWindows settingsWindows();
+    Settings::SettingsWindows settingsWindows();
 
-    frmOption options;
-    Form1 display;
-    frmCtl& panel;
+    OptionsDialog options;
+    DisplayWindow display;
+    ControlPanel& panel;
     DisplayMenu& menu; ///< the display window's right-button menu and the guide
     KeyMap& keys;      ///< the keyboard of both windows
 

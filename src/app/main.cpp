@@ -2,13 +2,13 @@
 #include "app/CommandLine.h"
 #include "app/DisplaySettings.h"
 #include "app/Windows.h"
-#include "companion/Companion.h"
-#include "display/AppIcon.h"
-#include "display/H_Degit.h"
-#include "display/mdl417_000.h"
-#include "farerun/frmCtl.h"
-#include "platform/Fonts.h"
-#include "platform/QtTranslations.h"
+#include "core/platform/Fonts.h"
+#include "core/platform/QtTranslations.h"
+#include "ui/companion/Companion.h"
+#include "ui/display/AppIcon.h"
+#include "ui/display/FareCell.h"
+#include "ui/display/Model417.h"
+#include "ui/panel/ControlPanel.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -89,17 +89,17 @@ int main(int argc, char** argv) {
     platform::installQtTranslations(app);
     fonts::installSubstitutions();
     QApplication::setWindowIcon(AppIcon::make());
-    QtCompanion dialogs(H_Degit::settingsPreview());
+    QtCompanion dialogs(FareCell::settingsPreview());
     setCompanion(&dialogs);
     if (!command.request.settingsFile.isEmpty()) {
-        mdlIniIoEx::setSettingsFile(command.request.settingsFile);
+        Settings::setSettingsFile(command.request.settingsFile);
     }
 
     if (qgetenv(kQuitAfterFirstPaint) == "display") {
-        Form1 alone;
+        DisplayWindow alone;
         alone.installEventFilter(new FirstPaintProbe(&alone));
-        mdl417_000::ResetAllDegits(alone);
-        mdl417_000::ApplyModelDefaults(alone);
+        Model417::ResetAllDegits(alone);
+        Model417::ApplyModelDefaults(alone);
         alone.show();
         return QApplication::exec();
     }

@@ -1,8 +1,8 @@
 #include "app/Application.h"
 
-#include "platform/MsgBox.h"
-#include "platform/RunError.h"
+#include "core/platform/RunError.h"
 #include "support/Fixtures.h"
+#include "ui/common/MsgBox.h"
 
 #include <QCoreApplication>
 #include <QEvent>

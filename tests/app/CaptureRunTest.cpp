@@ -1,7 +1,7 @@
-#include "farerun/frmCtl.h"
 #include "support/Fixtures.h"
 #include "support/LoadedSystem.h"
 #include "support/ScriptedCompanion.h"
+#include "ui/panel/ControlPanel.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "app/DisplayMenu.h"
 
 #include "app/RouteListDialog.h"
-#include "farerun/frmCtl.h"
 #include "support/Fixtures.h"
 #include "support/LoadedSystem.h"
 #include "support/ScriptedCompanion.h"
+#include "ui/panel/ControlPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,7 +71,7 @@ TEST_F(DisplayMenuTest, TheDisplayIsSavedAndCopiedAsItShows) {
 }
 
 TEST_F(DisplayMenuTest, TheScaleAndFullScreenAreChosenAndTheChecksFollowTheWindow) {
-    Form1& display = system.form;
+    DisplayWindow& display = system.form;
     QStringList texts;
     for (const QAction* a : menu.scaleMenu->actions()) {
         texts << a->text();
@@ -117,7 +117,7 @@ TEST_F(DisplayMenuTest, ChoosingARouteFromTheListSetsItFromSectionOne) {
         dialog->findChild<QPushButton*>(QStringLiteral("cmdSetRoute"))->click();
     });
     menu.routeList->trigger();
-    frmCtl& panel = system.panel;
+    ControlPanel& panel = system.panel;
     EXPECT_EQ(panel.run.RouteText, QStringLiteral("12"));
     EXPECT_EQ(panel.run.SectionNo, 1);
     EXPECT_EQ(panel.run.FareTable[panel.run.CurrentIndex + 1].StopName,

@@ -1,9 +1,9 @@
 #include "app/DisplaySettings.h"
 #include "app/DisplayMenu.h"
-#include "farerun/frmCtl.h"
 #include "support/Fixtures.h"
 #include "support/LoadedSystem.h"
 #include "support/ScriptedCompanion.h"
+#include "ui/panel/ControlPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,9 +18,9 @@ namespace {
 
 TEST(DisplaySettingsFile, KeepsScaleAndFullScreenBesideTheSettingsFile) {
     QTemporaryDir dir;
-    mdlIniIoEx::setSettingsFile(dir.filePath(QStringLiteral("run.in4")));
+    Settings::setSettingsFile(dir.filePath(QStringLiteral("run.in4")));
     const QString path = DisplaySettings::pathBesideSettingsFile();
-    mdlIniIoEx::setSettingsFile(QString());
+    Settings::setSettingsFile(QString());
     EXPECT_EQ(path, dir.filePath(QStringLiteral("417.ini")));
 
     EXPECT_EQ(DisplaySettings::read(path), std::nullopt);

@@ -1,10 +1,10 @@
 #include "app/KeyMap.h"
 
-#include "farerun/FareFixtures.h"
-#include "farerun/frmCtl.h"
+#include "core/route/FareFixtures.h"
 #include "support/Fixtures.h"
 #include "support/LoadedSystem.h"
 #include "support/ScriptedCompanion.h"
+#include "ui/panel/ControlPanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,7 +23,7 @@ struct Keys : ::testing::Test {
     ScopedCompanion companionGuard;
     QTemporaryDir dir;
     LoadedSystem system;
-    frmCtl& panel = system.panel;
+    ControlPanel& panel = system.panel;
 
     Keys() {
         system.opt.Text2[0]->setText(dir.path());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Clock.h"
-#include "platform/MsgBox.h"
+#include "core/platform/Clock.h"
+#include "ui/common/MsgBox.h"
 
 #include <vector>
 

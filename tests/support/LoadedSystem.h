@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/Windows.h"
-#include "display/Form1.h"
-#include "farerun/frmCtl.h"
-#include "settings/OptionRecords.h"
-#include "settings/frmOption.h"
+#include "core/settings/OptionRecords.h"
+#include "ui/display/DisplayWindow.h"
+#include "ui/options/OptionsDialog.h"
+#include "ui/panel/ControlPanel.h"
 
 #include <QPushButton>
 
@@ -14,8 +14,8 @@
 /// can put its seams (speech, folders) in place first. A test's clock,
 /// message boxes and companion dialogs are set up before this is built.
 struct LoadedSystem {
-    LoadedSystem() { mdlIniIoEx::buffer() = mdlIniIoEx::SettingsBuffer{}; }
-    ~LoadedSystem() { mdlIniIoEx::buffer() = mdlIniIoEx::SettingsBuffer{}; }
+    LoadedSystem() { Settings::buffer() = Settings::SettingsBuffer{}; }
+    ~LoadedSystem() { Settings::buffer() = Settings::SettingsBuffer{}; }
     LoadedSystem(const LoadedSystem&) = delete;
     LoadedSystem& operator=(const LoadedSystem&) = delete;
 
@@ -23,21 +23,21 @@ struct LoadedSystem {
     void start() { windows.start(); }
 
     Windows windows;
-    Form1& form = windows.display;
-    frmCtl& panel = windows.panel;
-    frmOption& opt = windows.options;
+    DisplayWindow& form = windows.display;
+    ControlPanel& panel = windows.panel;
+    OptionsDialog& opt = windows.options;
 };
 
 /// Puts an options dialog back to its defaults, as a fresh start without a
 /// settings file has them: a new dialog's values go through the settings
 /// buffer into it.
-inline void resetOptions(frmOption& opt) {
-    mdlIniIoEx::buffer() = mdlIniIoEx::SettingsBuffer{};
+inline void resetOptions(OptionsDialog& opt) {
+    Settings::buffer() = Settings::SettingsBuffer{};
     {
-        frmOption fresh;
+        OptionsDialog fresh;
         fresh.GetOptionInfo();
     }
     opt.SetOptionInfo();
     opt.Option1[0]->setChecked(true);
-    mdlIniIoEx::buffer() = mdlIniIoEx::SettingsBuffer{};
+    Settings::buffer() = Settings::SettingsBuffer{};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "companion/Companion.h"
+#include "ui/companion/Companion.h"
 
 #include <QComboBox>
 #include <QImage>

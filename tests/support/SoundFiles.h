@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sound/MediaControl.h"
-#include "sound/Mixer.h"
+#include "audio/output/MediaControl.h"
+#include "audio/output/Mixer.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "audio/output/Mixer.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace sound {
+
+/// A wave, MP3 or other file that libsndfile (by its header) or libmpg123
+/// reads, streamed and converted to stereo at outRate while it plays. Null
+/// when the file cannot be read as sound; nothing is printed either way.
+std::unique_ptr<Source> openSoundFile(const QString& path, int outRate);
+
+/// A standard MIDI file, bare or wrapped in RIFF (RMID), played through
+/// FluidSynth with the General MIDI SoundFont, rendered at outRate while it
+/// plays. Null when the file is no MIDI file or no SoundFont is installed.
+std::unique_ptr<Source> openMidiFile(const QString& path, int outRate);
+
+/// Loads the SoundFont into a synthesiser for rate on a background thread,
+/// once, so that the first MIDI play does not wait for it; a play that comes
+/// while it loads waits for that load instead of starting another.
+void preloadMidi(int rate);
+/// True once a synthesiser for rate has been loaded.
+bool midiReady(int rate);
+/// How many times the SoundFont has been loaded in this run.
+int midiSoundFontLoads();
+/// Frees the synthesisers that no play holds, as if none had been loaded
+/// (for measuring a first play).
+void dropIdleMidiSynths();
+
+/// Sound already in memory (interleaved float frames of channels channels at
+/// rate), converted to stereo at outRate. For generated sound such as speech.
+/// Null when the format cannot be converted.
+std::unique_ptr<Source> makeBufferSource(std::vector<float> interleaved, int channels, int rate,
+                                         int outRate);
+
+/// The General MIDI SoundFont used for MIDI files; empty when none is
+/// installed.
+QString soundFontPath();
+
+} // namespace sound

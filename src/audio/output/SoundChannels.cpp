@@ -1,0 +1,99 @@
+#include "audio/output/SoundChannels.h"
+
+#include "audio/output/MediaControl.h"
+#include "core/platform/Clock.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace SoundChannels {
+
+namespace {
+
+/// How many characters at the end of the path tell the kind of sound.
+constexpr qsizetype kKindChars = 3;
+
+const char* const kChannels[] = {"S1", "S2", "S3", "S4"};
+
+/// The device type words of the open command, by the file's last three
+/// characters; empty for a file that is not played.
+QString typeClause(const QString& path) {
+    const QString kind = path.right(kKindChars).toUpper().trimmed();
+    if (kind == QLatin1String("WAV")) {
+        return QStringLiteral(" type waveaudio alias ");
+    }
+    if (kind == QLatin1String("MP3")) {
+        return QStringLiteral(" type mpegvideo alias ");
+    }
+    if (kind == QLatin1String("MID")) {
+        return QStringLiteral(" type sequencer alias ");
+    }
+    return {};
+}
+
+/// A normal file: not a folder, not hidden.
+bool isNormalFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && !info.isHidden();
+}
+
+/// The path as one quoted word of a media command; a quote inside the name
+/// is doubled, so the name can never end the word early.
+QString quoted(const QString& path) {
+    QString text = path;
+    text.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+QString DeviceAliasOf(const QString& programFile, const QString& channel) {
+    // An alias is one word of a media command: a space in the program's name
+    // would make every open fail, so only letters, digits and "_" are kept.
+    QString program;
+    for (const QChar c : QFileInfo(programFile).completeBaseName()) {
+        if (c.unicode() < 0x80 && (c.isLetterOrNumber() || c == QLatin1Char('_'))) {
+            program += c;
+        }
+    }
+    return (program.isEmpty() ? QStringLiteral("417") : program) + channel;
+}
+
+QString DeviceAlias(const QString& channel) {
+    return DeviceAliasOf(QCoreApplication::instance() != nullptr
+                             ? QCoreApplication::applicationFilePath()
+                             : QStringLiteral("417"),
+                         channel);
+}
+
+void SndPlay(const QString& path, const QString& alias, const int16_t& wait, const int16_t& pause) {
+    if (path.isEmpty() || !isNormalFile(path)) {
+        return;
+    }
+    const QString device = DeviceAlias(alias);
+    sound::mciSendString(QStringLiteral("close ") + device);
+    const QString type = typeClause(path);
+    if (type.isEmpty()) {
+        return;
+    }
+    if (sound::mciSendString(QStringLiteral("open ") + quoted(path) + type + device +
+                             QStringLiteral(" wait")) != sound::mci::kOk) {
+        return;
+    }
+    if (wait != 0) {
+        sound::mciSendString(QStringLiteral("play ") + device + QStringLiteral(" from 0 wait"));
+        platform::clock().sleepMs(pause);
+    } else {
+        sound::mciSendString(QStringLiteral("stop ") + device);
+        sound::mciSendString(QStringLiteral("play ") + device + QStringLiteral(" from 0"));
+        platform::clock().sleepMs(0);
+    }
+}
+
+void SndCloseAll() {
+    for (const char* channel : kChannels) {
+        sound::mciSendString(QStringLiteral("close ") + DeviceAlias(QString::fromLatin1(channel)));
+    }
+}
+
+} // namespace SoundChannels

@@ -1,0 +1,260 @@
+#include "audio/speech/SpeechOpenJTalk.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <sndfile.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace speech {
+
+namespace {
+
+const QString kMeiFolder = QStringLiteral("mei");
+const QString kDefaultVoiceId = QStringLiteral("mei_normal");
+const QString kVoiceSuffix = QStringLiteral(".htsvoice");
+const QString kTextFile = QStringLiteral("text.txt");
+const QString kWaveFile = QStringLiteral("speech.wav");
+constexpr int kProjectLevels = 3; // build/417, build-asan/tests417, ...
+constexpr int kPollMs = 5;        // how soon a cancel reaches a running program
+constexpr int kMaxRunMs = 60000;  // no announcement takes a minute to synthesise
+constexpr double kPercent = 100.0;
+
+/// The styles of the voice package's "mei", in Japanese.
+const char* const kMeiStyles[][2] = {
+    {"mei_normal", "mei（標準）"}, {"mei_happy", "mei（喜び）"},       {"mei_angry", "mei（怒り）"},
+    {"mei_sad", "mei（悲しみ）"},  {"mei_bashful", "mei（恥じらい）"},
+};
+
+QString voiceName(const QString& id) {
+    for (const auto& style : kMeiStyles) {
+        if (id == QLatin1String(style[0])) {
+            return QString::fromUtf8(style[1]);
+        }
+    }
+    return id;
+}
+
+/// The mono samples of a WAV file, mixed down if it has more channels.
+bool readWave(const QString& path, Utterance& out) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (f == nullptr) {
+        return false;
+    }
+    std::vector<short> frames(static_cast<size_t>(info.frames) *
+                              static_cast<size_t>(std::max(info.channels, 1)));
+    const sf_count_t got = sf_readf_short(f, frames.data(), info.frames);
+    sf_close(f);
+    if (got <= 0 || info.channels < 1) {
+        return false;
+    }
+    out.samples.assign(static_cast<size_t>(got), 0);
+    for (sf_count_t i = 0; i < got; ++i) {
+        int sum = 0;
+        for (int c = 0; c < info.channels; ++c) {
+            sum += frames[static_cast<size_t>(i * info.channels + c)];
+        }
+        out.samples[static_cast<size_t>(i)] = static_cast<int16_t>(sum / info.channels);
+    }
+    out.rate = info.samplerate;
+    return true;
+}
+
+/// Runs program with arguments (no shell), its output thrown away, and
+/// waits for it; kills it when cancelled turns true. True when it ended with
+/// status 0. Spawned rather than forked through Qt: it runs on a worker
+/// thread, and nothing of Qt's event machinery is needed to wait for it.
+bool runProgram(const QString& program, const QStringList& arguments,
+                const std::atomic<bool>& cancelled) {
+    std::vector<QByteArray> words{QFile::encodeName(program)};
+    for (const QString& a : arguments) {
+        words.push_back(QFile::encodeName(a));
+    }
+    std::vector<char*> argv;
+    for (QByteArray& w : words) {
+        argv.push_back(w.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return false;
+    }
+    int status = 0;
+    for (int waited = 0;; waited += kPollMs) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            break;
+        }
+        if (done < 0 && errno != EINTR) {
+            return false;
+        }
+        if (cancelled.load() || waited > kMaxRunMs) {
+            kill(pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+QStringList voiceFolders() {
+    QStringList folders;
+    QDir dir(QCoreApplication::applicationDirPath());
+    for (int level = 0; level <= kProjectLevels; ++level) {
+        folders << dir.filePath(QStringLiteral(".deps/voice"));
+        if (!dir.cdUp()) {
+            break;
+        }
+    }
+    for (const QString& data :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        folders << QDir(data).filePath(QStringLiteral("hts-voice"));
+    }
+    folders << QStringLiteral("/usr/share/hts-voice");
+    folders.removeDuplicates();
+    return folders;
+}
+
+QStringList meiVoiceCandidates() {
+    QStringList candidates;
+    for (const QString& folder : voiceFolders()) {
+        candidates << QDir(folder).filePath(kMeiFolder + QLatin1Char('/') + kDefaultVoiceId +
+                                            kVoiceSuffix);
+    }
+    return candidates;
+}
+
+QString findMeiVoice() {
+    for (const QString& path : meiVoiceCandidates()) {
+        if (QFileInfo(path).isFile()) {
+            return path;
+        }
+    }
+    return {};
+}
+
+std::vector<HtsVoice> installedVoices() {
+    std::vector<HtsVoice> voices;
+    for (const QString& folder : voiceFolders()) {
+        QStringList files;
+        const QDir top(folder);
+        for (const QFileInfo& f :
+             top.entryInfoList({QLatin1Char('*') + kVoiceSuffix}, QDir::Files)) {
+            files << f.filePath();
+        }
+        for (const QString& sub : top.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QDir below(top.filePath(sub));
+            for (const QFileInfo& f :
+                 below.entryInfoList({QLatin1Char('*') + kVoiceSuffix}, QDir::Files)) {
+                files << f.filePath();
+            }
+        }
+        for (const QString& path : files) {
+            const QString id = QFileInfo(path).completeBaseName();
+            if (std::none_of(voices.begin(), voices.end(),
+                             [&](const HtsVoice& v) { return v.id == id; })) {
+                voices.push_back({id, voiceName(id), path});
+            }
+        }
+    }
+    std::sort(voices.begin(), voices.end(), [](const HtsVoice& a, const HtsVoice& b) {
+        const bool aFirst = a.id == kDefaultVoiceId;
+        const bool bFirst = b.id == kDefaultVoiceId;
+        return aFirst != bFirst ? aFirst : a.id < b.id;
+    });
+    return voices;
+}
+
+OpenJTalkSynthesizer::OpenJTalkSynthesizer(QString program, QString dictionary,
+                                           QString defaultVoice)
+    : m_program(std::move(program)), m_dictionary(std::move(dictionary)),
+      m_defaultVoice(std::move(defaultVoice)), m_voices(installedVoices()) {}
+
+int OpenJTalkSynthesizer::parallelism() const {
+    // One program per text, each on a core of its own, leaving one to the
+    // user interface and the audio.
+    return std::max(1, QThread::idealThreadCount() - 1);
+}
+
+std::vector<VoiceChoice> OpenJTalkSynthesizer::voices() const {
+    std::vector<VoiceChoice> choices;
+    for (const HtsVoice& v : m_voices) {
+        choices.push_back({v.id, v.name});
+    }
+    return choices;
+}
+
+QString OpenJTalkSynthesizer::voicePath(const QString& id) const {
+    auto it = std::find_if(m_voices.begin(), m_voices.end(),
+                           [&](const HtsVoice& v) { return v.id == id; });
+    // A copy of its own for the worker thread that asks.
+    const QString& path = it != m_voices.end() ? it->path : m_defaultVoice;
+    return QString(path.constData(), path.size());
+}
+
+bool OpenJTalkSynthesizer::synthesize(const QString& text, const VoiceSettings& s,
+                                      const std::atomic<bool>& cancelled, Utterance& out) {
+    QTemporaryDir work;
+    QFile input(work.filePath(kTextFile));
+    if (!work.isValid() || !input.open(QIODevice::WriteOnly) ||
+        input.write(text.toUtf8() + '\n') < 0) {
+        return false;
+    }
+    input.close();
+    const QStringList arguments = {
+        QStringLiteral("-x"),  m_dictionary,
+        QStringLiteral("-m"),  voicePath(s.voice),
+        QStringLiteral("-ow"), work.filePath(kWaveFile),
+        QStringLiteral("-r"),  QString::number(s.speed / kPercent, 'f', 2),
+        QStringLiteral("-fm"), QString::number(s.pitch),
+        input.fileName(),
+    };
+    if (!runProgram(m_program, arguments, cancelled) || cancelled.load()) {
+        return false;
+    }
+    return readWave(work.filePath(kWaveFile), out);
+}
+
+std::unique_ptr<OpenJTalkEngine> OpenJTalkEngine::create() {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("open_jtalk"));
+    const QString dictionary = QString::fromLatin1(kDictionaryDir);
+    const QString voice = findMeiVoice();
+    if (program.isEmpty() || voice.isEmpty() ||
+        !QFileInfo(QDir(dictionary).filePath(QStringLiteral("sys.dic"))).isFile()) {
+        return nullptr;
+    }
+    return std::make_unique<OpenJTalkEngine>(program, dictionary, voice);
+}
+
+OpenJTalkEngine::OpenJTalkEngine(QString program, QString dictionary, QString voice)
+    : BackgroundEngine(std::make_shared<OpenJTalkSynthesizer>(
+          std::move(program), std::move(dictionary), std::move(voice))) {}
+
+} // namespace speech

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "audio/speech/SpeechEngine.h"
+#include "audio/speech/Synthesizer.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace speech {
+
+/// Where the HTS voice "mei" is looked for, first match wins: a `.deps/voice/mei/`
+/// folder beside the program or up to three folders above it (where the
+/// install script puts it: the program is built inside the project), then
+/// `hts-voice/mei/` in the user's and the system's shared data folders.
+QStringList meiVoiceCandidates();
+/// The first candidate that exists; empty when the voice is not installed.
+QString findMeiVoice();
+
+/// The folders that hold HTS voices, in the order of meiVoiceCandidates:
+/// `.deps/voice/` beside the program and above it, `hts-voice/` of the
+/// shared data folders.
+QStringList voiceFolders();
+
+/// An HTS voice file found in the voice folders.
+struct HtsVoice {
+    QString id;   ///< the file's base name, "mei_happy"
+    QString name; ///< shown in the adjusting dialog
+    QString path;
+};
+/// Every voice in the voice folders and one level of folders below them;
+/// the first of an id wins. "mei_normal" comes first, the rest by id.
+std::vector<HtsVoice> installedVoices();
+
+/// Open JTalk run as its command-line program, one run per text: the text
+/// goes into a file of a private temporary folder, the program writes a WAV
+/// beside it. Runs on the engine's worker threads, never on the user
+/// interface's.
+class OpenJTalkSynthesizer final : public Synthesizer {
+public:
+    OpenJTalkSynthesizer(QString program, QString dictionary, QString defaultVoice);
+
+    bool synthesize(const QString& text, const VoiceSettings& settings,
+                    const std::atomic<bool>& cancelled, Utterance& out) override;
+    int parallelism() const override;
+    std::vector<VoiceChoice> voices() const override;
+
+    /// The voice file settings name, or the default voice.
+    QString voicePath(const QString& id) const;
+
+private:
+    QString m_program;
+    QString m_dictionary;
+    QString m_defaultVoice;
+    std::vector<HtsVoice> m_voices; // read once: the voice folders do not change during a run
+};
+
+/// The Open JTalk engine: background synthesis with the voices installed.
+class OpenJTalkEngine final : public BackgroundEngine {
+    Q_OBJECT
+public:
+    /// The dictionary of the Debian package open-jtalk-mecab-naist-jdic.
+    static constexpr const char* kDictionaryDir = "/var/lib/mecab/dic/open-jtalk/naist-jdic";
+
+    /// Null when the program, its dictionary or the voice is missing.
+    static std::unique_ptr<OpenJTalkEngine> create();
+
+    OpenJTalkEngine(QString program, QString dictionary, QString voice);
+};
+
+} // namespace speech

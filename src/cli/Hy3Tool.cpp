@@ -1,0 +1,499 @@
+#include "cli/Hy3Tool.h"
+
+#include "core/announce/AnnouncementList.h"
+#include "core/gtfs/GtfsImport.h"
+#include "core/plugin/TicketPlugin.h"
+#include "core/route/FareCheck.h"
+#include "core/route/FareCsv.h"
+#include "core/route/FareFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <optional>
+
+namespace Hy3Tool {
+
+namespace {
+
+const QString kStdio = QStringLiteral("-");
+
+QString num(qint64 v) {
+    return QString::number(v);
+}
+
+void print(QIODevice* device, const QString& text) {
+    if (device != nullptr) {
+        device->write(text.toUtf8());
+    }
+}
+
+int usage(const Streams& io) {
+    print(io.err,
+          QStringLiteral(
+              "usage: hy3tool tocsv [--all-columns] FILE.hy3 [OUT.csv]\n"
+              "       hy3tool fromcsv FILE.csv OUT.hy3\n"
+              "       hy3tool check FILE.hy3 | FILEtp.csv | FILE.4SP\n"
+              "       hy3tool tp2csv FILEtp.csv [OUT.csv]\n"
+              "       hy3tool csv2tp FILE.csv OUTtp.csv\n"
+              "       hy3tool plugin check FILE.4SP\n"
+              "       hy3tool gtfs FEED\n"
+              "       hy3tool fromgtfs FEED OUTDIR --route ROUTE_ID [--direction 0|1] [--pattern "
+              "ID]\n"
+              "                [--as N]\n"
+              "A file name - reads standard input or writes standard output; check - reads a\n"
+              "fare file. FEED is a GTFS-JP feed, its zip file or its folder.\n"));
+    return kExitUsage;
+}
+
+/// The bytes of an input, at most limit of them; cut tells that there were
+/// more. Only a regular file or standard input: a pipe or a device given by
+/// name could hand out bytes without end, and is refused like a missing file.
+struct Input {
+    QByteArray bytes;
+    bool cut = false;
+};
+
+/// Whether path names a regular file; says why not otherwise.
+bool isFile(const QString& path, const Streams& io) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        print(io.err, path + QStringLiteral(": no such file\n"));
+        return false;
+    }
+    if (!info.isFile()) {
+        print(io.err, path + QStringLiteral(": not a regular file (a folder, a pipe or a "
+                                            "device); only files are read\n"));
+        return false;
+    }
+    return true;
+}
+
+/// Opens path for reading, or gives standard input for "-".
+QIODevice* openInput(const QString& path, QFile& file, const Streams& io) {
+    if (path == kStdio) {
+        return io.in;
+    }
+    if (!isFile(path, io)) {
+        return nullptr;
+    }
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        print(io.err, path + QStringLiteral(": ") + file.errorString() + QLatin1Char('\n'));
+        return nullptr;
+    }
+    return &file;
+}
+
+std::optional<Input> readInput(const QString& path, qint64 limit, const Streams& io) {
+    QFile file;
+    QIODevice* device = openInput(path, file, io);
+    if (device == nullptr) {
+        return std::nullopt;
+    }
+    Input input;
+    // One byte more than the limit tells a longer input from a full one.
+    while (input.bytes.size() <= limit) {
+        const QByteArray part = device->read(limit + 1 - input.bytes.size());
+        if (part.isEmpty()) {
+            break;
+        }
+        input.bytes += part;
+    }
+    if (input.bytes.size() > limit) {
+        input.bytes.truncate(limit);
+        input.cut = true;
+    }
+    return input;
+}
+
+/// Writes the whole output or nothing.
+bool writeOutput(const QString& path, const QByteArray& bytes, const Streams& io) {
+    if (path == kStdio || path.isEmpty()) {
+        return io.out->write(bytes) == bytes.size();
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        print(io.err, path + QStringLiteral(": ") + file.errorString() + QLatin1Char('\n'));
+        return false;
+    }
+    return true;
+}
+
+QString cutText(qint64 limit, const QString& what) {
+    return QStringLiteral("the file is longer than %1 bytes, the most %2; the rest is not read")
+        .arg(num(limit), what);
+}
+
+enum class Kind { Fare, List, Plugin };
+
+Kind kindOf(const QString& path) {
+    if (path.endsWith(QLatin1String("tp.csv"), Qt::CaseInsensitive)) {
+        return Kind::List;
+    }
+    if (path.endsWith(QLatin1String(".4sp"), Qt::CaseInsensitive)) {
+        return Kind::Plugin;
+    }
+    return Kind::Fare;
+}
+
+int toCsv(const QString& in, const QString& out, bool allColumns, const Streams& io) {
+    const std::optional<Input> input = readInput(in, FareFile::kMaxLoadedBytes, io);
+    if (!input) {
+        return kExitUsage;
+    }
+    if (input->cut) {
+        print(io.err,
+              in + QStringLiteral(": ") +
+                  cutText(FareFile::kMaxLoadedBytes, QStringLiteral("the simulator reads")) +
+                  QLatin1Char('\n'));
+    }
+    // Every counted record that is there is converted, also beyond the
+    // table, so that a faulty file can be repaired in the spreadsheet.
+    const FareFile::Parsed parsed = FareFile::parse(input->bytes, INT16_MAX);
+    for (const FareFile::Issue& issue : parsed.issues) {
+        print(io.err, in + QStringLiteral(": offset %1: ").arg(issue.offset) + issue.text +
+                          QLatin1Char('\n'));
+    }
+    const QByteArray csv = FareCsv::toCsv(parsed.records, parsed.names, allColumns);
+    return writeOutput(out, csv, io) ? kExitOk : kExitUsage;
+}
+
+int fromCsv(const QString& in, const QString& out, const Streams& io) {
+    QFile file;
+    QIODevice* device = openInput(in, file, io);
+    if (device == nullptr) {
+        return kExitUsage;
+    }
+    FareCsv::Table table;
+    QString error;
+    if (!FareCsv::read(*device, &table, &error)) {
+        print(io.err, in + QStringLiteral(": ") + error + QLatin1Char('\n'));
+        return kExitFaulty;
+    }
+    QByteArray hy3;
+    if (!FareFile::write(table.rows, table.names, &hy3, &error)) {
+        print(io.err, in + QStringLiteral(": ") + error + QLatin1Char('\n'));
+        return kExitFaulty;
+    }
+    return writeOutput(out, hy3, io) ? kExitOk : kExitUsage;
+}
+
+/// The last line of a check: what was found, and whether the file is usable.
+int summary(const QString& path, const QString& what, int errors, int warnings, int notes,
+            const Streams& io) {
+    QString text = path + QStringLiteral(": ") + what;
+    if (errors > 0) {
+        text += QStringLiteral("; %1 error(s), %2 warning(s), %3 note(s)")
+                    .arg(num(errors), num(warnings), num(notes));
+    } else if (warnings > 0) {
+        text += QStringLiteral("; no errors, %1 warning(s), %2 note(s): the file can be used")
+                    .arg(num(warnings), num(notes));
+    } else if (notes > 0) {
+        text += QStringLiteral(", no problems found, %1 note(s)").arg(notes);
+    } else {
+        text += QStringLiteral(", no problems found");
+    }
+    print(io.out, text + QLatin1Char('\n'));
+    return errors > 0 ? kExitFaulty : kExitOk;
+}
+
+int checkFare(const QString& in, const Streams& io) {
+    const std::optional<Input> input = readInput(in, FareFile::kMaxLoadedBytes, io);
+    if (!input) {
+        return kExitUsage;
+    }
+    const FareFile::Parsed parsed = FareFile::parse(input->bytes);
+    std::vector<FareCheck::Finding> findings = FareCheck::check(parsed);
+    if (input->cut) {
+        findings.insert(findings.begin(),
+                        FareCheck::Finding{FareCheck::Severity::Warning, 0, 0,
+                                           FareFile::kMaxLoadedBytes,
+                                           cutText(FareFile::kMaxLoadedBytes,
+                                                   QStringLiteral("a fare file of 301 records "
+                                                                  "can use"))});
+    }
+    int counts[3] = {};
+    for (const FareCheck::Finding& f : findings) {
+        ++counts[static_cast<int>(f.severity)];
+        print(io.out, in + QStringLiteral(": ") + FareCheck::describe(f) + QLatin1Char('\n'));
+    }
+    const QString what =
+        QStringLiteral("%1 stops, %2 bytes").arg(num(parsed.count), num(input->bytes.size()));
+    return summary(in, what, counts[2], counts[1], counts[0], io);
+}
+
+int checkList(const QString& in, const Streams& io) {
+    // Given one byte more than it takes, the reader says itself that the list is cut.
+    const std::optional<Input> input = readInput(in, Announcements::kMaxTapeBytes + 1, io);
+    if (!input) {
+        return kExitUsage;
+    }
+    const Announcements::TapeRead read = Announcements::ReadTapeText(input->bytes);
+    for (const Announcements::TapeFault& f : read.faults) {
+        print(io.out,
+              in + QStringLiteral(": line %1: error: ").arg(f.line) + f.reason + QLatin1Char('\n'));
+    }
+    int warnings = 0;
+    if (read.entries.empty()) {
+        ++warnings;
+        print(io.out, in + QStringLiteral(": warning: no announcements; the frame stays disabled "
+                                          "for the route\n"));
+    }
+    return summary(in, QStringLiteral("%1 announcement(s)").arg(read.entries.size()),
+                   static_cast<int>(read.faults.size()), warnings, 0, io);
+}
+
+int checkPlugin(const QString& in, const Streams& io) {
+    // As for lists, one byte more lets the parser tell a file that is too large.
+    const std::optional<Input> input = readInput(in, TicketPlugin::kMaxFileBytes + 1, io);
+    if (!input) {
+        return kExitUsage;
+    }
+    TicketPlugin::Fault fault;
+    const std::optional<TicketPlugin::Plugin> plugin = TicketPlugin::parse(input->bytes, &fault);
+    if (!plugin) {
+        QString where;
+        if (fault.line > 0) {
+            where += QStringLiteral("line %1").arg(fault.line);
+        }
+        if (!fault.field.isEmpty()) {
+            where += (where.isEmpty() ? QString() : QStringLiteral(", ")) + fault.field;
+        }
+        print(io.out, in + QStringLiteral(": ") +
+                          (where.isEmpty() ? QString() : where + QStringLiteral(": ")) +
+                          QStringLiteral("error: ") + fault.text + QLatin1Char('\n'));
+        return summary(in, QStringLiteral("no plug-in: the simulator refuses it"), 1, 0, 0, io);
+    }
+    const TicketPlugin::Info& info = plugin->info;
+    return summary(in,
+                   QStringLiteral("%1 x %2 pixels, %3 drawing item(s), %4 company name(s)")
+                       .arg(num(info.at(TicketPlugin::Info::kWidth)),
+                            num(info.at(TicketPlugin::Info::kHeight)), num(plugin->items.size()),
+                            num(plugin->companies.size())),
+                   0, 0, 0, io);
+}
+
+int check(const QString& in, const Streams& io) {
+    switch (kindOf(in)) {
+    case Kind::List:
+        return checkList(in, io);
+    case Kind::Plugin:
+        return checkPlugin(in, io);
+    case Kind::Fare:
+        break;
+    }
+    return checkFare(in, io);
+}
+
+/// Reports what the simulator will leave out of a list, without stopping
+/// the conversion: the list is being converted to be mended.
+void warnList(const QString& path, const QByteArray& bytes, const Streams& io) {
+    const Announcements::TapeRead read = Announcements::ReadTapeText(bytes);
+    for (const Announcements::TapeFault& f : read.faults) {
+        print(io.err, path + QStringLiteral(": line %1: warning: ").arg(f.line) + f.reason +
+                          QLatin1Char('\n'));
+    }
+}
+
+int listToUtf8(const QString& in, const QString& out, const Streams& io) {
+    const std::optional<Input> input = readInput(in, Announcements::kMaxTapeBytes, io);
+    if (!input) {
+        return kExitUsage;
+    }
+    if (input->cut) {
+        print(io.err,
+              in + QStringLiteral(": ") +
+                  cutText(Announcements::kMaxTapeBytes, QStringLiteral("the simulator reads")) +
+                  QLatin1Char('\n'));
+        return kExitFaulty;
+    }
+    QByteArray utf8;
+    QString error;
+    if (!Announcements::TapeToUtf8(input->bytes, &utf8, &error)) {
+        print(io.err, in + QStringLiteral(": ") + error + QLatin1Char('\n'));
+        return kExitFaulty;
+    }
+    warnList(in, input->bytes, io);
+    return writeOutput(out, utf8, io) ? kExitOk : kExitUsage;
+}
+
+int listToCp932(const QString& in, const QString& out, const Streams& io) {
+    // UTF-8 takes up to three bytes where code page 932 takes two.
+    const qint64 limit = Announcements::kMaxTapeBytes * 3 / 2 + 3;
+    const std::optional<Input> input = readInput(in, limit, io);
+    if (!input) {
+        return kExitUsage;
+    }
+    QByteArray cp932;
+    QString error;
+    if (!input->cut && !Announcements::TapeToCp932(input->bytes, &cp932, &error)) {
+        print(io.err, in + QStringLiteral(": ") + error + QLatin1Char('\n'));
+        return kExitFaulty;
+    }
+    if (input->cut || cp932.size() > Announcements::kMaxTapeBytes) {
+        print(io.err, in + QStringLiteral(": the list takes more than %1 bytes in code page 932, "
+                                          "the most the simulator reads\n")
+                               .arg(Announcements::kMaxTapeBytes));
+        return kExitFaulty;
+    }
+    warnList(in, cp932, io);
+    return writeOutput(out, cp932, io) ? kExitOk : kExitUsage;
+}
+
+/// A feed's messages, each after the feed's name; returns how many were errors.
+int printMessages(const QString& feed, const std::vector<Gtfs::Message>& messages,
+                  const Streams& io) {
+    int errors = 0;
+    for (const Gtfs::Message& m : messages) {
+        errors += m.severity == Gtfs::Severity::Error ? 1 : 0;
+        print(io.err, feed + QStringLiteral(": ") + Gtfs::describe(m) + QLatin1Char('\n'));
+    }
+    return errors;
+}
+
+int listFeed(const QString& feed, const Streams& io) {
+    const Gtfs::Listing listing = Gtfs::list(feed);
+    printMessages(feed, listing.messages, io);
+    if (!listing.ok) {
+        return kExitFaulty;
+    }
+    QString text = feed + QStringLiteral(": %1 route(s)\n").arg(listing.routes.size());
+    for (const Gtfs::RouteSummary& r : listing.routes) {
+        text += QStringLiteral("route %1").arg(r.id);
+        if (!r.shortName.isEmpty()) {
+            text += QStringLiteral(" \"%1\"").arg(r.shortName);
+        }
+        if (!r.longName.isEmpty()) {
+            text += QStringLiteral(" %1").arg(r.longName);
+        }
+        text += r.patterns.empty() ? QStringLiteral(": no trips\n") : QStringLiteral(":\n");
+        for (const Gtfs::Pattern& p : r.patterns) {
+            text +=
+                QStringLiteral("  %1, pattern %2: %3 stops, %4 trip(s), %5 → %6\n")
+                    .arg(Gtfs::directionText(p.direction), p.id, QString::number(p.stopIds.size()),
+                         QString::number(p.trips), p.firstName, p.lastName);
+        }
+    }
+    text += QStringLiteral("Import one: hy3tool fromgtfs FEED OUTDIR --route ROUTE_ID "
+                           "[--direction 0|1] [--pattern ID] [--as N]\n");
+    print(io.out, text);
+    return kExitOk;
+}
+
+int importFeed(const QStringList& arguments, const Streams& io) {
+    QStringList paths;
+    Gtfs::Options options;
+    bool haveRoute = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (!a.startsWith(QLatin1String("--"))) {
+            paths << a;
+            continue;
+        }
+        if (i + 1 >= arguments.size()) {
+            return usage(io);
+        }
+        const QString value = arguments[++i];
+        bool ok = true;
+        if (a == QLatin1String("--route")) {
+            options.route = value;
+            haveRoute = true;
+        } else if (a == QLatin1String("--direction")) {
+            ok = value == QLatin1String("0") || value == QLatin1String("1");
+            options.direction = value.toInt();
+        } else if (a == QLatin1String("--pattern")) {
+            options.pattern = value;
+        } else if (a == QLatin1String("--as")) {
+            static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+            ok = digits.match(value).hasMatch();
+            options.routeNumber = value.toInt();
+        } else {
+            return usage(io);
+        }
+        if (!ok) {
+            print(io.err, a + QStringLiteral(" ") + value +
+                              QStringLiteral(": --direction takes 0 or 1, --as a route number of "
+                                             "up to five digits\n"));
+            return kExitUsage;
+        }
+    }
+    if (paths.size() != 2 || !haveRoute) {
+        return usage(io);
+    }
+    const QString& feed = paths[0];
+    const Gtfs::Imported imported = Gtfs::import(feed, options);
+    printMessages(feed, imported.messages, io);
+    if (!imported.ok) {
+        return kExitFaulty;
+    }
+    QStringList written;
+    QString error;
+    if (!Gtfs::write(imported, paths[1], &written, &error)) {
+        print(io.err, error + QLatin1Char('\n'));
+        return kExitUsage;
+    }
+    for (const QString& w : written) {
+        print(io.out, QStringLiteral("wrote %1\n").arg(w));
+    }
+    if (imported.readings.empty()) {
+        print(io.out, QStringLiteral("no readings in the feed: the readings file is left as it "
+                                     "is\n"));
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int run(const QStringList& arguments, const Streams& io) {
+    if (arguments.value(0) == QLatin1String("gtfs")) {
+        return arguments.size() == 2 && !arguments[1].startsWith(QLatin1String("--"))
+                   ? listFeed(arguments[1], io)
+                   : usage(io);
+    }
+    if (arguments.value(0) == QLatin1String("fromgtfs")) {
+        return importFeed(arguments, io);
+    }
+    QStringList args;
+    bool allColumns = false;
+    for (const QString& a : arguments) {
+        if (a == QLatin1String("--all-columns")) {
+            allColumns = true;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return usage(io);
+        } else {
+            args << a;
+        }
+    }
+    if (args.size() < 2) {
+        return usage(io);
+    }
+    const QString& command = args[0];
+    if (allColumns && command != QLatin1String("tocsv")) {
+        return usage(io);
+    }
+    if (command == QLatin1String("tocsv") && args.size() <= 3) {
+        return toCsv(args[1], args.value(2), allColumns, io);
+    }
+    if (command == QLatin1String("fromcsv") && args.size() == 3) {
+        return fromCsv(args[1], args[2], io);
+    }
+    if (command == QLatin1String("check") && args.size() == 2) {
+        return check(args[1], io);
+    }
+    if (command == QLatin1String("tp2csv") && args.size() <= 3) {
+        return listToUtf8(args[1], args.value(2), io);
+    }
+    if (command == QLatin1String("csv2tp") && args.size() == 3) {
+        return listToCp932(args[1], args[2], io);
+    }
+    if (command == QLatin1String("plugin") && args.size() == 3 &&
+        args[1] == QLatin1String("check")) {
+        return checkPlugin(args[2], io);
+    }
+    return usage(io);
+}
+
+} // namespace Hy3Tool

@@ -1,0 +1,30 @@
+// hy3tool: converts the simulator's fare files (.hy3) to CSV and back and its
+// announcement lists (<route>tp.csv) between code page 932 and UTF-8, and
+// checks fare files, lists and ticket plug-ins (.4SP) for what the simulator
+// would refuse or not show as meant, and imports a route of a GTFS-JP feed
+// (zip or folder) into a fare file, its announcement list and the readings of
+// its stop names. Run it without arguments for its usage.
+//
+// Exit codes: 0 done (check: no errors), 1 the input is faulty (check:
+// errors found), 2 wrong arguments or a file that cannot be read or written.
+// Nothing is written when a command fails.
+
+#include "cli/Hy3Tool.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QFile in;
+    QFile out;
+    QFile err;
+    if (!in.open(stdin, QIODevice::ReadOnly) || !out.open(stdout, QIODevice::WriteOnly) ||
+        !err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return Hy3Tool::kExitUsage;
+    }
+    const int code = Hy3Tool::run(QCoreApplication::arguments().mid(1), {&in, &out, &err});
+    out.flush();
+    return code;
+}

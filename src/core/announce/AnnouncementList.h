@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/announce/Readings.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+/// The announcement list of a route (<route>tp.csv): one announcement a
+/// record, three fields: text, step flag, sound flag.
+namespace Announcements {
+
+/// One line of an announcement file.
+struct TapeEntry {
+    QString SpeakText;
+    int16_t StepFlag = 0;  ///< 1: reaching this entry also steps the fare display
+    int16_t SoundFlag = 0; ///< 1 to 3: the sound before it in the flag mode
+    bool operator==(const TapeEntry&) const = default;
+};
+
+/// A line that was left out, and why.
+struct TapeFault {
+    int line = 0; ///< 1-based line of the file; 0 when the file itself could not be read
+    QString reason;
+};
+
+/// What the reading of an announcement file gave.
+struct TapeRead {
+    std::vector<TapeEntry> entries; ///< the records that could be read
+    bool ok = false;                ///< false: something was left out
+    int faultyLine = 0;             ///< the first line left out (0 with ok, or an unreadable file)
+    std::vector<TapeFault> faults;  ///< every line left out, in order
+};
+
+/// No real list comes near these; a longer one is read up to them.
+inline constexpr qsizetype kMaxTapeBytes = 64 * 1024;
+inline constexpr int kMaxTapeLines = 10000;
+
+/// Reads the text of an announcement file (CP932, or UTF-8 when it starts
+/// with a byte order mark), at most kMaxTapeBytes and kMaxTapeLines.
+///
+/// How the loose forms that hand-written files and spreadsheet exports have
+/// are read:
+/// - blank lines (nothing but spaces, tabs and commas) are skipped and make no
+///   entry; empty fields at the end of a line are ignored;
+/// - spaces and tabs around a field are dropped; inside quotes they stay;
+/// - the text may be quoted, so that it holds commas and line breaks; a
+///   doubled quote inside it is one quote, as spreadsheets write it;
+/// - a line with fewer than three fields reads the missing flags as 0 (an
+///   announcement without step and sound), as does an empty flag field;
+/// - a line with more fields whose text is unquoted keeps the last two as the
+///   flags and the rest, commas included, as the text (a text with commas
+///   that was not quoted); after a quoted text more than two flags are faulty;
+/// - a flag is a decimal integer within 16 bits, also written with a
+///   fraction of zeros (1.0), as spreadsheets may save it.
+/// A line that cannot be read is left out and named in faults; the others
+/// are read all the same.
+TapeRead ReadTapeText(const QByteArray& bytes);
+
+/// Reads the announcement file at path: only a regular file, and no more of
+/// it than ReadTapeText takes.
+TapeRead ReadTapeFile(const QString& path);
+
+/// One line that says what of the file at path was left out and why (the
+/// first faulty line and how many there were); empty when nothing was.
+QString TapeFaultText(const QString& path, const TapeRead& read);
+
+/// The list as UTF-8 with a byte order mark, which spreadsheets and editors
+/// recognise and the simulator reads as well. A list that already starts
+/// with the mark is returned as it is. Fails on bytes that are no CP932 text,
+/// naming the line.
+bool TapeToUtf8(const QByteArray& cp932, QByteArray* out, QString* error);
+
+/// The list as CP932, from UTF-8 (with or without the mark). Fails, naming
+/// the line, on text that is not UTF-8 or holds characters CP932 cannot hold.
+bool TapeToCp932(const QByteArray& utf8, QByteArray* out, QString* error);
+
+/// A file of folder named name, matched without regard to case; empty when
+/// there is none. folder ends in a separator, or is empty for the current one.
+QString FindNoCase(const QString& folder, const QString& name);
+
+/// The announcement file of route in folder (which already ends in a
+/// separator, or is empty for the current folder): folder + route + "tp.csv",
+/// the file name matched without regard to case. Empty when there is none or
+/// the route is not a plain number.
+QString FindTapeFile(const QString& folder, const QString& route);
+
+/// The readings of the announcements in folder: the standard ones and the
+/// operator's file (speech::kReadingsFile, matched without regard to case)
+/// over them.
+speech::Readings ReadingsOf(const QString& folder);
+
+} // namespace Announcements

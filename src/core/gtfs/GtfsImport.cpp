@@ -1,0 +1,1143 @@
+#include "core/gtfs/GtfsImport.h"
+
+#include "core/announce/Readings.h"
+#include "core/route/FareFile.h"
+#include "core/text/Cp932.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <tuple>
+
+namespace Gtfs {
+
+namespace {
+
+const QString kStops = QStringLiteral("stops.txt");
+const QString kRoutes = QStringLiteral("routes.txt");
+const QString kTrips = QStringLiteral("trips.txt");
+const QString kStopTimes = QStringLiteral("stop_times.txt");
+const QString kFareAttributes = QStringLiteral("fare_attributes.txt");
+const QString kFareRules = QStringLiteral("fare_rules.txt");
+const QString kFareLegRules = QStringLiteral("fare_leg_rules.txt");
+const QString kTranslations = QStringLiteral("translations.txt");
+const QString kReadingLanguage = QStringLiteral("ja-Hrkt");
+
+/// Pairs without a fare named one by one; the rest are counted.
+constexpr int kMaxNamedPairs = 10;
+/// shape_dist_traveled is in metres; column 32 counts 0.1 km.
+constexpr double kMetresPerUnit = 100.0;
+
+/// A fault that ends the reading of the feed.
+struct FeedError {
+    Fault where;
+};
+
+struct StopRec {
+    QString id;
+    QString name;
+    QString zone;
+    QString parent;
+};
+
+struct RouteRec {
+    QString id;
+    QString shortName;
+    QString longName;
+};
+
+struct TripRec {
+    QString id;
+    int route = -1;
+    int direction = -1;
+    QString pattern;
+};
+
+/// One stop time, small: a listing keeps every one of the feed.
+struct TimeRec {
+    int trip = 0;
+    int sequence = 0;
+    int stop = 0;
+    int line = 0;
+    /// shape_dist_traveled in metres, NaN when not given; a float keeps 0.1 m
+    /// up to 1000 km.
+    float dist = std::numeric_limits<float>::quiet_NaN();
+};
+
+/// The feed's tables, as far as a listing or an import needs them.
+class Reader {
+public:
+    Reader(const Feed& feed, std::vector<Message>& messages) : feed_(feed), messages_(messages) {}
+
+    void note(Severity s, const Fault& where) { messages_.push_back({s, where}); }
+
+    void requireFiles() {
+        for (const QString& name : {kStops, kRoutes, kTrips, kStopTimes}) {
+            if (!feed_.has(name)) {
+                throw FeedError{{name, 0, QStringLiteral("missing from the feed")}};
+            }
+        }
+    }
+
+    /// Opens a table and makes sure it has the columns.
+    std::unique_ptr<CsvFile> table(const QString& name, const QStringList& required) {
+        auto file = std::make_unique<CsvFile>(feed_, name);
+        if (!file->ok()) {
+            throw FeedError{file->fault()};
+        }
+        for (const QString& column : required) {
+            if (file->column(column) < 0) {
+                throw FeedError{{name, 1, QStringLiteral("no column %1").arg(column)}};
+            }
+        }
+        return file;
+    }
+
+    static void finish(const CsvFile& file) {
+        if (!file.ok()) {
+            throw FeedError{file.fault()};
+        }
+    }
+
+    void countRecord(const CsvFile& file, qint64 kept) const {
+        if (kept > feed_.limits().maxRecords) {
+            throw FeedError{file.faultHere(
+                QStringLiteral("more than %1 records, the most this tool keeps of a table")
+                    .arg(feed_.limits().maxRecords))};
+        }
+    }
+
+    void readRoutes() {
+        auto f = table(kRoutes, {QStringLiteral("route_id")});
+        const int id = f->column(QStringLiteral("route_id"));
+        const int shortName = f->column(QStringLiteral("route_short_name"));
+        const int longName = f->column(QStringLiteral("route_long_name"));
+        std::vector<QString> r;
+        while (f->next(r)) {
+            const QString& rid = r[static_cast<std::size_t>(id)];
+            if (rid.isEmpty()) {
+                throw FeedError{f->faultHere(QStringLiteral("a route without route_id"))};
+            }
+            if (routeIndex.contains(rid)) {
+                throw FeedError{f->faultHere(QStringLiteral("route %1 is there twice").arg(rid))};
+            }
+            routeIndex.insert(rid, static_cast<int>(routes.size()));
+            routes.push_back({rid, at(r, shortName), at(r, longName)});
+            countRecord(*f, static_cast<qint64>(routes.size()));
+        }
+        finish(*f);
+    }
+
+    void readStops() {
+        auto f = table(kStops, {QStringLiteral("stop_id"), QStringLiteral("stop_name")});
+        const int id = f->column(QStringLiteral("stop_id"));
+        const int name = f->column(QStringLiteral("stop_name"));
+        const int zone = f->column(QStringLiteral("zone_id"));
+        const int parent = f->column(QStringLiteral("parent_station"));
+        std::vector<QString> r;
+        while (f->next(r)) {
+            const QString& sid = r[static_cast<std::size_t>(id)];
+            if (sid.isEmpty()) {
+                throw FeedError{f->faultHere(QStringLiteral("a stop without stop_id"))};
+            }
+            if (stopIndex.contains(sid)) {
+                throw FeedError{f->faultHere(QStringLiteral("stop %1 is there twice").arg(sid))};
+            }
+            stopIndex.insert(sid, static_cast<int>(stops.size()));
+            stops.push_back({sid, r[static_cast<std::size_t>(name)], at(r, zone), at(r, parent)});
+            countRecord(*f, static_cast<qint64>(stops.size()));
+        }
+        finish(*f);
+    }
+
+    /// The trips of route only, or of every route when route is -1.
+    void readTrips(int route) {
+        auto f = table(kTrips, {QStringLiteral("route_id"), QStringLiteral("trip_id")});
+        const int rid = f->column(QStringLiteral("route_id"));
+        const int tid = f->column(QStringLiteral("trip_id"));
+        const int dir = f->column(QStringLiteral("direction_id"));
+        const int pattern = f->column(QStringLiteral("jp_pattern_id"));
+        std::vector<QString> r;
+        int unknownRoutes = 0;
+        int firstUnknown = 0;
+        while (f->next(r)) {
+            const QString& routeId = r[static_cast<std::size_t>(rid)];
+            const auto found = routeIndex.constFind(routeId);
+            if (found == routeIndex.constEnd()) {
+                if (unknownRoutes++ == 0) {
+                    firstUnknown = f->line();
+                }
+                continue;
+            }
+            if (route >= 0 && *found != route) {
+                continue;
+            }
+            const QString& tripId = r[static_cast<std::size_t>(tid)];
+            if (tripId.isEmpty()) {
+                throw FeedError{f->faultHere(QStringLiteral("a trip without trip_id"))};
+            }
+            if (tripIndex.contains(tripId)) {
+                throw FeedError{f->faultHere(QStringLiteral("trip %1 is there twice").arg(tripId))};
+            }
+            const QString d = at(r, dir);
+            int direction = -1;
+            if (d == QLatin1String("0") || d == QLatin1String("1")) {
+                direction = d.toInt();
+            } else if (!d.isEmpty()) {
+                throw FeedError{
+                    f->faultHere(QStringLiteral("direction_id \"%1\" is neither 0 nor 1").arg(d))};
+            }
+            tripIndex.insert(tripId, static_cast<int>(trips.size()));
+            trips.push_back({tripId, *found, direction, at(r, pattern)});
+            countRecord(*f, static_cast<qint64>(trips.size()));
+        }
+        finish(*f);
+        if (unknownRoutes > 0) {
+            note(Severity::Warning,
+                 {kTrips, firstUnknown,
+                  QStringLiteral("%1 trip(s) of routes that routes.txt lacks are left out, the "
+                                 "first here")
+                      .arg(unknownRoutes)});
+        }
+    }
+
+    /// The stop times of the trips read.
+    void readStopTimes(bool everyTrip) {
+        auto f = table(kStopTimes, {QStringLiteral("trip_id"), QStringLiteral("stop_id"),
+                                    QStringLiteral("stop_sequence")});
+        const int tid = f->column(QStringLiteral("trip_id"));
+        const int sid = f->column(QStringLiteral("stop_id"));
+        const int seq = f->column(QStringLiteral("stop_sequence"));
+        const int dist = f->column(QStringLiteral("shape_dist_traveled"));
+        std::vector<QString> r;
+        int unknownTrips = 0;
+        int firstUnknown = 0;
+        while (f->next(r)) {
+            const auto trip = tripIndex.constFind(r[static_cast<std::size_t>(tid)]);
+            if (trip == tripIndex.constEnd()) {
+                if (everyTrip && unknownTrips++ == 0) {
+                    firstUnknown = f->line();
+                }
+                continue; // another route's, when one route is read
+            }
+            TimeRec t;
+            t.trip = *trip;
+            t.line = f->line();
+            const QString& stopId = r[static_cast<std::size_t>(sid)];
+            const auto stop = stopIndex.constFind(stopId);
+            if (stop == stopIndex.constEnd()) {
+                throw FeedError{
+                    f->faultHere(QStringLiteral("stop \"%1\" is not in stops.txt").arg(stopId))};
+            }
+            t.stop = *stop;
+            bool ok = false;
+            const QString& s = r[static_cast<std::size_t>(seq)];
+            t.sequence = s.toInt(&ok);
+            if (!ok || t.sequence < 0) {
+                throw FeedError{f->faultHere(
+                    QStringLiteral("stop_sequence \"%1\" is no whole number from 0").arg(s))};
+            }
+            const QString d = at(r, dist);
+            if (!d.isEmpty()) {
+                t.dist = d.toFloat(&ok);
+                if (!ok || !std::isfinite(t.dist) || t.dist < 0) {
+                    throw FeedError{f->faultHere(
+                        QStringLiteral("shape_dist_traveled \"%1\" is no distance").arg(d))};
+                }
+            }
+            times.push_back(t);
+            countRecord(*f, static_cast<qint64>(times.size()));
+        }
+        finish(*f);
+        if (unknownTrips > 0) {
+            note(Severity::Warning,
+                 {kStopTimes, firstUnknown,
+                  QStringLiteral("%1 stop time(s) of trips that trips.txt lacks (or whose route "
+                                 "it lacks) are left out, the first here")
+                      .arg(unknownTrips)});
+        }
+    }
+
+    /// The stop order of every trip read, grouped into patterns by route.
+    std::map<int, std::vector<Pattern>> patterns() {
+        std::stable_sort(times.begin(), times.end(), [](const TimeRec& a, const TimeRec& b) {
+            return a.trip != b.trip ? a.trip < b.trip : a.sequence < b.sequence;
+        });
+        struct Group {
+            Pattern pattern;
+            int order = 0;
+            std::vector<double> dist;
+        };
+        // By route, direction and stop order.
+        std::map<std::tuple<int, int, std::vector<int>>, Group> groups;
+        int order = 0;
+        for (std::size_t i = 0; i < times.size();) {
+            std::size_t end = i;
+            std::vector<int> stopsOfTrip;
+            std::vector<double> dist; // along the trip, NaN where a stop time gives none
+            while (end < times.size() && times[end].trip == times[i].trip) {
+                if (end > i && times[end].sequence == times[end - 1].sequence) {
+                    throw FeedError{{kStopTimes, times[end].line,
+                                     QStringLiteral("trip %1 has stop_sequence %2 twice")
+                                         .arg(trips[static_cast<std::size_t>(times[end].trip)].id,
+                                              QString::number(times[end].sequence))}};
+                }
+                stopsOfTrip.push_back(times[end].stop);
+                dist.push_back(times[end].dist);
+                ++end;
+            }
+            const TripRec& trip = trips[static_cast<std::size_t>(times[i].trip)];
+            Group& g = groups[{trip.route, trip.direction, stopsOfTrip}];
+            if (g.pattern.trips == 0) {
+                g.order = order++;
+                g.pattern.id = trip.pattern.isEmpty() ? trip.id : trip.pattern;
+                g.pattern.direction = trip.direction;
+                for (int s : stopsOfTrip) {
+                    g.pattern.stopIds << stops[static_cast<std::size_t>(s)].id;
+                }
+                g.pattern.firstName = stops[static_cast<std::size_t>(stopsOfTrip.front())].name;
+                g.pattern.lastName = stops[static_cast<std::size_t>(stopsOfTrip.back())].name;
+            }
+            if (g.dist.empty() &&
+                std::none_of(dist.begin(), dist.end(), [](double d) { return std::isnan(d); })) {
+                g.dist = dist;
+            }
+            ++g.pattern.trips;
+            i = end;
+        }
+        std::map<int, std::vector<Group*>> sorted;
+        for (auto& [key, g] : groups) {
+            sorted[std::get<0>(key)].push_back(&g);
+        }
+        std::map<int, std::vector<Pattern>> out;
+        for (auto& [route, list] : sorted) {
+            std::sort(list.begin(), list.end(), [](const Group* a, const Group* b) {
+                const auto dir = [](const Group* g) {
+                    return g->pattern.direction < 0 ? 2 : g->pattern.direction;
+                };
+                if (dir(a) != dir(b)) {
+                    return dir(a) < dir(b);
+                }
+                if (a->pattern.trips != b->pattern.trips) {
+                    return a->pattern.trips > b->pattern.trips;
+                }
+                if (a->pattern.stopIds.size() != b->pattern.stopIds.size()) {
+                    return a->pattern.stopIds.size() > b->pattern.stopIds.size();
+                }
+                return a->order < b->order;
+            });
+            for (const Group* g : list) {
+                out[route].push_back(g->pattern);
+                distances[route].push_back(g->dist);
+            }
+        }
+        return out;
+    }
+
+    static QString at(const std::vector<QString>& r, int column) {
+        return column >= 0 ? r[static_cast<std::size_t>(column)] : QString();
+    }
+
+    const Feed& feed_;
+    std::vector<Message>& messages_;
+    std::vector<RouteRec> routes;
+    QHash<QString, int> routeIndex;
+    std::vector<StopRec> stops;
+    QHash<QString, int> stopIndex;
+    std::vector<TripRec> trips;
+    QHash<QString, int> tripIndex;
+    std::vector<TimeRec> times;
+    /// The distances along each pattern of patterns(), empty when a trip lacks one.
+    std::map<int, std::vector<std::vector<double>>> distances;
+};
+
+std::unique_ptr<Feed> openFeed(const QString& path, const Limits& limits) {
+    Fault fault;
+    std::unique_ptr<Feed> feed = Feed::open(path, limits, &fault);
+    if (!feed) {
+        throw FeedError{fault};
+    }
+    return feed;
+}
+
+/// The route number the short name gives: a number of up to five digits.
+std::optional<int> numberOf(const QString& shortName) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    const QString n = shortName.normalized(QString::NormalizationForm_KC).trimmed();
+    if (!digits.match(n).hasMatch()) {
+        return std::nullopt;
+    }
+    return n.toInt();
+}
+
+// Fares ---------------------------------------------------------------------
+
+struct FareRule {
+    int price = 0;
+    QString route;
+    QString origin;
+    QString destination;
+};
+
+/// The fares of the route from fare_attributes.txt and fare_rules.txt.
+class Fares {
+public:
+    /// False when the feed has no fares this tool reads (told in messages).
+    bool read(Reader& reader, const Feed& feed, const QString& route) {
+        const bool oldFiles = feed.has(kFareAttributes);
+        if (feed.has(kFareLegRules) && !oldFiles) {
+            reader.note(Severity::Warning,
+                        {kFareLegRules, 0,
+                         QStringLiteral("the newer fare files (fare_leg_rules.txt and its "
+                                        "companions) are not read yet; every fare is 0")});
+            return false;
+        }
+        if (!oldFiles) {
+            reader.note(Severity::Warning,
+                        {kFareAttributes, 0,
+                         QStringLiteral("missing from the feed: no fares; every fare is 0")});
+            return false;
+        }
+        if (feed.has(kFareLegRules)) {
+            reader.note(Severity::Note,
+                        {kFareLegRules, 0,
+                         QStringLiteral("not read yet; the fares come from fare_attributes.txt "
+                                        "and fare_rules.txt")});
+        }
+        QHash<QString, int> prices;
+        {
+            auto f =
+                reader.table(kFareAttributes, {QStringLiteral("fare_id"), QStringLiteral("price")});
+            const int id = f->column(QStringLiteral("fare_id"));
+            const int price = f->column(QStringLiteral("price"));
+            const int currency = f->column(QStringLiteral("currency_type"));
+            std::vector<QString> r;
+            while (f->next(r)) {
+                const int yen = priceOf(*f, r[static_cast<std::size_t>(price)]);
+                const QString c = Reader::at(r, currency);
+                if (!c.isEmpty() && c.compare(QLatin1String("JPY"), Qt::CaseInsensitive) != 0) {
+                    reader.note(Severity::Warning,
+                                f->faultHere(QStringLiteral("currency %1, not yen; the price is "
+                                                            "taken as it is")
+                                                 .arg(c)));
+                }
+                prices.insert(r[static_cast<std::size_t>(id)], yen);
+                reader.countRecord(*f, prices.size());
+            }
+            Reader::finish(*f);
+        }
+        if (!feed.has(kFareRules)) {
+            if (prices.size() == 1) {
+                // A feed of one fare and no rules charges it for every ride.
+                rules_.push_back({*prices.cbegin(), QString(), QString(), QString()});
+                reader.note(Severity::Note,
+                            {kFareRules, 0,
+                             QStringLiteral("missing: the one fare of fare_attributes.txt is "
+                                            "charged for every ride")});
+                return true;
+            }
+            reader.note(Severity::Warning,
+                        {kFareRules, 0,
+                         QStringLiteral("missing from the feed: no fare applies; every fare is "
+                                        "0")});
+            return false;
+        }
+        auto f = reader.table(kFareRules, {QStringLiteral("fare_id")});
+        const int id = f->column(QStringLiteral("fare_id"));
+        const int rid = f->column(QStringLiteral("route_id"));
+        const int origin = f->column(QStringLiteral("origin_id"));
+        const int destination = f->column(QStringLiteral("destination_id"));
+        const int contains = f->column(QStringLiteral("contains_id"));
+        std::vector<QString> r;
+        int containsRules = 0;
+        int firstContains = 0;
+        while (f->next(r)) {
+            const QString ruleRoute = Reader::at(r, rid);
+            if (!ruleRoute.isEmpty() && ruleRoute != route) {
+                continue;
+            }
+            const QString& fareId = r[static_cast<std::size_t>(id)];
+            const auto price = prices.constFind(fareId);
+            if (price == prices.constEnd()) {
+                reader.note(Severity::Warning,
+                            f->faultHere(QStringLiteral("fare %1 is not in fare_attributes.txt; "
+                                                        "the rule is left out")
+                                             .arg(fareId)));
+                continue;
+            }
+            if (!Reader::at(r, contains).isEmpty()) {
+                if (containsRules++ == 0) {
+                    firstContains = f->line();
+                }
+                continue;
+            }
+            rules_.push_back(
+                {*price, ruleRoute, Reader::at(r, origin), Reader::at(r, destination)});
+            reader.countRecord(*f, static_cast<qint64>(rules_.size()));
+        }
+        Reader::finish(*f);
+        if (containsRules > 0) {
+            reader.note(Severity::Warning,
+                        {kFareRules, firstContains,
+                         QStringLiteral("%1 rule(s) with contains_id are not read yet, the first "
+                                        "here")
+                             .arg(containsRules)});
+        }
+        return true;
+    }
+
+    /// The fare from a stop in zone origin to one in zone destination; none
+    /// when no rule applies. A rule for the route comes before one for every
+    /// route, and one naming both zones before one naming one or none; of
+    /// rules alike the lowest price holds.
+    std::optional<int> fare(const QString& origin, const QString& destination) const {
+        int best = -1;
+        int price = 0;
+        for (const FareRule& rule : rules_) {
+            if ((!rule.origin.isEmpty() && rule.origin != origin) ||
+                (!rule.destination.isEmpty() && rule.destination != destination)) {
+                continue;
+            }
+            const int rank = (rule.route.isEmpty() ? 0 : 4) + (rule.origin.isEmpty() ? 0 : 1) +
+                             (rule.destination.isEmpty() ? 0 : 1);
+            if (rank > best || (rank == best && rule.price < price)) {
+                best = rank;
+                price = rule.price;
+            }
+        }
+        if (best < 0) {
+            return std::nullopt;
+        }
+        return price;
+    }
+
+private:
+    static int priceOf(const CsvFile& f, const QString& text) {
+        static const QRegularExpression whole(QStringLiteral("^([0-9]+)(?:\\.0*)?$"));
+        static const QRegularExpression decimal(QStringLiteral("^[0-9]*\\.[0-9]+$"));
+        const QRegularExpressionMatch m = whole.match(text);
+        if (!m.hasMatch()) {
+            throw FeedError{
+                f.faultHere(decimal.match(text).hasMatch()
+                                ? QStringLiteral("price %1 is no whole number of yen").arg(text)
+                                : QStringLiteral("price \"%1\" is not a number").arg(text))};
+        }
+        bool ok = false;
+        const int yen = m.captured(1).toInt(&ok);
+        if (!ok || yen > INT16_MAX) {
+            throw FeedError{
+                f.faultHere(QStringLiteral("price %1 is larger than %2, the most a fare file holds")
+                                .arg(text, QString::number(INT16_MAX)))};
+        }
+        return yen;
+    }
+
+    std::vector<FareRule> rules_;
+};
+
+// Readings ------------------------------------------------------------------
+
+/// ja-Hrkt readings of stop names from translations.txt, in either of its forms.
+struct Readings {
+    QHash<QString, QString> byStop; ///< by stop_id
+    QHash<QString, QString> byName; ///< by the name as written
+
+    void read(Reader& reader, const Feed& feed) {
+        if (!feed.has(kTranslations)) {
+            return;
+        }
+        auto f = reader.table(kTranslations, {QStringLiteral("translation")});
+        const int translation = f->column(QStringLiteral("translation"));
+        const int table = f->column(QStringLiteral("table_name"));
+        const int field = f->column(QStringLiteral("field_name"));
+        const int language = f->column(QStringLiteral("language"));
+        const int record = f->column(QStringLiteral("record_id"));
+        const int value = f->column(QStringLiteral("field_value"));
+        const int transId = f->column(QStringLiteral("trans_id"));
+        const int lang = f->column(QStringLiteral("lang"));
+        const bool newer = table >= 0 && field >= 0 && language >= 0;
+        if (!newer && (transId < 0 || lang < 0)) {
+            reader.note(Severity::Warning,
+                        {kTranslations, 1,
+                         QStringLiteral("neither table_name, field_name and language nor "
+                                        "trans_id and lang: no readings are read")});
+            return;
+        }
+        std::vector<QString> r;
+        while (f->next(r)) {
+            const QString reading = r[static_cast<std::size_t>(translation)];
+            if (reading.isEmpty()) {
+                continue;
+            }
+            if (newer) {
+                if (r[static_cast<std::size_t>(language)].compare(kReadingLanguage,
+                                                                  Qt::CaseInsensitive) != 0 ||
+                    r[static_cast<std::size_t>(table)] != QLatin1String("stops") ||
+                    r[static_cast<std::size_t>(field)] != QLatin1String("stop_name")) {
+                    continue;
+                }
+                if (!Reader::at(r, record).isEmpty()) {
+                    byStop.insert(Reader::at(r, record), reading);
+                } else if (!Reader::at(r, value).isEmpty()) {
+                    byName.insert(Reader::at(r, value), reading);
+                }
+            } else if (r[static_cast<std::size_t>(lang)].compare(kReadingLanguage,
+                                                                 Qt::CaseInsensitive) == 0) {
+                // The older form names the text itself, whatever table it is in.
+                byName.insert(r[static_cast<std::size_t>(transId)], reading);
+            }
+            reader.countRecord(*f, byStop.size() + byName.size());
+        }
+        Reader::finish(*f);
+    }
+};
+
+// Names ---------------------------------------------------------------------
+
+/// Usual forms of characters code page 932 lacks that place names use.
+QString replacementOf(char32_t c) {
+    static const QHash<char32_t, QString> table = {
+        {U'\U00020BB7', QStringLiteral("吉")}, {U'\U0002123D', QStringLiteral("土")},
+        {U'鷗', QStringLiteral("鴎")},         {U'剝', QStringLiteral("剥")},
+        {U'頰', QStringLiteral("頬")},         {U'塡', QStringLiteral("填")},
+        {U'摑', QStringLiteral("掴")},         {U'繫', QStringLiteral("繋")},
+        {U'瘦', QStringLiteral("痩")},         {U'麴', QStringLiteral("麹")},
+        {U'醬', QStringLiteral("醤")},         {U'蔣', QStringLiteral("蒋")},
+        {U'噓', QStringLiteral("嘘")},         {U'\U0002363A', QStringLiteral("橋")},
+        {U'\U0002550E', QStringLiteral("碕")},
+    };
+    return table.value(c);
+}
+
+/// The character as code page 932 writes and reads it back, or empty.
+QString heldForm(const QString& c) {
+    if (c == QLatin1String("?")) {
+        return c;
+    }
+    const QByteArray bytes = cp932::encode(c);
+    return bytes.contains('?') ? QString() : cp932::decode(bytes);
+}
+
+QString codePoint(char32_t c) {
+    return QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+QString nearestCp932(const QString& text, QStringList* changes) {
+    const QString nfc = text.normalized(QString::NormalizationForm_C);
+    QString out;
+    for (const uint cp : nfc.toUcs4()) {
+        const auto c = static_cast<char32_t>(cp);
+        const QString ch = QString::fromUcs4(&c, 1);
+        if (c < 0x20 || c == 0x7F) {
+            out += QLatin1Char(' ');
+            changes->append(
+                QStringLiteral("the control character %1 is written as a space").arg(codePoint(c)));
+            continue;
+        }
+        const QString held = heldForm(ch);
+        if (held == ch) {
+            out += ch;
+            continue;
+        }
+        QString nearest = held;
+        if (nearest.isEmpty()) {
+            nearest = replacementOf(c);
+        }
+        if (nearest.isEmpty()) {
+            const QString compat = ch.normalized(QString::NormalizationForm_KC);
+            QString all;
+            for (const uint k : compat.toUcs4()) {
+                const auto kc = static_cast<char32_t>(k);
+                const QString h = heldForm(QString::fromUcs4(&kc, 1));
+                if (h.isEmpty()) {
+                    all.clear();
+                    break;
+                }
+                all += h;
+            }
+            if (compat != ch) {
+                nearest = all;
+            }
+        }
+        if (nearest.isEmpty()) {
+            changes->append(QStringLiteral("%1 (%2) has no form in code page 932 and is left out")
+                                .arg(ch, codePoint(c)));
+        } else {
+            changes->append(
+                QStringLiteral("%1 (%2) is written as %3").arg(ch, codePoint(c), nearest));
+            out += nearest;
+        }
+    }
+    return out;
+}
+
+QString directionText(int direction) {
+    return direction < 0 ? QStringLiteral("no direction_id")
+                         : QStringLiteral("direction %1").arg(direction);
+}
+
+QString describe(const Message& message) {
+    static const char* const kWords[] = {"note", "warning", "error"};
+    QString text;
+    if (!message.where.file.isEmpty()) {
+        text += message.where.file + QStringLiteral(": ");
+    }
+    if (message.where.line > 0) {
+        text += QStringLiteral("line %1: ").arg(message.where.line);
+    }
+    return text + QLatin1String(kWords[static_cast<int>(message.severity)]) + QStringLiteral(": ") +
+           message.where.text;
+}
+
+Listing list(const QString& feedPath, const Limits& limits) {
+    Listing listing;
+    try {
+        const std::unique_ptr<Feed> feed = openFeed(feedPath, limits);
+        Reader reader(*feed, listing.messages);
+        reader.requireFiles();
+        reader.readRoutes();
+        reader.readStops();
+        reader.readTrips(-1);
+        reader.readStopTimes(true);
+        std::map<int, std::vector<Pattern>> patterns = reader.patterns();
+        for (std::size_t i = 0; i < reader.routes.size(); ++i) {
+            const RouteRec& r = reader.routes[i];
+            listing.routes.push_back(
+                {r.id, r.shortName, r.longName, std::move(patterns[static_cast<int>(i)])});
+        }
+        listing.ok = true;
+    } catch (const FeedError& e) {
+        listing.messages.push_back({Severity::Error, e.where});
+    }
+    return listing;
+}
+
+namespace {
+
+const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& patterns,
+                             const Options& options, const QString& route, std::size_t* index) {
+    std::optional<std::size_t> chosen;
+    for (std::size_t i = 0; i < patterns.size() && !chosen; ++i) {
+        const Pattern& p = patterns[i];
+        if (!options.pattern.isEmpty()
+                ? p.id == options.pattern
+                : (options.direction < 0 || p.direction == options.direction)) {
+            chosen = i;
+        }
+    }
+    if (!chosen) {
+        QStringList have;
+        for (const Pattern& p : patterns) {
+            have << (options.pattern.isEmpty() ? QString::number(p.direction) : p.id);
+        }
+        have.removeDuplicates();
+        throw FeedError{{kTrips, 0,
+                         !options.pattern.isEmpty()
+                             ? QStringLiteral("route %1 has no pattern %2; its patterns: %3")
+                                   .arg(route, options.pattern, have.join(QStringLiteral(", ")))
+                             : QStringLiteral("route %1 has no trips in direction %2; its "
+                                              "directions: %3")
+                                   .arg(route, QString::number(options.direction),
+                                        have.join(QStringLiteral(", ")))}};
+    }
+    const Pattern& p = patterns[*chosen];
+    if (!options.pattern.isEmpty() && options.direction >= 0 && p.direction != options.direction) {
+        throw FeedError{{kTrips, 0,
+                         QStringLiteral("pattern %1 of route %2 runs in %3, not in direction %4")
+                             .arg(p.id, route, directionText(p.direction),
+                                  QString::number(options.direction))}};
+    }
+    int sameDirection = 0;
+    for (const Pattern& q : patterns) {
+        sameDirection += q.direction == p.direction ? 1 : 0;
+    }
+    QString why;
+    if (!options.pattern.isEmpty()) {
+        why = QStringLiteral("as --pattern names it");
+    } else if (sameDirection > 1) {
+        why = QStringLiteral("the most frequent of %1 in this direction").arg(sameDirection);
+    } else {
+        why = QStringLiteral("the only one in this direction");
+    }
+    reader.note(Severity::Note,
+                {QString(), 0,
+                 QStringLiteral("route %1, %2, pattern %3 (%4): %5 stops, %6 trip(s)")
+                     .arg(route, directionText(p.direction), p.id, why,
+                          QString::number(p.stopIds.size()), QString::number(p.trips))});
+    if (options.pattern.isEmpty() && options.direction < 0) {
+        for (const Pattern& q : patterns) {
+            if (q.direction != p.direction) {
+                reader.note(Severity::Note,
+                            {QString(), 0,
+                             QStringLiteral("the route runs direction %1 too; choose it with "
+                                            "--direction %1")
+                                 .arg(q.direction)});
+                break;
+            }
+        }
+    }
+    *index = *chosen;
+    return p;
+}
+
+/// "次は、<name>です。" for every stop; the first does not step the display,
+/// which stands there already when the route is set.
+QByteArray tapeListOf(const std::vector<ImportedStop>& stops) {
+    QString text;
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        const int step = i == 0 ? 0 : 1;
+        const int sound = i == 0 ? 1 : (i + 1 == stops.size() ? 3 : 2);
+        QString speak = QStringLiteral("次は、") + stops[i].name + QStringLiteral("です。");
+        speak.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        text += QStringLiteral("\"%1\",%2,%3\r\n")
+                    .arg(speak, QString::number(step), QString::number(sound));
+    }
+    return cp932::encode(text);
+}
+
+} // namespace
+
+Imported import(const QString& feedPath, const Options& options, const Limits& limits) {
+    Imported out;
+    try {
+        const std::unique_ptr<Feed> feed = openFeed(feedPath, limits);
+        Reader reader(*feed, out.messages);
+        reader.requireFiles();
+        reader.readRoutes();
+        const auto route = reader.routeIndex.constFind(options.route);
+        if (route == reader.routeIndex.constEnd()) {
+            throw FeedError{{kRoutes, 0,
+                             QStringLiteral("no route %1; hy3tool gtfs lists the routes of the "
+                                            "feed")
+                                 .arg(options.route)}};
+        }
+        const RouteRec& routeRec = reader.routes[static_cast<std::size_t>(*route)];
+        out.routeNumber = options.routeNumber;
+        if (out.routeNumber < 0) {
+            const std::optional<int> n = numberOf(routeRec.shortName);
+            if (!n) {
+                throw FeedError{{kRoutes, 0,
+                                 QStringLiteral("the short name of route %1 (\"%2\") is no "
+                                                "number of up to five digits; choose the route "
+                                                "number of the files with --as N")
+                                     .arg(routeRec.id, routeRec.shortName)}};
+            }
+            out.routeNumber = *n;
+        }
+        reader.readStops();
+        reader.readTrips(*route);
+        if (reader.trips.empty()) {
+            throw FeedError{{kTrips, 0, QStringLiteral("no trips of route %1").arg(options.route)}};
+        }
+        reader.readStopTimes(false);
+        if (reader.times.empty()) {
+            throw FeedError{
+                {kStopTimes, 0, QStringLiteral("no stop times of route %1").arg(options.route)}};
+        }
+        const std::vector<Pattern> patterns = reader.patterns()[*route];
+        std::size_t chosen = 0;
+        out.pattern = choosePattern(reader, patterns, options, options.route, &chosen);
+        const std::vector<double>& dist = reader.distances[*route][chosen];
+        const qsizetype n = out.pattern.stopIds.size();
+        if (n < 2 || n > kMaxStops) {
+            throw FeedError{
+                {kStopTimes, 0,
+                 QStringLiteral("pattern %1 has %2 stop(s); a fare file holds 2 to %3")
+                     .arg(out.pattern.id, QString::number(n), QString::number(kMaxStops))}};
+        }
+
+        Readings readings;
+        readings.read(reader, *feed);
+        for (const QString& id : out.pattern.stopIds) {
+            const StopRec& s = reader.stops[static_cast<std::size_t>(reader.stopIndex.value(id))];
+            const auto parent = reader.stopIndex.constFind(s.parent);
+            const StopRec* p = parent == reader.stopIndex.constEnd()
+                                   ? nullptr
+                                   : &reader.stops[static_cast<std::size_t>(*parent)];
+            ImportedStop stop{s.id, s.name, QString(), s.zone, QString()};
+            if (stop.zone.isEmpty() && p != nullptr) {
+                stop.zone = p->zone;
+            }
+            stop.reading = readings.byStop.value(s.id);
+            if (stop.reading.isEmpty() && p != nullptr) {
+                stop.reading = readings.byStop.value(p->id);
+            }
+            if (stop.reading.isEmpty()) {
+                stop.reading = readings.byName.value(s.name);
+            }
+            QStringList changes;
+            stop.name = nearestCp932(s.name, &changes);
+            for (const QString& c : changes) {
+                reader.note(Severity::Warning,
+                            {kStops, 0, QStringLiteral("stop %1 \"%2\": %3").arg(s.id, s.name, c)});
+            }
+            if (stop.name.trimmed().isEmpty()) {
+                stop.name = s.id;
+                reader.note(Severity::Warning,
+                            {kStops, 0,
+                             QStringLiteral("stop %1 has no name code page 932 can hold; its "
+                                            "stop_id stands for it")
+                                 .arg(s.id)});
+            }
+            out.stops.push_back(stop);
+        }
+
+        Fares fares;
+        const bool haveFares = fares.read(reader, *feed, options.route);
+        out.rows.resize(static_cast<std::size_t>(n));
+        struct Missing {
+            QString from;
+            QString to;
+        };
+        QHash<QString, Missing> missing; // by zone pair
+        QStringList missingOrder;
+        int wide = 0;
+        for (qsizetype r = 1; r <= n; ++r) {
+            RouteData::FareRow& row = out.rows[static_cast<std::size_t>(r - 1)];
+            const ImportedStop& to = out.stops[static_cast<std::size_t>(r - 1)];
+            row.StopName = to.name;
+            row.TicketNo = static_cast<int16_t>(r);
+            row.Values[kSoundColumn] = static_cast<int16_t>(r == n ? kLastStop : kOrdinaryStop);
+            if (!dist.empty()) {
+                const double units =
+                    std::round((dist[static_cast<std::size_t>(r - 1)] - dist[0]) / kMetresPerUnit);
+                row.Values[kDistanceColumn] =
+                    static_cast<int16_t>(std::clamp(units, 0.0, double{INT16_MAX}));
+            }
+            for (qsizetype i = 1; haveFares && i < r && i <= kFareCells; ++i) {
+                const ImportedStop& from = out.stops[static_cast<std::size_t>(i - 1)];
+                const std::optional<int> fare = fares.fare(from.zone, to.zone);
+                if (fare) {
+                    row.Values[static_cast<int>(i)] = static_cast<int16_t>(*fare);
+                    wide += *fare > 999 ? 1 : 0;
+                    continue;
+                }
+                const QString key = from.zone + QChar(0) + to.zone;
+                if (!missing.contains(key)) {
+                    missing.insert(key, {from.name, to.name});
+                    missingOrder << key;
+                }
+            }
+        }
+        for (qsizetype k = 0; k < missingOrder.size(); ++k) {
+            if (k == kMaxNamedPairs) {
+                reader.note(Severity::Warning,
+                            {kFareRules, 0,
+                             QStringLiteral("%1 more zone pair(s) without a fare, left 0")
+                                 .arg(missingOrder.size() - kMaxNamedPairs)});
+                break;
+            }
+            const Missing& m = missing[missingOrder[k]];
+            const QStringList zones = missingOrder[k].split(QChar(0));
+            const auto zone = [](const QString& z) {
+                return z.isEmpty() ? QStringLiteral("a stop without zone_id")
+                                   : QStringLiteral("zone \"%1\"").arg(z);
+            };
+            reader.note(Severity::Warning,
+                        {kFareRules, 0,
+                         QStringLiteral("no fare from %1 to %2 (%3 to %4): left 0")
+                             .arg(zone(zones[0]), zone(zones[1]), m.from, m.to)});
+        }
+        if (wide > 0) {
+            reader.note(Severity::Warning,
+                        {kFareAttributes, 0,
+                         QStringLiteral("%1 fare(s) of 1000 yen or more: a fare cell shows three "
+                                        "digits")
+                             .arg(wide)});
+        }
+        if (dist.empty()) {
+            reader.note(Severity::Note,
+                        {kStopTimes, 0,
+                         QStringLiteral("no shape_dist_traveled for every stop of the pattern: "
+                                        "column %1 is 0")
+                             .arg(kDistanceColumn)});
+        }
+        if (n - 1 > kFareCells) {
+            reader.note(Severity::Warning,
+                        {QString(), 0,
+                         QStringLiteral("the route has %1 boarding stops and the panel %2 fare "
+                                        "cells: tickets %3 to %1 have no cell, and their fares "
+                                        "are not in the file")
+                             .arg(n - 1)
+                             .arg(kFareCells)
+                             .arg(kFareCells + 1)});
+        }
+
+        out.tapeList = tapeListOf(out.stops);
+        QHash<QString, QString> written;
+        for (const ImportedStop& s : out.stops) {
+            if (s.reading.isEmpty()) {
+                continue;
+            }
+            // The readings file takes a surface up to its first comma, and a
+            // line starting with "#" is a comment.
+            if (s.name.contains(QLatin1Char(',')) || s.name.startsWith(QLatin1Char('#'))) {
+                reader.note(Severity::Warning,
+                            {kTranslations, 0,
+                             QStringLiteral("\"%1\" cannot stand in %2 (a comma, or a # at its "
+                                            "start); its reading is left out")
+                                 .arg(s.name, speech::kReadingsFile)});
+                continue;
+            }
+            const auto was = written.constFind(s.name);
+            if (was != written.constEnd()) {
+                if (*was != s.reading) {
+                    reader.note(Severity::Warning,
+                                {kTranslations, 0,
+                                 QStringLiteral("\"%1\" has the readings %2 and %3; the first "
+                                                "is kept")
+                                     .arg(s.name, *was, s.reading)});
+                }
+                continue;
+            }
+            written.insert(s.name, s.reading);
+            out.readings.emplace_back(s.name, s.reading);
+        }
+        out.routeId = options.route;
+        out.ok = true;
+    } catch (const FeedError& e) {
+        out.messages.push_back({Severity::Error, e.where});
+        out.ok = false;
+    }
+    return out;
+}
+
+QString fareFileName(int n) {
+    return QString::number(n) + QStringLiteral(".hy3");
+}
+
+QString tapeFileName(int n) {
+    return QString::number(n) + QStringLiteral("tp.csv");
+}
+
+namespace {
+
+/// The folder's readings file (its name matched without regard to case, as
+/// the announcements look it up) with the route's readings in it: the lines
+/// of other routes and of the operator stay, the route's surfaces get its
+/// readings, under a comment naming the route.
+bool mergeReadings(const Imported& imported, const QString& folder, QString* name,
+                   QByteArray* bytes, QString* error) {
+    *name = speech::kReadingsFile;
+    const QStringList present = QDir(folder).entryList(QDir::Files);
+    for (const QString& f : present) {
+        if (f.compare(speech::kReadingsFile, Qt::CaseInsensitive) == 0) {
+            *name = f;
+            break;
+        }
+    }
+    const QString path = QDir(folder).filePath(*name);
+    QString text;
+    QByteArray bom;
+    if (QFileInfo::exists(path)) {
+        QFile file(path);
+        if (QFileInfo(path).size() > speech::readings_detail::kMaxFileBytes ||
+            !file.open(QIODevice::ReadOnly)) {
+            *error = path + QStringLiteral(": cannot be read, or larger than the %1 bytes the "
+                                           "simulator reads of it")
+                                .arg(speech::readings_detail::kMaxFileBytes);
+            return false;
+        }
+        QByteArray old = file.readAll();
+        if (old.startsWith("\xEF\xBB\xBF")) {
+            bom = old.left(3);
+            old.remove(0, 3);
+        }
+        QStringDecoder utf8(QStringConverter::Utf8);
+        text = utf8.decode(old);
+        if (utf8.hasError()) {
+            *error = path + QStringLiteral(": not UTF-8 text; left as it is");
+            return false;
+        }
+    }
+    const QString heading = QStringLiteral("# route %1 (%2), from hy3tool fromgtfs")
+                                .arg(QString::number(imported.routeNumber), imported.routeId);
+    QSet<QString> ours;
+    for (const auto& entry : imported.readings) {
+        ours.insert(entry.first);
+    }
+    QStringList lines;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r'))) {
+            line.chop(1);
+        }
+        const QString t = line.trimmed();
+        const qsizetype comma = t.indexOf(QLatin1Char(','));
+        if (t == heading || (!t.startsWith(QLatin1Char('#')) && comma > 0 &&
+                             ours.contains(t.left(comma).trimmed()))) {
+            continue;
+        }
+        lines << line;
+    }
+    while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) {
+        lines.removeLast();
+    }
+    lines << heading;
+    for (const auto& [surface, reading] : imported.readings) {
+        lines << surface + QLatin1Char(',') + reading;
+    }
+    *bytes = bom + (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    if (bytes->size() > speech::readings_detail::kMaxFileBytes) {
+        *error = path + QStringLiteral(": would pass the %1 bytes the simulator reads of it")
+                            .arg(speech::readings_detail::kMaxFileBytes);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool write(const Imported& imported, const QString& folder, QStringList* written, QString* error) {
+    QByteArray hy3;
+    if (!FareFile::write(imported.rows, &hy3, error)) {
+        return false;
+    }
+    std::vector<std::pair<QString, QByteArray>> files = {
+        {fareFileName(imported.routeNumber), hy3},
+        {tapeFileName(imported.routeNumber), imported.tapeList},
+    };
+    if (!QDir().mkpath(folder)) {
+        *error = folder + QStringLiteral(": cannot make the folder");
+        return false;
+    }
+    if (!imported.readings.empty()) {
+        QString name;
+        QByteArray bytes;
+        if (!mergeReadings(imported, folder, &name, &bytes, error)) {
+            return false;
+        }
+        files.emplace_back(name, bytes);
+    }
+    std::vector<std::unique_ptr<QSaveFile>> saves;
+    for (const auto& [name, bytes] : files) {
+        auto save = std::make_unique<QSaveFile>(QDir(folder).filePath(name));
+        if (!save->open(QIODevice::WriteOnly) || save->write(bytes) != bytes.size()) {
+            *error = save->fileName() + QStringLiteral(": ") + save->errorString();
+            return false; // the temporary files go with the QSaveFiles
+        }
+        saves.push_back(std::move(save));
+    }
+    for (const auto& save : saves) {
+        if (!save->commit()) {
+            *error = save->fileName() + QStringLiteral(": ") + save->errorString();
+            return false;
+        }
+        written->append(save->fileName());
+    }
+    return true;
+}
+
+} // namespace Gtfs

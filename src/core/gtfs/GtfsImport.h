@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core/gtfs/GtfsFeed.h"
+#include "core/route/FareTable.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+/// A route of a GTFS-JP feed turned into the simulator's files: the fare file
+/// (stops in the order of travel, fares by origin and destination zone), the
+/// announcement list and the readings of the stop names for the speech.
+namespace Gtfs {
+
+enum class Severity { Note, Warning, Error };
+
+/// What the reading of a feed found, with the file and line where it shows.
+struct Message {
+    Severity severity = Severity::Note;
+    Fault where;
+};
+
+/// "stop_times.txt: line 12: error: ...", or "warning: ..." for the feed.
+QString describe(const Message& message);
+
+/// One stop order of a route in one direction and the trips that run it.
+struct Pattern {
+    QString id;          ///< jp_pattern_id, or the first trip's trip_id when the feed has none
+    int direction = -1;  ///< direction_id, -1 when the trips give none
+    int trips = 0;       ///< trips that run this order
+    QStringList stopIds; ///< in the order of travel
+    QString firstName;
+    QString lastName;
+};
+
+struct RouteSummary {
+    QString id;
+    QString shortName;
+    QString longName;
+    std::vector<Pattern> patterns; ///< by direction, then most trips first
+};
+
+struct Listing {
+    bool ok = false;
+    std::vector<RouteSummary> routes;
+    std::vector<Message> messages;
+};
+
+/// "direction 0", or "no direction_id" for -1.
+QString directionText(int direction);
+
+/// Every route of the feed with its directions, patterns and stop counts.
+Listing list(const QString& feedPath, const Limits& limits = {});
+
+struct Options {
+    QString route;        ///< route_id
+    int direction = -1;   ///< 0 or 1; -1: direction 0 when the route runs it
+    QString pattern;      ///< jp_pattern_id; empty: the pattern most trips run
+    int routeNumber = -1; ///< the files' route number; -1: the route's short name
+};
+
+/// The most stops a route may have: the rows of the fare table.
+inline constexpr int kMaxStops = RouteData::kFareRows;
+/// Fare cells of the panel: tickets above this have no cell.
+inline constexpr int kFareCells = 30;
+/// Data columns of the information the import fills in.
+inline constexpr int kSoundColumn = 31;
+inline constexpr int kDistanceColumn = 32;
+/// Step sound classes of column 31.
+inline constexpr int kOrdinaryStop = 1;
+inline constexpr int kLastStop = 3;
+/// Largest route number of the files (five digits, as the panel takes).
+inline constexpr int kMaxRouteNumber = 99999;
+
+/// One stop of the imported route.
+struct ImportedStop {
+    QString id;
+    QString feedName; ///< stop_name as the feed writes it
+    QString name;     ///< the name the files hold, in code page 932's nearest form
+    QString zone;     ///< zone_id, the parent station's when the stop has none
+    QString reading;  ///< ja-Hrkt reading, empty when the feed gives none
+};
+
+struct Imported {
+    bool ok = false;
+    int routeNumber = -1;
+    Pattern pattern;
+    std::vector<ImportedStop> stops;
+    std::vector<RouteData::FareRow> rows; ///< the fare file's records
+    QByteArray tapeList;                  ///< <N>tp.csv, code page 932
+    /// The readings of the stop names for the speech, name as the files
+    /// hold it → ja-Hrkt reading, each name once, in the order of travel.
+    std::vector<std::pair<QString, QString>> readings;
+    QString routeId;
+    std::vector<Message> messages;
+};
+
+/// Reads the route of options from the feed (a folder or a zip).
+Imported import(const QString& feedPath, const Options& options, const Limits& limits = {});
+
+/// The names of the files of route number n: N.hy3, Ntp.csv.
+QString fareFileName(int n);
+QString tapeFileName(int n);
+
+/// Writes the imported files into folder (made when missing), every one or
+/// none: each goes to a temporary file first and all are renamed at the end.
+/// The readings join the folder's readings file of the announcements
+/// (readings.csv), which keeps the lines of other routes and the operator's
+/// own. The names written go to written.
+bool write(const Imported& imported, const QString& folder, QStringList* written, QString* error);
+
+/// The text in the nearest form code page 932 holds: characters it lacks are
+/// replaced by a usual form (𠮷 by 吉) or left out; each change is described
+/// in changes.
+QString nearestCp932(const QString& text, QStringList* changes);
+
+} // namespace Gtfs

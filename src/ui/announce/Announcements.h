@@ -1,0 +1,95 @@
+#pragma once
+
+#include "audio/speech/SpeechEngine.h"
+#include "core/announce/AnnouncementList.h"
+#include "core/settings/Options.h"
+
+#include <QByteArray>
+#include <QGroupBox>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+/// The announcement feature ("放送"): the announcement files, their reading
+/// and the announcements of the run.
+namespace Announcements {
+
+/// Where a Announcer gets its speech object; empty means the machine's own
+/// engines. Tests install a recording engine.
+using EngineFactory = std::function<std::unique_ptr<speech::SpeechEngine>()>;
+
+/// The announcements of the run: the current route's table, the position in
+/// it and the speech object. The control panel owns the one of the program
+/// and its frame grpH_Tape carries the four buttons.
+class Announcer {
+public:
+    /// The options give the sounds before an announcement, read at each one.
+    explicit Announcer(const Options& options);
+    ~Announcer();
+    Announcer(const Announcer&) = delete;
+    Announcer& operator=(const Announcer&) = delete;
+
+    /// -1 while speech synthesis can be used, 0 otherwise.
+    int16_t SpeechAvailable() const { return m_speechAvailable; }
+    /// Number of entries of the table.
+    int32_t TapeCount() const { return static_cast<int32_t>(m_table.size()); }
+    /// The current entry; 0 before the first.
+    int32_t TapeIndex() const { return m_index; }
+    /// Entries 1 to TapeCount, stored from index 0.
+    const std::vector<TapeEntry>& TapeTable() const { return m_table; }
+
+    /// Decides at the control panel's load, once for the run, whether
+    /// announcements can be used, and shows it on the frame. Starts the
+    /// background load of the MIDI SoundFont as well.
+    void TapeInit(QGroupBox* grpH_Tape);
+
+    /// Loads the announcements of route before its fare file. A missing or
+    /// empty file disables the frame for that route, silently; lines that
+    /// cannot be read are left out and named on standard error, and a file of
+    /// which no line can be read disables the frame as well. The speech
+    /// object gets the readings of folder and the texts to make ready.
+    void TapeLoadRoute(QGroupBox* grpH_Tape, const QString& folder, const QString& route);
+
+    /// "送り": the next announcement, with its sound first.
+    void TapeNext();
+    /// "戻し": the previous announcement, with its sound first.
+    void TapeBack();
+    /// "■": stops the announcement.
+    void TapeStop();
+    /// "調整": the voice-adjusting dialog, owned by the control panel.
+    void TapeAdjust();
+    /// Speaks entry n; false when the speech object failed.
+    bool TapeSpeak(const int32_t& n);
+    /// StepFlag and SoundFlag of entry n; 0 outside 1 to TapeCount.
+    int16_t TapeStepFlag(const int32_t& n) const;
+    int16_t TapeSoundFlag(const int32_t& n) const;
+
+    /// Drops the speech object (exit).
+    void releaseSpeechObject();
+    /// The speech object; null when there is none.
+    speech::SpeechEngine* speechObject() const { return m_engine.get(); }
+
+    /// Where TapeInit gets its speech object; empty restores the machine's
+    /// own engines.
+    void setEngineFactory(EngineFactory factory) { m_factory = std::move(factory); }
+    /// Where the operating system's name comes from; empty restores GetOsInfo.
+    void setOsInfoSource(std::function<QString()> source) { m_osInfo = std::move(source); }
+
+private:
+    QString osName() const;
+    void playBefore(int soundIndex, const char* channel) const;
+
+    const Options& m_options;
+    int16_t m_speechAvailable = 0;
+    std::vector<TapeEntry> m_table;
+    int32_t m_index = 0;
+    std::unique_ptr<speech::SpeechEngine> m_engine;
+    QPointer<QGroupBox> m_frame;
+    EngineFactory m_factory;
+    std::function<QString()> m_osInfo;
+};
+
+} // namespace Announcements

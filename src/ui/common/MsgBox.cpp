@@ -1,0 +1,107 @@
+#include "ui/common/MsgBox.h"
+
+#include "core/platform/BoxText.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+MsgBoxHandler& handler() {
+    static MsgBoxHandler h;
+    return h;
+}
+
+QMessageBox::Icon iconOf(int style) {
+    switch (style & 0x70) {
+    case vbCritical:
+        return QMessageBox::Critical;
+    case vbQuestion:
+        return QMessageBox::Question;
+    case vbExclamation:
+        return QMessageBox::Warning;
+    case vbInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+/// A box wraps its text itself, anywhere in a Japanese word, once a line is
+/// wider than the smaller of half the screen and this.
+constexpr int kBoxWrapWidthPx = 500;
+/// Room the icon and the margins take beside the text.
+constexpr int kBesideTextPx = 120;
+
+int showReal(const MsgBoxCall& call) {
+    QMessageBox box(iconOf(call.style), call.title, QString(), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    // Broken at word boundaries into lines narrow enough that the box never
+    // breaks them again.
+    const int screenWidth = box.screen()->availableGeometry().width();
+    box.setTextFormat(Qt::PlainText);
+    box.setText(boxLines(call.prompt, box.fontMetrics(),
+                         std::min(screenWidth / 2, kBoxWrapWidthPx) - kBesideTextPx));
+    struct Choice {
+        QString text;
+        int result;
+        QMessageBox::ButtonRole role;
+    };
+    std::vector<Choice> choices;
+    switch (call.style & 0x7) {
+    case vbOKCancel:
+        choices = {{QStringLiteral("OK"), vbOK, QMessageBox::AcceptRole},
+                   {QStringLiteral("キャンセル"), vbCancel, QMessageBox::RejectRole}};
+        break;
+    case vbYesNoCancel:
+        choices = {{QStringLiteral("はい(&Y)"), vbYes, QMessageBox::YesRole},
+                   {QStringLiteral("いいえ(&N)"), vbNo, QMessageBox::NoRole},
+                   {QStringLiteral("キャンセル"), vbCancel, QMessageBox::RejectRole}};
+        break;
+    case vbYesNo:
+        choices = {{QStringLiteral("はい(&Y)"), vbYes, QMessageBox::YesRole},
+                   {QStringLiteral("いいえ(&N)"), vbNo, QMessageBox::NoRole}};
+        break;
+    default:
+        choices = {{QStringLiteral("OK"), vbOK, QMessageBox::AcceptRole}};
+        break;
+    }
+    std::vector<QPushButton*> buttons;
+    for (const Choice& c : choices) {
+        buttons.push_back(box.addButton(c.text, c.role));
+    }
+    const size_t defaultIndex = (call.style & vbDefaultButton2) != 0 ? 1 : 0;
+    if (defaultIndex < buttons.size()) {
+        box.setDefaultButton(buttons[defaultIndex]);
+    }
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (box.clickedButton() == buttons[i]) {
+            return choices[i].result;
+        }
+    }
+    // Closed without a button: the box's cancel, or its only button.
+    return choices.size() == 1 ? choices[0].result
+                               : ((call.style & 0x7) == vbYesNo ? vbNo : vbCancel);
+}
+
+} // namespace
+
+int MsgBox(const QString& prompt, int style, const QString& title) {
+    MsgBoxCall call{prompt, style, title.isEmpty() ? kAppTitle : title};
+    if (handler()) {
+        return handler()(call);
+    }
+    return showReal(call);
+}
+
+void setMsgBoxHandler(MsgBoxHandler h) {
+    handler() = std::move(h);
+}
+
+} // namespace platform

@@ -1,0 +1,408 @@
+#include "ui/display/DisplayWindow.h"
+
+#include "core/platform/Clock.h"
+#include "core/platform/ControlArray.h"
+#include "core/platform/Fonts.h"
+#include "core/platform/Twips.h"
+#include "core/unit/PanelLayout.h"
+#include "core/unit/UnitScale.h"
+#include "ui/common/WindowPlace.h"
+#include "ui/display/FareCell.h"
+#include "ui/display/PanelPicture.h"
+#include "ui/display/StopNameStrip.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kTimerIntervalMs = 1000;
+/// How often, and how long, the load looks for the panel's frame.
+constexpr int kCornerCheckMs = 50;
+constexpr platform::OleColor kStripForeColor = platform::rgb(255, 192, 128);
+constexpr platform::OleColor kLabelColor = platform::rgb(255, 255, 255);
+constexpr int kLabelPointSize = 12;
+
+} // namespace
+
+DisplayWindow::DisplayWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFixedSize(PanelLayout::kWidth, PanelLayout::kHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    CreateWidgets();
+    ConnectWidgets();
+}
+
+DisplayWindow::~DisplayWindow() = default;
+
+void DisplayWindow::CreateWidgets() {
+    using namespace PanelLayout;
+    imgRes[0] = QPixmap::fromImage(PanelPicture::make());
+    m_picture = imgRes[0];
+
+    // Design-time properties of the cells, kept in this window's store.
+    const auto makeCell = [this](const QString& name, int keta, int degitSize) {
+        PropertyBag& bag = propertyStore(name);
+        bag.WriteProperty(QStringLiteral("Keta"), QVariant::fromValue<qint16>(keta),
+                          QVariant::fromValue<qint16>(FareCell::kDefaultKeta));
+        bag.WriteProperty(QStringLiteral("DegitSize"), QVariant::fromValue<qint16>(degitSize),
+                          QVariant::fromValue<qint16>(FareCell::kDefaultDegitSize));
+        auto* cell = new FareCell(this);
+        cell->setObjectName(name);
+        cell->ReadProperties(bag);
+        return cell;
+    };
+
+    Degit[0] = makeCell(platform::indexedName("Degit", 0), FareCell::kDefaultKeta,
+                        FareCell::kDefaultDegitSize);
+    Degit[0]->hide();
+
+    QFont labelFont(fonts::kNumC1);
+    labelFont.setPointSize(kLabelPointSize);
+    labelFont.setBold(true);
+    QPalette labelPalette;
+    labelPalette.setColor(QPalette::WindowText, platform::toQColor(kLabelColor));
+
+    for (int n = 1; n <= kFareCells; ++n) {
+        FareCell* cell = makeCell(platform::indexedName("Degit", n), kCellKeta, kCellDegitSize);
+        cell->setGeometry(cellRect(n));
+        Degit[static_cast<size_t>(n)] = cell;
+
+        auto* label = new QLabel(this);
+        label->setObjectName(platform::indexedName("lblSeiriNum", n));
+        label->setGeometry(labelRect(n));
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(labelFont);
+        label->setPalette(labelPalette);
+        label->setAutoFillBackground(false);
+        lblSeiriNum[static_cast<size_t>(n)] = label;
+    }
+
+    // The strip's design differs from its store defaults in the foreground
+    // only; the window keeps that in its store and the strip reads it back.
+    {
+        StopNameStrip design;
+        design.setForeColor(kStripForeColor);
+        design.WriteProperties(propertyStore(QStringLiteral("ChimeiCtl")));
+    }
+    ChimeiCtl = new StopNameStrip(this);
+    ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
+    ChimeiCtl->move(kStrip.topLeft());
+    ChimeiCtl->ReadProperties(propertyStore(QStringLiteral("ChimeiCtl")));
+
+    for (int i = 0; i < 2; ++i) {
+        FareCell* clock = makeCell(platform::indexedName("TimeDegit", i), kTimeDegitKeta,
+                                   FareCell::kDefaultDegitSize);
+        clock->setGeometry(kTimeDegit[static_cast<size_t>(i)]);
+        clock->hide();
+        TimeDegit[static_cast<size_t>(i)] = clock;
+    }
+
+    m_cornerWatch = new QTimer(this);
+    m_cornerWatch->setInterval(kCornerCheckMs);
+    connect(m_cornerWatch, &QTimer::timeout, this, &DisplayWindow::checkPanelCorner);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kTimerIntervalMs);
+}
+
+void DisplayWindow::ConnectWidgets() {
+    for (int n = 1; n <= PanelLayout::kFareCells; ++n) {
+        connect(Degit[static_cast<size_t>(n)], &FareCell::DblClick, this,
+                [this, n] { Degit_DblClick(n); });
+    }
+    connect(Timer1, &QTimer::timeout, this, &DisplayWindow::Timer1_Timer);
+}
+
+void DisplayWindow::setPicture(const QPixmap& picture) {
+    m_picture = picture;
+    update();
+}
+
+void DisplayWindow::Form_Load() {
+    if (loadSteps.modelDefaults) {
+        loadSteps.modelDefaults();
+    }
+    QWidget* panel = m_controlPanel;
+    if (panel != nullptr) {
+        // Showing the control panel runs its load first.
+        if (loadSteps.loadControlPanel) {
+            loadSteps.loadControlPanel();
+        }
+        panel->show();
+        panel->raise();
+    }
+    platform::placeFrame(*this, QPoint(0, 0));
+    if (panel != nullptr) {
+        placePanelInCorner();
+        // The window manager frames the panel a moment after it shows; the
+        // corner then counts with the frame, unless the settings file or the
+        // operator has moved the panel meanwhile.
+        m_cornerChecks = 0;
+        m_cornerWatch->start();
+    }
+    // The window's shape is a rectangle with 1 x 1 pixel corners, which the
+    // frameless window already is: no region to set.
+    update();
+    if (loadSteps.loadSettings) {
+        loadSteps.loadSettings();
+    }
+}
+
+void DisplayWindow::placePanelInCorner() {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr || m_controlPanel == nullptr) {
+        return;
+    }
+    const QRect area = screen->geometry();
+    m_cornerFrame = m_controlPanel->frameGeometry().size();
+    m_cornerAt =
+        platform::placeFrame(*m_controlPanel, QPoint(area.right() + 1 - m_cornerFrame.width(),
+                                                     area.bottom() + 1 - m_cornerFrame.height()));
+}
+
+void DisplayWindow::checkPanelCorner() {
+    if (m_controlPanel == nullptr || m_controlPanel->pos() != m_cornerAt ||
+        ++m_cornerChecks > kCornerChecks) {
+        m_cornerWatch->stop();
+        return;
+    }
+    if (m_controlPanel->frameGeometry().size() != m_cornerFrame) {
+        placePanelInCorner();
+        m_cornerWatch->stop();
+    }
+}
+
+void DisplayWindow::DeleteRgn() {}
+
+void DisplayWindow::closeEvent(QCloseEvent* event) {
+    // This window never closes on its own: "いいえ" must leave it as it was,
+    // and "はい" ends the program from the control panel's close.
+    event->ignore();
+    if (m_controlPanel) {
+        m_controlPanel->close();
+    }
+}
+
+DisplayWindow::FormInfo DisplayWindow::GetFormInfo() const {
+    // Full screen is a way of showing, not a place: the file keeps where the
+    // window was before it.
+    const QPoint at = m_fullScreen ? m_normalPos : pos();
+    // A place the screens could not show was fitted onto them at the start;
+    // until the operator moves the window, the file keeps what they had.
+    if (m_restored && at == m_restoredAt) {
+        return *m_restored;
+    }
+    return {platform::toTwips(at.x()), platform::toTwips(at.y())};
+}
+
+void DisplayWindow::SetFormInfo(const FormInfo& info) {
+    m_restored = info;
+    if (m_fullScreen) {
+        // The place for when full screen ends.
+        m_normalPos = m_restoredAt =
+            QPoint(platform::toPixels(info.left), platform::toPixels(info.top));
+        return;
+    }
+    m_restoredAt = platform::placeFrame(
+        *this, QPoint(platform::toPixels(info.left), platform::toPixels(info.top)));
+}
+
+void DisplayWindow::Degit_DblClick(int index) {
+    if (index < 1 || index > PanelLayout::kFareCells) {
+        return;
+    }
+    FareCell* clicked = Degit[static_cast<size_t>(index)];
+    if (!clicked->UserSet()) {
+        return;
+    }
+    if (m_controlPanel) {
+        m_controlPanel->setEnabled(false);
+    }
+    if (clicked->ShowSetDlg() == 1) {
+        const int16_t zeroMode = clicked->ZeroMode();
+        const int16_t shift = clicked->Shift();
+        const int16_t fillZero = clicked->FillZero();
+        for (int n = 1; n <= PanelLayout::kFareCells; ++n) {
+            FareCell* cell = Degit[static_cast<size_t>(n)];
+            const QVariant value = cell->Value();
+            cell->setShift(shift);
+            cell->setFillZero(fillZero);
+            cell->setZeroMode(zeroMode);
+            cell->setValue(value);
+        }
+    }
+    if (m_controlPanel) {
+        m_controlPanel->setEnabled(true);
+    }
+}
+
+void DisplayWindow::Timer1_Timer() {
+    const QString now = platform::clock().now().time().toString(QStringLiteral("HH:mm:ss"));
+    TimeDegit[0]->setValue(now.mid(0, 2).toInt());
+    TimeDegit[1]->setValue(now.mid(3, 2).toInt());
+}
+
+// The scale is applied here and in the two controls' paint, not by drawing
+// the 1x window into a bitmap and enlarging it: the controls stay real
+// widgets at their places on the screen (a double-click, the right button and
+// a drag work as at 1x), the kept bitmaps of segments and dots stay in unit
+// pixels and are copied block for block, and the labels' text is drawn at the
+// size it is shown.
+void DisplayWindow::setDisplayScale(int scale) {
+    scale = std::clamp(scale, UnitScale::kMinScale, UnitScale::kMaxChosenScale);
+    if (scale == m_scale) {
+        return;
+    }
+    m_scale = scale;
+    layoutUnit();
+    emit displayModeChanged();
+}
+
+void DisplayWindow::setFullScreen(bool on) {
+    if (on == m_fullScreen) {
+        return;
+    }
+    m_fullScreen = on;
+    if (on) {
+        m_normalPos = pos();
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // The screen it is on now; the geometry also serves a window system
+        // that has no full-screen state of its own.
+        if (const QScreen* s = screen(); s != nullptr) {
+            setGeometry(s->geometry());
+        }
+        showFullScreen();
+    } else {
+        showNormal();
+    }
+    layoutUnit();
+    if (!on) {
+        move(m_normalPos);
+    }
+    emit displayModeChanged();
+}
+
+QRect DisplayWindow::unitRect() const {
+    return QRect(m_unitOrigin,
+                 QSize(PanelLayout::kWidth * m_shownScale, PanelLayout::kHeight * m_shownScale));
+}
+
+void DisplayWindow::layoutUnit() {
+    using namespace PanelLayout;
+    const QSize unit(kWidth, kHeight);
+    if (m_fullScreen) {
+        m_shownScale = UnitScale::fitting(unit, size());
+        m_unitOrigin =
+            QPoint((width() - kWidth * m_shownScale) / 2, (height() - kHeight * m_shownScale) / 2);
+    } else {
+        m_shownScale = m_scale;
+        m_unitOrigin = QPoint(0, 0);
+        setFixedSize(kWidth * m_scale, kHeight * m_scale);
+    }
+    const int s = m_shownScale;
+    const auto place = [&](const QRect& r) {
+        return UnitScale::toScreen(r, s).translated(m_unitOrigin);
+    };
+    Degit[0]->setDisplayScale(s);
+    for (int n = 1; n <= kFareCells; ++n) {
+        FareCell* cell = Degit[static_cast<size_t>(n)];
+        cell->setDisplayScale(s);
+        cell->setGeometry(place(cellRect(n)));
+        QLabel* label = lblSeiriNum[static_cast<size_t>(n)];
+        label->setGeometry(place(labelRect(n)));
+        QFont font = label->font();
+        font.setPointSize(kLabelPointSize * s);
+        label->setFont(font);
+    }
+    ChimeiCtl->setDisplayScale(s);
+    ChimeiCtl->move(place(kStrip).topLeft());
+    for (size_t i = 0; i < TimeDegit.size(); ++i) {
+        TimeDegit[i]->setDisplayScale(s);
+        TimeDegit[i]->setGeometry(place(kTimeDegit[i]));
+    }
+    update();
+}
+
+void DisplayWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Full screen takes the screen's size whenever the window system gives it.
+    if (m_fullScreen) {
+        layoutUnit();
+    }
+}
+
+void DisplayWindow::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const QRect r = event->rect();
+    const QRect unit = unitRect();
+    const int s = m_shownScale;
+    const QRect picture = QRect(unit.topLeft(), m_picture.size() * s).intersected(unit);
+    if (!picture.contains(r)) {
+        p.fillRect(r, Qt::black);
+    }
+    if (!m_picture.isNull() && r.intersects(unit)) {
+        // In unit pixels; without smoothing each is copied into its block.
+        const QRect inUnit = UnitScale::toUnit(r.intersected(unit).translated(-unit.topLeft()), s);
+        p.translate(unit.topLeft());
+        p.scale(s, s);
+        p.drawPixmap(inUnit, m_picture, inUnit);
+    }
+}
+
+void DisplayWindow::contextMenuEvent(QContextMenuEvent* event) {
+    if (!contextMenu) {
+        event->ignore();
+        return;
+    }
+    contextMenu(event->globalPos());
+    event->accept();
+}
+
+void DisplayWindow::mousePressEvent(QMouseEvent* event) {
+    // Only a left press on the panel itself drags; controls keep their own.
+    // Full screen has no place to drag to.
+    if (event->button() != Qt::LeftButton || m_fullScreen ||
+        childAt(event->position().toPoint()) != nullptr) {
+        return;
+    }
+    if (QWindow* window = windowHandle(); window != nullptr && window->startSystemMove()) {
+        return;
+    }
+    m_dragging = true;
+    m_dragOffset = event->globalPosition().toPoint() - pos();
+}
+
+void DisplayWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
+    }
+}
+
+void DisplayWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        m_dragging = false;
+    }
+}
+
+void DisplayWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_fullScreen) {
+        setFullScreen(false);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "core/platform/PropertyBag.h"
+
+#include <QPixmap>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+
+class StopNameStrip;
+class FareCell;
+class QLabel;
+class QTimer;
+
+/// The fare display window: the borderless panel with thirty fare cells,
+/// their ticket-number labels and the stop-name strip. The control panel and
+/// the options dialog reach into its controls by name.
+class DisplayWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    /// Window position as the settings file keeps it, in twips.
+    struct FormInfo {
+        int32_t left = 0;
+        int32_t top = 0;
+        bool operator==(const FormInfo&) const = default;
+    };
+
+    explicit DisplayWindow(QWidget* parent = nullptr);
+    ~DisplayWindow() override;
+
+    /// Fare cells 1..30; 0 is the hidden spare.
+    std::array<FareCell*, 31> Degit{};
+    /// Ticket-number labels 1..30 (0 unused).
+    std::array<QLabel*, 31> lblSeiriNum{};
+    StopNameStrip* ChimeiCtl = nullptr;
+    /// Clock cells, hidden on this model.
+    std::array<FareCell*, 2> TimeDegit{};
+    /// The clock's tick, 1000 ms, off until the control panel starts it.
+    QTimer* Timer1 = nullptr;
+    /// Picture holders: 0 the panel picture, 1 and 2 backlight ON1 and ON2.
+    std::array<QPixmap, 3> imgRes;
+
+    /// The window's background picture.
+    const QPixmap& Picture() const { return m_picture; }
+    void setPicture(const QPixmap& picture);
+
+    /// The window's load, the start of the system: the model's routines
+    /// (cells blank, then the model defaults), the control panel loaded,
+    /// shown and raised, this window at the top-left and the control panel at
+    /// the bottom-right corner of the screen, then the settings file.
+    void Form_Load();
+
+    /// The steps of the load that belong to the layers above this window;
+    /// the application wires them. An unset step is skipped.
+    struct LoadSteps {
+        std::function<void()> modelDefaults;    ///< cells blank, model defaults
+        std::function<void()> loadControlPanel; ///< the control panel's load
+        std::function<void()> loadSettings;     ///< the settings file, last
+    };
+    LoadSteps loadSteps;
+
+    /// The right button's menu on the window, anywhere on the panel; the
+    /// application builds it. Unset: no menu.
+    std::function<void(const QPoint& globalPos)> contextMenu;
+
+    /// Called once at exit. The window keeps no region of its own, so there
+    /// is nothing to release.
+    void DeleteRgn();
+    /// The window position for the settings file.
+    FormInfo GetFormInfo() const;
+    /// Puts the window where the settings file says; a place that lies mostly
+    /// off every screen is fitted onto the nearest one, while the file keeps
+    /// the saved place until the operator moves the window.
+    void SetFormInfo(const FormInfo& info);
+
+    /// The scale the operator chose for the window, 1..3: the whole unit is
+    /// shown that many times larger, while every rule, the layout and the
+    /// window position the settings file keeps stay in the unit's pixels.
+    int displayScale() const { return m_scale; }
+    void setDisplayScale(int scale);
+    /// Full screen on the screen the window is on: the unit at the largest
+    /// whole scale that fits, centred, black around. Escape leaves it. The
+    /// settings file keeps the place the window had before.
+    bool fullScreen() const { return m_fullScreen; }
+    void setFullScreen(bool on);
+    /// The scale the unit is drawn at now: the chosen one, or in full screen
+    /// the one that fits the screen.
+    int shownScale() const { return m_shownScale; }
+    /// Where the unit lies in the window, in the window's pixels.
+    QRect unitRect() const;
+
+    /// The control panel window: placed and shown by the load, disabled while
+    /// a cell's settings dialog is open.
+    void setControlPanel(QWidget* panel) { m_controlPanel = panel; }
+    QWidget* controlPanel() const { return m_controlPanel; }
+
+    /// The design-time property store of a control on this window, by its
+    /// name ("Degit(3)").
+    PropertyBag& propertyStore(const QString& controlName) { return m_propertyStores[controlName]; }
+
+    /// Double-click on fare cell index (1..30).
+    void Degit_DblClick(int index);
+    /// The clock's tick: hour and minute into the clock cells.
+    void Timer1_Timer();
+
+signals:
+    /// The scale or full screen changed, by a call or by Escape.
+    void displayModeChanged();
+
+protected:
+    /// A close request (task bar, Alt+F4) goes to the control panel, whose
+    /// one confirmation decides for both windows.
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateWidgets();
+    void ConnectWidgets();
+    /// Puts every control where the layout tables say, at the shown scale.
+    void layoutUnit();
+
+    QPixmap m_picture;
+    /// The control panel at the screen's bottom-right corner, by its frame.
+    void placePanelInCorner();
+    void checkPanelCorner();
+
+    QPointer<QWidget> m_controlPanel;
+    QTimer* m_cornerWatch = nullptr;
+    QPoint m_cornerAt;
+    QSize m_cornerFrame;
+    int m_cornerChecks = 0;
+    static constexpr int kCornerChecks = 40;
+    std::optional<FormInfo> m_restored; ///< the place the settings file gave
+    QPoint m_restoredAt;                ///< where it put the window
+    std::map<QString, PropertyBag> m_propertyStores;
+    int m_scale = 1;
+    int m_shownScale = 1;
+    bool m_fullScreen = false;
+    QPoint m_unitOrigin; ///< the unit's top-left in the window
+    QPoint m_normalPos;  ///< the window's place before full screen
+    // A drag the window system could not take over is done here.
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};

@@ -1,0 +1,1181 @@
+#include "ui/options/OptionsDialog.h"
+
+#include "core/platform/Clock.h"
+#include "core/platform/ControlArray.h"
+#include "core/platform/Fonts.h"
+#include "core/platform/Twips.h"
+#include "core/settings/OptionRecords.h"
+#include "core/unit/PanelLayout.h"
+#include "ui/backlight/Backlight.h"
+#include "ui/common/MsgBox.h"
+#include "ui/companion/Companion.h"
+#include "ui/display/DisplayWindow.h"
+#include "ui/display/FareCell.h"
+#include "ui/display/Model417.h"
+#include "ui/display/StopNameStrip.h"
+#include "ui/ticket/TicketPreview.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QUrl>
+#include <algorithm>
+#include <map>
+
+using optctl::checkValue;
+using optctl::ColorButton;
+using optctl::listIndex;
+using optctl::optionValue;
+using optctl::setCheckValue;
+using optctl::setListIndex;
+using optctl::setOptionValue;
+
+namespace {
+
+// Window geometry, given in twips.
+constexpr int px(int twips) {
+    return platform::layoutPixels(twips);
+}
+constexpr int kDialogW = px(9570);
+constexpr int kDialogH = px(5610);
+constexpr int kPageButtonW = px(1250);
+constexpr int kPageButtonH = px(833);
+constexpr int kPageW = px(8000);
+constexpr int kPageH = px(5000);
+constexpr int kOkW = px(1380);
+constexpr int kOkH = px(375);
+constexpr int kMarginPx = 6;
+constexpr int kPageX = kMarginPx + kPageButtonW + kMarginPx;
+constexpr int kPageY = kMarginPx;
+constexpr int kOkX = kPageX + kPageW - kOkW;
+constexpr int kOkY = kDialogH - kMarginPx - 1 - kOkH;
+
+constexpr platform::OleColor kDialogBackColour = 0xC0C0C0;
+constexpr platform::OleColor kGrayTextColour = 0x808080;
+constexpr platform::OleColor kNoteBarColour = 0x00FFFF; // yellow
+/// "ＭＳ Ｐゴシック" 9 pt at 96 dpi.
+constexpr int kDialogFontPx = 12;
+
+/// Size class of the preview cell: the smallest digits.
+constexpr int kPreviewDegitSize = 0;
+
+constexpr int kCellListCount = 30;
+constexpr int kColumnListCount = 150;
+
+constexpr int kPageCount = 6;
+constexpr int kSoundPanelStep = 1; ///< Option5(1) / Frame2(1), in front at start
+
+enum class Kind {
+    Frame,     ///< group box; the containers of option groups
+    Label,     ///< one-line caption
+    Note,      ///< wrapped caption
+    NoteBar,   ///< wrapped caption over a yellow bar
+    Check,     ///< check box, value 0/1/2
+    Option,    ///< option button, value 0/1
+    Toggle,    ///< toggle-style option button, value 0/1
+    Combo,     ///< drop-down list, value = index after load (-1 nothing)
+    Colour,    ///< colour button, value = 0x00BBGGRR
+    Text,      ///< path box
+    Button,    ///< push button
+    Symbol,    ///< push button with a Marlett glyph
+    List,      ///< read-only list box
+    Comment,   ///< read-only multi-line box
+    DateLabel, ///< bordered, right-aligned label
+    Preview,   ///< the preview digit cell
+};
+
+enum Flags : unsigned {
+    kNone = 0,
+    kStartHidden = 1,   ///< shown by the handlers of its page
+    kStartDisabled = 2, ///< enabled by the handlers of its page
+    kOpaque = 4,        ///< covers what lies under it (Check1 on Frame3's edge)
+};
+
+/// One control of the dialog. parent is the objectName of its container
+/// (empty: the dialog); x, y, w, h in pixels inside it.
+struct ControlRow {
+    Kind kind;
+    const char* name;
+    int index; ///< -1 for a control that is not an array member
+    const char* parent;
+    int x, y, w, h;
+    const char* caption;
+    int64_t value;
+    unsigned flags;
+};
+
+// The six page frames, parents of each page's controls.
+constexpr const char* kPage0 = "Frame1(0)";
+constexpr const char* kPage1 = "Frame1(1)";
+constexpr const char* kPage2 = "Frame1(2)";
+constexpr const char* kPage3 = "Frame1(3)";
+constexpr const char* kPage4 = "Frame1(4)";
+constexpr const char* kPage5 = "Frame1(5)";
+
+// A container comes before what it holds; later rows lie on top of earlier ones.
+// clang-format off
+const ControlRow kLayout[] = {
+    // Page buttons, page frames and "OK".
+    {Kind::Toggle, "Option1", 0, "", kMarginPx, kMarginPx + 0 * kPageButtonH, kPageButtonW, kPageButtonH, "運賃データと　放送用データ", 1, kNone},
+    {Kind::Toggle, "Option1", 1, "", kMarginPx, kMarginPx + 1 * kPageButtonH, kPageButtonW, kPageButtonH, "パネルと整理券番号表示", 0, kNone},
+    {Kind::Toggle, "Option1", 2, "", kMarginPx, kMarginPx + 2 * kPageButtonH, kPageButtonW, kPageButtonH, "デジタル部品と情報用数字", 0, kNone},
+    {Kind::Toggle, "Option1", 3, "", kMarginPx, kMarginPx + 3 * kPageButtonH, kPageButtonW, kPageButtonH, "停名の設定", 0, kNone},
+    {Kind::Toggle, "Option1", 4, "", kMarginPx, kMarginPx + 4 * kPageButtonH, kPageButtonW, kPageButtonH, "サウンド", 0, kNone},
+    {Kind::Toggle, "Option1", 5, "", kMarginPx, kMarginPx + 5 * kPageButtonH, kPageButtonW, kPageButtonH, "　　整理券　　　プレビュー", 0, kNone},
+    {Kind::Frame, "Frame1", 0, "", kPageX, kPageY, kPageW, kPageH, "運賃データと放送用データ", 0, kNone},
+    {Kind::Frame, "Frame1", 1, "", kPageX, kPageY, kPageW, kPageH, "パネルと整理券番号表示", 0, kNone},
+    {Kind::Frame, "Frame1", 2, "", kPageX, kPageY, kPageW, kPageH, "デジタル部品と情報用数字", 0, kNone},
+    {Kind::Frame, "Frame1", 3, "", kPageX, kPageY, kPageW, kPageH, "停名の設定", 0, kNone},
+    {Kind::Frame, "Frame1", 4, "", kPageX, kPageY, kPageW, kPageH, "サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）", 0, kNone},
+    {Kind::Frame, "Frame1", 5, "", kPageX, kPageY, kPageW, kPageH, "整理券プレビュー", 0, kNone},
+    {Kind::Button, "Command4", -1, "", kOkX, kOkY, kOkW, kOkH, "OK", 0, kNone},
+
+    // Page 0: fare and announcement data folders.
+    {Kind::Label, "lblText2", 0, kPage0, 16, 32, 480, 16, "運賃データ(*.hy3)のあるフォルダー：", 0, kNone},
+    {Kind::Text, "Text2", 0, kPage0, 16, 50, 470, 21, "", 0, kNone},
+    {Kind::Button, "Command3", 0, kPage0, 490, 50, 28, 21, "...", 0, kNone},
+    {Kind::Button, "Command10", 0, kPage0, 16, 76, 300, 25, "上記運賃データの場所をエクスプローラで開く", 0, kNone},
+    {Kind::Label, "lblText2", 1, kPage0, 16, 128, 480, 16, "放送用データ(*****Tp.csv)のあるフォルダー：", 0, kNone},
+    {Kind::Text, "Text2", 1, kPage0, 16, 146, 470, 21, "", 0, kNone},
+    {Kind::Button, "Command3", 1, kPage0, 490, 146, 28, 21, "...", 0, kNone},
+    {Kind::Button, "Command10", 1, kPage0, 16, 172, 300, 25, "上記放送用データの場所をエクスプローラで開く", 0, kNone},
+
+    // Page 1, left: ticket numbers.
+    {Kind::Frame, "Frame3", -1, kPage1, 8, 30, 252, 196, "", 0, kNone},
+    {Kind::Check, "Check1", -1, kPage1, 14, 21, 194, 18, "整理券番号自動表示機能を使用", 1, kOpaque},
+    {Kind::Note, "lblFrame3Note", -1, "Frame3", 8, 18, 236, 44, "※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。", 0, kNone},
+    {Kind::Label, "lblSeiriColour", -1, "Frame3", 8, 68, 236, 16, "整理券番号のバックライトカラー(文字色)", 0, kNone},
+    {Kind::Label, "lblCommand5", 0, "Frame3", 12, 90, 36, 16, "OFF：", 0, kNone},
+    {Kind::Colour, "Command5", 0, "Frame3", 48, 88, 32, 20, "", 0xFFFFFF, kNone},
+    {Kind::Label, "lblCommand5", 1, "Frame3", 88, 90, 36, 16, "ON1：", 0, kNone},
+    {Kind::Colour, "Command5", 1, "Frame3", 124, 88, 32, 20, "", 0xC0FFC0, kNone},
+    {Kind::Label, "lblCommand5", 2, "Frame3", 164, 90, 36, 16, "ON2：", 0, kNone},
+    {Kind::Colour, "Command5", 2, "Frame3", 200, 88, 32, 20, "", 0xC0FFC0, kNone},
+    {Kind::Label, "lblCombo2", -1, "Frame3", 8, 118, 236, 16, "整理券番号表示設定", 0, kNone},
+    {Kind::Combo, "Combo2", -1, "Frame3", 8, 136, 236, 22, "", 0, kNone},
+    {Kind::Check, "Check2", -1, "Frame3", 8, 166, 236, 20, "数字が1桁の番号は頭に0を付け足す", 0, kNone},
+
+    // Page 1, right: panel pictures.
+    {Kind::Frame, "framePanels", -1, kPage1, 268, 22, 257, 252, "本体パネル", 0, kNone},
+    {Kind::Option, "Option3", 0, "framePanels", 8, 20, 245, 18, "内蔵しているパネルを自動で割り当てる", 1, kNone},
+    {Kind::Option, "Option3", 1, "framePanels", 8, 38, 245, 18, "個別に設定する", 0, kNone},
+    {Kind::Frame, "Frame6", 0, "framePanels", 8, 58, 241, 62, "バックライトOFF時の画像：", 0, kStartHidden | kStartDisabled},
+    {Kind::Option, "Option3", 7, "Frame6(0)", 8, 20, 56, 18, "内蔵", 1, kNone},
+    {Kind::Option, "Option3", 6, "Frame6(0)", 70, 20, 120, 18, "ユーザーパネル", 0, kNone},
+    {Kind::Text, "txtSelectPanel", 0, "Frame6(0)", 8, 39, 196, 20, "", 0, kNone},
+    {Kind::Button, "Command6", 0, "Frame6(0)", 208, 39, 26, 20, "...", 0, kNone},
+    {Kind::Frame, "Frame6", 1, "framePanels", 8, 122, 241, 62, "ON1の画像：", 0, kStartHidden | kStartDisabled},
+    {Kind::Option, "Option3", 3, "Frame6(1)", 8, 20, 56, 18, "内蔵", 1, kNone},
+    {Kind::Option, "Option3", 2, "Frame6(1)", 70, 20, 120, 18, "ユーザーパネル", 0, kNone},
+    {Kind::Text, "txtSelectPanel", 1, "Frame6(1)", 8, 39, 196, 20, "", 0, kNone},
+    {Kind::Button, "Command6", 1, "Frame6(1)", 208, 39, 26, 20, "...", 0, kNone},
+    {Kind::Frame, "Frame6", 2, "framePanels", 8, 186, 241, 62, "ON2の画像：", 0, kStartHidden | kStartDisabled},
+    {Kind::Option, "Option3", 4, "Frame6(2)", 8, 20, 56, 18, "内蔵", 1, kNone},
+    {Kind::Option, "Option3", 5, "Frame6(2)", 70, 20, 120, 18, "ユーザーパネル", 0, kNone},
+    {Kind::Text, "txtSelectPanel", 2, "Frame6(2)", 8, 39, 196, 20, "", 0, kNone},
+    {Kind::Button, "Command6", 2, "Frame6(2)", 208, 39, 26, 20, "...", 0, kNone},
+    {Kind::NoteBar, "lblPanelNote", -1, kPage1, 8, 278, 517, 48, "※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分" "（右・下）が切り取られます。逆に小さいパネルの場合は左上から表示され、余白部分はグレーになり" "ますのでご注意ください。", 0, kNone},
+
+    // Page 2: digit colours and the preview cell.
+    {Kind::Frame, "frameDegitColour", -1, kPage2, 8, 22, 517, 96, "デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）", 0, kNone},
+    {Kind::Label, "lblCommand8", 0, "frameDegitColour", 12, 22, 112, 16, "背景色：", 0, kNone},
+    {Kind::Colour, "Command8", 0, "frameDegitColour", 126, 20, 40, 20, "", 0x808080, kNone},
+    {Kind::Label, "lblCommand8", 1, "frameDegitColour", 12, 46, 112, 16, "未発光時の文字色：", 0, kNone},
+    {Kind::Colour, "Command8", 1, "frameDegitColour", 126, 44, 40, 20, "", 0x969696, kNone},
+    {Kind::Label, "lblCommand8", 2, "frameDegitColour", 12, 70, 112, 16, "発光時の文字色：", 0, kNone},
+    {Kind::Colour, "Command8", 2, "frameDegitColour", 126, 68, 40, 20, "", 0x72D2F8, kNone},
+    {Kind::Label, "lblPreview", -1, "frameDegitColour", 210, 22, 80, 16, "プレビュー", 0, kNone},
+    {Kind::Preview, "H_Degit1", -1, "frameDegitColour", 210, 42, 52, 20, "", 0, kNone},
+
+    // Page 2: information digits.
+    {Kind::Frame, "frameInfoDigits", -1, kPage2, 8, 124, 517, 132, "情報用数字の設定", 0, kNone},
+    {Kind::Check, "Check3", 0, "frameInfoDigits", 10, 22, 204, 20, "停留所の順番（区間・個数）を、", 0, kNone},
+    {Kind::Combo, "Combo4", 0, "frameInfoDigits", 216, 21, 56, 22, "", 0, kNone},
+    {Kind::Label, "lblCheck3Tail", 0, "frameInfoDigits", 276, 24, 112, 16, "コマ目に表示する。", 0, kNone},
+    {Kind::Check, "Check3", 4, "frameInfoDigits", 392, 22, 118, 20, "0から数える", 0, kNone},
+    {Kind::Check, "Check3", 1, "frameInfoDigits", 10, 48, 108, 20, "整理券番号を、", 0, kNone},
+    {Kind::Combo, "Combo4", 1, "frameInfoDigits", 120, 47, 56, 22, "", 0, kNone},
+    {Kind::Label, "lblCheck3Tail", 1, "frameInfoDigits", 180, 50, 112, 16, "コマ目に表示する。", 0, kNone},
+    {Kind::Check, "Check3", 2, "frameInfoDigits", 10, 74, 96, 20, "系統番号を、", 0, kNone},
+    {Kind::Combo, "Combo4", 2, "frameInfoDigits", 108, 73, 56, 22, "", 0, kNone},
+    {Kind::Label, "lblCheck3Tail", 2, "frameInfoDigits", 168, 76, 112, 16, "コマ目に表示する。", 0, kNone},
+    {Kind::Check, "Check3", 3, "frameInfoDigits", 10, 100, 72, 20, "データの", 0, kNone},
+    {Kind::Combo, "Combo4", 4, "frameInfoDigits", 84, 99, 60, 22, "", 0, kNone},
+    {Kind::Label, "lblCheck3Column", -1, "frameInfoDigits", 148, 102, 76, 16, "列目の値を、", 0, kNone},
+    {Kind::Combo, "Combo4", 3, "frameInfoDigits", 226, 99, 56, 22, "", 0, kNone},
+    {Kind::Label, "lblCheck3Tail", 3, "frameInfoDigits", 286, 102, 112, 16, "コマ目に表示する。", 0, kNone},
+    {Kind::Note, "lblDegitNote", -1, kPage2, 8, 264, 517, 34, "デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。また、こ" "れら情報用数字は運賃の表示よりも優先されます。", 0, kNone},
+
+    // Page 3: stop names.
+    {Kind::Frame, "frameChimei", -1, kPage3, 8, 22, 517, 128, "停名部分の設定", 0, kNone},
+    {Kind::Label, "lblCommand9", 0, "frameChimei", 12, 24, 150, 16, "背景色：", 0, kNone},
+    {Kind::Colour, "Command9", 0, "frameChimei", 166, 22, 40, 20, "", 0x808080, kNone},
+    {Kind::Label, "lblCommand9", 1, "frameChimei", 12, 48, 150, 16, "文字色：", 0, kNone},
+    {Kind::Colour, "Command9", 1, "frameChimei", 166, 46, 40, 20, "", 0x00FFFF, kNone},
+    {Kind::Label, "lblCombo3", -1, "frameChimei", 12, 74, 150, 16, "フォントオプション：", 0, kNone},
+    {Kind::Combo, "Combo3", -1, "frameChimei", 166, 71, 280, 22, "", -1, kNone},
+    {Kind::Check, "Check4", -1, "frameChimei", 12, 98, 320, 20, "太字（表示の不具合はサポート対象外）", 0, kNone},
+    {Kind::Frame, "frameTsugiwa", -1, kPage3, 8, 158, 517, 128, "「次は」の表示設定(データの最初は「次は」は表示されません)", 0, kNone},
+    {Kind::Label, "lblCombo6", -1, "frameTsugiwa", 12, 26, 150, 16, "「次は」表示オプション：", 0, kNone},
+    {Kind::Combo, "Combo6", -1, "frameTsugiwa", 166, 23, 280, 22, "", -1, kNone},
+    {Kind::Label, "lblCommand9", 2, "frameTsugiwa", 12, 50, 150, 16, "「次は」の文字色：", 0, kNone},
+    {Kind::Colour, "Command9", 2, "frameTsugiwa", 166, 48, 40, 20, "", 0x00FFFF, kNone},
+    {Kind::Label, "lblCombo5", -1, "frameTsugiwa", 12, 76, 150, 16, "フォントオプション：", 0, kNone},
+    {Kind::Combo, "Combo5", -1, "frameTsugiwa", 166, 73, 280, 22, "", -1, kNone},
+    {Kind::Check, "Check5", -1, "frameTsugiwa", 12, 100, 320, 20, "太字（表示の不具合はサポート対象外）", 0, kNone},
+
+    // Page 4: route and reset sounds, the two sound panels.
+    {Kind::Label, "lblSelectSound", 0, kPage4, 10, 22, 136, 16, "系統設定時のサウンド：", 0, kNone},
+    {Kind::Text, "txtSelectSound", 0, kPage4, 148, 20, 342, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 0, kPage4, 494, 20, 28, 20, "...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 1, kPage4, 10, 43, 136, 16, "リセット時のサウンド：", 0, kNone},
+    {Kind::Text, "txtSelectSound", 1, kPage4, 148, 41, 342, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 1, kPage4, 494, 41, 28, 20, "...", 0, kNone},
+    {Kind::Toggle, "Option5", 1, kPage4, 10, 63, 176, 22, "送り・戻し時のサウンド...", 1, kNone},
+    {Kind::Toggle, "Option5", 0, kPage4, 190, 63, 150, 22, "放送前のサウンド...", 0, kNone},
+
+    {Kind::Frame, "Frame2", 1, kPage4, 8, 86, 517, 219, "送り・戻し時のサウンド", 0, kNone},
+    {Kind::Frame, "frameStepPlayMode", -1, "Frame2(1)", 8, 20, 501, 56, "再生方法", 0, kNone},
+    {Kind::Option, "Option6", 0, "frameStepPlayMode", 8, 20, 485, 16, "同期再生(サウンドが完全に再生された後で運賃切り替え)", 0, kNone},
+    {Kind::Option, "Option6", 1, "frameStepPlayMode", 8, 36, 485, 16, "非同期再生(サウンドを再生しながら運賃切り替え)", 1, kNone},
+    {Kind::Option, "Option2", 0, "Frame2(1)", 8, 77, 180, 20, "常に右記のサウンドを鳴らす", 1, kNone},
+    {Kind::Text, "txtSelectSound", 7, "Frame2(1)", 190, 77, 286, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 7, "Frame2(1)", 480, 77, 28, 20, "...", 0, kNone},
+    {Kind::Option, "Option2", 1, "Frame2(1)", 8, 99, 500, 30, "運賃データ(*.hy3)" "の特定の列のデータから判断して、以下の指定したサウンドを鳴らす（指定した列のデータの内容が1～" "3以外の場合はサウンドは鳴りません）", 0, kNone},
+    {Kind::Label, "lblCombo1", -1, "Frame2(1)", 26, 133, 74, 16, "運賃データの", 0, kNone},
+    {Kind::Combo, "Combo1", -1, "Frame2(1)", 100, 130, 60, 22, "", 0, kNone},
+    {Kind::Label, "lblCombo1Column", -1, "Frame2(1)", 164, 133, 28, 16, "列目", 0, kNone},
+    {Kind::Label, "lblCombo1Tail", -1, "Frame2(1)", 194, 133, 80, 16, "のデータが、", 0, kNone},
+    {Kind::Label, "lblSelectSound", 8, "Frame2(1)", 26, 156, 72, 16, "「1」の場合", 0, kNone},
+    {Kind::Text, "txtSelectSound", 8, "Frame2(1)", 100, 154, 376, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 8, "Frame2(1)", 480, 154, 28, 20, "...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 9, "Frame2(1)", 26, 177, 72, 16, "「2」の場合", 0, kNone},
+    {Kind::Text, "txtSelectSound", 9, "Frame2(1)", 100, 175, 376, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 9, "Frame2(1)", 480, 175, 28, 20, "...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 10, "Frame2(1)", 26, 198, 72, 16, "「3」の場合", 0, kNone},
+    {Kind::Text, "txtSelectSound", 10, "Frame2(1)", 100, 196, 376, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 10, "Frame2(1)", 480, 196, 28, 20, "...", 0, kNone},
+
+    {Kind::Frame, "Frame2", 0, kPage4, 8, 86, 517, 219, "放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。", 0, kNone},
+    {Kind::Frame, "frameTapePlayMode", -1, "Frame2(0)", 8, 20, 501, 56, "再生方法", 0, kNone},
+    {Kind::Option, "Option7", 0, "frameTapePlayMode", 8, 20, 485, 16, "同期再生(サウンドが完全に再生された後で放送開始)", 1, kNone},
+    {Kind::Option, "Option7", 1, "frameTapePlayMode", 8, 36, 485, 16, "非同期再生(サウンドを再生しながら放送開始)", 0, kNone},
+    {Kind::Option, "Option2", 2, "Frame2(0)", 8, 77, 180, 20, "常に右記のサウンドを鳴らす", 1, kNone},
+    {Kind::Text, "txtSelectSound", 3, "Frame2(0)", 190, 77, 286, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 3, "Frame2(0)", 480, 77, 28, 20, "...", 0, kNone},
+    {Kind::Option, "Option2", 3, "Frame2(0)", 8, 99, 500, 30, "放送データ(*.Tp.csv)" "内のフラグから判断して、以下の指定したサウンドを鳴らす（フラグの内容が1～3以外の場合はサウン" "ドは鳴りません）", 0, kNone},
+    {Kind::Label, "lblSelectSound", 4, "Frame2(0)", 26, 135, 72, 16, "「1」の場合", 0, kNone},
+    {Kind::Text, "txtSelectSound", 4, "Frame2(0)", 100, 133, 376, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 4, "Frame2(0)", 480, 133, 28, 20, "...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 5, "Frame2(0)", 26, 156, 72, 16, "「2」の場合", 0, kNone},
+    {Kind::Text, "txtSelectSound", 5, "Frame2(0)", 100, 154, 376, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 5, "Frame2(0)", 480, 154, 28, 20, "...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 6, "Frame2(0)", 26, 177, 72, 16, "「3」の場合", 0, kNone},
+    {Kind::Text, "txtSelectSound", 6, "Frame2(0)", 100, 175, 376, 20, "", 0, kNone},
+    {Kind::Button, "cmdSelectSound", 6, "Frame2(0)", 480, 175, 28, 20, "...", 0, kNone},
+    {Kind::Note, "lblSoundNote", -1, kPage4, 8, 306, 517, 26, "「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、あらかじめご了承" "ください。", 0, kNone},
+
+    // Page 5: ticket preview.
+    {Kind::Check, "chkUseSeiriPrev", -1, kPage5, 10, 21, 300, 20, "整理券プレビュー機能を使用する", 0, kNone},
+    {Kind::Frame, "Frame10", -1, kPage5, 8, 42, 517, 181, "整理券プラグイン設定", 0, kStartHidden | kStartDisabled},
+    {Kind::Label, "lblSeiriPlgDir", -1, "Frame10", 8, 20, 505, 16, "整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）：", 0, kNone},
+    {Kind::Text, "txtSeiriPlgDir", -1, "Frame10", 8, 37, 440, 20, "", 0, kNone},
+    {Kind::Button, "Command1", -1, "Frame10", 452, 37, 28, 20, "...", 0, kNone},
+    {Kind::Symbol, "Command11", -1, "Frame10", 484, 37, 24, 20, "r", 0, kNone},
+    {Kind::Label, "lblList1", -1, "Frame10", 8, 60, 244, 16, "上記プラグインのプロパティ：", 0, kNone},
+    {Kind::List, "List1", -1, "Frame10", 8, 77, 244, 100, "", 0, kNone},
+    {Kind::Label, "lblPlginComment", -1, "Frame10", 260, 60, 248, 16, "上記プラグインの特記事項：", 0, kNone},
+    {Kind::Comment, "txtPlginComment", -1, "Frame10", 260, 77, 248, 100, "", 0, kNone},
+    {Kind::Frame, "Frame7", -1, kPage5, 8, 224, 517, 107, "日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）", 0, kStartHidden | kStartDisabled},
+    {Kind::Option, "Option4", 0, "Frame7", 8, 20, 500, 16, "システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）", 1, kNone},
+    {Kind::Option, "Option4", 1, "Frame7", 8, 36, 500, 16, "システムの日付を使用（系統設定した時点の日付を保持）", 0, kNone},
+    {Kind::Note, "lblDateNote", -1, "Frame7", 28, 52, 480, 28, "系統設定した際の日付が保持され、日付が途中で変わっても次回系統設定するまで整理券の日付変更を" "行いません。", 0, kNone},
+    {Kind::Option, "Option4", 2, "Frame7", 8, 82, 130, 20, "右記の日付に固定", 0, kNone},
+    {Kind::DateLabel, "Label10", -1, "Frame7", 140, 81, 90, 21, "", 0, kNone},
+    {Kind::Button, "Command7", -1, "Frame7", 236, 80, 90, 23, "日付選択...", 0, kNone},
+};
+// clang-format on
+
+/// Ticket-number label modes of Combo2, in mode order.
+struct SeiriModeItem {
+    const char* base;
+    int number;
+};
+const SeiriModeItem kSeiriModes[] = {
+    {"1,2,3...", 30},           {"0,1,2...", 29},           {"「なし」、1,2...", 29},
+    {"「なし」、2,3...", 30},   {"「無券」、1,2...", 29},   {"「無券」、2,3...", 30},
+    {"「券なし」、1,2...", 29}, {"「券なし」、2,3...", 30}, {"「券無し」、1,2...", 29},
+    {"「券無し」、2,3...", 30}, {"(無地)、1,2...", 29},     {"(無地)、2,3...", 30},
+};
+const char* const kDefaultModeSuffix = " （既定の表示）";
+
+/// Item texts of the lists whose index is a strip property.
+const char* const kCombo3Items[] = {"ゴシック体", "明朝体", "漢字はゴシック、それ以外は明朝",
+                                    "漢字は明朝、それ以外はゴシック",
+                                    "英数字はゴシック、それ以外は明朝"};
+const char* const kCombo6Items[] = {"「次は」表示なし", "「次は」を表示（「は」が小さい）",
+                                    "「次は」を表示（同じ大きさ）"};
+const char* const kCombo5Items[] = {"すべてゴシック体", "「は」だけ明朝体", "すべて明朝体",
+                                    "「は」だけゴシック体"};
+
+const char* const kFolderPrompt = "フォルダーを選択してください";
+const char* const kSoundTitle = "サウンドの選択";
+const char* const kSoundFilter[] = {"Waveサウンド(*.wav)",   "*.wav", "MP3サウンド(*.mp3)", "*.mp3",
+                                    "MIDIシーケンス(*.mid)", "*.mid"};
+
+const char* const kPanelTitle = "パネル画像の選択";
+/// The three picture kinds of the panel choice, and PNG, which the picture
+/// loader reads as well.
+const char* const kPanelFilter[] = {"ビットマップ(*.bmp)", "*.bmp", "GIF画像(*.gif)", "*.gif",
+                                    "JPEG画像(*.jpg)",     "*.jpg", "PNG画像(*.png)", "*.png"};
+
+/// What each Check3 box enables: the lists (and "0から数える") of its row.
+struct Check3Rule {
+    int check;
+    std::array<const char*, 2> enables;
+};
+const Check3Rule kCheck3Rules[] = {
+    {0, {"Combo4(0)", "Check3(4)"}}, {1, {"Combo4(1)", nullptr}}, {2, {"Combo4(2)", nullptr}},
+    {3, {"Combo4(3)", "Combo4(4)"}}, {4, {nullptr, nullptr}},
+};
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QString controlName(const char* name, int index) {
+    return platform::indexedName(name, index);
+}
+
+template <typename T, size_t N>
+void bindArray(std::array<T*, N>& members, const char* name,
+               const QHash<QString, QWidget*>& controls) {
+    for (size_t i = 0; i < N; ++i) {
+        members[i] = qobject_cast<T*>(controls.value(controlName(name, static_cast<int>(i))));
+    }
+}
+
+template <typename T>
+void bindOne(T*& member, const char* name, const QHash<QString, QWidget*>& controls) {
+    member = qobject_cast<T*>(controls.value(u8(name)));
+    Q_ASSERT(member != nullptr);
+}
+
+void fillNumbers(QComboBox* list, int count) {
+    for (int n = 1; n <= count; ++n) {
+        list->addItem(QString::number(n));
+    }
+}
+
+template <size_t N> void fillItems(QComboBox* list, const char* const (&items)[N]) {
+    for (const char* item : items) {
+        list->addItem(u8(item));
+    }
+}
+
+Settings::Flag flagOf(const QAbstractButton* button) {
+    return optionValue(button) ? Settings::kFlagSelected : Settings::kFlagCleared;
+}
+
+int16_t checkOf(const QCheckBox* box) {
+    return static_cast<int16_t>(checkValue(box));
+}
+
+int16_t indexOf(const QComboBox* list) {
+    return static_cast<int16_t>(listIndex(list));
+}
+
+void setFlag(QAbstractButton* button, Settings::Flag flag) {
+    setOptionValue(button, flag != 0);
+}
+
+template <size_t N> QStringList filterOf(const char* const (&parts)[N]) {
+    QStringList filter;
+    for (const char* part : parts) {
+        filter << u8(part);
+    }
+    return filter;
+}
+
+/// Space between the properties list and the notes beside it.
+constexpr int kPluginRowGapPx = 8;
+/// Room around an item's text inside the list besides the style's margins.
+constexpr int kListTextSlackPx = 4;
+
+/// The properties list as wide as the longest line a plug-in's properties can
+/// have, so that no line is cut; the notes box beside it keeps the rest of the
+/// row.
+void fitPluginProperties(QListWidget* list, QLabel* notesLabel, QPlainTextEdit* notes) {
+    using Info = TicketPlugin::Info;
+    Info widest;
+    widest.set(Info::kBarCode, 1);
+    widest.set(Info::kBarCodeCount, 99);
+    widest.set(Info::kBarCodeMethod, 0);
+    widest.set(Info::kRouteMax, 99999);
+    widest.set(Info::kStopFirst, 9999);
+    widest.set(Info::kStopLast, 9999);
+    int longest = 0;
+    for (const QString& line : TicketPreview::propertyLines(widest)) {
+        longest = std::max(longest, list->fontMetrics().horizontalAdvance(line));
+    }
+    const QStyle* style = list->style();
+    const int margins = 2 * list->frameWidth() +
+                        style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) +
+                        2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) +
+                        kListTextSlackPx;
+    const int rowRight = notes->geometry().right();
+    list->resize(longest + margins, list->height());
+    const int notesX = list->geometry().right() + 1 + kPluginRowGapPx;
+    notes->setGeometry(notesX, notes->y(), rowRight + 1 - notesX, notes->height());
+    notesLabel->setGeometry(notesX, notesLabel->y(), notes->width(), notesLabel->height());
+}
+
+} // namespace
+
+OptionsDialog::OptionsDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("frmOption"));
+    setWindowTitle(QStringLiteral("オプション"));
+    setFixedSize(kDialogW, kDialogH);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, platform::toQColor(kDialogBackColour));
+    colours.setColor(QPalette::Button, platform::toQColor(kDialogBackColour));
+    // The platform's disabled grey would vanish on this background.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        colours.setColor(QPalette::Disabled, role, platform::toQColor(kGrayTextColour));
+    }
+    setPalette(colours);
+    setAutoFillBackground(true);
+    QFont face(fonts::kPGothic);
+    face.setPixelSize(kDialogFontPx);
+    setFont(face);
+
+    CreateWidgets();
+    BindMembers();
+    ConnectWidgets();
+    load();
+}
+
+void OptionsDialog::CreateWidgets() {
+    // Option buttons exclude each other within their own container only. Qt's
+    // automatic exclusivity would also take in the buttons of frames nested
+    // in that container, so each container's buttons get a group of their own.
+    std::map<std::pair<QWidget*, Kind>, QButtonGroup*> groups;
+    const auto groupOf = [this, &groups](QWidget* container, Kind kind) {
+        QButtonGroup*& group = groups[{container, kind}];
+        if (group == nullptr) {
+            group = new QButtonGroup(this);
+        }
+        return group;
+    };
+    for (const ControlRow& row : kLayout) {
+        QWidget* parent = *row.parent == '\0' ? this : m_controls.value(u8(row.parent));
+        Q_ASSERT(parent != nullptr);
+        const QString caption = u8(row.caption);
+        QWidget* w = nullptr;
+        switch (row.kind) {
+        case Kind::Frame: {
+            auto* frame = new QGroupBox(caption, parent);
+            frame->setAutoFillBackground(true); // frames on top of each other hide the lower
+            w = frame;
+            break;
+        }
+        case Kind::Label:
+            w = new QLabel(caption, parent);
+            break;
+        case Kind::Note:
+        case Kind::NoteBar: {
+            auto* note = new QLabel(caption, parent);
+            note->setWordWrap(true);
+            note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            if (row.kind == Kind::NoteBar) {
+                QPalette bar = note->palette();
+                bar.setColor(QPalette::Window, platform::toQColor(kNoteBarColour));
+                note->setPalette(bar);
+                note->setAutoFillBackground(true);
+            }
+            w = note;
+            break;
+        }
+        case Kind::Check: {
+            auto* box = new optctl::OptionCheckBox(caption, parent);
+            setCheckValue(box, static_cast<int>(row.value));
+            w = box;
+            break;
+        }
+        case Kind::Option:
+        case Kind::Toggle: {
+            QAbstractButton* button =
+                row.kind == Kind::Option
+                    ? static_cast<QAbstractButton*>(new optctl::OptionButton(caption, parent))
+                    : new optctl::ToggleButton(caption, parent);
+            groupOf(parent, row.kind)->addButton(button);
+            button->setChecked(row.value != 0);
+            w = button;
+            break;
+        }
+        case Kind::Combo: {
+            auto* list = new QComboBox(parent);
+            list->setMaxVisibleItems(kCellListCount);
+            w = list;
+            break;
+        }
+        case Kind::Colour: {
+            auto* button = new ColorButton(parent);
+            button->setBackColor(static_cast<platform::OleColor>(row.value));
+            w = button;
+            break;
+        }
+        case Kind::Text:
+            w = new QLineEdit(parent);
+            break;
+        case Kind::Button:
+            w = new QPushButton(caption, parent);
+            break;
+        case Kind::Symbol:
+            w = new optctl::MarlettButton(caption, parent);
+            break;
+        case Kind::List:
+            w = new QListWidget(parent);
+            break;
+        case Kind::Comment: {
+            auto* box = new QPlainTextEdit(parent);
+            box->setReadOnly(true);
+            QPalette grey = box->palette();
+            grey.setColor(QPalette::Base, platform::toQColor(kDialogBackColour));
+            box->setPalette(grey);
+            w = box;
+            break;
+        }
+        case Kind::DateLabel: {
+            auto* label = new QLabel(parent);
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            w = label;
+            break;
+        }
+        case Kind::Preview:
+            w = new FareCell(parent);
+            break;
+        }
+        const QString name = controlName(row.name, row.index);
+        w->setObjectName(name);
+        if (row.kind == Kind::Preview) {
+            w->move(row.x, row.y); // the cell sizes itself
+        } else {
+            w->setGeometry(row.x, row.y, row.w, row.h);
+        }
+        if (auto* button = qobject_cast<QPushButton*>(w)) {
+            // Enter in a text box must not press a button: no button is the
+            // dialog's default.
+            button->setAutoDefault(false);
+        }
+        if ((row.flags & kOpaque) != 0) {
+            w->setAutoFillBackground(true);
+        }
+        if ((row.flags & kStartDisabled) != 0) {
+            w->setEnabled(false);
+        }
+        if ((row.flags & kStartHidden) != 0) {
+            w->setVisible(false);
+        }
+        Q_ASSERT(!m_controls.contains(name));
+        m_controls.insert(name, w);
+    }
+    fitPluginProperties(
+        qobject_cast<QListWidget*>(m_controls.value(QStringLiteral("List1"))),
+        qobject_cast<QLabel*>(m_controls.value(QStringLiteral("lblPlginComment"))),
+        qobject_cast<QPlainTextEdit*>(m_controls.value(QStringLiteral("txtPlginComment"))));
+}
+
+void OptionsDialog::BindMembers() {
+    const auto& c = m_controls;
+    bindArray(Option1, "Option1", c);
+    bindArray(Frame1, "Frame1", c);
+    bindOne(Command4, "Command4", c);
+
+    bindArray(Text2, "Text2", c);
+    bindArray(Command3, "Command3", c);
+    bindArray(Command10, "Command10", c);
+
+    bindOne(Check1, "Check1", c);
+    bindOne(Frame3, "Frame3", c);
+    bindArray(Command5, "Command5", c);
+    bindOne(Combo2, "Combo2", c);
+    bindOne(Check2, "Check2", c);
+    bindArray(Option3, "Option3", c);
+    bindArray(Frame6, "Frame6", c);
+    bindArray(txtSelectPanel, "txtSelectPanel", c);
+    bindArray(Command6, "Command6", c);
+
+    bindArray(Command8, "Command8", c);
+    bindOne(H_Degit1, "H_Degit1", c);
+    bindArray(Check3, "Check3", c);
+    bindArray(Combo4, "Combo4", c);
+
+    bindArray(Command9, "Command9", c);
+    bindOne(Combo3, "Combo3", c);
+    bindOne(Check4, "Check4", c);
+    bindOne(Combo6, "Combo6", c);
+    bindOne(Combo5, "Combo5", c);
+    bindOne(Check5, "Check5", c);
+
+    bindArray(txtSelectSound, "txtSelectSound", c);
+    bindArray(cmdSelectSound, "cmdSelectSound", c);
+    bindArray(Option5, "Option5", c);
+    bindArray(Frame2, "Frame2", c);
+    bindArray(Option2, "Option2", c);
+    bindArray(Option6, "Option6", c);
+    bindArray(Option7, "Option7", c);
+    bindOne(Combo1, "Combo1", c);
+
+    bindOne(chkUseSeiriPrev, "chkUseSeiriPrev", c);
+    bindOne(Frame10, "Frame10", c);
+    bindOne(txtSeiriPlgDir, "txtSeiriPlgDir", c);
+    bindOne(Command1, "Command1", c);
+    bindOne(Command11, "Command11", c);
+    bindOne(List1, "List1", c);
+    bindOne(txtPlginComment, "txtPlginComment", c);
+    bindOne(Frame7, "Frame7", c);
+    bindArray(Option4, "Option4", c);
+    bindOne(Label10, "Label10", c);
+    bindOne(Command7, "Command7", c);
+}
+
+void OptionsDialog::ConnectWidgets() {
+    for (int i = 0; i < kPageCount; ++i) {
+        connect(Option1[i], &QAbstractButton::toggled, this, [this, i](bool on) {
+            if (on) {
+                showPage(i);
+            }
+        });
+    }
+    for (int i = 0; i < static_cast<int>(Option5.size()); ++i) {
+        connect(Option5[i], &QAbstractButton::toggled, this, [this, i](bool on) {
+            if (on) {
+                showSoundPanel(i);
+            }
+        });
+    }
+    // The enabling rules follow every change of value, the operator's and
+    // SetOptionInfo's alike.
+    connect(Check1, &QCheckBox::stateChanged, this, [this] { applyCheck1Rule(); });
+    for (int i = 0; i < static_cast<int>(Check3.size()); ++i) {
+        connect(Check3[i], &QCheckBox::stateChanged, this, [this, i] { applyCheck3Rule(i); });
+    }
+    // A folder the operator sets ends the folder given for the run.
+    connect(Text2[0], &QLineEdit::textChanged, this, [this] { m_fareFolderForRun.clear(); });
+    for (int i = 0; i < static_cast<int>(Command3.size()); ++i) {
+        connect(Command3[i], &QPushButton::clicked, this, [this, i] {
+            const QString folder = GetPathString();
+            if (!folder.isEmpty()) {
+                Text2[i]->setText(folder);
+            }
+        });
+        connect(Command10[i], &QPushButton::clicked, this, [this, i] { openFolder(i); });
+    }
+    for (ColorButton* button : Command5) {
+        connect(button, &QPushButton::clicked, this, [this, button] { GetBtnColor(button); });
+    }
+    for (ColorButton* button : Command8) {
+        connect(button, &QPushButton::clicked, this, [this, button] {
+            GetBtnColor(button);
+            refreshPreview(); // also after a cancel
+        });
+    }
+    for (ColorButton* button : Command9) {
+        connect(button, &QPushButton::clicked, this, [this, button] { GetBtnColor(button); });
+    }
+    for (QRadioButton* option : Option3) {
+        connect(option, &QAbstractButton::toggled, this, [this] { applyOption3Rule(); });
+    }
+    for (int i = 0; i < static_cast<int>(Command6.size()); ++i) {
+        connect(Command6[i], &QPushButton::clicked, this, [this, i] { choosePanel(i); });
+    }
+    for (int i = 0; i < static_cast<int>(cmdSelectSound.size()); ++i) {
+        if (cmdSelectSound[i] != nullptr) {
+            connect(cmdSelectSound[i], &QPushButton::clicked, this, [this, i] { chooseSound(i); });
+        }
+    }
+    // Page 5. The frames follow every change of the check box, a restored
+    // value's too.
+    connect(chkUseSeiriPrev, &QCheckBox::stateChanged, this, [this] { chkUseSeiriPrev_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { onOk(); });
+}
+
+void OptionsDialog::load() {
+    H_Degit1->setDegitSize(kPreviewDegitSize);
+    for (int i = 0; i <= 3; ++i) {
+        fillNumbers(Combo4[i], kCellListCount);
+    }
+    fillNumbers(Combo1, kColumnListCount);
+    fillNumbers(Combo4[4], kColumnListCount);
+    AddComboItem();
+    fillItems(Combo3, kCombo3Items);
+    fillItems(Combo6, kCombo6Items);
+    fillItems(Combo5, kCombo5Items);
+    for (const ControlRow& row : kLayout) {
+        if (row.kind == Kind::Combo) {
+            setListIndex(
+                qobject_cast<QComboBox*>(m_controls.value(controlName(row.name, row.index))),
+                static_cast<int>(row.value));
+        }
+    }
+    Label10->setText(platform::clock().now().date().toString(QStringLiteral("yyyy/MM/dd")));
+
+    H_Degit1->setValue(QStringLiteral("123"));
+    refreshPreview();
+    applyCheck1Rule();
+    for (int i = 0; i < static_cast<int>(Check3.size()); ++i) {
+        applyCheck3Rule(i);
+    }
+    applyOption3Rule();
+    showPage(0);
+    showSoundPanel(kSoundPanelStep);
+}
+
+void OptionsDialog::AddComboItem() {
+    bool first = true;
+    for (const SeiriModeItem& mode : kSeiriModes) {
+        QString text = u8(mode.base) + QLatin1Char(' ') + QString::number(mode.number);
+        if (first) {
+            text += u8(kDefaultModeSuffix);
+            first = false;
+        }
+        Combo2->addItem(text);
+    }
+    Combo2->setCurrentIndex(0);
+}
+
+void OptionsDialog::showPage(int index) {
+    // Only the page in front is shown, so that the keyboard never reaches the
+    // controls of a covered page.
+    for (int i = 0; i < kPageCount; ++i) {
+        Frame1[i]->setVisible(i == index);
+    }
+    Frame1[index]->raise();
+}
+
+void OptionsDialog::showSoundPanel(int index) {
+    for (int i = 0; i < static_cast<int>(Frame2.size()); ++i) {
+        Frame2[i]->setVisible(i == index);
+    }
+    Frame2[index]->raise();
+}
+
+void OptionsDialog::applyCheck1Rule() {
+    // Any value but unchecked shows the ticket numbers, so their settings are
+    // open exactly then.
+    Frame3->setEnabled(checkValue(Check1) != 0);
+}
+
+void OptionsDialog::applyCheck3Rule(int index) {
+    const bool on = checkValue(Check3[index]) != 0;
+    for (const char* name : kCheck3Rules[index].enables) {
+        if (name != nullptr) {
+            m_controls.value(u8(name))->setEnabled(on);
+        }
+    }
+}
+
+void OptionsDialog::refreshPreview() {
+    H_Degit1->setColours(Command8[0]->BackColor(), Command8[1]->BackColor(),
+                         Command8[2]->BackColor());
+}
+
+QString OptionsDialog::GetPathString() {
+    return companion().Kd3FolderDlg(this, u8(kFolderPrompt));
+}
+
+void OptionsDialog::GetBtnColor(ColorButton* button) {
+    uint32_t colour = button->BackColor();
+    if (companion().Kd3ChooseColor(this, colour, Settings::buffer().customColors) != 0) {
+        button->setBackColor(colour);
+    }
+}
+
+void OptionsDialog::openFolder(int index) {
+    // Only an existing folder is handed on, and as a local folder URL, so
+    // whatever the box holds can never be started as a program.
+    // Opening the file manager is a convenience: a failure shows nothing.
+    const QFileInfo folder(Text2[index]->text());
+    if (!Text2[index]->text().isEmpty() && folder.isDir()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absoluteFilePath()));
+    }
+}
+
+void OptionsDialog::chooseSound(int index) {
+    const QString path =
+        companion().Kd3FileDlg(this, 0, filterOf(kSoundFilter), QString(), u8(kSoundTitle));
+    if (!path.isEmpty()) {
+        txtSelectSound[index]->setText(path);
+    }
+}
+
+void OptionsDialog::applyOption3Rule() {
+    // The per-state pictures are offered only while "個別に設定する" is chosen.
+    const bool perState = !Option3[0]->isChecked();
+    for (QGroupBox* frame : Frame6) {
+        frame->setEnabled(perState);
+    }
+    for (QGroupBox* frame : Frame6) {
+        frame->setVisible(perState);
+    }
+}
+
+void OptionsDialog::choosePanel(int index) {
+    // The display keeps its panel until the next backlight change or "OK".
+    const QString path =
+        companion().Kd3FileDlg(this, 0, filterOf(kPanelFilter), QString(), u8(kPanelTitle));
+    if (!path.isEmpty()) {
+        txtSelectPanel[index]->setText(path);
+    }
+}
+
+void OptionsDialog::onOk() {
+    SetProp();
+    done(QDialog::Accepted);
+}
+
+void OptionsDialog::SetProp() {
+    DisplayWindow* display = m_display;
+    if (display == nullptr) {
+        return;
+    }
+    constexpr int kCells = PanelLayout::kFareCells;
+
+    const bool showLabels = checkValue(Check1) != 0;
+    for (int n = 1; n <= kCells; ++n) {
+        display->lblSeiriNum[static_cast<size_t>(n)]->setVisible(showLabels);
+    }
+
+    Model417::SeirikenNumSet(*display, static_cast<int16_t>(listIndex(Combo2)),
+                             static_cast<int16_t>(checkValue(Check2)));
+
+    // No control panel means no backlight button is selected: black labels.
+    const int16_t state = m_panel != nullptr ? m_panel->backlightState() : -1;
+    const platform::OleColor labelColour =
+        state >= 0 ? Command5[static_cast<size_t>(state)]->BackColor() : 0;
+    Backlight::setLabelColour(*display, labelColour);
+
+    const auto paintCell = [this](FareCell* cell) {
+        cell->setColours(Command8[0]->BackColor(), Command8[1]->BackColor(),
+                         Command8[2]->BackColor());
+    };
+    for (int n = 1; n <= kCells; ++n) {
+        paintCell(display->Degit[static_cast<size_t>(n)]);
+    }
+    for (FareCell* clock : display->TimeDegit) {
+        paintCell(clock);
+    }
+
+    // A list with nothing selected hands on -1; the strip copes with it. Only
+    // a check value of 1 means bold, not the grayed 2.
+    StopNameStrip* strip = display->ChimeiCtl;
+    strip->setBackColor(Command9[0]->BackColor());
+    strip->setForeColor(Command9[1]->BackColor());
+    strip->setFontMode(listIndex(Combo3));
+    strip->setFontBold(checkValue(Check4) == 1);
+    strip->setTsugiwaMode(listIndex(Combo6));
+    strip->setTsugiwaColor(Command9[2]->BackColor());
+    strip->setTsugiwaFontMode(listIndex(Combo5));
+    strip->setTsugiwaBold(checkValue(Check5) == 1);
+
+    reapplyBacklight();
+}
+
+int32_t OptionsDialog::SetPlgin(const QString& path) {
+    // The result the callers test for a plug-in taken.
+    constexpr int32_t kPluginTaken = 2;
+    if (path.isEmpty()) {
+        return 0;
+    }
+    CompanionLibrary::PlgInfo info;
+    if (companion().KD4_GetPlgInfo(path, info) == 0) {
+        return 0;
+    }
+    companion().KD4_SetPlgComment(path, txtPlginComment);
+    List1->clear();
+    List1->addItems(TicketPreview::propertyLines(info));
+    if (m_panel != nullptr) {
+        m_panel->previewBox()->setPictureSize(info.at(CompanionLibrary::PlgInfo::kWidth),
+                                              info.at(CompanionLibrary::PlgInfo::kHeight));
+    }
+    if (info.at(CompanionLibrary::PlgInfo::kCompanies) >= 1 && m_panel != nullptr) {
+        companion().KD4_SetCorpAddList(path, m_panel->companyList());
+    }
+    return kPluginTaken;
+}
+
+void OptionsDialog::Command1_Click() {
+    static const QStringList kFilter{QStringLiteral("整理券プラグイン(*.4SP)"),
+                                     QStringLiteral("*.4SP")};
+    const QString path =
+        companion().Kd3FileDlg(this, 0, kFilter, QString(), QStringLiteral("プラグインの選択"));
+    if (m_panel != nullptr) {
+        m_panel->companyList()->clear();
+    }
+    if (SetPlgin(path) != 0) {
+        txtSeiriPlgDir->setText(path);
+        return;
+    }
+    platform::MsgBox(QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"),
+                     platform::vbOKOnly + platform::vbCritical,
+                     QStringLiteral("プラグインロードエラー"));
+}
+
+void OptionsDialog::Command11_Click() {
+    txtSeiriPlgDir->setText(QString());
+    List1->clear();
+    txtPlginComment->setPlainText(QString());
+}
+
+void OptionsDialog::Command7_Click() {
+    CompanionLibrary::DateRecord date;
+    if (companion().Call_dlg111(this, date) == 0) {
+        return;
+    }
+    Label10->setText(QStringLiteral("%1/%2/%3")
+                         .arg(date.year)
+                         .arg(date.month, 2, 10, QLatin1Char('0'))
+                         .arg(date.day, 2, 10, QLatin1Char('0')));
+}
+
+void OptionsDialog::chkUseSeiriPrev_Click() {
+    const bool on = chkUseSeiriPrev->checkState() == Qt::Checked;
+    Frame10->setEnabled(on);
+    Frame10->setVisible(on);
+    Frame7->setEnabled(on);
+    Frame7->setVisible(on);
+}
+
+void OptionsDialog::reject() {}
+
+void OptionsDialog::closeEvent(QCloseEvent* event) {
+    // The window manager's close (its close box, Alt+F4) is refused like
+    // Escape; the application's own close at exit goes through.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// The records: one walk a record binds each field to its control, in the
+// order the settings take-over sets them; it serves both directions.
+
+namespace {
+
+using namespace Settings;
+
+/// Reads the controls into a record.
+struct ControlsToRecord {
+    void text(QString& field, const QLineEdit* box) const { field = box->text(); }
+    void caption(QString& field, const QLabel* label) const { field = label->text(); }
+    void check(Check& field, const QCheckBox* box) const { field = checkOf(box); }
+    void flag(Flag& field, const QAbstractButton* button) const { field = flagOf(button); }
+    void index(Index& field, const QComboBox* list) const { field = indexOf(list); }
+    void colour(Colour& field, const ColorButton* button) const { field = button->BackColor(); }
+};
+
+/// Puts a record into the controls. A value a control refuses throws
+/// optctl::ControlValueError; what was set before stays set.
+struct RecordToControls {
+    void text(const QString& field, QLineEdit* box) const { box->setText(field); }
+    void caption(const QString& field, QLabel* label) const { label->setText(field); }
+    void check(Check field, QCheckBox* box) const { setCheckValue(box, field); }
+    void flag(Flag field, QAbstractButton* button) const { setFlag(button, field); }
+    void index(Index field, QComboBox* list) const { setListIndex(list, field); }
+    void colour(Colour field, ColorButton* button) const { button->setBackColor(field); }
+};
+
+// Record is the record type, const for the way into the controls.
+template <class Walk, class Record>
+void walkFolders(const OptionsDialog& o, const Walk& w, Record& r) {
+    w.text(r.fareFolder, o.Text2[0]);
+    w.text(r.tapeFolder, o.Text2[1]);
+}
+
+template <class Walk, class Record>
+void walkPanel(const OptionsDialog& o, const Walk& w, Record& r) {
+    w.check(r.autoSeiriNum, o.Check1);
+    w.colour(r.seiriColourOff, o.Command5[0]);
+    w.colour(r.seiriColourOn1, o.Command5[1]);
+    w.colour(r.seiriColourOn2, o.Command5[2]);
+    w.index(r.seiriNumMode, o.Combo2);
+    w.check(r.leadingZero, o.Check2);
+    w.flag(r.builtInPanels, o.Option3[0]);
+    w.flag(r.panelsPerState, o.Option3[1]);
+    w.flag(r.offBuiltIn, o.Option3[7]);
+    w.flag(r.offUser, o.Option3[6]);
+    w.flag(r.on1BuiltIn, o.Option3[3]);
+    w.flag(r.on1User, o.Option3[2]);
+    w.flag(r.on2BuiltIn, o.Option3[4]);
+    w.flag(r.on2User, o.Option3[5]);
+    for (size_t i = 0; i < r.panelFile.size(); ++i) {
+        w.text(r.panelFile[i], o.txtSelectPanel[i]);
+    }
+}
+
+template <class Walk, class Record>
+void walkDigits(const OptionsDialog& o, const Walk& w, Record& r) {
+    w.colour(r.backColour, o.Command8[0]);
+    w.colour(r.unlitColour, o.Command8[1]);
+    w.colour(r.litColour, o.Command8[2]);
+    w.check(r.showPosition, o.Check3[0]);
+    w.index(r.positionCell, o.Combo4[0]);
+    w.check(r.countFromZero, o.Check3[4]);
+    w.check(r.showTicketNo, o.Check3[1]);
+    w.index(r.ticketNoCell, o.Combo4[1]);
+    w.check(r.showRoute, o.Check3[2]);
+    w.index(r.routeCell, o.Combo4[2]);
+    w.check(r.showColumn, o.Check3[3]);
+    w.index(r.column, o.Combo4[4]);
+    w.index(r.columnCell, o.Combo4[3]);
+}
+
+template <class Walk, class Record>
+void walkStrip(const OptionsDialog& o, const Walk& w, Record& r) {
+    w.colour(r.backColour, o.Command9[0]);
+    w.colour(r.textColour, o.Command9[1]);
+    w.index(r.fontMode, o.Combo3);
+    w.check(r.bold, o.Check4);
+    w.index(r.tsugiwaMode, o.Combo6);
+    w.colour(r.tsugiwaColour, o.Command9[2]);
+    w.index(r.tsugiwaFontMode, o.Combo5);
+    w.check(r.tsugiwaBold, o.Check5);
+}
+
+template <class Walk, class Record>
+void walkSound(const OptionsDialog& o, const Walk& w, Record& r) {
+    w.text(r.routeSound, o.txtSelectSound[0]);
+    w.text(r.resetSound, o.txtSelectSound[1]);
+    w.flag(r.stepSync, o.Option6[0]);
+    w.flag(r.stepAsync, o.Option6[1]);
+    w.flag(r.stepFixed, o.Option2[0]);
+    w.flag(r.stepByColumn, o.Option2[1]);
+    w.text(r.stepSound, o.txtSelectSound[7]);
+    w.index(r.stepColumn, o.Combo1);
+    for (size_t i = 0; i < r.stepSoundByValue.size(); ++i) {
+        w.text(r.stepSoundByValue[i], o.txtSelectSound[8 + i]);
+    }
+    w.flag(r.tapeSync, o.Option7[0]);
+    w.flag(r.tapeAsync, o.Option7[1]);
+    w.flag(r.tapeFixed, o.Option2[2]);
+    w.flag(r.tapeByFlag, o.Option2[3]);
+    w.text(r.tapeSound, o.txtSelectSound[3]);
+    for (size_t i = 0; i < r.tapeSoundByFlag.size(); ++i) {
+        w.text(r.tapeSoundByFlag[i], o.txtSelectSound[4 + i]);
+    }
+}
+
+template <class Walk, class Record>
+void walkPreview(const OptionsDialog& o, const Walk& w, Record& r) {
+    w.check(r.usePreview, o.chkUseSeiriPrev);
+    w.text(r.pluginFile, o.txtSeiriPlgDir);
+    w.flag(r.dateNow, o.Option4[0]);
+    w.flag(r.dateAtRoute, o.Option4[1]);
+    w.flag(r.dateFixed, o.Option4[2]);
+    w.caption(r.fixedDate, o.Label10);
+}
+
+/// A record as the controls hold it now.
+template <class Record, class WalkFn> Record readRecord(const OptionsDialog& o, WalkFn walk) {
+    Record r;
+    walk(o, ControlsToRecord{}, r);
+    return r;
+}
+
+} // namespace
+
+FolderInfo OptionsDialog::folderInfo() const {
+    FolderInfo folders = readRecord<FolderInfo>(*this, walkFolders<ControlsToRecord, FolderInfo>);
+    if (!m_fareFolderForRun.isEmpty()) {
+        folders.fareFolder = m_fareFolderForRun;
+    }
+    return folders;
+}
+
+void OptionsDialog::setFareFolderForRun(const QString& folder) {
+    m_fareFolderForRun = folder;
+}
+
+PanelInfo OptionsDialog::panelInfo() const {
+    return readRecord<PanelInfo>(*this, walkPanel<ControlsToRecord, PanelInfo>);
+}
+
+DegitInfo OptionsDialog::degitInfo() const {
+    return readRecord<DegitInfo>(*this, walkDigits<ControlsToRecord, DegitInfo>);
+}
+
+ChimeiInfo OptionsDialog::chimeiInfo() const {
+    return readRecord<ChimeiInfo>(*this, walkStrip<ControlsToRecord, ChimeiInfo>);
+}
+
+SoundInfo OptionsDialog::soundInfo() const {
+    return readRecord<SoundInfo>(*this, walkSound<ControlsToRecord, SoundInfo>);
+}
+
+SeiriPrevInfo OptionsDialog::seiriPrevInfo() const {
+    return readRecord<SeiriPrevInfo>(*this, walkPreview<ControlsToRecord, SeiriPrevInfo>);
+}
+
+void OptionsDialog::edit() {
+    exec();
+}
+
+void OptionsDialog::GetOptionInfo() {
+    SettingsBuffer& b = buffer();
+    // The file keeps the operator's folders, never a folder for one run.
+    b.folderInfo = readRecord<FolderInfo>(*this, walkFolders<ControlsToRecord, FolderInfo>);
+    b.panelInfo = panelInfo();
+    b.degitInfo = degitInfo();
+    b.chimeiInfo = chimeiInfo();
+    b.soundInfo = soundInfo();
+    b.seiriPrevInfo = seiriPrevInfo();
+}
+
+void OptionsDialog::SetOptionInfo() {
+    const SettingsBuffer& b = buffer();
+    const RecordToControls w;
+    walkFolders(*this, w, b.folderInfo);
+    walkPanel(*this, w, b.panelInfo);
+    reapplyBacklight();
+    walkDigits(*this, w, b.degitInfo);
+    refreshPreview();
+    walkStrip(*this, w, b.chimeiInfo);
+    walkSound(*this, w, b.soundInfo);
+    walkPreview(*this, w, b.seiriPrevInfo);
+    SetPlgin(QString(txtSeiriPlgDir->text()));
+}
+
+void OptionsDialog::presetModelDefaults(const Model417::OptionDefaults& defaults) {
+    Check1->setCheckState(defaults.showSeiriLabels ? Qt::Checked : Qt::Unchecked);
+    Command5[0]->setBackColor(defaults.seiriColourOff);
+    Command5[1]->setBackColor(defaults.seiriColourOn1);
+    Command5[2]->setBackColor(defaults.seiriColourOn2);
+}
+
+void OptionsDialog::reapplyBacklight() {
+    // Brings the panel's backlight state back onto the display, so that panel
+    // picture and label colours follow the options just set. Without a
+    // selected button the last state counts.
+    if (m_panel != nullptr) {
+        const int16_t state = m_panel->backlightState();
+        m_panel->Option4_Click(state == 0 || state == 1 ? state : 2);
+    }
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "core/settings/Options.h"
+#include "ui/display/Model417.h"
+#include "ui/options/OptionControls.h"
+
+#include <QDialog>
+#include <QHash>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class DisplayWindow;
+class FareCell;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+/// The options dialog "オプション". Its controls hold the options of the
+/// system, which the other windows read as records (the Options interface) at
+/// the moment they need them. Check boxes hold 0, 1 or 2
+/// (optctl::checkValue), option buttons selected or not
+/// (optctl::optionValue), lists an index (-1 when nothing is selected), colour
+/// buttons a colour (BackColor()), text boxes a path.
+class OptionsDialog final : public QDialog, public Options {
+    Q_OBJECT
+public:
+    explicit OptionsDialog(QWidget* parent = nullptr);
+
+    /// The display window that SetProp styles; without one there is nothing
+    /// to apply.
+    void setDisplay(DisplayWindow* display) { m_display = display; }
+    /// The control panel whose backlight, preview box and company list the
+    /// options reach; without one they are left alone.
+    void setControlPanel(ControlPanelLink* panel) { m_panel = panel; }
+
+    // Options: the records, read from the controls now.
+    Settings::FolderInfo folderInfo() const override;
+    Settings::PanelInfo panelInfo() const override;
+    Settings::DegitInfo degitInfo() const override;
+    Settings::ChimeiInfo chimeiInfo() const override;
+    Settings::SoundInfo soundInfo() const override;
+    Settings::SeiriPrevInfo seiriPrevInfo() const override;
+    /// The dialog, modal, until "OK".
+    void edit() override;
+
+    /// The fare folder of this run only (the command line's --data): the
+    /// records hand it out while the operator keeps the saved folder in
+    /// Text2(0), until they edit that box.
+    void setFareFolderForRun(const QString& folder);
+
+    /// The options the model presets at every start, before the settings
+    /// file is read.
+    void presetModelDefaults(const Model417::OptionDefaults& defaults);
+
+    // Pages.
+    std::array<optctl::ToggleButton*, 6> Option1{};
+    std::array<QGroupBox*, 6> Frame1{};
+    QPushButton* Command4 = nullptr; ///< "OK"
+
+    // Page 0: fare and announcement data.
+    std::array<QLineEdit*, 2> Text2{};
+    std::array<QPushButton*, 2> Command3{};
+    std::array<QPushButton*, 2> Command10{};
+
+    // Page 1: panel and ticket numbers.
+    QCheckBox* Check1 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    std::array<optctl::ColorButton*, 3> Command5{};
+    QComboBox* Combo2 = nullptr;
+    QCheckBox* Check2 = nullptr;
+    std::array<QRadioButton*, 8> Option3{};
+    std::array<QGroupBox*, 3> Frame6{};
+    std::array<QLineEdit*, 3> txtSelectPanel{};
+    std::array<QPushButton*, 3> Command6{};
+
+    // Page 2: digit cells and information digits.
+    std::array<optctl::ColorButton*, 3> Command8{};
+    /// The preview cell: "123" in the Command8 colours.
+    FareCell* H_Degit1 = nullptr;
+    std::array<QCheckBox*, 5> Check3{};
+    std::array<QComboBox*, 5> Combo4{};
+
+    // Page 3: stop names.
+    std::array<optctl::ColorButton*, 3> Command9{};
+    QComboBox* Combo3 = nullptr;
+    QCheckBox* Check4 = nullptr;
+    QComboBox* Combo6 = nullptr;
+    QComboBox* Combo5 = nullptr;
+    QCheckBox* Check5 = nullptr;
+
+    // Page 4: sounds. There is no txtSelectSound(2) or cmdSelectSound(2).
+    std::array<QLineEdit*, 11> txtSelectSound{};
+    std::array<QPushButton*, 11> cmdSelectSound{};
+    std::array<optctl::ToggleButton*, 2> Option5{};
+    std::array<QGroupBox*, 2> Frame2{};
+    std::array<QRadioButton*, 4> Option2{};
+    std::array<QRadioButton*, 2> Option6{};
+    std::array<QRadioButton*, 2> Option7{};
+    QComboBox* Combo1 = nullptr;
+
+    // Page 5: ticket preview.
+    QCheckBox* chkUseSeiriPrev = nullptr;
+    QGroupBox* Frame10 = nullptr;
+    QLineEdit* txtSeiriPlgDir = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command11 = nullptr;
+    QListWidget* List1 = nullptr;
+    QPlainTextEdit* txtPlginComment = nullptr;
+    QGroupBox* Frame7 = nullptr;
+    std::array<QRadioButton*, 3> Option4{};
+    QLabel* Label10 = nullptr;
+    QPushButton* Command7 = nullptr;
+
+    /// Copies the saved controls into records 1 to 6 of the settings buffer.
+    void GetOptionInfo();
+    /// Copies records 1 to 6 of the settings buffer into the controls. A value
+    /// a control refuses throws optctl::ControlValueError; what was set before
+    /// stays set.
+    void SetOptionInfo();
+    /// Applies the options that concern the display: the ticket-number labels,
+    /// the colours of the fare and clock cells, the strip's colours, fonts and
+    /// "次は", then the control panel's backlight state once more. Without a
+    /// display window there is nothing to apply.
+    void SetProp();
+    /// Fills Combo2 with the twelve ticket-number label modes.
+    void AddComboItem();
+    /// The folder chosen in the folder dialog, empty when cancelled.
+    QString GetPathString();
+    /// Lets the operator choose the colour of button; a cancel keeps it.
+    void GetBtnColor(optctl::ColorButton* button);
+    /// Reads a ticket plug-in's description into page 5; 0 when path is empty
+    /// or no plug-in could be loaded, 2 when it was taken.
+    int32_t SetPlgin(const QString& path);
+
+    // Page 5 handlers.
+    /// "...": choose a plug-in file; an unusable one (or a cancel) is told.
+    void Command1_Click();
+    /// The cross: forget the plug-in choice and its description.
+    void Command11_Click();
+    /// "日付選択...": choose the fixed date shown in Label10.
+    void Command7_Click();
+    /// Shows the plug-in and date frames while the preview is on.
+    void chkUseSeiriPrev_Click();
+
+    /// Any control of the dialog by its objectName ("Check3(2)").
+    QWidget* control(const QString& objectName) const { return m_controls.value(objectName); }
+
+    /// Escape never closes the dialog: "OK" is the only way out for the
+    /// operator.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateWidgets();
+    void BindMembers();
+    void ConnectWidgets();
+    void load();
+
+    void showPage(int index);
+    void showSoundPanel(int index);
+    void applyCheck1Rule();
+    void applyCheck3Rule(int index);
+    void refreshPreview();
+    void openFolder(int index);
+    void chooseSound(int index);
+    void applyOption3Rule();
+    void choosePanel(int index);
+    void onOk();
+
+    void reapplyBacklight();
+
+    QHash<QString, QWidget*> m_controls;
+    DisplayWindow* m_display = nullptr;
+    QString m_fareFolderForRun;
+    ControlPanelLink* m_panel = nullptr;
+};

@@ -1,0 +1,1082 @@
+#include "ui/panel/ControlPanel.h"
+
+#include "audio/output/SoundChannels.h"
+#include "core/platform/Clock.h"
+#include "core/platform/ControlArray.h"
+#include "core/platform/Fonts.h"
+#include "core/platform/OleColor.h"
+#include "core/platform/RegularFile.h"
+#include "core/platform/Twips.h"
+#include "core/route/RunState.h"
+#include "core/unit/BacklightChoice.h"
+#include "ui/announce/Announcements.h"
+#include "ui/backlight/Backlight.h"
+#include "ui/common/MsgBox.h"
+#include "ui/common/WindowPlace.h"
+#include "ui/companion/Companion.h"
+#include "ui/display/DisplayWindow.h"
+#include "ui/display/FareCell.h"
+#include "ui/display/StopNameStrip.h"
+#include "ui/options/OptionControls.h"
+#include "ui/settings/SettingsStore.h"
+#include "ui/ticket/TicketPreview.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int kWidthPx = 353;
+constexpr int kHeightPx = 173;
+constexpr int kLampTestMs = 3000;
+/// The check value the platform stores for a grayed box.
+constexpr Settings::Check kCheckGrayed = 2;
+// The ticket preview lies right of the narrow window; ">>" widens it and
+// "<<" gives the window its own width back.
+constexpr int kWideWidthTwips = 9000;
+
+// ---------------------------------------------------------------------------
+// The layout of the window
+
+// Colours as 0xRRGGBB.
+constexpr QRgb kBlack = 0x000000;
+constexpr QRgb kWhite = 0xFFFFFF;
+constexpr QRgb kRed = 0xFF0000;
+constexpr QRgb kBlue = 0x0000FF;
+constexpr QRgb kYellow = 0xFFFF00;
+constexpr QRgb kKeyGrey = 0xE0E0E0;
+constexpr QRgb kOrange = 0xFF8000;
+constexpr QRgb kTapeGrey = 0x969696;
+constexpr QRgb kScrollLabel = 0xFFC080;
+constexpr QRgb kNightBack = 0x000080;
+constexpr QRgb kNightText = 0xFFFFC0;
+constexpr QRgb kBarGrey = 0xD4D0C8;
+/// Not a colour: the control keeps the platform's colours.
+constexpr QRgb kPlatform = 0x1000000;
+
+enum class Kind {
+    Entry,    ///< EntryFrame; the two entry frames
+    Label,    ///< caption
+    Digits,   ///< DigitList, one digit of the route or the section
+    Picture,  ///< plain coloured box
+    Button,   ///< PanelButton; back and fore are its face and caption colours
+    Group,    ///< group box
+    Bar,      ///< ReversedScrollBar, range from kBarRanges
+    Check,    ///< ClassicCheckBox
+    Preview,  ///< the ticket preview, which sizes itself
+    Combo,    ///< drop-down list
+    Menu,     ///< pop-up menu
+    MenuItem, ///< entry of the menu named as parent
+};
+
+/// Fonts at the sizes of a 96 dpi screen.
+enum class Face {
+    Window,   ///< the window's own
+    Caption,  ///< "ＭＳ Ｐゴシック" 9 pt
+    Title,    ///< "ＭＳ Ｐゴシック" 14.25 pt
+    Readout,  ///< "ＭＳ ゴシック" 14.25 pt, the keypad's displays
+    DigitBox, ///< "ＭＳ ゴシック" 12.75 pt, the digit lists
+    Key,      ///< "ＭＳ Ｐゴシック" 15.75 pt bold, the digit keys
+    KeyWord,  ///< "ＭＳ Ｐゴシック" 8.25 pt, "系統" and "区間"
+};
+
+enum Flags : unsigned {
+    kNone = 0,
+    kDisabled = 1,  ///< enabled by the run once a route is set
+    kCheckable = 2, ///< a toggle button
+    kChecked = 4,
+    kExclusive = 8, ///< excludes the other exclusive buttons of its container
+    kBox = 16,      ///< a one-pixel box around it
+    kNoFill = 32,   ///< lets what lies below show through
+};
+
+/// One control of the window. parent is the objectName of its container
+/// (empty: the window); x, y, w, h in pixels inside it.
+struct ControlRow {
+    Kind kind;
+    const char* name;
+    int index; ///< -1 for a control that is not an array member
+    const char* parent;
+    int x, y, w, h;
+    const char* caption;
+    Face face;
+    QRgb back, fore;
+    Qt::Alignment align; ///< of a label's caption
+    unsigned flags;
+    const char* toolTip;
+};
+
+constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+constexpr Qt::Alignment kLeft = Qt::AlignLeft;
+constexpr Qt::Alignment kMidLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kMidRight = Qt::AlignRight | Qt::AlignVCenter;
+
+// A container comes before what it holds; later rows lie on top of earlier
+// ones, and Tab follows the rows. The entry frames lie at the same place: the
+// keypad frame, created last, is in front until the operator swaps them.
+// clang-format off
+constexpr ControlRow kLayout[] = {
+    {Kind::Entry, "Frame1", 0, "", 2, -4, 133, 175, "", Face::Window, kBlack, kWhite, {}, kNone, nullptr},
+    {Kind::Entry, "Frame1", 1, "", 2, -4, 133, 175, "", Face::Window, kBlack, kWhite, {}, kNone, nullptr},
+
+    // Route and section from the digit lists (route most significant first).
+    {Kind::Label, "Label5", -1, "Frame1(0)", 15, 17, 102, 25, "系統設定", Face::Title, kBlack, kWhite, kCentre, kNone, nullptr},
+    {Kind::Label, "Label6", -1, "Frame1(0)", 16, 47, 47, 16, "系　統", Face::Window, kBlack, kWhite, kCentre, kNone, nullptr},
+    {Kind::Label, "Label7", -1, "Frame1(0)", 95, 47, 24, 16, "区間", Face::Window, kBlack, kWhite, kMidLeft, kNone, nullptr},
+    {Kind::Digits, "List2", 0, "Frame1(0)", 6, 61, 13, 21, "", Face::DigitBox, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Digits, "List2", 1, "Frame1(0)", 19, 61, 13, 21, "", Face::DigitBox, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Digits, "List2", 2, "Frame1(0)", 32, 61, 13, 21, "", Face::DigitBox, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Digits, "List2", 3, "Frame1(0)", 45, 61, 13, 21, "", Face::DigitBox, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Digits, "List2", 4, "Frame1(0)", 58, 61, 13, 21, "", Face::DigitBox, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Picture, "Picture1", -1, "Frame1(0)", 71, 55, 11, 31, "", Face::Window, kBlack, kBlack, {}, kNone, nullptr},
+    {Kind::Digits, "List3", 0, "Frame1(0)", 82, 61, 15, 21, "", Face::DigitBox, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Digits, "List3", 1, "Frame1(0)", 98, 61, 15, 21, "", Face::DigitBox, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Digits, "List3", 2, "Frame1(0)", 114, 61, 15, 21, "", Face::DigitBox, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Button, "Command1", 0, "Frame1(0)", 7, 97, 123, 21, "リセット", Face::Caption, kKeyGrey, kBlack, {}, kNone, nullptr},
+
+    // Route and section from the keypad; Label2(0) to (2) are drawn over the
+    // display's frame Label9, the "-" as high as the digits so that it sits
+    // on their line.
+    {Kind::Label, "Label9", -1, "Frame1(1)", 17, 11, 103, 22, "", Face::Window, kBlack, kWhite, kLeft, kBox, nullptr},
+    {Kind::Label, "Label2", 0, "Frame1(1)", 15, 12, 54, 21, "", Face::Readout, kBlack, kOrange, kMidRight, kNoFill, nullptr},
+    {Kind::Label, "Label2", 1, "Frame1(1)", 75, 12, 10, 21, "-", Face::Readout, kBlack, kOrange, kMidRight, kNoFill, nullptr},
+    {Kind::Label, "Label2", 2, "Frame1(1)", 86, 12, 31, 18, "", Face::Readout, kBlack, kOrange, kMidRight, kNoFill, nullptr},
+    {Kind::Button, "CommandButton1", 7, "Frame1(1)", 22, 38, 30, 26, "7", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", 8, "Frame1(1)", 54, 38, 30, 26, "8", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", 9, "Frame1(1)", 86, 38, 30, 26, "9", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", 4, "Frame1(1)", 22, 65, 30, 26, "4", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", 5, "Frame1(1)", 54, 65, 30, 26, "5", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", 6, "Frame1(1)", 86, 65, 30, 26, "6", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", 1, "Frame1(1)", 22, 93, 30, 26, "1", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", 2, "Frame1(1)", 54, 93, 30, 26, "2", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", 3, "Frame1(1)", 86, 93, 30, 26, "3", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", 0, "Frame1(1)", 22, 121, 30, 27, "0", Face::Key, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", FareRun::kKeyRoute, "Frame1(1)", 54, 121, 30, 26, "系統", Face::KeyWord, kYellow, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "CommandButton1", FareRun::kKeySection, "Frame1(1)", 86, 121, 30, 26, "区間", Face::KeyWord, kYellow, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "Command1", 1, "Frame1(1)", 22, 150, 92, 21, "リセット", Face::Caption, kKeyGrey, kBlack, {}, kNone, nullptr},
+
+    // Display clear and stepping.
+    {Kind::Button, "Check1", -1, "", 142, 5, 85, 25, "表示消去", Face::Caption, kKeyGrey, kBlack, {}, kCheckable | kDisabled, nullptr},
+    {Kind::Button, "Command2", 0, "", 138, 33, 43, 50, "データ戻し", Face::Caption, kYellow, kBlack, {}, kDisabled, nullptr},
+    {Kind::Button, "Command2", 1, "", 182, 33, 46, 50, "データ送り", Face::Caption, kYellow, kBlack, {}, kDisabled, nullptr},
+
+    // Announcements: usable only once a route's announcements are loaded.
+    {Kind::Group, "grpH_Tape", -1, "", 139, 84, 86, 85, "音合使用不可", Face::Window, kTapeGrey, kYellow, {}, kDisabled, nullptr},
+    {Kind::Button, "cmdTapeBack", -1, "grpH_Tape", 4, 16, 38, 30, "戻し", Face::Caption, kKeyGrey, kBlack, {}, kDisabled, nullptr},
+    {Kind::Button, "cmdTapeNext", -1, "grpH_Tape", 44, 16, 38, 30, "送り", Face::Caption, kKeyGrey, kBlack, {}, kDisabled, nullptr},
+    {Kind::Button, "cmdTapeStop", -1, "grpH_Tape", 4, 50, 38, 30, "■", Face::Caption, kKeyGrey, kBlack, {}, kDisabled, nullptr},
+    {Kind::Button, "cmdTapeSet", -1, "grpH_Tape", 44, 50, 38, 30, "調整", Face::Caption, kKeyGrey, kBlack, {}, kDisabled, nullptr},
+
+    // Backlight.
+    {Kind::Group, "Frame2", -1, "", 231, 4, 113, 48, "バックライト", Face::Window, kBlack, kWhite, {}, kNone, nullptr},
+    {Kind::Button, "Option4", 0, "Frame2", 5, 22, 34, 22, "OFF", Face::Window, kKeyGrey, kBlack, {}, kCheckable | kExclusive | kChecked, nullptr},
+    {Kind::Button, "Option4", 1, "Frame2", 41, 22, 34, 22, "ON1", Face::Window, kKeyGrey, kRed, {}, kCheckable | kExclusive, nullptr},
+    {Kind::Button, "Option4", 2, "Frame2", 76, 22, 34, 22, "ON2", Face::Window, kKeyGrey, kBlue, {}, kCheckable | kExclusive, nullptr},
+
+    // Scroll speed and wait of the stop-name strip, late-night fare. Label1
+    // shows its bar's value, the minimum at the start.
+    {Kind::Group, "Frame6", -1, "", 230, 52, 115, 94, "", Face::Window, kBlack, kWhite, {}, kNone, nullptr},
+    {Kind::Label, "Label3", 0, "Frame6", 4, 10, 64, 16, "ｽｸﾛｰﾙ速度", Face::Caption, kBlack, kWhite, kCentre, kNone, nullptr},
+    {Kind::Label, "Label1", 0, "Frame6", 70, 9, 38, 16, "1", Face::Caption, kBlack, kScrollLabel, kMidRight, kBox, nullptr},
+    {Kind::Bar, "HScroll1", 0, "Frame6", 8, 27, 96, 12, "", Face::Window, kBarGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Label, "Label3", 1, "Frame6", 4, 43, 64, 16, "ｽｸﾛｰﾙ間隔", Face::Caption, kBlack, kWhite, kCentre, kNone, nullptr},
+    {Kind::Label, "Label1", 1, "Frame6", 70, 41, 38, 16, "0", Face::Caption, kBlack, kScrollLabel, kMidRight, kBox, nullptr},
+    {Kind::Bar, "HScroll1", 1, "Frame6", 9, 60, 94, 12, "", Face::Window, kBarGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Check, "Check2", -1, "Frame6", 7, 75, 101, 18, "深夜料金", Face::Caption, kNightBack, kNightText, {}, kNone, nullptr},
+
+    // Settings, version, the ticket preview's opener.
+    {Kind::Button, "Command4", -1, "", 230, 150, 56, 20, "設定...", Face::Caption, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "Command8", -1, "", 286, 150, 58, 20, "ﾊﾞｰｼﾞｮﾝ", Face::Caption, kKeyGrey, kBlack, {}, kNone, nullptr},
+    {Kind::Button, "Check4", -1, "", 329, 3, 22, 20, ">>", Face::Caption, kKeyGrey, kBlack, {}, kCheckable, "整理券プレビューを開きます"},
+
+    // The ticket preview, right of the narrow window's edge.
+    {Kind::Label, "Label4", -1, "", 358, 9, 120, 16, "整理券プレビュー", Face::Window, kBlack, kWhite, kLeft, kNone, nullptr},
+    {Kind::Preview, "picSeirikenPrev", -1, "", 361, 26, 0, 0, "", Face::Window, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Combo, "Combo1", -1, "", 362, 144, 200, 20, "", Face::Window, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::Menu, "MnuHide", -1, "", 0, 0, 0, 0, "", Face::Window, kPlatform, kPlatform, {}, kNone, nullptr},
+    {Kind::MenuItem, "MnuHideCopy", -1, "MnuHide", 0, 0, 0, 0, "コピー(&C)", Face::Window, kPlatform, kPlatform, {}, kNone, nullptr},
+};
+// clang-format on
+
+/// The ranges of HScroll1: the strip's Speed (Speed/200 pixels a pass), and
+/// the milliseconds it waits before it scrolls.
+struct BarRange {
+    int min, max;
+};
+constexpr BarRange kBarRanges[] = {{1, 2000}, {0, 3000}};
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QFont faceFont(Face face) {
+    const auto font = [](const QString& family, double points, bool bold = false) {
+        QFont f(family);
+        // Sizes are those of a 96 dpi screen, so the layout holds on any screen.
+        f.setPixelSize(qRound(points * 96.0 / 72.0));
+        f.setBold(bold);
+        return f;
+    };
+    switch (face) {
+    case Face::Window:
+        break;
+    case Face::Caption:
+        return font(fonts::kPGothic, 9);
+    case Face::Title:
+        return font(fonts::kPGothic, 14.25);
+    case Face::Readout:
+        return font(fonts::kGothic, 14.25);
+    case Face::DigitBox:
+        return font(fonts::kGothic, 12.75);
+    case Face::Key:
+        return font(fonts::kPGothic, 15.75, true);
+    case Face::KeyWord:
+        return font(fonts::kPGothic, 8.25);
+    }
+    return QFont();
+}
+
+void colourWidget(QWidget* w, const QColor& back, const QColor& text) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::Base, back);
+    p.setColor(QPalette::Button, back);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::ButtonText, text);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+template <typename T, size_t N>
+void bindArray(const QObject& window, std::array<T*, N>& members, const char* name) {
+    for (size_t i = 0; i < N; ++i) {
+        members[i] = window.findChild<T*>(platform::indexedName(name, static_cast<int>(i)));
+        Q_ASSERT(members[i] != nullptr);
+    }
+}
+template <typename T> void bindOne(const QObject& window, T*& member, const char* name) {
+    member = window.findChild<T*>(u8(name));
+    Q_ASSERT(member != nullptr);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// ControlPanel: the window, built from kLayout
+
+ControlPanel::ControlPanel(DisplayWindow& display, Options& options, QWidget* parent)
+    : QDialog(parent), tape(options), m_display(display), m_options(options) {
+    CreateWidgets();
+    BindMembers();
+    ConnectWidgets();
+}
+
+ControlPanel::~ControlPanel() = default;
+
+void ControlPanel::CreateWidgets() {
+    setObjectName(QStringLiteral("frmCtl"));
+    setWindowTitle(QStringLiteral("集中操作盤"));
+    // A fixed tool window with a close box only; it never shows in the task bar.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(kWidthPx, kHeightPx);
+    colourWidget(this, kBlack, kWhite);
+
+    for (const ControlRow& row : kLayout) {
+        const QString name = platform::indexedName(row.name, row.index);
+        QWidget* parent = *row.parent == '\0' ? this : findChild<QWidget*>(u8(row.parent));
+        Q_ASSERT(parent != nullptr);
+        const QString caption = u8(row.caption);
+        const QRect geometry(row.x, row.y, row.w, row.h);
+        if (row.kind == Kind::MenuItem) {
+            auto* menu = qobject_cast<QMenu*>(parent);
+            Q_ASSERT(menu != nullptr);
+            menu->addAction(caption)->setObjectName(name);
+            continue;
+        }
+        QWidget* w = nullptr;
+        bool placed = false; ///< geometry and font already set
+        switch (row.kind) {
+        case Kind::Entry: {
+            auto* frame = new EntryFrame(parent);
+            frame->setFrameShape(QFrame::NoFrame);
+            w = frame;
+            break;
+        }
+        case Kind::Label: {
+            auto* label = new QLabel(caption, parent);
+            label->setAlignment(row.align);
+            if ((row.flags & kBox) != 0) {
+                label->setFrameShape(QFrame::Box);
+            }
+            w = label;
+            break;
+        }
+        case Kind::Digits:
+            w = new DigitList(parent, geometry, faceFont(row.face));
+            placed = true;
+            break;
+        case Kind::Picture:
+            w = new QFrame(parent);
+            break;
+        case Kind::Button: {
+            auto* button = new PanelButton(caption, parent);
+            button->setFaceColor(QColor(row.back));
+            button->setCaptionColor(QColor(row.fore));
+            button->setCheckable((row.flags & kCheckable) != 0);
+            button->setAutoExclusive((row.flags & kExclusive) != 0);
+            button->setChecked((row.flags & kChecked) != 0);
+            w = button;
+            break;
+        }
+        case Kind::Group:
+            w = new QGroupBox(caption, parent);
+            break;
+        case Kind::Bar: {
+            // The largest value sits at the left end: further right scrolls
+            // slower and pauses shorter.
+            auto* bar = new ReversedScrollBar(parent);
+            const BarRange& range = kBarRanges[row.index];
+            bar->setRange(range.min, range.max);
+            bar->setValue(range.min);
+            w = bar;
+            break;
+        }
+        case Kind::Check:
+            w = new ClassicCheckBox(caption, parent);
+            break;
+        case Kind::Preview:
+            w = new SeirikenPreviewBox(parent);
+            break;
+        case Kind::Combo:
+            w = new QComboBox(parent);
+            break;
+        case Kind::Menu:
+            w = new QMenu(parent);
+            break;
+        case Kind::MenuItem:
+            break;
+        }
+        Q_ASSERT(w != nullptr);
+        w->setObjectName(name);
+        if (!placed) {
+            if (row.kind == Kind::Preview) {
+                w->move(geometry.topLeft()); // the preview sizes itself
+            } else if (row.kind != Kind::Menu) {
+                w->setGeometry(geometry);
+            }
+            if (row.face != Face::Window) {
+                w->setFont(faceFont(row.face));
+            }
+        }
+        if (row.kind != Kind::Button && row.back != kPlatform) {
+            colourWidget(w, QColor(row.back), QColor(row.fore));
+        }
+        if ((row.flags & kNoFill) != 0) {
+            w->setAutoFillBackground(false);
+        }
+        if ((row.flags & kDisabled) != 0) {
+            w->setEnabled(false);
+        }
+        if (row.toolTip != nullptr) {
+            w->setToolTip(u8(row.toolTip));
+        }
+    }
+}
+
+void ControlPanel::BindMembers() {
+    const QObject& w = *this;
+    bindArray(w, Frame1, "Frame1");
+    bindOne(w, Label5, "Label5");
+    bindOne(w, Label6, "Label6");
+    bindOne(w, Label7, "Label7");
+    bindArray(w, List2, "List2");
+    bindOne(w, Picture1, "Picture1");
+    bindArray(w, List3, "List3");
+    bindArray(w, Command1, "Command1");
+    bindOne(w, Label9, "Label9");
+    bindArray(w, Label2, "Label2");
+    bindArray(w, CommandButton1, "CommandButton1");
+
+    bindOne(w, Check1, "Check1");
+    bindArray(w, Command2, "Command2");
+
+    bindOne(w, grpH_Tape, "grpH_Tape");
+    bindOne(w, cmdTapeBack, "cmdTapeBack");
+    bindOne(w, cmdTapeNext, "cmdTapeNext");
+    bindOne(w, cmdTapeStop, "cmdTapeStop");
+    bindOne(w, cmdTapeSet, "cmdTapeSet");
+    bindOne(w, Frame2, "Frame2");
+    bindArray(w, Option4, "Option4");
+    bindOne(w, Frame6, "Frame6");
+    bindArray(w, Label3, "Label3");
+    bindArray(w, Label1, "Label1");
+    bindArray(w, HScroll1, "HScroll1");
+    bindOne(w, Check2, "Check2");
+    bindOne(w, Command4, "Command4");
+    bindOne(w, Command8, "Command8");
+    bindOne(w, Check4, "Check4");
+
+    bindOne(w, Label4, "Label4");
+    bindOne(w, picSeirikenPrev, "picSeirikenPrev");
+    bindOne(w, Combo1, "Combo1");
+    bindOne(w, MnuHide, "MnuHide");
+    bindOne(w, MnuHideCopy, "MnuHideCopy");
+}
+
+void ControlPanel::ConnectWidgets() {
+    for (int i = 0; i < 2; ++i) {
+        connect(Frame1[i], &EntryFrame::doubleClicked, this, [this, i] { Frame1_DblClick(i); });
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    for (int i = 0; i < 5; ++i) {
+        // Like the platform's list box, a change of the selection by mouse or
+        // keyboard is the list's click.
+        connect(List2[i], &QListWidget::currentRowChanged, this, [this, i] { List2_Click(i); });
+    }
+    for (int i = 0; i < 3; ++i) {
+        connect(List3[i], &QListWidget::currentRowChanged, this, [this, i] { List3_Click(i); });
+    }
+    for (int k = 0; k < 12; ++k) {
+        connect(CommandButton1[static_cast<size_t>(k)], &QPushButton::clicked, this,
+                [this, k] { CommandButton1_Click(k); });
+    }
+
+    connect(Check1, &QPushButton::clicked, this, [this] { Check1_Click(); });
+    for (int i = 0; i < 2; ++i) {
+        connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+    }
+
+    connect(cmdTapeBack, &QPushButton::clicked, this, [this] { cmdTapeBack_Click(); });
+    connect(cmdTapeNext, &QPushButton::clicked, this, [this] { cmdTapeNext_Click(); });
+    connect(cmdTapeStop, &QPushButton::clicked, this, [this] { cmdTapeStop_Click(); });
+    connect(cmdTapeSet, &QPushButton::clicked, this, [this] { cmdTapeSet_Click(); });
+    for (int i = 0; i < 3; ++i) {
+        connect(Option4[i], &QPushButton::clicked, this,
+                [this, i] { Option4_Click(static_cast<int16_t>(i)); });
+    }
+    for (int i = 0; i < 2; ++i) {
+        connect(HScroll1[i], &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
+    }
+    connect(Check2, &QCheckBox::stateChanged, this, [this] { Check2_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    // Also a restored value opens or closes the preview, as a click does.
+    connect(Check4, &QPushButton::toggled, this, [this] { Check4_Click(); });
+
+    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
+    connect(picSeirikenPrev, &SeirikenPreviewBox::mousePressed, this,
+            [this](Qt::MouseButton button, const QPoint& at) {
+                picSeirikenPrev_MouseDown(button, at);
+            });
+    connect(MnuHideCopy, &QAction::triggered, this, [this] { MnuHideCopy_Click(); });
+}
+
+void ControlPanel::shapeKeys() {
+    // Flat keys: the region (2, 2)-(28, 25) with slightly rounded corners
+    // hides the raised border.
+    for (PanelButton* key : CommandButton1) {
+        QRegion region(QRect(2, 2, 26, 23));
+        key->setMask(region);
+    }
+}
+
+void ControlPanel::Form_Load() {
+    const QString model = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    m_display.setWindowTitle(QStringLiteral("ミモザ表示盤ソフト - 型番:") + model);
+    shapeKeys();
+    tape.TapeInit(grpH_Tape);
+}
+
+// ---------------------------------------------------------------------------
+// Sounds
+
+void ControlPanel::playOption(int soundIndex, const char* channel, bool wait) {
+    QString path = Settings::soundFile(m_options.soundInfo(), soundIndex);
+    QString alias = QLatin1String(channel);
+    int16_t waitFlag = wait ? -1 : 0;
+    int16_t pause = 0;
+    SoundChannels::SndPlay(path, alias, waitFlag, pause);
+}
+
+void ControlPanel::List2_Click(int) {
+    playOption(1, "S1", false);
+}
+
+void ControlPanel::List3_Click(int) {
+    playOption(0, "S1", false);
+}
+
+// ---------------------------------------------------------------------------
+// Route entry and route set
+
+void ControlPanel::CommandButton1_Click(int index) {
+    playOption(1, "S1", false);
+    FareRun::pressKey(keypad, index);
+    Label2[0]->setText(keypad.route);
+    Label2[2]->setText(keypad.section);
+}
+
+void ControlPanel::Frame1_DblClick(int index) {
+    BackEntryFrame = static_cast<int16_t>(index);
+    Frame1[static_cast<size_t>(index)]->lower();
+    // Keys typed into the frame at the back would change what nobody sees.
+    if (!isTabStop(focusWidget())) {
+        focusFirstIn(frontEntryFrame());
+    }
+}
+
+void ControlPanel::Command1_Click(int index) {
+    try {
+        routeSet(index);
+    } catch (const platform::RunError& e) {
+        platform::MsgBox(RouteData::failureMessage(e));
+    }
+}
+
+void ControlPanel::SetRouteFromKeypad(const QString& route, const QString& section) {
+    keypad.route = route.right(FareRun::kRouteDigits);
+    keypad.section =
+        section.isEmpty() ? QStringLiteral("1") : section.right(FareRun::kSectionDigits);
+    keypad.target = FareRun::kTargetRoute;
+    Label2[0]->setText(keypad.route);
+    Label2[2]->setText(keypad.section);
+    Command1_Click(1);
+}
+
+void ControlPanel::routeSet(int index) {
+    const Settings::FolderInfo folders = m_options.folderInfo();
+    const QString fareFolder = RouteData::FolderWithSeparator(folders.fareFolder);
+    const QString tapeFolder = RouteData::FolderWithSeparator(folders.tapeFolder);
+    playOption(0, "S1", false);
+
+    QString sectionText;
+    run.RouteText.clear();
+    if (index != 0) {
+        run.RouteText = Label2[0]->text();
+        sectionText = Label2[2]->text();
+    } else {
+        for (QListWidget* list : List2) {
+            if (list->currentItem() != nullptr && list->currentItem()->isSelected()) {
+                run.RouteText += list->currentItem()->text();
+            }
+        }
+        for (QListWidget* list : List3) {
+            if (list->currentItem() != nullptr && list->currentItem()->isSelected()) {
+                sectionText += list->currentItem()->text();
+            }
+        }
+    }
+    run.SectionNo = FareRun::sectionFromText(sectionText);
+    const QString route = RouteData::RouteNumberText(run.RouteText);
+
+    tape.TapeLoadRoute(grpH_Tape, tapeFolder, route);
+    const RouteData::LoadResult load = run.LoadFareFile(fareFolder, route, run.SectionNo);
+    if (!load.loaded) {
+        platform::MsgBox(load.message, platform::vbOKOnly);
+        return;
+    }
+
+    StopNameStrip* strip = m_display.ChimeiCtl;
+    SavedTsugiwaMode = strip->TsugiwaMode();
+    strip->setTsugiwaMode(0);
+    strip->SetChimei(QStringLiteral("系統設定"));
+    strip->setTsugiwaMode(SavedTsugiwaMode);
+
+    for (int i = 1; i <= FareRun::kFareCells; ++i) {
+        m_display.Degit[static_cast<size_t>(i)]->ResetDegit(true);
+    }
+    QCoreApplication::processEvents();
+    platform::clock().sleepMs(kLampTestMs);
+    for (int i = 1; i <= FareRun::kFareCells; ++i) {
+        m_display.Degit[static_cast<size_t>(i)]->setValue(0);
+    }
+
+    Command2[0]->setEnabled(true);
+    Command2[1]->setEnabled(true);
+    Check1->setEnabled(true);
+    m_routeLoaded = true;
+
+    const Settings::SeiriPrevInfo preview = m_options.seiriPrevInfo();
+    if (Settings::isSelected(preview.dateNow) || Settings::isSelected(preview.dateAtRoute)) {
+        TicketDate = TicketPreview::ticketDateText(platform::clock().now().date());
+    } else {
+        TicketDate = preview.fixedDate;
+    }
+    DispData(static_cast<int16_t>(run.CurrentIndex + 1));
+}
+
+// ---------------------------------------------------------------------------
+// Stepping and row display
+
+void ControlPanel::Command2_Click(int index) {
+    if (!FareRun::step(run.CurrentIndex, run.RecordCount, index == 1)) {
+        return;
+    }
+    const Settings::SoundInfo sound = m_options.soundInfo();
+    const RouteData::FareRow& row = run.FareTable[run.CurrentIndex + 1];
+    const int column = sound.stepColumn + 1;
+    const int16_t value = column >= 1 && column <= FareRun::kDataColumns ? row.Values[column] : 0;
+    const int soundIndex = FareRun::stepSoundIndex(Settings::isSelected(sound.stepFixed), value);
+    if (soundIndex >= 0) {
+        playOption(soundIndex, "S2", Settings::isSelected(sound.stepSync));
+    }
+    DispData(static_cast<int16_t>(run.CurrentIndex + 1));
+}
+
+void ControlPanel::DispData(int16_t n) {
+    if (n < 1 || n > RouteData::kFareRows) {
+        return;
+    }
+    const RouteData::FareRow& source = run.FareTable[n];
+    showFares(n);
+    showTicketPreview(n);
+    QCoreApplication::processEvents();
+
+    StopNameStrip* strip = m_display.ChimeiCtl;
+    const QString name = source.StopName;
+    const int tsugiwa = m_options.chimeiInfo().tsugiwaMode;
+    if (n < 2) {
+        strip->setTsugiwaMode(0);
+        strip->SetChimei(name);
+        strip->setTsugiwaMode(tsugiwa);
+    } else {
+        strip->setTsugiwaMode(tsugiwa);
+        strip->SetChimei(name);
+    }
+}
+
+void ControlPanel::showFares(int16_t n) {
+    const RouteData::FareRow& source = run.FareTable[n];
+    FareRun::RowData row;
+    row.ticketNo = source.TicketNo;
+    for (int i = 1; i <= FareRun::kDataColumns; ++i) {
+        row.values[static_cast<size_t>(i - 1)] = source.Values[i];
+    }
+    const FareRun::InfoDigits info = FareRun::infoDigits(m_options.degitInfo());
+    for (const FareRun::CellWrite& w : FareRun::rowCellWrites(
+             row, n, run.SectionNo, run.RouteText, Check2->checkState() == Qt::Checked, info)) {
+        m_display.Degit[static_cast<size_t>(w.cell)]->setValue(w.value);
+    }
+}
+
+int16_t ControlPanel::currentRow() const {
+    return static_cast<int16_t>(run.CurrentIndex + 1);
+}
+
+void ControlPanel::Check2_Click() {
+    // The fares of the stop the run stands at change at once; the stop name
+    // goes on scrolling and nothing sounds. A cleared display stays blank.
+    if (m_routeLoaded && !Check1->isChecked()) {
+        showFares(currentRow());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Ticket preview
+
+void ControlPanel::showTicketPreview(int16_t n) {
+    const Settings::SeiriPrevInfo preview = m_options.seiriPrevInfo();
+    const QDateTime now = platform::clock().now();
+    const TicketPreview::DateChoice choice =
+        Settings::isSelected(preview.dateNow)       ? TicketPreview::DateChoice::Now
+        : Settings::isSelected(preview.dateAtRoute) ? TicketPreview::DateChoice::AtRouteSet
+                                                    : TicketPreview::DateChoice::Fixed;
+    const QString date = TicketPreview::dateText(choice, now, TicketDate, preview.fixedDate);
+    picSeirikenPrev->clearPicture();
+    if (!Settings::isChecked(preview.usePreview)) {
+        return;
+    }
+    const RouteData::FareRow& row = run.FareTable[n];
+    companion().KD4_DrawSeiriken(preview.pluginFile, picSeirikenPrev->bitmap(), row.StopName, date,
+                                 TicketPreview::timeText(now), FareRun::routeNumber(run.RouteText),
+                                 row.TicketNo, n, static_cast<int16_t>(Combo1->currentIndex()));
+    picSeirikenPrev->update();
+}
+
+void ControlPanel::Check4_Click() {
+    const bool open = Check4->isChecked();
+    if (!m_restoring) {
+        m_previewGrayed = false;
+    }
+    setFixedWidth(open ? platform::layoutPixels(kWideWidthTwips) : kWidthPx);
+    // The panel starts at the screen's right edge, where the wider window
+    // would put the preview out of sight: it grows to the left instead, and
+    // goes back when the preview closes. A restored place is left as saved.
+    if (!open && m_previewShiftPx != 0) {
+        move(x() + m_previewShiftPx, y());
+        m_previewShiftPx = 0;
+    } else if (open && !m_restoring && screen() != nullptr) {
+        const QRect area = screen()->availableGeometry();
+        const int overflow = frameGeometry().right() - area.right();
+        const int room = frameGeometry().left() - area.left();
+        m_previewShiftPx = std::clamp(overflow, 0, std::max(room, 0));
+        move(x() - m_previewShiftPx, y());
+    }
+    Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
+    Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
+                            : QStringLiteral("整理券プレビューを開きます"));
+    // The opened preview shows the stop the run stands at, not what the last
+    // step drew under other options.
+    if (open && m_routeLoaded) {
+        showTicketPreview(currentRow());
+    }
+}
+
+void ControlPanel::Combo1_Click() {
+    if (m_routeLoaded) {
+        showTicketPreview(currentRow());
+    }
+}
+
+void ControlPanel::picSeirikenPrev_MouseDown(Qt::MouseButton button, const QPoint& globalPos) {
+    if (button == Qt::RightButton) {
+        MnuHide->popup(globalPos);
+    }
+}
+
+void ControlPanel::MnuHideCopy_Click() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setImage(picSeirikenPrev->bitmap());
+}
+
+// ---------------------------------------------------------------------------
+// Display clear
+
+void ControlPanel::Check1_Click() {
+    DisplayWindow* display = &m_display;
+    if (Check1->isChecked()) {
+        display->ChimeiCtl->SetChimei(QString());
+        for (int i = 1; i <= FareRun::kFareCells; ++i) {
+            display->Degit[static_cast<size_t>(i)]->ResetDegit(false);
+        }
+        display->Timer1->stop();
+        for (FareCell* clock : display->TimeDegit) {
+            clock->setValue(QString());
+        }
+        Frame1[0]->setEnabled(false);
+        Frame1[1]->setEnabled(false);
+        Command2[0]->setEnabled(false);
+        Command2[1]->setEnabled(false);
+        grpH_Tape->setEnabled(false);
+        Frame6->setEnabled(false);
+        return;
+    }
+    Frame1[0]->setEnabled(true);
+    Frame1[1]->setEnabled(true);
+    Command2[0]->setEnabled(true);
+    Command2[1]->setEnabled(true);
+    Frame6->setEnabled(true);
+    if (display->TimeDegit[0]->isVisible()) {
+        display->Timer1->start();
+    }
+    grpH_Tape->setEnabled(tape.SpeechAvailable() != 0);
+    DispData(static_cast<int16_t>(run.CurrentIndex + 1));
+}
+
+// ---------------------------------------------------------------------------
+// Announcement buttons
+
+void ControlPanel::cmdTapeNext_Click() {
+    tape.TapeNext();
+    // The entry current after the move decides, also when the move stopped
+    // at the last one.
+    if (tape.TapeStepFlag(tape.TapeIndex()) == 1) {
+        Command2_Click(1);
+    }
+}
+
+void ControlPanel::cmdTapeBack_Click() {
+    tape.TapeBack();
+    if (tape.TapeStepFlag(tape.TapeIndex()) == 1) {
+        Command2_Click(0);
+    }
+}
+
+void ControlPanel::cmdTapeStop_Click() {
+    tape.TapeStop();
+}
+
+void ControlPanel::cmdTapeSet_Click() {
+    tape.TapeAdjust();
+}
+
+// ---------------------------------------------------------------------------
+// Backlight
+
+void ControlPanel::Option4_Click(int16_t index) {
+    DisplayWindow* display = &m_display;
+    if (index < 0 || index > 2) {
+        return;
+    }
+    const Settings::PanelInfo panel = m_options.panelInfo();
+    const size_t i = static_cast<size_t>(index);
+    const platform::OleColor labelColour = BacklightChoice::labelColour(panel, index);
+    if (const std::optional<QString> picture = BacklightChoice::userPicture(panel, index)) {
+        // A missing file keeps the panel as it is and says nothing; a file
+        // that cannot be used is told, and the panel stays as well.
+        const QString& path = *picture;
+        if (platform::FileExists(path) != 0) {
+            const Backlight::PictureLoad load = Backlight::loadPanelPicture(path);
+            if (load.errorNumber != 0) {
+                platform::MsgBox(Backlight::errorText(load.errorNumber),
+                                 platform::vbOKOnly + platform::vbCritical, Backlight::kErrorTitle);
+            } else {
+                display->setPicture(
+                    QPixmap::fromImage(Backlight::onPanel(load.image, display->size())));
+            }
+        }
+    } else {
+        display->setPicture(display->imgRes[i]);
+    }
+    Backlight::setLabelColour(*display, labelColour);
+}
+
+// ---------------------------------------------------------------------------
+// Scroll settings, settings, version
+
+int16_t ControlPanel::backlightState() const {
+    for (size_t i = 0; i < Option4.size(); ++i) {
+        if (Option4[i]->isChecked()) {
+            return static_cast<int16_t>(i);
+        }
+    }
+    return -1;
+}
+
+void ControlPanel::HScroll1_Change(int index) {
+    Label1[static_cast<size_t>(index)]->setText(
+        QString::number(HScroll1[static_cast<size_t>(index)]->value()));
+    StopNameStrip* strip = m_display.ChimeiCtl;
+    strip->setSpeed(HScroll1[0]->value());
+    strip->setScrollStartWait(HScroll1[1]->value());
+}
+
+void ControlPanel::Command4_Click() {
+    m_display.setEnabled(false);
+    setEnabled(false);
+    m_options.edit();
+    m_display.setEnabled(true);
+    setEnabled(true);
+    m_display.ChimeiCtl->SetChimei(QString());
+    m_display.ChimeiCtl->SetChimei(run.FareTable[std::max<int>(run.CurrentIndex + 1, 1)].StopName);
+}
+
+QString ControlPanel::versionText() {
+    const QString crlf = QStringLiteral("\r\n");
+    const QString model = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    QString text = QStringLiteral("機種：") + model + crlf + QStringLiteral("バージョン：4.0.0") +
+                   QStringLiteral("  ServiceRelease 1") + crlf + crlf;
+    const QString credits[] = {
+        QStringLiteral("運賃表示器シミュレーター（型番417）"),
+        QStringLiteral("日本語フォント：IPAフォント（IPA Font License）"),
+        QStringLiteral("数字フォント：DSEG（SIL Open Font License）"),
+        QStringLiteral("MIDI音源：TimGM6mb（GNU GPL）"),
+        QStringLiteral("放送音声：HTS Voice \"Mei\"（名古屋工業大学, CC BY 3.0）"),
+    };
+    for (const QString& line : credits) {
+        text += line + crlf;
+    }
+    return text;
+}
+
+void ControlPanel::Command8_Click() {
+    m_display.setEnabled(false);
+    companion().Call_dlg110(this, 1, versionText());
+    m_display.setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard focus
+
+QWidget* ControlPanel::frontEntryFrame() const {
+    // The later of two siblings lies on top.
+    return children().indexOf(Frame1[0]) > children().indexOf(Frame1[1]) ? Frame1[0] : Frame1[1];
+}
+
+bool ControlPanel::isTabStop(const QWidget* w) const {
+    if (w == nullptr || w == this || w->window() != this || w->focusProxy() != nullptr ||
+        !w->isVisibleTo(this) || !w->isEnabled()) {
+        return false;
+    }
+    // Of a group of exclusive buttons only the one that is on, as the
+    // platform had it; the arrow keys move within the group. Qt keeps such a
+    // group's Tab flags up to date only when one of them takes the focus, so
+    // the rule is applied here.
+    const auto* button = qobject_cast<const QAbstractButton*>(w);
+    if (button != nullptr && button->isCheckable() && button->autoExclusive()) {
+        if (w->focusPolicy() == Qt::NoFocus) {
+            return false;
+        }
+        if (!button->isChecked()) {
+            const QWidget* group = button->parentWidget();
+            for (const QAbstractButton* other : group->findChildren<QAbstractButton*>()) {
+                if (other->autoExclusive() && other->isChecked() &&
+                    other->parentWidget() == group) {
+                    return false;
+                }
+            }
+        }
+    } else if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) {
+        return false;
+    }
+    // Covered by the other entry frame, or beyond the edge of the window
+    // while the preview is closed: there but out of sight.
+    for (EntryFrame* frame : Frame1) {
+        if (frame != frontEntryFrame() && frame->isAncestorOf(w)) {
+            return false;
+        }
+    }
+    return QRect(w->mapTo(this, QPoint(0, 0)), w->size()).intersects(rect());
+}
+
+void ControlPanel::focusFirstIn(const QWidget* container) {
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (isTabStop(w) && container->isAncestorOf(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    focusNextPrevChild(true);
+}
+
+bool ControlPanel::focusNextPrevChild(bool next) {
+    QWidget* from = focusWidget() != nullptr ? focusWidget() : this;
+    QWidget* w = from;
+    do {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (isTabStop(w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (w != from);
+    return false;
+}
+
+void ControlPanel::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!isTabStop(focusWidget())) {
+        focusFirstIn(frontEntryFrame());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void ControlPanel::reject() {
+    // Escape would hide a dialog; the control panel closes only on a close
+    // request, through the confirmation, so Escape does nothing here.
+}
+
+void ControlPanel::closeEvent(QCloseEvent* event) {
+    // After "はい" the program is ending: a request still on its way asks
+    // nothing more.
+    if (m_shutDown) {
+        event->ignore();
+        return;
+    }
+    if (platform::MsgBox(QStringLiteral("ミモザを終了しますか？"),
+                         platform::vbYesNo + platform::vbQuestion,
+                         QStringLiteral("ミモザの終了確認")) != platform::vbYes) {
+        event->ignore();
+        return;
+    }
+    event->ignore(); // the program ends below; the window itself stays until then
+    m_shutDown = true;
+    m_display.ChimeiCtl->SetChimei(QString());
+    m_display.DeleteRgn();
+    for (PanelButton* key : CommandButton1) {
+        key->clearMask();
+    }
+    SoundChannels::SndCloseAll();
+    tape.releaseSpeechObject();
+    if (saveSettings) {
+        saveSettings();
+    }
+    if (onShutdown) {
+        onShutdown();
+    } else {
+        QCoreApplication::exit(0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The control panel's record of the settings file
+
+void ControlPanel::GetCtrlDataInfo() {
+    Settings::CtrlDataInfo& r = Settings::buffer().ctrlDataInfo;
+    r.backEntryFrame = BackEntryFrame;
+    r.scrollSpeed = HScroll1[0]->value();
+    r.scrollInterval = HScroll1[1]->value();
+    r.lateNight = static_cast<Settings::Check>(optctl::checkValue(Check2));
+    // A restored 2 (pressed, as the platform's grayed state shows) is kept
+    // until the operator presses the button.
+    r.previewOpen = !Check4->isChecked() ? 0 : m_previewGrayed ? kCheckGrayed : 1;
+    // Until the operator moves the window, a place fitted onto the screens
+    // at the start is saved as the file had it.
+    if (m_restoredPlace && pos() == m_restoredAt) {
+        r.left = m_restoredPlace->x();
+        r.top = m_restoredPlace->y();
+    } else {
+        r.left = platform::toTwips(x());
+        r.top = platform::toTwips(y());
+    }
+}
+
+void ControlPanel::SetCtrlDataInfo() {
+    const Settings::CtrlDataInfo& r = Settings::buffer().ctrlDataInfo;
+    m_restoredAt =
+        platform::placeFrame(*this, QPoint(platform::toPixels(r.left), platform::toPixels(r.top)));
+    m_restoredPlace = QPoint(r.left, r.top);
+
+    // Each value passes through a 16-bit number, then the bar takes it only
+    // inside its range; setting it runs the Change handler like a drag would.
+    const int32_t scroll[] = {r.scrollSpeed, r.scrollInterval};
+    for (size_t i = 0; i < HScroll1.size(); ++i) {
+        if (scroll[i] < INT16_MIN || scroll[i] > INT16_MAX) {
+            throw Settings::SettingsError(platform::err::kOverflow, HScroll1[i]->objectName());
+        }
+        QScrollBar* bar = HScroll1[i];
+        if (scroll[i] < bar->minimum() || scroll[i] > bar->maximum()) {
+            throw optctl::ControlValueError(bar->objectName(), QString::number(scroll[i]));
+        }
+        bar->setValue(scroll[i]);
+    }
+
+    BackEntryFrame = r.backEntryFrame;
+
+    // The toggle button has no grayed face: 2 shows pressed, as it does for
+    // the platform's graphical check box. A change of state is a click, so
+    // the preview opens or closes as for the operator.
+    if (r.previewOpen < 0 || r.previewOpen > kCheckGrayed) {
+        throw optctl::ControlValueError(Check4->objectName(), QString::number(r.previewOpen));
+    }
+    if (Check4->isChecked() != (r.previewOpen != 0)) {
+        m_restoring = true;
+        Check4->click();
+        m_restoring = false;
+    }
+    m_previewGrayed = r.previewOpen == kCheckGrayed;
+    optctl::setCheckValue(Check2, r.lateNight);
+
+    if (BackEntryFrame < 0 || BackEntryFrame >= static_cast<int>(Frame1.size())) {
+        throw Settings::SettingsError(platform::err::kNoSuchElement,
+                                      QStringLiteral("Frame1(%1)").arg(BackEntryFrame));
+    }
+    Frame1_DblClick(BackEntryFrame);
+}

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "core/route/FareRun.h"
+#include "core/route/RunState.h"
+#include "core/settings/Options.h"
+#include "ui/announce/Announcements.h"
+#include "ui/panel/PanelWidgets.h"
+
+#include <QDialog>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class DisplayWindow;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QAction;
+class QRadioButton;
+class QScrollBar;
+class SeirikenPreviewBox;
+
+/// The control panel ("集中操作盤"): route entry and route set, stepping,
+/// display clear, backlight, scroll settings, late-night fare, settings and
+/// version. It drives the display window it is given, reads the options it
+/// is given and owns the state of the run and its announcements.
+class ControlPanel : public QDialog, public ControlPanelLink {
+    Q_OBJECT
+public:
+    /// parent is the Qt parent; the display window is the usual one, so that
+    /// the panel stays above it and has no task-bar entry of its own.
+    ControlPanel(DisplayWindow& display, Options& options, QWidget* parent = nullptr);
+    ~ControlPanel() override;
+
+    // --- route and section entry ---
+    std::array<EntryFrame*, 2> Frame1{};
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    std::array<QListWidget*, 5> List2{};
+    QFrame* Picture1 = nullptr;
+    std::array<QListWidget*, 3> List3{};
+    std::array<PanelButton*, 2> Command1{};
+    QLabel* Label9 = nullptr;
+    std::array<QLabel*, 3> Label2{};
+    std::array<PanelButton*, 12> CommandButton1{};
+
+    // --- stepping and display clear ---
+    PanelButton* Check1 = nullptr; ///< "表示消去", a toggle button
+    std::array<PanelButton*, 2> Command2{};
+
+    // --- announcements, backlight, scroll ---
+    QGroupBox* grpH_Tape = nullptr;
+    PanelButton* cmdTapeBack = nullptr; ///< "戻し"
+    PanelButton* cmdTapeNext = nullptr; ///< "送り"
+    PanelButton* cmdTapeStop = nullptr; ///< "■"
+    PanelButton* cmdTapeSet = nullptr;  ///< "調整"
+    QGroupBox* Frame2 = nullptr;
+    std::array<PanelButton*, 3> Option4{};
+    QGroupBox* Frame6 = nullptr;
+    std::array<QLabel*, 2> Label3{};
+    std::array<QLabel*, 2> Label1{};
+    std::array<QScrollBar*, 2> HScroll1{};
+    QCheckBox* Check2 = nullptr; ///< "深夜料金"
+    PanelButton* Command4 = nullptr;
+    PanelButton* Command8 = nullptr;
+    PanelButton* Check4 = nullptr; ///< ">>", opens the ticket preview
+
+    // --- ticket preview (right of the window's edge until opened) ---
+    QLabel* Label4 = nullptr;
+    SeirikenPreviewBox* picSeirikenPrev = nullptr; ///< white box with a persistent bitmap
+    QComboBox* Combo1 = nullptr;
+    QMenu* MnuHide = nullptr;
+    QAction* MnuHideCopy = nullptr;
+
+    // --- state of the window ---
+    FareRun::Keypad keypad;        ///< KeypadTarget and the two displays
+    int16_t BackEntryFrame = 0;    ///< the entry frame last sent to the back
+    int16_t SavedTsugiwaMode = 0;  ///< the strip's "次は" mode while "系統設定" shows
+    QString TicketDate;            ///< mm-dd-yyyy of the last route set
+    RouteData::RunState run;       ///< the fare table and where the run stands
+    Announcements::Announcer tape; ///< the route's announcements
+
+    /// Shows row n of the fare table: fares, information digits, the ticket
+    /// preview and the stop name.
+    void DispData(int16_t n);
+
+    /// Applies backlight state index (0 "OFF", 1 "ON1", 2 "ON2"): the panel
+    /// picture and the ticket-number colour of that state.
+    void Option4_Click(int16_t index) override;
+
+    // ControlPanelLink: what the options and the settings file reach here.
+    int16_t backlightState() const override;
+    SeirikenPreviewBox* previewBox() override { return picSeirikenPrev; }
+    QComboBox* companyList() override { return Combo1; }
+
+    /// Runs the load of the window: display caption, key shapes, announcements.
+    void Form_Load();
+
+    /// Copies the window position (twips), the scroll values, BackEntryFrame,
+    /// Check2 and Check4 into record 7 of the settings buffer.
+    void GetCtrlDataInfo() override;
+    /// Restores record 7: position, scroll bars, BackEntryFrame, Check4,
+    /// Check2, then replays the double-click on Frame1. The scroll bars' and
+    /// Check4's handlers run as for the operator. A value a control refuses
+    /// throws (optctl::ControlValueError, Settings::SettingsError); what was
+    /// set before stays set.
+    void SetCtrlDataInfo() override;
+
+    // Handlers, one per control array, taking the index.
+    void Command1_Click(int index);
+    /// Sets route and section (digits; an empty section is 1) as the keypad
+    /// and its "リセット" would, for a route asked on the command line.
+    void SetRouteFromKeypad(const QString& route, const QString& section);
+    void CommandButton1_Click(int index);
+    void List2_Click(int index);
+    void List3_Click(int index);
+    void Frame1_DblClick(int index);
+    void Command2_Click(int index);
+    void Check1_Click();
+    void HScroll1_Change(int index);
+    /// "深夜料金": the current row's fares again, doubled or not.
+    void Check2_Click();
+    void Command4_Click();
+    void Command8_Click();
+    /// ">>" / "<<": widens the window to show the ticket preview or narrows it.
+    void Check4_Click();
+    /// The company chosen in Combo1: the preview drawn again for it.
+    void Combo1_Click();
+    /// A press on the preview: the right button pops up MnuHide at globalPos.
+    void picSeirikenPrev_MouseDown(Qt::MouseButton button, const QPoint& globalPos);
+    /// "コピー(&C)": the preview's bitmap onto the clipboard.
+    void MnuHideCopy_Click();
+    void cmdTapeBack_Click();
+    void cmdTapeNext_Click();
+    void cmdTapeStop_Click();
+    void cmdTapeSet_Click();
+
+    /// The text of the version window.
+    static QString versionText();
+
+    /// What happens after the exit has been confirmed and the windows are
+    /// emptied; the application installs the real end (settings written,
+    /// program ended). Tests install a recorder.
+    std::function<void()> onShutdown;
+    /// Writes the settings file; called last before the program ends.
+    std::function<void()> saveSettings;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void showEvent(QShowEvent* event) override;
+    /// Tab and Shift+Tab visit only the controls the operator can see and
+    /// use, in the order of the layout table.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    /// Builds the controls from the layout table, in its order.
+    void CreateWidgets();
+    /// Points the members at the controls CreateWidgets made.
+    void BindMembers();
+    /// Wires every control to its handler.
+    void ConnectWidgets();
+    void shapeKeys();
+    void playOption(int soundIndex, const char* channel, bool wait);
+    void routeSet(int index);
+    /// The fare cells of row n: fares and information digits.
+    void showFares(int16_t n);
+    void showTicketPreview(int16_t n);
+    /// The row the run stands at: CurrentIndex + 1.
+    int16_t currentRow() const;
+    /// The entry frame that lies in front.
+    QWidget* frontEntryFrame() const;
+    /// Whether Tab may stop at w: visible, enabled, in sight and taking focus.
+    bool isTabStop(const QWidget* w) const;
+    /// Focus to the first Tab stop inside container, or else the next one.
+    void focusFirstIn(const QWidget* container);
+
+    DisplayWindow& m_display;
+    Options& m_options;
+    /// Pixels the window moved left when the preview opened, so that the wide
+    /// window stays on the screen; it moves back when the preview closes.
+    int m_previewShiftPx = 0;
+    /// True while the settings restore the window: its saved place holds.
+    bool m_restoring = false;
+    /// Check4 was restored from a stored 2 and not pressed since.
+    bool m_previewGrayed = false;
+    /// The exit was confirmed; the program is ending.
+    bool m_shutDown = false;
+    /// A route is set: its rows are what the display shows.
+    bool m_routeLoaded = false;
+    /// The place (twips) the settings file gave, and where it put the window.
+    std::optional<QPoint> m_restoredPlace;
+    QPoint m_restoredAt;
+};

@@ -1,0 +1,113 @@
+#include "cli/Hy3Tool.h"
+#include "core/gtfs/GtfsFixtures.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kSampleListing[] =
+    ": 2 route(s)\n"
+    "route MK5 \"5\" みどり台駅前〜みどり台車庫:\n"
+    "  direction 0, pattern MK5-1: 11 stops, 8 trip(s), みどり台駅前 → みどり台車庫\n"
+    "  direction 0, pattern MK5-2: 8 stops, 3 trip(s), みどり台駅前 → みどり台車庫\n"
+    "  direction 1, pattern MK5-3: 11 stops, 8 trip(s), みどり台車庫 → みどり台駅前\n"
+    "  direction 1, pattern MK5-4: 8 stops, 2 trip(s), みどり台車庫 → みどり台駅前\n"
+    "route MK31 \"31\" みどり台駅北口〜山の上温泉〜ダム湖公園:\n"
+    "  direction 0, pattern MK31-1: 36 stops, 4 trip(s), みどり台駅北口 → ダム湖公園\n"
+    "  direction 1, pattern MK31-2: 36 stops, 4 trip(s), ダム湖公園 → みどり台駅北口\n"
+    "Import one: hy3tool fromgtfs FEED OUTDIR --route ROUTE_ID [--direction 0|1] [--pattern "
+    "ID] [--as N]\n";
+
+// The listing names every route with its directions, patterns and stop
+// counts, the same from the folder and from a zip of it.
+TEST(GtfsTool, ListsTheRoutesOfAFolderOrAZip) {
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("feed.zip"));
+    ASSERT_TRUE(zipFolder(sampleFeed(), zip, QStringLiteral("feed/")));
+    for (const QString& feed : {sampleFeed(), zip}) {
+        SCOPED_TRACE(feed.toStdString());
+        const ToolResult r = runTool({QStringLiteral("gtfs"), feed});
+        EXPECT_EQ(r.code, Hy3Tool::kExitOk);
+        EXPECT_EQ(r.out, feed + QString::fromUtf8(kSampleListing));
+        EXPECT_EQ(r.err, QString());
+    }
+    const ToolResult notZip = runTool({QStringLiteral("gtfs"), sampleFeed() + "/stops.txt"});
+    EXPECT_EQ(notZip.code, Hy3Tool::kExitFaulty);
+    EXPECT_TRUE(notZip.err.startsWith(sampleFeed() + "/stops.txt: error: not a readable zip file"))
+        << notZip.err.toStdString();
+    EXPECT_EQ(runTool({QStringLiteral("gtfs")}).code, Hy3Tool::kExitUsage);
+}
+
+// The import reports on standard error what it changed or could not read,
+// and lists the files on standard output.
+TEST(GtfsTool, ImportTellsWhatItWroteAndWhatItChanged) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("new/folder"));
+    const ToolResult r = runTool({QStringLiteral("fromgtfs"), sampleFeed(), out,
+                                  QStringLiteral("--route"), QStringLiteral("MK31")});
+    ASSERT_EQ(r.code, Hy3Tool::kExitOk);
+    EXPECT_EQ(
+        r.out,
+        QStringLiteral("wrote %1/31.hy3\nwrote %1/31tp.csv\nwrote %1/readings.csv\n").arg(out));
+    const QString feed = sampleFeed() + QStringLiteral(": ");
+    for (const char* line :
+         {"note: route MK31, direction 0, pattern MK31-1 (the only one in this direction): 36 "
+          "stops, 4 trip(s)",
+          "note: the route runs direction 1 too; choose it with --direction 1",
+          "stops.txt: warning: stop YOSHINO \"𠮷野町\": 𠮷 (U+20BB7) is written as 吉",
+          "warning: the route has 35 boarding stops and the panel 30 fare cells: tickets 31 to 35 "
+          "have no cell, and their fares are not in the file"}) {
+        EXPECT_TRUE(r.err.contains(feed + QString::fromUtf8(line) + QLatin1Char('\n'))) << line;
+    }
+    EXPECT_EQ(r.err.count(QLatin1Char('\n')), 4) << r.err.toStdString();
+}
+
+// A folder that cannot take the files gets none of them, and no temporary
+// file is left behind.
+TEST(GtfsTool, AnOutputThatCannotBeWrittenGetsNothing) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("taken"));
+    ASSERT_TRUE(putBytes(file, "x"));
+    ToolResult r = runTool({QStringLiteral("fromgtfs"), sampleFeed(), file,
+                            QStringLiteral("--route"), QStringLiteral("MK5")});
+    EXPECT_EQ(r.code, Hy3Tool::kExitUsage);
+    EXPECT_TRUE(r.err.contains(file + QStringLiteral(": cannot make the folder")))
+        << r.err.toStdString();
+
+    // The readings file's name is taken by a folder: the first two files are
+    // written to temporary files, and all are thrown away.
+    const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out + QStringLiteral("/readings.csv")));
+    r = runTool({QStringLiteral("fromgtfs"), sampleFeed(), out, QStringLiteral("--route"),
+                 QStringLiteral("MK5")});
+    EXPECT_EQ(r.code, Hy3Tool::kExitUsage);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// README's two commands run as written, from the project's folder.
+TEST(GtfsTool, TheReadmeCommandsRun) {
+    const QString root = QStringLiteral(FARE417_SAMPLES "/..");
+    const QString readme = QString::fromUtf8(fileBytes(root + QStringLiteral("/README.md")));
+    static const QRegularExpression command(
+        QStringLiteral("^\\./build/hy3tool ((?:gtfs|fromgtfs) [^#\\n]*)"),
+        QRegularExpression::MultilineOption);
+    QTemporaryDir dir;
+    QStringList seen;
+    for (const auto& m : command.globalMatch(readme)) {
+        QStringList args = m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        seen << args[0];
+        args[1] = root + QLatin1Char('/') + args[1];
+        if (args[0] == QLatin1String("fromgtfs")) {
+            args[2] = dir.filePath(args[2]);
+        }
+        const ToolResult r = runTool(args);
+        EXPECT_EQ(r.code, Hy3Tool::kExitOk) << args.join(' ').toStdString() << r.err.toStdString();
+    }
+    EXPECT_TRUE(seen.contains(QStringLiteral("gtfs")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("fromgtfs")));
+    EXPECT_FALSE(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+#include "cli/Hy3Tool.h"
+
+#include "core/route/FareCsv.h"
+#include "core/route/FareFixtures.h"
+#include "core/text/Cp932.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <set>
+#include <sys/stat.h>
+
+namespace {
+
+struct Result {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+/// Runs hy3tool with args, standard input holding in.
+Result run(const QStringList& args, const QByteArray& in = QByteArray(),
+           QByteArray* outBytes = nullptr) {
+    QByteArray inBytes = in;
+    QByteArray out;
+    QByteArray err;
+    QBuffer inBuf(&inBytes);
+    QBuffer outBuf(&out);
+    QBuffer errBuf(&err);
+    inBuf.open(QIODevice::ReadOnly);
+    outBuf.open(QIODevice::WriteOnly);
+    errBuf.open(QIODevice::WriteOnly);
+    Result r;
+    r.code = Hy3Tool::run(args, {&inBuf, &outBuf, &errBuf});
+    r.out = QString::fromUtf8(out);
+    r.err = QString::fromUtf8(err);
+    if (outBytes != nullptr) {
+        *outBytes = out;
+    }
+    return r;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString sample(const char* name) {
+    return QStringLiteral(FARE417_SAMPLES "/") + QLatin1String(name);
+}
+
+/// Every two-byte code that is one character of code page 932, in order.
+std::vector<QByteArray> everyTwoByteCode() {
+    std::vector<QByteArray> codes;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!cp932::isLeadByte(static_cast<unsigned char>(lead))) {
+            continue;
+        }
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            QByteArray code;
+            code.append(static_cast<char>(lead)).append(static_cast<char>(trail));
+            const QString text = cp932::decode(code);
+            if (text.size() == 1 && text[0] != QChar(0xFFFD)) {
+                codes.push_back(code);
+            }
+        }
+    }
+    return codes;
+}
+
+/// A clean route whose names between them hold every two-byte code (the
+/// twins included), half-width kana, a backslash and CSV's own characters.
+QByteArray everyCodeRoute() {
+    const std::vector<QByteArray> codes = everyTwoByteCode();
+    const int rows = RouteData::kFareRows;
+    std::vector<RouteData::FareRow> fares(static_cast<std::size_t>(rows));
+    std::vector<QByteArray> names(static_cast<std::size_t>(rows));
+    const QByteArray extras[] = {"\\", ",", "\"", " x ", "\xB1\xDD", "%1", "\\FA68"};
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        names[i % names.size()] += codes[i];
+    }
+    for (int r = 1; r <= rows; ++r) {
+        const std::size_t k = static_cast<std::size_t>(r - 1);
+        names[k] += extras[k % std::size(extras)];
+        fares[k].TicketNo = static_cast<int16_t>(r);
+        fares[k].Values[1] = static_cast<int16_t>(r % 500);
+        fares[k].Values[32] = static_cast<int16_t>(r % 7);
+    }
+    QByteArray bytes;
+    QString error;
+    EXPECT_TRUE(FareFile::write(fares, names, &bytes, &error)) << error.toStdString();
+    return bytes;
+}
+
+// Every file that check accepts comes back from tocsv and fromcsv byte for
+// byte: the demo routes, and names made of every code the code page has.
+TEST(Hy3Tool, FilesCheckAcceptsComeBackByteForByte) {
+    QTemporaryDir dir;
+    const QString generated = dir.filePath(QStringLiteral("every.hy3"));
+    ASSERT_TRUE(writeBytes(generated, everyCodeRoute()));
+    for (const QString& path : {sample("0.hy3"), sample("12.hy3"), generated}) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_EQ(run({QStringLiteral("check"), path}).code, Hy3Tool::kExitOk);
+        const QString csv = dir.filePath(QStringLiteral("out.csv"));
+        const QString back = dir.filePath(QStringLiteral("back.hy3"));
+        const Result to = run({QStringLiteral("tocsv"), path, csv});
+        ASSERT_EQ(to.code, Hy3Tool::kExitOk) << to.err.toStdString();
+        const Result from = run({QStringLiteral("fromcsv"), csv, back});
+        ASSERT_EQ(from.code, Hy3Tool::kExitOk) << from.err.toStdString();
+        EXPECT_EQ(readAll(back), readAll(path));
+    }
+    // check names the rows whose names hold twins, and only those.
+    const std::vector<QByteArray> codes = everyTwoByteCode();
+    std::set<std::size_t> twinRows;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const auto code = static_cast<uint16_t>((static_cast<unsigned char>(codes[i][0]) << 8) |
+                                                static_cast<unsigned char>(codes[i][1]));
+        if (cp932::isAlternateCode(code)) {
+            twinRows.insert(i % RouteData::kFareRows);
+        }
+    }
+    ASSERT_FALSE(twinRows.empty());
+    const Result checked = run({QStringLiteral("check"), generated});
+    EXPECT_EQ(checked.out.count(QStringLiteral("which code page 932 also has under another code")),
+              static_cast<qsizetype>(twinRows.size()));
+}
+
+TEST(Hy3Tool, CheckExitsOneOnErrorsAndZeroOnWarningsAlone) {
+    QTemporaryDir dir;
+    std::vector<RouteData::FareRow> rows(3);
+    for (int r = 1; r <= 3; ++r) {
+        rows[static_cast<std::size_t>(r - 1)].TicketNo = static_cast<int16_t>(r);
+        rows[static_cast<std::size_t>(r - 1)].StopName = QStringLiteral("駅%1").arg(r);
+    }
+    std::vector<RouteData::FareRow> wide = rows;
+    wide[2].Values[1] = 1500;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int code;
+        const char* last; ///< how the last line ends
+    } cases[] = {
+        {"clean", routeBytes(rows), Hy3Tool::kExitOk, "3 stops, 923 bytes, no problems found"},
+        {"trailing bytes", routeBytes(rows) + "zz", Hy3Tool::kExitOk,
+         "; no errors, 1 warning(s), 0 note(s): the file can be used"},
+        {"fare wider than its cell", routeBytes(wide), Hy3Tool::kExitFaulty,
+         "; 1 error(s), 0 warning(s), 0 note(s)"},
+        {"no records", Hy3Bytes{}.i16(0).bytes, Hy3Tool::kExitFaulty,
+         "; 1 error(s), 0 warning(s), 0 note(s)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("r.hy3"));
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        const Result r = run({QStringLiteral("check"), path});
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_TRUE(r.out.trimmed().endsWith(QString::fromUtf8(c.last))) << r.out.toStdString();
+    }
+    ASSERT_TRUE(writeBytes(dir.filePath(QStringLiteral("r.hy3")), routeBytes(wide)));
+    EXPECT_TRUE(run({QStringLiteral("check"), dir.filePath(QStringLiteral("r.hy3"))})
+                    .out.contains(QStringLiteral(
+                        "row 3, column 3 (c1): error: fare 1500 is wider than the 3-digit fare "
+                        "cell, which shows 500")));
+}
+
+// Names of files and fields reach the messages as they are written.
+TEST(Hy3Tool, FileNamesAndFieldsAreNeverReadAsPlaceholders) {
+    QTemporaryDir dir;
+    const QString odd = dir.filePath(QStringLiteral("x%2%1.hy3"));
+    ASSERT_TRUE(writeBytes(odd, readAll(sample("0.hy3")) + "z"));
+    const Result r = run({QStringLiteral("check"), odd});
+    const QStringList lines = r.out.trimmed().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    for (const QString& line : lines) {
+        EXPECT_TRUE(line.startsWith(odd + QStringLiteral(": "))) << line.toStdString();
+    }
+    const Result missing = run({QStringLiteral("check"), dir.filePath(QStringLiteral("y%1.hy3"))});
+    EXPECT_EQ(missing.err,
+              dir.filePath(QStringLiteral("y%1.hy3")) + QStringLiteral(": no such file\n"));
+
+    const QString csv = dir.filePath(QStringLiteral("%1.csv"));
+    ASSERT_TRUE(writeBytes(csv, "stop name,ticket number,c1,c2,c3\nA,1,0,0,0\nB,2,0,0,99999\n"));
+    const Result big = run({QStringLiteral("fromcsv"), csv, dir.filePath(QStringLiteral("o.hy3"))});
+    EXPECT_EQ(big.code, Hy3Tool::kExitFaulty);
+    EXPECT_EQ(big.err, csv + QStringLiteral(": line 3, column 5: 99999 is larger than 32767, the "
+                                            "largest value a fare file holds\n"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("o.hy3")))); // nothing written
+}
+
+TEST(Hy3Tool, APipeIsRefusedLikeAMissingFileAndDashIsStandardInputOrOutput) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("f.hy3"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("check"), fifo},
+          QStringList{QStringLiteral("tocsv"), fifo, QStringLiteral("-")},
+          QStringList{QStringLiteral("fromcsv"), fifo, dir.filePath(QStringLiteral("o.hy3"))},
+          QStringList{QStringLiteral("plugin"), QStringLiteral("check"), fifo}}) {
+        const Result r = run(args); // opening the pipe would block
+        EXPECT_EQ(r.code, Hy3Tool::kExitUsage);
+        EXPECT_TRUE(r.err.startsWith(fifo + QStringLiteral(": not a regular file")));
+    }
+
+    const QByteArray hy3 = readAll(sample("12.hy3"));
+    QByteArray csv;
+    ASSERT_EQ(run({QStringLiteral("tocsv"), QStringLiteral("-")}, hy3, &csv).code,
+              Hy3Tool::kExitOk);
+    EXPECT_TRUE(csv.startsWith("stop name,ticket number,c1,"));
+    EXPECT_TRUE(csv.contains(",c32\n")); // the demo uses 32 columns
+    EXPECT_FALSE(csv.contains(",c33"));
+    QByteArray all;
+    run({QStringLiteral("tocsv"), QStringLiteral("--all-columns"), QStringLiteral("-"),
+         QStringLiteral("-")},
+        hy3, &all);
+    EXPECT_TRUE(all.startsWith(FareCsv::header().toUtf8() + '\n'));
+    QByteArray back;
+    ASSERT_EQ(
+        run({QStringLiteral("fromcsv"), QStringLiteral("-"), QStringLiteral("-")}, csv, &back).code,
+        Hy3Tool::kExitOk);
+    EXPECT_EQ(back, hy3);
+    EXPECT_EQ(run({QStringLiteral("check"), QStringLiteral("-")}, hy3).code, Hy3Tool::kExitOk);
+}
+
+TEST(Hy3Tool, AnnouncementListsConvertAndCheck) {
+    QTemporaryDir dir;
+    const QString utf8 = dir.filePath(QStringLiteral("12.csv"));
+    const QString back = dir.filePath(QStringLiteral("12tp.csv"));
+    for (const char* list : {"0tp.csv", "12tp.csv"}) {
+        SCOPED_TRACE(list);
+        ASSERT_EQ(run({QStringLiteral("tp2csv"), sample(list), utf8}).code, Hy3Tool::kExitOk);
+        EXPECT_TRUE(readAll(utf8).startsWith("\xEF\xBB\xBF"));
+        ASSERT_EQ(run({QStringLiteral("csv2tp"), utf8, back}).code, Hy3Tool::kExitOk);
+        EXPECT_EQ(readAll(back), readAll(sample(list)));
+    }
+    EXPECT_TRUE(readAll(utf8).contains(QStringLiteral("本町一丁目").toUtf8()));
+    const Result clean = run({QStringLiteral("check"), back});
+    EXPECT_EQ(clean.code, Hy3Tool::kExitOk);
+    EXPECT_EQ(clean.out, back + QStringLiteral(": 30 announcement(s), no problems found\n"));
+
+    const QString faulty = dir.filePath(QStringLiteral("3TP.CSV"));
+    ASSERT_TRUE(writeBytes(faulty, cp932::encode(QStringLiteral("a,0,1\r\nb,1.5,1\r\n"))));
+    const Result r = run({QStringLiteral("check"), faulty});
+    EXPECT_EQ(r.code, Hy3Tool::kExitFaulty);
+    EXPECT_TRUE(r.out.startsWith(faulty + QStringLiteral(": line 2: error: the step flag \"1.5\"")))
+        << r.out.toStdString();
+}
+
+TEST(Hy3Tool, PluginCheckNamesTheLineAndTheField) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.4SP"));
+    ASSERT_TRUE(writeBytes(
+        path,
+        readAll(sample("plugins/numbered.4SP")).replace("Text=212,4,50,", "Text=212,4,500,")));
+    const Result r = run({QStringLiteral("plugin"), QStringLiteral("check"), path});
+    EXPECT_EQ(r.code, Hy3Tool::kExitFaulty);
+    EXPECT_TRUE(r.out.startsWith(
+        path +
+        QStringLiteral(": line 22, Text size: error: \"500\" is no whole number from 1 to 256")))
+        << r.out.toStdString();
+    for (const char* name : {"plugins/numbered.4SP", "plugins/midoridai-barcode.4SP"}) {
+        EXPECT_EQ(run({QStringLiteral("check"), sample(name)}).code, Hy3Tool::kExitOk) << name;
+    }
+}
+
+// README's commands must work after scripts/run.sh: it builds every program
+// that README runs from build/.
+TEST(Hy3Tool, RunScriptBuildsEveryProgramTheReadmeRuns) {
+    const QString root = QStringLiteral(FARE417_SAMPLES "/..");
+    const QString readme = QString::fromUtf8(readAll(root + QStringLiteral("/README.md")));
+    const QString script = QString::fromUtf8(readAll(root + QStringLiteral("/scripts/run.sh")));
+    static const QRegularExpression program(QStringLiteral("build/([A-Za-z0-9_]+)\\b"));
+    static const QRegularExpression targets(QStringLiteral("--target((?: +[A-Za-z0-9_]+)+)"));
+    const QRegularExpressionMatch built = targets.match(script);
+    ASSERT_TRUE(built.hasMatch());
+    const QStringList builtNames = built.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList named;
+    for (const auto& m : program.globalMatch(readme)) {
+        const QString name = m.captured(1);
+        if (!named.contains(name)) {
+            named << name;
+        }
+    }
+    EXPECT_TRUE(named.contains(QStringLiteral("hy3tool")));
+    for (const QString& name : named) {
+        EXPECT_TRUE(builtNames.contains(name)) << name.toStdString();
+    }
+}
+
+} // namespace

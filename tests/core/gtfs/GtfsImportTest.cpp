@@ -1,0 +1,731 @@
+#include "core/gtfs/GtfsImport.h"
+
+#include "core/announce/AnnouncementList.h"
+#include "core/announce/Readings.h"
+#include "core/gtfs/GtfsFeed.h"
+#include "core/gtfs/GtfsFixtures.h"
+#include "core/route/FareFile.h"
+#include "core/route/RunState.h"
+#include "core/text/Cp932.h"
+#include "support/ChildProcess.h"
+#include "support/Fixtures.h"
+#include "ui/announce/Announcements.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+Gtfs::Options routeOptions(const QString& route, int direction = -1, const QString& pattern = {}) {
+    Gtfs::Options o;
+    o.route = route;
+    o.direction = direction;
+    o.pattern = pattern;
+    return o;
+}
+
+/// What the sample's own files say a route's import must give.
+struct Expected {
+    std::vector<QString> stopIds;
+    std::vector<double> dist;
+};
+
+/// The stop order and distances of the first trip of a pattern, from the
+/// sample's stop_times.txt.
+Expected expectedOrder(const QString& pattern) {
+    Expected e;
+    std::vector<std::pair<int, std::pair<QString, double>>> seq;
+    QString firstTrip;
+    for (const auto& t : readSampleTable(sampleFeed(), QStringLiteral("trips.txt"))) {
+        if (t[QStringLiteral("jp_pattern_id")] == pattern) {
+            firstTrip = t[QStringLiteral("trip_id")];
+            break;
+        }
+    }
+    for (const auto& st : readSampleTable(sampleFeed(), QStringLiteral("stop_times.txt"))) {
+        if (st[QStringLiteral("trip_id")] == firstTrip) {
+            seq.push_back({st[QStringLiteral("stop_sequence")].toInt(),
+                           {st[QStringLiteral("stop_id")],
+                            st[QStringLiteral("shape_dist_traveled")].toDouble()}});
+        }
+    }
+    std::sort(seq.begin(), seq.end());
+    for (const auto& s : seq) {
+        e.stopIds.push_back(s.second.first);
+        e.dist.push_back(s.second.second);
+    }
+    return e;
+}
+
+/// The sample's fare for a ride from zone a to zone b on route: its rule for
+/// the route, else its rule for every route (the sample names both zones in
+/// every rule).
+int sampleFare(const QString& route, const QString& a, const QString& b) {
+    static const QHash<QString, int> prices = [] {
+        QHash<QString, int> p;
+        for (const auto& f : readSampleTable(sampleFeed(), QStringLiteral("fare_attributes.txt"))) {
+            p.insert(f[QStringLiteral("fare_id")], f[QStringLiteral("price")].toInt());
+        }
+        return p;
+    }();
+    static const TableRows rules = readSampleTable(sampleFeed(), QStringLiteral("fare_rules.txt"));
+    int general = -1;
+    for (const auto& r : rules) {
+        if (r[QStringLiteral("origin_id")] != a || r[QStringLiteral("destination_id")] != b) {
+            continue;
+        }
+        if (r[QStringLiteral("route_id")] == route) {
+            return prices.value(r[QStringLiteral("fare_id")]);
+        }
+        if (r[QStringLiteral("route_id")].isEmpty()) {
+            general = prices.value(r[QStringLiteral("fare_id")]);
+        }
+    }
+    return general;
+}
+
+struct SampleStop {
+    QString name;
+    QString zone;
+    QString reading;
+};
+
+/// The stops of the sample: name, zone (the station's for its poles) and reading.
+QHash<QString, SampleStop> sampleStops() {
+    QHash<QString, SampleStop> stops;
+    QHash<QString, QString> parent;
+    for (const auto& s : readSampleTable(sampleFeed(), QStringLiteral("stops.txt"))) {
+        stops.insert(s[QStringLiteral("stop_id")],
+                     {s[QStringLiteral("stop_name")], s[QStringLiteral("zone_id")], QString()});
+        parent.insert(s[QStringLiteral("stop_id")], s[QStringLiteral("parent_station")]);
+    }
+    QHash<QString, QString> byId;
+    QHash<QString, QString> byName;
+    for (const auto& t : readSampleTable(sampleFeed(), QStringLiteral("translations.txt"))) {
+        if (t[QStringLiteral("language")] != QLatin1String("ja-Hrkt") ||
+            t[QStringLiteral("table_name")] != QLatin1String("stops")) {
+            continue;
+        }
+        if (!t[QStringLiteral("record_id")].isEmpty()) {
+            byId.insert(t[QStringLiteral("record_id")], t[QStringLiteral("translation")]);
+        } else {
+            byName.insert(t[QStringLiteral("field_value")], t[QStringLiteral("translation")]);
+        }
+    }
+    for (auto it = stops.begin(); it != stops.end(); ++it) {
+        const QString p = parent.value(it.key());
+        if (it->zone.isEmpty() && !p.isEmpty()) {
+            it->zone = stops.value(p).zone;
+        }
+        it->reading = byId.value(it.key(), byId.value(p, byName.value(it->name)));
+    }
+    return stops;
+}
+
+/// The name as the files hold it: the one character of the sample that code
+/// page 932 lacks, 𠮷, becomes 吉.
+QString heldName(const QString& name) {
+    QString n = name;
+    return n.replace(QStringLiteral("\U00020BB7"), QStringLiteral("吉"));
+}
+
+struct RouteCase {
+    const char* route;
+    const char* args; ///< extra arguments of fromgtfs
+    const char* pattern;
+    int number;
+};
+
+const RouteCase kRoutes[] = {
+    {"MK5", "", "MK5-1", 5},
+    {"MK5", "--direction 1", "MK5-3", 5},
+    {"MK5", "--pattern MK5-2", "MK5-2", 5},
+    {"MK5", "--direction 1 --pattern MK5-4 --as 105", "MK5-4", 105},
+    {"MK31", "", "MK31-1", 31},
+    {"MK31", "--direction 1", "MK31-2", 31},
+};
+
+// Every route, direction and pattern of the sample imports into files that
+// check accepts and the simulator loads, with the stop order of the pattern's
+// trips, every fare its rules give, the information columns and one
+// announcement and reading per stop.
+TEST(GtfsImport, SampleRoutesGiveFilesTheSimulatorRuns) {
+    const QHash<QString, SampleStop> stops = sampleStops();
+    for (const RouteCase& c : kRoutes) {
+        SCOPED_TRACE(std::string(c.route) + " " + c.args);
+        QTemporaryDir dir;
+        QStringList args = {QStringLiteral("fromgtfs"), sampleFeed(), dir.path(),
+                            QStringLiteral("--route"), QString::fromLatin1(c.route)};
+        args += QString::fromLatin1(c.args).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const ToolResult r = runTool(args);
+        ASSERT_EQ(r.code, Hy3Tool::kExitOk) << r.err.toStdString();
+        const QString n = QString::number(c.number);
+        const QString hy3 = dir.filePath(n + QStringLiteral(".hy3"));
+        const QString tape = dir.filePath(n + QStringLiteral("tp.csv"));
+        EXPECT_EQ(runTool({QStringLiteral("check"), hy3}).code, Hy3Tool::kExitOk);
+        EXPECT_EQ(runTool({QStringLiteral("check"), tape}).code, Hy3Tool::kExitOk);
+
+        ScopedMsgBoxes boxes;
+        RouteData::RunState run;
+        const RouteData::LoadResult load =
+            run.LoadFareFile(RouteData::FolderWithSeparator(dir.path()), n, 1);
+        ASSERT_TRUE(load.loaded) << load.message.toStdString();
+
+        const Expected e = expectedOrder(QString::fromLatin1(c.pattern));
+        const int count = static_cast<int>(e.stopIds.size());
+        ASSERT_EQ(run.RecordCount, count);
+        const QString route = QString::fromLatin1(c.route);
+        int routeRuleDiffers = 0;
+        for (int row = 1; row <= count; ++row) {
+            SCOPED_TRACE(row);
+            const RouteData::FareRow& fr = run.FareTable[row];
+            const SampleStop& to = stops.value(e.stopIds[static_cast<std::size_t>(row - 1)]);
+            EXPECT_EQ(fr.StopName, heldName(to.name));
+            EXPECT_EQ(fr.TicketNo, row);
+            for (int i = 1; i <= Gtfs::kFareCells; ++i) {
+                int want = 0;
+                if (i < row && i <= count) {
+                    const SampleStop& from =
+                        stops.value(e.stopIds[static_cast<std::size_t>(i - 1)]);
+                    want = sampleFare(route, from.zone, to.zone);
+                    routeRuleDiffers +=
+                        want != sampleFare(QStringLiteral("none"), from.zone, to.zone) ? 1 : 0;
+                }
+                EXPECT_EQ(fr.Values[i], want) << "column " << i;
+            }
+            EXPECT_EQ(fr.Values[Gtfs::kSoundColumn], row == count ? 3 : 1);
+            EXPECT_EQ(fr.Values[Gtfs::kDistanceColumn],
+                      std::lround((e.dist[static_cast<std::size_t>(row - 1)] - e.dist[0]) / 100.0));
+        }
+        // Route 31's own rules differ from the rules for every route.
+        EXPECT_EQ(routeRuleDiffers > 0, route == QLatin1String("MK31"));
+
+        const Announcements::TapeRead list = Announcements::ReadTapeText(fileBytes(tape));
+        ASSERT_TRUE(list.ok);
+        ASSERT_EQ(static_cast<int>(list.entries.size()), count);
+        QString readings = QStringLiteral("# route %1 (%2), from hy3tool fromgtfs\n").arg(n, route);
+        QStringList seen;
+        const speech::Readings spoken =
+            Announcements::ReadingsOf(RouteData::FolderWithSeparator(dir.path()));
+        for (int k = 0; k < count; ++k) {
+            const SampleStop& s = stops.value(e.stopIds[static_cast<std::size_t>(k)]);
+            const Announcements::TapeEntry& t = list.entries[static_cast<std::size_t>(k)];
+            EXPECT_EQ(t.SpeakText,
+                      QStringLiteral("次は、") + heldName(s.name) + QStringLiteral("です。"));
+            EXPECT_EQ(t.StepFlag, k == 0 ? 0 : 1);
+            EXPECT_EQ(t.SoundFlag, k == 0 ? 1 : (k + 1 == count ? 3 : 2));
+            ASSERT_FALSE(s.reading.isEmpty());
+            EXPECT_FALSE(t.SpeakText.contains(s.reading)); // readings never reach the text
+            // ... and the speech says each stop by its reading.
+            EXPECT_EQ(spoken.apply(t.SpeakText),
+                      QStringLiteral("次は、") + s.reading + QStringLiteral("です。"));
+            if (!seen.contains(heldName(s.name))) {
+                seen << heldName(s.name);
+                readings += heldName(s.name) + QLatin1Char(',') + s.reading + QLatin1Char('\n');
+            }
+        }
+        EXPECT_EQ(QString::fromUtf8(fileBytes(dir.filePath(QStringLiteral("readings.csv")))),
+                  readings);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+    }
+}
+
+TEST(GtfsImport, AZipGivesTheSameFilesAsTheFolder) {
+    QTemporaryDir dir;
+    for (const char* prefix : {"", "midoridai/"}) {
+        SCOPED_TRACE(prefix);
+        const QString zip = dir.filePath(QStringLiteral("feed.zip"));
+        ASSERT_TRUE(zipFolder(sampleFeed(), zip, QString::fromLatin1(prefix)));
+        const Gtfs::Imported fromZip = Gtfs::import(zip, routeOptions(QStringLiteral("MK31")));
+        const Gtfs::Imported fromFolder =
+            Gtfs::import(sampleFeed(), routeOptions(QStringLiteral("MK31")));
+        ASSERT_TRUE(fromZip.ok);
+        ASSERT_TRUE(fromFolder.ok);
+        EXPECT_EQ(fromZip.rows, fromFolder.rows);
+        EXPECT_EQ(fromZip.tapeList, fromFolder.tapeList);
+        EXPECT_EQ(fromZip.readings, fromFolder.readings);
+        EXPECT_EQ(Gtfs::list(zip).routes.size(), 2u);
+    }
+}
+
+/// A copy of the sample feed to spoil, and the import of a route of it.
+class SpoiltFeed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        feed = dir.filePath(QStringLiteral("feed"));
+        ASSERT_TRUE(copySampleFeed(feed));
+    }
+    QString path(const QString& name) const { return QDir(feed).filePath(name); }
+    void replace(const QString& name, const QString& from, const QString& to) {
+        QString text = QString::fromUtf8(fileBytes(path(name)));
+        ASSERT_TRUE(text.contains(from)) << from.toStdString();
+        text.replace(from, to);
+        ASSERT_TRUE(putBytes(path(name), text.toUtf8()));
+    }
+    /// The messages of an import, one a line.
+    static QString messages(const Gtfs::Imported& imported) {
+        QString text;
+        for (const Gtfs::Message& m : imported.messages) {
+            text += Gtfs::describe(m) + QLatin1Char('\n');
+        }
+        return text;
+    }
+    QTemporaryDir dir;
+    QString feed;
+};
+
+// A feed the import cannot read is refused with the file and the line, and
+// the output folder is left without a file.
+TEST_F(SpoiltFeed, FaultsNameTheFileAndLineAndWriteNothing) {
+    const struct {
+        const char* what;
+        const char* file;
+        const char* from;
+        const char* to; ///< nullptr: the file is removed
+        const char* message;
+    } cases[] = {
+        {"a missing file", "stops.txt", "", nullptr, "stops.txt: error: missing from the feed"},
+        {"a stop stops.txt lacks", "stop_times.txt", "MK31-1_01,06:10:00,06:10:00,KITAGUCHI",
+         "MK31-1_01,06:10:00,06:10:00,NOWHERE",
+         "stop_times.txt: line 218: error: stop \"NOWHERE\" is not in stops.txt"},
+        {"a price that is no number", "fare_attributes.txt", "F170,170,", "F170,abc,",
+         "fare_attributes.txt: line 2: error: price \"abc\" is not a number"},
+        {"a price in fractions of a yen", "fare_attributes.txt", "F170,170,", "F170,170.5,",
+         "fare_attributes.txt: line 2: error: price 170.5 is no whole number of yen"},
+        {"a stop sequence that is no number", "stop_times.txt", ",KITAGUCHI,1,", ",KITAGUCHI,one,",
+         "stop_times.txt: line 218: error: stop_sequence \"one\" is no whole number from 0"},
+        {"a stop sequence twice", "stop_times.txt", ",HON1,2,", ",HON1,1,",
+         "stop_times.txt: line 219: error: trip MK31-1_01 has stop_sequence 1 twice"},
+        {"a quote never closed", "stops.txt", "HON1,,本町一丁目", "HON1,,\"本町一丁目",
+         "stops.txt: line 16: error: a quoted field is not closed before the end of the file"},
+        {"text after a closing quote", "stops.txt", "HON1,,本町一丁目", "HON1,,\"本町\"一丁目",
+         "stops.txt: line 16: error: text after the closing quote of field 3"},
+        {"a column missing", "trips.txt", "trip_id,", "trip,",
+         "trips.txt: line 1: error: no column trip_id"},
+        {"a direction other than 0 and 1", "trips.txt", "MK31,DAILY,MK31-1_01,ダム湖公園,0",
+         "MK31,DAILY,MK31-1_01,ダム湖公園,2",
+         "trips.txt: line 23: error: direction_id \"2\" is neither 0 nor 1"},
+        {"a stop twice", "stops.txt", "HON3,", "HON1,",
+         "stops.txt: line 17: error: stop HON1 is there twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(copySampleFeed(feed));
+        if (c.to == nullptr) {
+            ASSERT_TRUE(QFile::remove(path(QString::fromLatin1(c.file))));
+        } else {
+            replace(QString::fromLatin1(c.file), QString::fromUtf8(c.from),
+                    QString::fromUtf8(c.to));
+        }
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const ToolResult r = runTool({QStringLiteral("fromgtfs"), feed, out,
+                                      QStringLiteral("--route"), QStringLiteral("MK31")});
+        EXPECT_EQ(r.code, Hy3Tool::kExitFaulty);
+        EXPECT_TRUE(r.err.contains(feed + QStringLiteral(": ") + QString::fromUtf8(c.message)))
+            << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+}
+
+// Bytes without end cost neither time nor memory: a 1 GB stop_times.txt, a
+// zip that says it unpacks to 1 GB, one that says less and unpacks to more,
+// and records or files that pass their limits are refused, each naming the
+// file, within seconds and a bounded amount of memory.
+TEST_F(SpoiltFeed, HugeFilesAndZipBombsAreRefusedInBoundedTimeAndMemory) {
+    constexpr qint64 kGiB = qint64{1} << 30;
+    const QString big = path(QStringLiteral("stop_times.txt"));
+    QByteArray header = fileBytes(big).left(fileBytes(big).indexOf('\n') + 1);
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(header);
+        ASSERT_TRUE(f.resize(kGiB)); // sparse: the rest reads as zero bytes
+    }
+    const QString bombDir = dir.filePath(QStringLiteral("bomb"));
+    ASSERT_TRUE(copySampleFeed(bombDir));
+    QFile::remove(QDir(bombDir).filePath(QStringLiteral("stop_times.txt")));
+    const QByteArray bombHonest = zipBomb("stop_times.txt", kGiB, kGiB);
+    const QByteArray bombLying = zipBomb("stop_times.txt", kGiB, 1000);
+    const struct {
+        const char* what;
+        QString feed;
+        QByteArray zip; ///< when set, the feed is this zip with the sample's other files beside
+        Gtfs::Limits limits;
+        const char* message;
+    } cases[] = {
+        {"1 GB stop_times.txt",
+         feed,
+         {},
+         {},
+         "stop_times.txt: error: 1073741824 bytes, more than the 512 MiB this tool reads of a "
+         "file"},
+        {"a zip that says 1 GB",
+         dir.filePath(QStringLiteral("z1.zip")),
+         bombHonest,
+         {},
+         "stop_times.txt: error: 1073741824 bytes when unpacked, more than the 512 MiB this "
+         "tool reads of a file"},
+        {"a zip that says less than it holds",
+         dir.filePath(QStringLiteral("z2.zip")),
+         bombLying,
+         {},
+         "stop_times.txt: line 1: error: cannot be read: more bytes than the 1000 the zip says "
+         "it holds"},
+        {"a file past a lower limit",
+         feed,
+         {},
+         {.maxFileBytes = 4096},
+         "stop_times.txt: error: 1073741824 bytes, more than the 4096 bytes this tool reads"},
+        {"a record past its limit",
+         feed,
+         {},
+         {.maxFileBytes = 2 * kGiB},
+         "stop_times.txt: line 2: error: a record longer than 65536 bytes"},
+        {"more files than a feed has",
+         feed,
+         {},
+         {.maxFiles = 5},
+         "error: more than 5 files, the most this tool reads of a feed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString feedPath = c.feed;
+        if (!c.zip.isEmpty()) {
+            // The sample's files, then the bomb in the same zip.
+            ASSERT_TRUE(zipFolder(bombDir, feedPath, QString()));
+            const QString bombOnly = feedPath + QStringLiteral(".bomb");
+            ASSERT_TRUE(putBytes(bombOnly, c.zip));
+            int code = 0;
+            zip_t* z = zip_open(QFile::encodeName(feedPath).constData(), 0, &code);
+            ASSERT_NE(z, nullptr);
+            zip_t* b = zip_open(QFile::encodeName(bombOnly).constData(), ZIP_RDONLY, &code);
+            ASSERT_NE(b, nullptr) << code;
+            zip_source_t* s = zip_source_zip(z, b, 0, ZIP_FL_COMPRESSED, 0, -1);
+            ASSERT_NE(s, nullptr);
+            ASSERT_GE(zip_file_add(z, "stop_times.txt", s, 0), 0);
+            ASSERT_EQ(zip_close(z), 0) << zip_strerror(z);
+            zip_discard(b);
+        }
+        const QString report = dir.filePath(QStringLiteral("report.txt"));
+        const Gtfs::Limits limits = c.limits;
+        const int code = runInChild(
+            [&]() {
+                const Gtfs::Listing listing = Gtfs::list(feedPath, limits);
+                QString text;
+                for (const Gtfs::Message& m : listing.messages) {
+                    text += Gtfs::describe(m) + QLatin1Char('\n');
+                }
+                return putBytes(report, text.toUtf8()) && !listing.ok ? 0 : 1;
+            },
+            20, rlim_t{256} << 20);
+        EXPECT_EQ(code, 0);
+        const QString text = QString::fromUtf8(fileBytes(report));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.message))) << text.toStdString();
+        QFile::remove(report);
+    }
+}
+
+TEST_F(SpoiltFeed, FaresWithoutRulesAndTheNewerFareFilesAreReported) {
+    // A pair of zones without a rule is named and left 0.
+    replace(QStringLiteral("fare_rules.txt"), QStringLiteral("F210,,Z1,Z2,\r\n"), QString());
+    Gtfs::Imported im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
+    ASSERT_TRUE(im.ok);
+    EXPECT_TRUE(messages(im).contains(
+        QStringLiteral("fare_rules.txt: warning: no fare from zone \"Z1\" to zone \"Z2\" "
+                       "(みどり台駅前 to みどり台市役所前): left 0")))
+        << messages(im).toStdString();
+    EXPECT_EQ(im.rows[3].Values[1], 0);   // 市役所前 (Z2) from the station (Z1)
+    EXPECT_EQ(im.rows[3].Values[3], 0);   // from 中央二丁目 (Z1)
+    EXPECT_EQ(im.rows[6].Values[4], 210); // 医療センター前 (Z3) from 市役所前 (Z2)
+
+    // A stop without a zone has no fare but a rule naming no zone would give.
+    ASSERT_TRUE(copySampleFeed(feed));
+    replace(QStringLiteral("stops.txt"), QStringLiteral("139.339000,Z4,"),
+            QStringLiteral("139.339000,,"));
+    im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
+    ASSERT_TRUE(im.ok);
+    EXPECT_TRUE(messages(im).contains(
+        QStringLiteral("fare_rules.txt: warning: no fare from zone \"Z1\" to a stop without "
+                       "zone_id (みどり台駅前 to みどり台車庫): left 0")))
+        << messages(im).toStdString();
+    for (int i = 1; i <= 10; ++i) {
+        EXPECT_EQ(im.rows[10].Values[i], 0) << i;
+    }
+    EXPECT_EQ(im.rows[9].Values[1], 290); // the stop before keeps its fares
+
+    // A rule naming only the route is its flat fare, before the rules for
+    // every route that name the zones.
+    ASSERT_TRUE(copySampleFeed(feed));
+    QString rules = QString::fromUtf8(fileBytes(path(QStringLiteral("fare_rules.txt"))));
+    rules += QStringLiteral("F170,MK5,,,\r\n");
+    ASSERT_TRUE(putBytes(path(QStringLiteral("fare_rules.txt")), rules.toUtf8()));
+    im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
+    ASSERT_TRUE(im.ok);
+    for (std::size_t r = 1; r < im.rows.size(); ++r) {
+        for (int i = 1; i <= static_cast<int>(r); ++i) {
+            EXPECT_EQ(im.rows[r].Values[i], 170) << r << " " << i;
+        }
+    }
+
+    // Only the newer fare files: not read yet, every fare 0, the stops and
+    // the announcements all the same.
+    ASSERT_TRUE(copySampleFeed(feed));
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("fare_rules.txt")),
+                              path(QStringLiteral("fare_leg_rules.txt"))));
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("fare_attributes.txt"))));
+    im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
+    ASSERT_TRUE(im.ok);
+    EXPECT_TRUE(messages(im).contains(QStringLiteral(
+        "fare_leg_rules.txt: warning: the newer fare files (fare_leg_rules.txt and its "
+        "companions) are not read yet; every fare is 0")));
+    for (const RouteData::FareRow& row : im.rows) {
+        for (int i = 1; i <= Gtfs::kFareCells; ++i) {
+            EXPECT_EQ(row.Values[i], 0);
+        }
+    }
+    EXPECT_EQ(im.rows.size(), 11u);
+}
+
+// The older form of translations.txt (trans_id, lang, translation) gives the
+// same readings as the newer one.
+TEST_F(SpoiltFeed, BothFormsOfTranslationsGiveTheReadings) {
+    const Gtfs::Imported newer = Gtfs::import(feed, routeOptions(QStringLiteral("MK31")));
+    ASSERT_TRUE(newer.ok);
+    QString older = QStringLiteral("trans_id,lang,translation\r\n");
+    const QHash<QString, SampleStop> stops = sampleStops();
+    for (const Gtfs::ImportedStop& s : newer.stops) {
+        older += s.feedName + QStringLiteral(",ja-Hrkt,") + stops.value(s.id).reading +
+                 QStringLiteral("\r\n") + s.feedName + QStringLiteral(",en,Stop\r\n");
+    }
+    ASSERT_TRUE(putBytes(path(QStringLiteral("translations.txt")), older.toUtf8()));
+    const Gtfs::Imported old = Gtfs::import(feed, routeOptions(QStringLiteral("MK31")));
+    ASSERT_TRUE(old.ok);
+    EXPECT_FALSE(newer.readings.empty());
+    EXPECT_EQ(old.readings, newer.readings);
+
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("translations.txt"))));
+    const Gtfs::Imported none = Gtfs::import(feed, routeOptions(QStringLiteral("MK31")));
+    ASSERT_TRUE(none.ok);
+    EXPECT_TRUE(none.readings.empty());
+    EXPECT_EQ(none.tapeList, newer.tapeList);
+}
+
+// The readings join the readings file of the announcement folder: the
+// operator's lines and other routes' stay, a new import of the route
+// replaces its own, and nothing else changes.
+TEST_F(SpoiltFeed, ReadingsJoinTheFoldersReadingsFile) {
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("Readings.CSV")); // any case, as looked up
+    ASSERT_TRUE(putBytes(file, "\xEF\xBB\xBF# mine\r\n上川橋,かみかわ\r\n駅前,えきまえ\r\n\r\n"));
+    const auto importRoute = [&](const char* route) {
+        const ToolResult r = runTool({QStringLiteral("fromgtfs"), feed, out.path(),
+                                      QStringLiteral("--route"), QString::fromLatin1(route)});
+        EXPECT_EQ(r.code, Hy3Tool::kExitOk) << r.err.toStdString();
+        return QString::fromUtf8(fileBytes(file));
+    };
+    const QString first = importRoute("MK31");
+    EXPECT_TRUE(first.startsWith(QStringLiteral("# mine\n駅前,えきまえ\n# route 31 (MK31), "
+                                                "from hy3tool fromgtfs\nみどり台駅北口,")))
+        << first.toStdString();
+    EXPECT_TRUE(fileBytes(file).startsWith("\xEF\xBB\xBF# mine\n")); // the mark stays
+    EXPECT_TRUE(first.contains(QStringLiteral("\n上川橋,かみかわばし\n")));
+    EXPECT_FALSE(first.contains(QStringLiteral("上川橋,かみかわ\n")));
+    EXPECT_EQ(importRoute("MK31"), first);
+    const QString both = importRoute("MK5");
+    EXPECT_TRUE(both.startsWith(first));
+    EXPECT_TRUE(both.contains(QStringLiteral("\n# route 5 (MK5), from hy3tool fromgtfs\n")));
+    EXPECT_EQ(
+        QDir(out.path()).entryList(QDir::Files),
+        (QStringList{QStringLiteral("31.hy3"), QStringLiteral("31tp.csv"), QStringLiteral("5.hy3"),
+                     QStringLiteral("5tp.csv"), QStringLiteral("Readings.CSV")}));
+    speech::Readings read;
+    EXPECT_EQ(read.addFile(file), 1 + 36 + 11);
+
+    // A readings file that is no UTF-8 stops the import before any file.
+    QTemporaryDir bad;
+    ASSERT_TRUE(putBytes(bad.filePath(QStringLiteral("readings.csv")), "\x82\xA0,a\n"));
+    const ToolResult r = runTool({QStringLiteral("fromgtfs"), feed, bad.path(),
+                                  QStringLiteral("--route"), QStringLiteral("MK5")});
+    EXPECT_EQ(r.code, Hy3Tool::kExitUsage);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("readings.csv: not UTF-8 text; left as it is")));
+    EXPECT_EQ(QDir(bad.path()).entryList(QDir::Files), QStringList{QStringLiteral("readings.csv")});
+}
+
+// The route number of the files: the short name when it is a number of up
+// to five digits, else --as, which is asked for.
+TEST_F(SpoiltFeed, TheRouteNumberIsTheShortNameOrAsked) {
+    replace(QStringLiteral("routes.txt"), QStringLiteral("MK5,MK,5,"),
+            QStringLiteral("MK5,MK,緑5,"));
+    replace(QStringLiteral("routes.txt"), QStringLiteral("MK31,MK,31,"),
+            QStringLiteral("MK31,MK,００３１,"));
+    const Gtfs::Imported asked = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
+    EXPECT_FALSE(asked.ok);
+    EXPECT_TRUE(messages(asked).contains(QStringLiteral(
+        "routes.txt: error: the short name of route MK5 (\"緑5\") is no number of up to five "
+        "digits; choose the route number of the files with --as N")));
+    Gtfs::Options withAs = routeOptions(QStringLiteral("MK5"));
+    withAs.routeNumber = 705;
+    EXPECT_EQ(Gtfs::import(feed, withAs).routeNumber, 705);
+    EXPECT_EQ(Gtfs::import(feed, routeOptions(QStringLiteral("MK31"))).routeNumber, 31);
+
+    QTemporaryDir out;
+    const ToolResult r =
+        runTool({QStringLiteral("fromgtfs"), feed, out.path(), QStringLiteral("--route"),
+                 QStringLiteral("MK5"), QStringLiteral("--as"), QStringLiteral("00705")});
+    ASSERT_EQ(r.code, Hy3Tool::kExitOk) << r.err.toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("705.hy3"), QStringLiteral("705tp.csv"),
+                           QStringLiteral("readings.csv")}));
+    for (const QStringList& bad :
+         {QStringList{QStringLiteral("--as"), QStringLiteral("123456")},
+          QStringList{QStringLiteral("--as"), QStringLiteral("x")},
+          QStringList{QStringLiteral("--direction"), QStringLiteral("2")},
+          QStringList{QStringLiteral("--colour"), QStringLiteral("1")}, QStringList{}}) {
+        QStringList args = {QStringLiteral("fromgtfs"), feed, dir.filePath(QStringLiteral("o"))};
+        if (!bad.isEmpty()) {
+            args << QStringLiteral("--route") << QStringLiteral("MK5") << bad;
+        }
+        EXPECT_EQ(runTool(args).code, Hy3Tool::kExitUsage) << bad.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("o"))));
+}
+
+TEST_F(SpoiltFeed, AChoiceTheRouteLacksNamesWhatItHas) {
+    const struct {
+        Gtfs::Options options;
+        const char* message;
+    } cases[] = {
+        {routeOptions(QStringLiteral("MK9")),
+         "routes.txt: error: no route MK9; hy3tool gtfs lists the routes"},
+        {routeOptions(QStringLiteral("MK5"), -1, QStringLiteral("MK31-1")),
+         "trips.txt: error: route MK5 has no pattern MK31-1; its patterns: MK5-1, MK5-2, MK5-3, "
+         "MK5-4"},
+        {routeOptions(QStringLiteral("MK5"), 0, QStringLiteral("MK5-3")),
+         "trips.txt: error: pattern MK5-3 of route MK5 runs in direction 1, not in direction 0"},
+    };
+    for (const auto& c : cases) {
+        const Gtfs::Imported im = Gtfs::import(feed, c.options);
+        EXPECT_FALSE(im.ok);
+        EXPECT_TRUE(messages(im).contains(QString::fromUtf8(c.message)))
+            << messages(im).toStdString();
+    }
+    // A route running one way only: asking for the other names the one it has.
+    QString trips = QString::fromUtf8(fileBytes(path(QStringLiteral("trips.txt"))));
+    QStringList kept;
+    for (const QString& line : trips.split(QStringLiteral("\r\n"))) {
+        if (!line.contains(QLatin1String("MK5-3")) && !line.contains(QLatin1String("MK5-4"))) {
+            kept << line;
+        }
+    }
+    ASSERT_TRUE(
+        putBytes(path(QStringLiteral("trips.txt")), kept.join(QStringLiteral("\r\n")).toUtf8()));
+    const Gtfs::Imported im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5"), 1));
+    EXPECT_TRUE(messages(im).contains(QStringLiteral(
+        "trips.txt: error: route MK5 has no trips in direction 1; its directions: 0")))
+        << messages(im).toStdString();
+}
+
+// Ids and names of the feed reach the messages and the files as written,
+// never read as placeholders.
+TEST_F(SpoiltFeed, PercentSignsInTheFeedStayAsWritten) {
+    for (const char* file : {"routes.txt", "trips.txt", "fare_rules.txt"}) {
+        replace(QString::fromLatin1(file), QStringLiteral("MK31,"), QStringLiteral("M%2K%1,"));
+    }
+    replace(QStringLiteral("stops.txt"), QStringLiteral(",本町一丁目,"),
+            QStringLiteral(",本町%1%2,"));
+    const Gtfs::Imported im = Gtfs::import(feed, routeOptions(QStringLiteral("M%2K%1")));
+    ASSERT_TRUE(im.ok) << messages(im).toStdString();
+    EXPECT_TRUE(messages(im).contains(QStringLiteral(
+        "note: route M%2K%1, direction 0, pattern MK31-1 (the only one in this direction): 36 "
+        "stops, 4 trip(s)")))
+        << messages(im).toStdString();
+    const Announcements::TapeRead list = Announcements::ReadTapeText(im.tapeList);
+    ASSERT_GE(list.entries.size(), 2u);
+    EXPECT_EQ(list.entries[1].SpeakText, QStringLiteral("次は、本町%1%2です。"));
+    EXPECT_EQ(list.entries[1].StepFlag, 1);
+    EXPECT_EQ(im.rows[1].Values[1], 170); // the route's rules still found
+    const Gtfs::Imported wrong =
+        Gtfs::import(feed, routeOptions(QStringLiteral("M%2K%1"), -1, QStringLiteral("%1")));
+    EXPECT_TRUE(messages(wrong).contains(QStringLiteral(
+        "trips.txt: error: route M%2K%1 has no pattern %1; its patterns: MK31-1, MK31-2")))
+        << messages(wrong).toStdString();
+}
+
+// CSV as feeds are written: a byte order mark, any line end, quoted fields
+// with commas, doubled quotes and line breaks; a fault after a quoted line
+// break names the line it is on.
+TEST(GtfsCsv, ReadsRfc4180WithAnyLineEnd) {
+    QTemporaryDir dir;
+    const QByteArray text = "\xEF\xBB\xBF"
+                            "a, b ,c\r\n"
+                            "1,\"x, \"\"y\"\"\",3\n"
+                            "\n"
+                            "\"two\r\nlines\",,\r"
+                            "4\n"
+                            "5,6,7,8";
+    ASSERT_TRUE(putBytes(dir.filePath(QStringLiteral("t.txt")), text));
+    Gtfs::Fault fault;
+    const auto feed = Gtfs::Feed::open(dir.path(), {}, &fault);
+    ASSERT_TRUE(feed);
+    Gtfs::CsvFile csv(*feed, QStringLiteral("t.txt"));
+    ASSERT_TRUE(csv.ok()) << csv.fault().text.toStdString();
+    EXPECT_EQ(csv.column(QStringLiteral("b")), 1);
+    std::vector<QString> r;
+    const std::vector<std::pair<int, std::vector<QString>>> want = {
+        {2, {"1", "x, \"y\"", "3"}},
+        {4, {"two\r\nlines", "", ""}},
+        {6, {"4", "", ""}},
+        {7, {"5", "6", "7"}},
+    };
+    for (const auto& [line, fields] : want) {
+        ASSERT_TRUE(csv.next(r));
+        EXPECT_EQ(csv.line(), line);
+        EXPECT_EQ(r, fields);
+    }
+    EXPECT_FALSE(csv.next(r));
+    EXPECT_TRUE(csv.ok());
+
+    ASSERT_TRUE(putBytes(dir.filePath(QStringLiteral("u.txt")), "a,b\n\"x\ny\",1\n\x82\xA0,2\n"));
+    const auto again = Gtfs::Feed::open(dir.path(), {}, &fault); // sees the new file
+    ASSERT_TRUE(again);
+    Gtfs::CsvFile sjis(*again, QStringLiteral("u.txt"));
+    ASSERT_TRUE(sjis.next(r));
+    EXPECT_FALSE(sjis.next(r));
+    EXPECT_EQ(sjis.fault().line, 4);
+    EXPECT_EQ(sjis.fault().text, QStringLiteral("not UTF-8 text"));
+}
+
+TEST(GtfsNames, WhatCodePage932LacksTakesItsNearestFormAndIsTold) {
+    const struct {
+        const char* in;
+        const char* out;
+        const char* change; ///< "" when nothing changes
+    } cases[] = {
+        {"髙島屋前", "髙島屋前", ""},
+        {"ｶﾞｽ会社前", "ｶﾞｽ会社前", ""},
+        {"か\u3099っこう", "がっこう", ""}, // composed: the same text
+        {"\U00020BB7野町", "吉野町", "𠮷 (U+20BB7) is written as 吉"},
+        {"森鷗外記念館", "森鴎外記念館", "鷗 (U+9DD7) is written as 鴎"},
+        {"🚌ターミナル", "ターミナル", "🚌 (U+1F68C) has no form in code page 932 and is left out"},
+        {"♨温泉", "温泉", "♨ (U+2668) has no form in code page 932 and is left out"},
+        {"駅前\t北口", "駅前 北口", "the control character U+0009 is written as a space"},
+        {"㍻通り", "㍻通り", ""},
+        {"ℌ町", "H町", "ℌ (U+210C) is written as H"},
+        {"〜前", "～前", "〜 (U+301C) is written as ～"}, // the code page's own wave dash
+        {"∵丨", "∵丨", ""},                               // characters it holds under two codes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        QStringList changes;
+        const QString out = Gtfs::nearestCp932(QString::fromUtf8(c.in), &changes);
+        EXPECT_EQ(out, QString::fromUtf8(c.out));
+        EXPECT_EQ(cp932::decode(cp932::encode(out)), out);
+        EXPECT_EQ(changes.join(QStringLiteral("; ")), QString::fromUtf8(c.change));
+    }
+}
+
+} // namespace

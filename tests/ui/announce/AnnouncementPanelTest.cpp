@@ -1,0 +1,216 @@
+#include "core/route/FareFixtures.h"
+#include "core/route/RunState.h"
+#include "core/text/Cp932.h"
+#include "support/Fixtures.h"
+#include "support/LoadedSystem.h"
+#include "support/ScriptedCompanion.h"
+#include "support/SoundFiles.h"
+#include "ui/announce/SpeechRecorder.h"
+#include "ui/display/DisplayWindow.h"
+#include "ui/display/FareCell.h"
+#include "ui/options/OptionControls.h"
+#include "ui/options/OptionsDialog.h"
+#include "ui/panel/ControlPanel.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tapetest;
+
+namespace {
+
+struct TapePanel : ::testing::Test {
+    ScopedManualClock clock;
+    ScopedMsgBoxes boxes;
+    ScopedCompanion companionGuard;
+    soundtest::ScopedPullOutput audio;
+    QTemporaryDir fares;
+    QTemporaryDir tapes;
+    LoadedSystem system;
+    ScopedSpeech speech{system.panel.tape};
+    DisplayWindow* form = &system.form;
+    ControlPanel* panel = &system.panel;
+    OptionsDialog* opt = &system.opt;
+
+    void SetUp() override {
+        system.start();
+        // Folders without a trailing separator: the route set adds it.
+        opt->Text2[0]->setText(fares.path());
+        opt->Text2[1]->setText(tapes.path());
+    }
+
+    void writeFares(const char* route, int stops) {
+        ASSERT_TRUE(writeBytes(fares.filePath(QLatin1String(route) + ".hy3"),
+                               routeBytes(makeRoute(stops, 1))));
+    }
+    void writeTape(const char* fileName, const char* utf8) {
+        ASSERT_TRUE(soundtest::writeBytes(tapes.filePath(QLatin1String(fileName)),
+                                          cp932::encode(QString::fromUtf8(utf8))));
+    }
+    /// Route set from the digit lists: route digits, section digits.
+    void routeSet(const char* route, const char* section) {
+        for (size_t i = 0; i < 5; ++i) {
+            panel->List2[i]->setCurrentRow(route[i] - '0');
+        }
+        for (size_t i = 0; i < 3; ++i) {
+            panel->List3[i]->setCurrentRow(section[i] - '0');
+        }
+        panel->Command1_Click(0);
+    }
+    bool opened(const QString& fileName) const {
+        for (const sound::MciCommand& c : sound::MediaControl::instance().log()) {
+            if (c.text.startsWith(QStringLiteral("open \"")) && c.text.contains(fileName)) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(TapePanel, FourButtonsInAGridInsideTheFrameDisabledAtStart) {
+    struct Row {
+        PanelButton* button;
+        const char* name;
+        const char* caption;
+    };
+    const Row rows[] = {{panel->cmdTapeBack, "cmdTapeBack", "戻し"},
+                        {panel->cmdTapeNext, "cmdTapeNext", "送り"},
+                        {panel->cmdTapeStop, "cmdTapeStop", "■"},
+                        {panel->cmdTapeSet, "cmdTapeSet", "調整"}};
+    const QRect inside(QPoint(0, 0), panel->grpH_Tape->size());
+    EXPECT_EQ(panel->grpH_Tape->size(), QSize(86, 85));
+    QRegion covered;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NE(r.button, nullptr);
+        EXPECT_EQ(panel->findChild<PanelButton*>(QLatin1String(r.name)), r.button);
+        EXPECT_EQ(r.button->parentWidget(), panel->grpH_Tape);
+        EXPECT_EQ(r.button->text(), QString::fromUtf8(r.caption));
+        EXPECT_FALSE(r.button->isEnabled());
+        EXPECT_TRUE(inside.contains(r.button->geometry()));
+        EXPECT_FALSE(covered.intersects(r.button->geometry()));
+        covered += r.button->geometry();
+    }
+    // Back and forward side by side as the stepping buttons are, stop and
+    // adjust below them.
+    EXPECT_LT(panel->cmdTapeBack->x(), panel->cmdTapeNext->x());
+    EXPECT_EQ(panel->cmdTapeBack->y(), panel->cmdTapeNext->y());
+    EXPECT_LT(panel->cmdTapeNext->y(), panel->cmdTapeStop->y());
+}
+
+TEST_F(TapePanel, RouteSetLoadsTheRoutesFileByItsNumberWithoutLeadingZeros) {
+    writeFares("12", 5);
+    writeTape("12TP.csv", "一,0,0\r\n二,0,0\r\n");
+    writeTape("00012tp.csv", "違う,0,0\r\n");
+    routeSet("00012", "001");
+    EXPECT_TRUE(panel->grpH_Tape->isEnabled());
+    EXPECT_TRUE(panel->cmdTapeNext->isEnabled());
+    EXPECT_TRUE(panel->cmdTapeSet->isEnabled());
+    panel->cmdTapeNext->click();
+    EXPECT_EQ(speech.takeSpoken(), std::vector<QString>{QStringLiteral("一")});
+}
+
+TEST_F(TapePanel, AMissingOrEmptyFileDisablesTheFrameWhileTheFaresStillLoad) {
+    writeFares("12", 5);
+    writeFares("3", 4);
+    writeTape("12tp.csv", "一,0,0\r\n");
+    writeTape("3tp.csv", "");
+    for (const char* route : {"00003", "00004"}) {
+        SCOPED_TRACE(route);
+        routeSet("00012", "001");
+        ASSERT_TRUE(panel->grpH_Tape->isEnabled());
+        if (route[4] == '4') {
+            writeFares("4", 4); // fares, but no announcements
+        }
+        routeSet(route, "002");
+        EXPECT_FALSE(panel->grpH_Tape->isEnabled());
+        EXPECT_EQ(panel->run.RecordCount, 4);
+        EXPECT_EQ(panel->run.CurrentIndex, 1);
+        EXPECT_TRUE(panel->Command2[1]->isEnabled());
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+}
+
+TEST_F(TapePanel, StepFlagStepsTheFareDisplayWithItsOwnSound) {
+    ASSERT_TRUE(soundtest::writeWav(fares.filePath("step.wav"), 0.25f, 50));
+    opt->txtSelectSound[7]->setText(fares.filePath("step.wav"));
+    writeFares("12", 6);
+    writeTape("12tp.csv", "一,0,0\r\n二,1,0\r\n三,0,0\r\n");
+    routeSet("00012", "002");
+    ASSERT_EQ(panel->run.CurrentIndex, 1);
+    sound::MediaControl::instance().clearLog();
+
+    panel->cmdTapeNext->click(); // 一: no step
+    EXPECT_EQ(panel->run.CurrentIndex, 1);
+    EXPECT_FALSE(opened(QStringLiteral("step.wav")));
+    panel->cmdTapeNext->click(); // 二: spoken, then the display steps forward
+    EXPECT_EQ(panel->run.CurrentIndex, 2);
+    EXPECT_TRUE(opened(QStringLiteral("step.wav")));
+    EXPECT_EQ(form->Degit[5]->Value(), QVariant(panel->run.FareTable[3].Values[5]));
+    EXPECT_EQ(speech.takeSpoken(),
+              (std::vector<QString>{QStringLiteral("一"), QStringLiteral("二")}));
+
+    panel->cmdTapeBack->click(); // back to 一: no step
+    EXPECT_EQ(panel->run.CurrentIndex, 2);
+}
+
+TEST_F(TapePanel, BackAtAFirstEntryWithStepFlagStepsBackEveryPress) {
+    writeFares("12", 6);
+    writeTape("12tp.csv", "一,1,0\r\n二,0,0\r\n");
+    routeSet("00012", "004");
+    ASSERT_EQ(panel->run.CurrentIndex, 3);
+    panel->cmdTapeBack->click(); // right after the load: to 一 silently, and a step
+    EXPECT_EQ(panel->tape.TapeIndex(), 1);
+    EXPECT_EQ(panel->run.CurrentIndex, 2);
+    EXPECT_TRUE(speech.takeSpoken().empty());
+    panel->cmdTapeBack->click();
+    panel->cmdTapeBack->click();
+    EXPECT_EQ(panel->run.CurrentIndex, 0);
+    EXPECT_TRUE(speech.takeSpoken().empty());
+}
+
+TEST_F(TapePanel, StopAndAdjustButtonsReachTheSpeechObject) {
+    writeFares("12", 3);
+    writeTape("12tp.csv", "一,0,0\r\n");
+    routeSet("00012", "001");
+    speech.log->calls.clear();
+    panel->cmdTapeStop->click();
+    panel->cmdTapeSet->click();
+    EXPECT_EQ(speech.log->calls,
+              (std::vector<QString>{QStringLiteral("stop"), QStringLiteral("adjust:音声の調節")}));
+    EXPECT_EQ(speech.log->adjustOwner, panel);
+}
+
+TEST_F(TapePanel, VersionTextCreditsTheVoice) {
+    EXPECT_TRUE(ControlPanel::versionText().contains(QStringLiteral("HTS Voice \"Mei\"")));
+    EXPECT_TRUE(ControlPanel::versionText().contains(QStringLiteral("CC BY 3.0")));
+}
+
+namespace {
+
+// A refused route (count 0) still loads its announcements: their step flags
+// must not walk the run into rows the route does not have.
+TEST_F(TapePanel, StepFlagsAfterARefusedRouteKeepTheRunOnItsFirstRow) {
+    ASSERT_TRUE(writeBytes(fares.filePath("5.hy3"), routeBytes({})));
+    std::string lines;
+    for (int i = 0; i < 20; ++i) {
+        lines += "次は,1,0\r\n";
+    }
+    writeTape("5tp.csv", lines.c_str());
+    routeSet("00005", "001");
+    ASSERT_EQ(boxes.shown.size(), 1u); // the count-0 message
+    ASSERT_TRUE(panel->cmdTapeNext->isEnabled());
+    for (int press = 0; press < 300; ++press) {
+        panel->cmdTapeNext->click();
+        ASSERT_EQ(panel->run.CurrentIndex, 0) << press;
+    }
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+} // namespace

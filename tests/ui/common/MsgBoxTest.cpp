@@ -1,0 +1,99 @@
+#include "ui/common/MsgBox.h"
+#include "core/platform/BoxText.h"
+#include "support/Fixtures.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+TEST(MsgBox, UntitledBoxesCarryTheApplicationTitleAndAnswersComeFromTheScript) {
+    ScopedMsgBoxes boxes;
+    boxes.answers = {platform::vbNo};
+    EXPECT_EQ(platform::MsgBox(QStringLiteral("終了しますか？"), platform::vbYesNo),
+              platform::vbNo);
+    EXPECT_EQ(
+        platform::MsgBox(QStringLiteral("x"), platform::vbCritical, QStringLiteral("エラー！")),
+        platform::vbOK);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("ミモザRaz4"));
+    EXPECT_EQ(boxes.shown[0].style, platform::vbYesNo);
+    EXPECT_EQ(boxes.shown[1].title, QStringLiteral("エラー！"));
+}
+
+namespace {
+
+/// The error box of a panel picture that is no picture, as the backlight
+/// shows it.
+const QString kInvalidPicture =
+    QStringLiteral("エラーです。\r\n\r\nエラーコード：481　指定した画像の内容が不正です。"
+                   "この部分では扱えません。");
+
+/// Where a line of a box may end: after a stop, a comma, a colon, a bracket,
+/// a separator or a space.
+bool endsAtABoundary(const QString& line) {
+    return line.isEmpty() || QStringLiteral("。、：）」/ 　").contains(line.back());
+}
+
+} // namespace
+
+TEST(MsgBox, LongLinesBreakAtWordBoundariesOnly) {
+    const QFontMetrics metrics(QApplication::font());
+    const QString path = QStringLiteral("/srv/bus/data/417/settings/417.in4");
+    for (const QString& text : {kInvalidPicture, QStringLiteral("設定ファイル：") + path}) {
+        for (const int width : {120, 200, 280, 400}) {
+            const QString shown = platform::boxLines(text, metrics, width);
+            QString joined = shown;
+            EXPECT_EQ(joined.remove(QLatin1Char('\n')),
+                      QString(text).remove(QStringLiteral("\r\n")));
+            const QStringList lines = shown.split(QLatin1Char('\n'));
+            for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+                EXPECT_TRUE(endsAtABoundary(lines[i])) << lines[i].toStdString();
+            }
+            for (const QString& line : lines) {
+                // A line wider than the box only where it has no place to break.
+                if (metrics.horizontalAdvance(line) > width) {
+                    EXPECT_EQ(platform::boxLines(line, metrics, width), line);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(platform::boxLines(QStringLiteral("短い。\r\n\r\n二行目"), metrics, 400),
+              QStringLiteral("短い。\n\n二行目"));
+}
+
+TEST(MsgBox, TheRealBoxShowsEveryWordOfTheInvalidPictureTextWhole) {
+    platform::setMsgBoxHandler({});
+    QStringList lines;
+    bool wraps = true;
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        wraps = label->wordWrap();
+        lines = label->text().split(QLatin1Char('\n'));
+        width = box->width();
+        box->buttons().front()->click();
+    });
+    EXPECT_EQ(platform::MsgBox(kInvalidPicture, platform::vbOKOnly + platform::vbCritical,
+                               QStringLiteral("エラー")),
+              platform::vbOK);
+    // The box breaks nothing itself: the lines are the text's, each ending
+    // where a word does.
+    EXPECT_FALSE(wraps);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.contains(QStringLiteral("扱えません。"));
+    }));
+    for (const QString& line : lines) {
+        EXPECT_TRUE(endsAtABoundary(line)) << line.toStdString();
+    }
+    EXPECT_LE(width, QApplication::primaryScreen()->availableGeometry().width());
+}
