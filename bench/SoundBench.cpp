@@ -12,7 +12,7 @@
 #include <random>
 #include <thread>
 
-// From SndPlay to the first audible sample on the sound device (SDL's null
+// From play to the first audible sample on the sound device (SDL's null
 // device when SDL_AUDIODRIVER=dummy). A sample counts as heard when the block
 // that holds it is taken by the device plus its place in the block.
 
@@ -64,7 +64,7 @@ void playLatency(benchmark::State& state, const QString& path) {
         std::this_thread::sleep_for(std::chrono::microseconds(spacingUs(random)));
         first.arm();
         const auto start = Steady::now();
-        SoundChannels::SndPlay(path, channel, wait, pause);
+        SoundChannels::play(path, channel, wait, pause);
         const double latency = first.waitFrom(start);
         if (latency < 0) {
             state.SkipWithError("no sound reached the device");
@@ -75,7 +75,7 @@ void playLatency(benchmark::State& state, const QString& path) {
         if (firstRun < 0) {
             firstRun = latency;
         }
-        SoundChannels::SndCloseAll();
+        SoundChannels::closeAll();
     }
     state.counters["first_ms"] = firstRun * kMsPerSecond;
     state.counters["worst_ms"] = worst * kMsPerSecond;
@@ -118,13 +118,13 @@ void BM_SyncPlayReturnAfterEnd(benchmark::State& state) {
     const int16_t pause = 0;
     double worst = 0;
     for (auto _ : state) {
-        SoundChannels::SndPlay(fixtures().wav, QStringLiteral("S2"), wait, pause);
+        SoundChannels::play(fixtures().wav, QStringLiteral("S2"), wait, pause);
         const double after = static_cast<double>(mixer.framesRendered() - lastSound.load()) / rate;
         state.SetIterationTime(after);
         worst = std::max(worst, after);
     }
     mixer.setBlockObserver({});
-    SoundChannels::SndCloseAll();
+    SoundChannels::closeAll();
     state.counters["worst_ms"] = worst * kMsPerSecond;
 }
 

@@ -62,7 +62,7 @@ bool openDevice(benchmark::State& state) {
     return true;
 }
 
-/// From "送り" (Announcer::TapeNext, no sound before the announcement) to the
+/// From "送り" (Announcer::next, no sound before the announcement) to the
 /// first voice sample at the device, through the lines of the demo route
 /// 12: cold with nothing synthesised ahead, warm once the route set has had
 /// the route synthesised in the background.
@@ -75,7 +75,7 @@ void announcement(benchmark::State& state, bool warm) {
         options.txtSelectSound[i]->clear();
     }
     Announcements::Announcer tape(options);
-    tape.TapeInit(nullptr);
+    tape.init(nullptr);
     auto* engine = dynamic_cast<speech::BackgroundEngine*>(tape.speechObject());
     if (engine == nullptr) {
         state.SkipWithError("no speech engine on this machine");
@@ -83,13 +83,13 @@ void announcement(benchmark::State& state, bool warm) {
     }
     const QString folder = samplesFolder();
     const auto routeSet = [&] {
-        tape.TapeLoadRoute(nullptr, folder, QStringLiteral("12"));
+        tape.loadRoute(nullptr, folder, QStringLiteral("12"));
         if (!warm) {
             engine->prepare({}); // nothing ahead: every press synthesises
         }
     };
     routeSet();
-    if (tape.TapeCount() == 0) {
+    if (tape.count() == 0) {
         state.SkipWithError("the demo announcements are not found");
         return;
     }
@@ -104,16 +104,16 @@ void announcement(benchmark::State& state, bool warm) {
     FirstSample heard(sound::Mixer::instance(), kGiveUpMs);
     double worst = 0;
     for (auto _ : state) {
-        if (tape.TapeIndex() >= tape.TapeCount()) {
+        if (tape.index() >= tape.count()) {
             routeSet();
         }
         if (!warm) {
             engine->prepare({});
         }
-        tape.TapeStop();
+        tape.stop();
         heard.arm();
         const auto start = Steady::now();
-        tape.TapeNext();
+        tape.next();
         const double latency = heard.waitFrom(start);
         if (latency < 0) {
             state.SkipWithError("no voice reached the device");
@@ -163,7 +163,7 @@ void firstPlay(benchmark::State& state, const QString& path, Start start) {
     FirstSample heard(sound::Mixer::instance(), kGiveUpMs);
     double worst = 0;
     for (auto _ : state) {
-        SoundChannels::SndCloseAll();
+        SoundChannels::closeAll();
         sound::dropIdleMidiSynths();
         if (start != Start::NoPreload) {
             sound::preloadMidi(rate);
@@ -173,7 +173,7 @@ void firstPlay(benchmark::State& state, const QString& path, Start start) {
         }
         heard.arm();
         const auto t0 = Steady::now();
-        SoundChannels::SndPlay(path, QStringLiteral("S2"), 0, 0);
+        SoundChannels::play(path, QStringLiteral("S2"), 0, 0);
         const double latency = heard.waitFrom(t0);
         if (latency < 0) {
             state.SkipWithError("no sound reached the device");
@@ -182,7 +182,7 @@ void firstPlay(benchmark::State& state, const QString& path, Start start) {
         state.SetIterationTime(latency);
         worst = std::max(worst, latency);
     }
-    SoundChannels::SndCloseAll();
+    SoundChannels::closeAll();
     state.counters["worst_ms"] = worst * kMsPerSecond;
 }
 
@@ -254,7 +254,7 @@ std::vector<float> renderAtDefaultGain(const QByteArray& smf, int rate, int fram
     return out;
 }
 
-/// Peak and RMS of the jingle played through SndPlay as MIDI, and of a WAV
+/// Peak and RMS of the jingle played through play as MIDI, and of a WAV
 /// of the same notes saved as a sound editor saves a recording (normalised
 /// to a peak of -1 dBFS), both over the same 2.5 s; also the MIDI at
 /// FluidSynth's own default gain.
@@ -290,7 +290,7 @@ void BM_LevelMidiAgainstWavOfTheSameNotes(benchmark::State& state) {
     for (auto _ : state) {
         for (const auto& [path, level] : {std::pair{mid, &midiLevel}, std::pair{wav, &wavLevel}}) {
             soundtest::ScopedPullOutput out(kRate);
-            SoundChannels::SndPlay(path, QStringLiteral("S2"), 0, 0);
+            SoundChannels::play(path, QStringLiteral("S2"), 0, 0);
             out.output->pull(kFrames);
             *level = levelOf(out.output->captured(), static_cast<size_t>(kFrames) * 2);
         }

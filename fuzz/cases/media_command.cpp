@@ -30,12 +30,12 @@ FUZZ_CASE(media_command) {
     name = QStringLiteral("f") + name.left(100) + QStringLiteral(".wav");
     const QString path = fuzz::writeScratch(name, silentWave());
     if (!path.isEmpty()) {
-        SoundChannels::SndPlay(path, QStringLiteral("S1"), 0, 0);
+        SoundChannels::play(path, QStringLiteral("S1"), 0, 0);
         FUZZ_CHECK(sound::MediaControl::instance().isOpen(
-            SoundChannels::DeviceAlias(QStringLiteral("S1"))));
-        SoundChannels::SndCloseAll();
+            SoundChannels::deviceAlias(QStringLiteral("S1"))));
+        SoundChannels::closeAll();
         FUZZ_CHECK(!sound::MediaControl::instance().isOpen(
-            SoundChannels::DeviceAlias(QStringLiteral("S1"))));
+            SoundChannels::deviceAlias(QStringLiteral("S1"))));
         QFile::remove(path);
     }
     const int result = sound::mciSendString(QString::fromUtf8(parts[1]));

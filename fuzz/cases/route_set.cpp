@@ -47,7 +47,7 @@ FUZZ_CASE(route_set) {
     }
     const fuzz::WindowSeams seams;
     ControlPanel& panel = windows().panel;
-    panel.SetRouteFromKeypad(QStringLiteral("5"), QString::number(section));
+    panel.setRouteFromKeypad(QStringLiteral("5"), QString::number(section));
     const RouteData::RunState& run = panel.run;
     const auto inRange = [&] {
         return run.RecordCount == 0 ||
@@ -55,7 +55,7 @@ FUZZ_CASE(route_set) {
     };
     FUZZ_CHECK(inRange());
     for (int i = 0; i < 8; ++i) {
-        panel.Command2_Click((steps >> i) & 1);
+        ((steps >> i) & 1) != 0 ? panel.stepForward() : panel.stepBack();
         FUZZ_CHECK(inRange());
     }
 }

@@ -109,12 +109,12 @@ bool DisplayMenu::saveImageTo(const QString& path) {
 void DisplayMenu::openRouteList() {
     RouteListDialog dialog(m_options.folderInfo().fareFolder, &m_display);
     if (dialog.exec() == QDialog::Accepted && !dialog.chosenRoute().isEmpty()) {
-        m_panel.SetRouteFromKeypad(dialog.chosenRoute(), QStringLiteral("1"));
+        m_panel.setRouteFromKeypad(dialog.chosenRoute(), QStringLiteral("1"));
     }
 }
 
 void DisplayMenu::openGuide() {
-    companion().Call_dlg110(&m_display, 1, guideText());
+    companion().textWindow(&m_display, 1, guideText());
 }
 
 QString DisplayMenu::guideText() {

@@ -54,13 +54,13 @@ Windows::Windows()
     options.setControlPanel(&panel);
     display.setControlPanel(&panel);
     display.loadSteps.modelDefaults = [this] {
-        Model417::ResetAllDegits(display);
+        Model417::blankAllCells(display);
         // The model's defaults: the options it presets, then its labels and
         // pictures.
         options.presetModelDefaults(Model417::kOptionDefaults);
-        Model417::ApplyModelDefaults(display);
+        Model417::applyModelDefaults(display);
     };
-    display.loadSteps.loadControlPanel = [this] { panel.Form_Load(); };
+    display.loadSteps.loadControlPanel = [this] { panel.load(); };
     display.loadSteps.loadSettings = [this] { Settings::LoadSettings(settingsWindows()); };
     // The settings file is written last before the program ends.
     panel.saveSettings = [this] { Settings::SaveSettings(settingsWindows()); };
@@ -86,7 +86,7 @@ void Windows::start() {
              : (displaySettingsPath.isEmpty() ? DisplaySettings::Mode{}
                                               : DisplaySettings::firstStart(display.screen()));
     display.setDisplayScale(mode.scale);
-    display.Form_Load();
+    display.load();
     if (mode.fullScreen) {
         display.setFullScreen(true);
     }

@@ -53,7 +53,7 @@ int runRequest(Windows& windows, const CommandLine::Request& request) {
         windows.options.setFareFolderForRun(request.dataFolder);
     }
     if (!request.route.isEmpty()) {
-        windows.panel.SetRouteFromKeypad(request.route, request.section);
+        windows.panel.setRouteFromKeypad(request.route, request.section);
     }
     if (request.captureFile.isEmpty()) {
         return -1;
@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
     if (qgetenv(kQuitAfterFirstPaint) == "display") {
         DisplayWindow alone;
         alone.installEventFilter(new FirstPaintProbe(&alone));
-        Model417::ResetAllDegits(alone);
-        Model417::ApplyModelDefaults(alone);
+        Model417::blankAllCells(alone);
+        Model417::applyModelDefaults(alone);
         alone.show();
         return QApplication::exec();
     }

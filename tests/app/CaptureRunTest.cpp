@@ -40,7 +40,7 @@ TEST(CaptureRun, RouteTwelveFromTheCommandLineStartsOnItsFirstStop) {
     LoadedSystem system;
     system.opt.Text2[0]->setText(QStringLiteral(FARE417_SAMPLES));
     system.start();
-    system.panel.SetRouteFromKeypad(QStringLiteral("12"), QString());
+    system.panel.setRouteFromKeypad(QStringLiteral("12"), QString());
     ASSERT_EQ(system.panel.run.FareTable[1].StopName, QStringLiteral("みどり台駅北口"));
     EXPECT_EQ(captured, system.form.grab().toImage().convertToFormat(QImage::Format_RGB32));
 }

@@ -51,7 +51,7 @@ TEST_F(Keys, AKeyOnADisabledButtonDoesNothing) {
 }
 
 TEST_F(Keys, StepAndClearFromEitherWindow) {
-    panel.SetRouteFromKeypad(QStringLiteral("3"), QString());
+    panel.setRouteFromKeypad(QStringLiteral("3"), QString());
     ASSERT_EQ(panel.run.RecordCount, 5);
     // Nothing that keeps its keys has the focus (a digit list would).
     if (QWidget* focus = QApplication::focusWidget()) {
@@ -81,7 +81,7 @@ TEST_F(Keys, StepAndClearFromEitherWindow) {
 
 // While a list or a scroll bar has the focus the key is its own.
 TEST_F(Keys, AListOrAScrollBarWithTheFocusKeepsItsKeys) {
-    panel.SetRouteFromKeypad(QStringLiteral("3"), QString());
+    panel.setRouteFromKeypad(QStringLiteral("3"), QString());
     panel.show();
     panel.activateWindow();
     panel.HScroll1[0]->setValue(1000);

@@ -145,10 +145,10 @@ TEST(Mixer, SynchronousPlayOnTheNullDeviceLastsTheSound) {
     });
     const int16_t wait = -1;
     const int16_t pause = 0;
-    SoundChannels::SndPlay(tone, QStringLiteral("S2"), wait, pause);
+    SoundChannels::play(tone, QStringLiteral("S2"), wait, pause);
     const int64_t returned = mixer.framesRendered();
     mixer.setBlockObserver({});
-    SoundChannels::SndCloseAll();
+    SoundChannels::closeAll();
     ASSERT_GE(firstSound, 0);
     // The rate converter may smear the edges by a few frames.
     EXPECT_NEAR(static_cast<double>(lastSound - firstSound + 1), framesOfMs(300, rate), 64.0);

@@ -33,10 +33,10 @@ std::vector<MciCommand> takeLog() {
 }
 
 QString dev(const char* channel) {
-    return SoundChannels::DeviceAlias(QString::fromLatin1(channel));
+    return SoundChannels::deviceAlias(QString::fromLatin1(channel));
 }
 
-class SndPlayTest : public ::testing::Test {
+class SoundChannelsTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     ScopedPullOutput out;
@@ -45,13 +45,13 @@ protected:
 
 } // namespace
 
-TEST_F(SndPlayTest, DeviceAliasIsTheProgramNameAndChannel) {
+TEST_F(SoundChannelsTest, DeviceAliasIsTheProgramNameAndChannel) {
     EXPECT_EQ(dev("S1"), QStringLiteral("tests417S1"));
 }
 
 // The kind comes from the last three characters, upper-cased and trimmed,
 // and decides the device type of the open command.
-TEST_F(SndPlayTest, KindByLastThreeCharactersDecidesTheCommands) {
+TEST_F(SoundChannelsTest, KindByLastThreeCharactersDecidesTheCommands) {
     struct Case {
         const char* name;
         const char* content; // what the file holds: wav, mp3, mid or junk
@@ -72,7 +72,7 @@ TEST_F(SndPlayTest, KindByLastThreeCharactersDecidesTheCommands) {
                     : content == "mp3" ? writeMp3(path, 0.25f, 100)
                     : content == "mid" ? writeMidi(path, 100)
                                        : writeBytes(path, "OggS junk"));
-        SoundChannels::SndPlay(path, QStringLiteral("S1"), kAsync, kNoPause);
+        SoundChannels::play(path, QStringLiteral("S1"), kAsync, kNoPause);
         std::vector<MciCommand> expected{{"close " + dev("S1"), mci::kErrNoSuchDevice}};
         if (c.type != nullptr) {
             expected.push_back({"open \"" + path + "\" type " + QString::fromLatin1(c.type) +
@@ -88,33 +88,33 @@ TEST_F(SndPlayTest, KindByLastThreeCharactersDecidesTheCommands) {
 
 // Nothing at all is sent for a path that names no normal file, and what
 // plays on the channel goes on.
-TEST_F(SndPlayTest, NoNormalFileSendsNothingAndLeavesTheChannelPlaying) {
+TEST_F(SoundChannelsTest, NoNormalFileSendsNothingAndLeavesTheChannelPlaying) {
     const QString tone = file("tone.wav");
     ASSERT_TRUE(writeWav(tone, 0.25f, 1000));
     ASSERT_TRUE(writeWav(file(".hidden.wav"), 0.5f, 1000));
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.wav"));
-    SoundChannels::SndPlay(tone, QStringLiteral("S1"), kAsync, kNoPause);
+    SoundChannels::play(tone, QStringLiteral("S1"), kAsync, kNoPause);
     takeLog();
     const QString paths[] = {QString(), file("missing.wav"), file(".hidden.wav"),
                              file("folder.wav"), file("*.wav")};
     for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
-        SoundChannels::SndPlay(path, QStringLiteral("S1"), kAsync, kNoPause);
+        SoundChannels::play(path, QStringLiteral("S1"), kAsync, kNoPause);
         EXPECT_TRUE(takeLog().empty());
         EXPECT_TRUE(allNear(out.pullLeft(20), 0.25f));
     }
 }
 
 // A file of another kind closes the channel, which silences it.
-TEST_F(SndPlayTest, FileOfAnotherKindClosesTheChannel) {
+TEST_F(SoundChannelsTest, FileOfAnotherKindClosesTheChannel) {
     const QString tone = file("tone.wav");
     const QString other = file("a.ogg");
     ASSERT_TRUE(writeWav(tone, 0.25f, 1000));
     ASSERT_TRUE(writeBytes(other, "OggS"));
-    SoundChannels::SndPlay(tone, QStringLiteral("S1"), kAsync, kNoPause);
+    SoundChannels::play(tone, QStringLiteral("S1"), kAsync, kNoPause);
     EXPECT_TRUE(allNear(out.pullLeft(20), 0.25f));
     takeLog();
-    SoundChannels::SndPlay(other, QStringLiteral("S1"), kAsync, kNoPause);
+    SoundChannels::play(other, QStringLiteral("S1"), kAsync, kNoPause);
     EXPECT_EQ(takeLog(), (std::vector<MciCommand>{{"close " + dev("S1"), mci::kOk}}));
     EXPECT_FALSE(MediaControl::instance().isOpen(dev("S1")));
     EXPECT_TRUE(allNear(out.pullLeft(20), 0.0f));
@@ -122,7 +122,7 @@ TEST_F(SndPlayTest, FileOfAnotherKindClosesTheChannel) {
 
 // A file that is not what its name says: the open fails, nothing is played
 // and the channel ends closed and silent.
-TEST_F(SndPlayTest, UnreadableFileLeavesTheChannelClosedAndSilent) {
+TEST_F(SoundChannelsTest, UnreadableFileLeavesTheChannelClosedAndSilent) {
     const QString tone = file("tone.wav");
     ASSERT_TRUE(writeWav(tone, 0.25f, 1000));
     const char* const names[] = {"bad.wav", "bad.mp3", "bad.mid", "empty.wav"};
@@ -132,9 +132,9 @@ TEST_F(SndPlayTest, UnreadableFileLeavesTheChannelClosedAndSilent) {
         ASSERT_TRUE(writeBytes(path, QByteArray(name).startsWith("empty")
                                          ? QByteArray()
                                          : QByteArray("MThd\0\0\0\6 this is no sound", 26)));
-        SoundChannels::SndPlay(tone, QStringLiteral("S2"), kAsync, kNoPause);
+        SoundChannels::play(tone, QStringLiteral("S2"), kAsync, kNoPause);
         takeLog();
-        SoundChannels::SndPlay(path, QStringLiteral("S2"), kSync, kNoPause);
+        SoundChannels::play(path, QStringLiteral("S2"), kSync, kNoPause);
         const std::vector<MciCommand> log = takeLog();
         ASSERT_EQ(log.size(), 2u);
         EXPECT_EQ(log[0], (MciCommand{"close " + dev("S2"), mci::kOk}));
@@ -147,19 +147,19 @@ TEST_F(SndPlayTest, UnreadableFileLeavesTheChannelClosedAndSilent) {
 
 // A new sound on a channel cuts the old one off; sounds on different
 // channels are heard together.
-TEST_F(SndPlayTest, ChannelsCutOffThemselvesAndMixWithEachOther) {
+TEST_F(SoundChannelsTest, ChannelsCutOffThemselvesAndMixWithEachOther) {
     const QString quarter = file("quarter.wav");
     const QString half = file("half.wav");
     ASSERT_TRUE(writeWav(quarter, 0.25f, 1000));
     ASSERT_TRUE(writeWav(half, 0.5f, 1000));
 
-    SoundChannels::SndPlay(quarter, QStringLiteral("S1"), kAsync, kNoPause);
-    SoundChannels::SndPlay(half, QStringLiteral("S1"), kAsync, kNoPause);
+    SoundChannels::play(quarter, QStringLiteral("S1"), kAsync, kNoPause);
+    SoundChannels::play(half, QStringLiteral("S1"), kAsync, kNoPause);
     EXPECT_TRUE(allNear(out.pullLeft(50), 0.5f));
-    SoundChannels::SndCloseAll();
+    SoundChannels::closeAll();
 
-    SoundChannels::SndPlay(quarter, QStringLiteral("S2"), kAsync, kNoPause);
-    SoundChannels::SndPlay(half, QStringLiteral("S3"), kAsync, kNoPause);
+    SoundChannels::play(quarter, QStringLiteral("S2"), kAsync, kNoPause);
+    SoundChannels::play(half, QStringLiteral("S3"), kAsync, kNoPause);
     EXPECT_TRUE(allNear(out.pullLeft(50), 0.75f));
     // Both channels of the output carry the sound.
     const auto& c = out.output->captured();
@@ -168,7 +168,7 @@ TEST_F(SndPlayTest, ChannelsCutOffThemselvesAndMixWithEachOther) {
 
 // A synchronous play returns once the output has played the sound, and not
 // a block later than that; an asynchronous one returns before any of it.
-TEST_F(SndPlayTest, SynchronousPlayReturnsWhenTheSoundHasBeenPlayed) {
+TEST_F(SoundChannelsTest, SynchronousPlayReturnsWhenTheSoundHasBeenPlayed) {
     ScopedManualClock clock;
     const QString tone = file("tone.wav");
     ASSERT_TRUE(writeWav(tone, 0.25f, 300));
@@ -177,7 +177,7 @@ TEST_F(SndPlayTest, SynchronousPlayReturnsWhenTheSoundHasBeenPlayed) {
 
     const int64_t before = mixer.framesRendered();
     const int16_t pause = 40;
-    SoundChannels::SndPlay(tone, QStringLiteral("S2"), kSync, pause);
+    SoundChannels::play(tone, QStringLiteral("S2"), kSync, pause);
     const int64_t played = mixer.framesRendered() - before;
     EXPECT_GE(played, soundFrames);
     EXPECT_LE(played, soundFrames + sound::PullOutput::kDefaultBlockFrames);
@@ -192,14 +192,14 @@ TEST_F(SndPlayTest, SynchronousPlayReturnsWhenTheSoundHasBeenPlayed) {
     EXPECT_EQ(takeLog(), expected);
 
     const int64_t asyncBefore = mixer.framesRendered();
-    SoundChannels::SndPlay(tone, QStringLiteral("S2"), kAsync, kNoPause);
+    SoundChannels::play(tone, QStringLiteral("S2"), kAsync, kNoPause);
     EXPECT_EQ(mixer.framesRendered(), asyncBefore);
     EXPECT_TRUE(allNear(out.pullLeft(100), 0.25f));
 }
 
 // While a synchronous sound plays, timers still run with the program marked
 // as blocking; one that closes the channel ends the wait.
-TEST_F(SndPlayTest, SynchronousWaitRunsTimersAndEndsWhenTheChannelCloses) {
+TEST_F(SoundChannelsTest, SynchronousWaitRunsTimersAndEndsWhenTheChannelCloses) {
     const QString tone = file("tone.wav");
     const QString other = file("cut.ogg");
     ASSERT_TRUE(writeWav(tone, 0.25f, 2000));
@@ -209,11 +209,11 @@ TEST_F(SndPlayTest, SynchronousWaitRunsTimersAndEndsWhenTheChannelCloses) {
     QTimer::singleShot(0, [&] {
         ran = true;
         blockingInside = platform::isBlocking();
-        SoundChannels::SndPlay(other, QStringLiteral("S2"), kAsync, kNoPause);
+        SoundChannels::play(other, QStringLiteral("S2"), kAsync, kNoPause);
     });
     sound::Mixer& mixer = sound::Mixer::instance();
     const int64_t before = mixer.framesRendered();
-    SoundChannels::SndPlay(tone, QStringLiteral("S2"), kSync, kNoPause);
+    SoundChannels::play(tone, QStringLiteral("S2"), kSync, kNoPause);
     EXPECT_TRUE(ran);
     EXPECT_TRUE(blockingInside);
     EXPECT_FALSE(platform::isBlocking());
@@ -226,7 +226,7 @@ TEST_F(SndPlayTest, SynchronousWaitRunsTimersAndEndsWhenTheChannelCloses) {
 
 // MP3 and MIDI sound through the same channels, and a synchronous play of
 // either lasts as long as the sound.
-TEST_F(SndPlayTest, Mp3AndMidiPlayForTheirLength) {
+TEST_F(SoundChannelsTest, Mp3AndMidiPlayForTheirLength) {
     struct Case {
         const char* name;
         int ms;
@@ -240,7 +240,7 @@ TEST_F(SndPlayTest, Mp3AndMidiPlayForTheirLength) {
                                                        : writeMidi(path, c.ms));
         out.output->clearCaptured();
         const int64_t before = sound::Mixer::instance().framesRendered();
-        SoundChannels::SndPlay(path, QStringLiteral("S3"), kSync, kNoPause);
+        SoundChannels::play(path, QStringLiteral("S3"), kSync, kNoPause);
         const int64_t played = sound::Mixer::instance().framesRendered() - before;
         EXPECT_GE(played, framesOfMs(c.ms));
         EXPECT_LT(played, framesOfMs(c.ms + c.slackMs));
@@ -253,14 +253,14 @@ TEST_F(SndPlayTest, Mp3AndMidiPlayForTheirLength) {
     }
 }
 
-TEST_F(SndPlayTest, CloseAllClosesTheFourChannelsInOrder) {
+TEST_F(SoundChannelsTest, CloseAllClosesTheFourChannelsInOrder) {
     const QString tone = file("tone.wav");
     ASSERT_TRUE(writeWav(tone, 0.25f, 1000));
-    SoundChannels::SndPlay(tone, QStringLiteral("S1"), kAsync, kNoPause);
-    SoundChannels::SndPlay(tone, QStringLiteral("S3"), kAsync, kNoPause);
+    SoundChannels::play(tone, QStringLiteral("S1"), kAsync, kNoPause);
+    SoundChannels::play(tone, QStringLiteral("S3"), kAsync, kNoPause);
     EXPECT_TRUE(allNear(out.pullLeft(20), 0.5f));
     takeLog();
-    SoundChannels::SndCloseAll();
+    SoundChannels::closeAll();
     const std::vector<MciCommand> expected{{"close " + dev("S1"), mci::kOk},
                                            {"close " + dev("S2"), mci::kErrNoSuchDevice},
                                            {"close " + dev("S3"), mci::kOk},
@@ -270,11 +270,11 @@ TEST_F(SndPlayTest, CloseAllClosesTheFourChannelsInOrder) {
 }
 
 // Spaces and quotes in a path stay part of the one file name.
-TEST_F(SndPlayTest, PathWithSpacesAndQuotesIsOneName) {
+TEST_F(SoundChannelsTest, PathWithSpacesAndQuotesIsOneName) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("my sounds"));
     const QString path = file("my sounds/say \"next\" alias X.wav");
     ASSERT_TRUE(writeWav(path, 0.25f, 100));
-    SoundChannels::SndPlay(path, QStringLiteral("S1"), kAsync, kNoPause);
+    SoundChannels::play(path, QStringLiteral("S1"), kAsync, kNoPause);
     const std::vector<MciCommand> log = takeLog();
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[1].text, "open \"" + dir.path() +
@@ -286,7 +286,7 @@ TEST_F(SndPlayTest, PathWithSpacesAndQuotesIsOneName) {
 
 // A MIDI file wrapped in RIFF (RMID) and named .mid plays like the bare one;
 // a wrapper without its data chunk is a file that cannot be opened.
-TEST_F(SndPlayTest, RiffWrappedMidiPlaysLikeAStandardOne) {
+TEST_F(SoundChannelsTest, RiffWrappedMidiPlaysLikeAStandardOne) {
     const QByteArray smf = midiNotes({{0, 200, 60, 100}});
     struct Case {
         const char* name;
@@ -306,31 +306,31 @@ TEST_F(SndPlayTest, RiffWrappedMidiPlaysLikeAStandardOne) {
         const QString path = file(QString::fromLatin1(c.name));
         ASSERT_TRUE(writeBytes(path, c.bytes));
         takeLog();
-        SoundChannels::SndPlay(path, QStringLiteral("S2"), kAsync, kNoPause);
+        SoundChannels::play(path, QStringLiteral("S2"), kAsync, kNoPause);
         const std::vector<MciCommand> log = takeLog();
         ASSERT_GE(log.size(), 2u);
         EXPECT_EQ(log[1].result, c.plays ? mci::kOk : mci::kErrInvalidFile);
         EXPECT_EQ(peak(out.pullLeft(150)) > 0.01f, c.plays);
-        SoundChannels::SndCloseAll();
+        SoundChannels::closeAll();
         out.pullLeft(2100); // what rings on
     }
 }
 
 // FluidSynth's default gain plays General MIDI some 20 dB under a WAV; a
 // forte chord now peaks within a few dB of full scale without clipping.
-TEST_F(SndPlayTest, MidiPlaysAtTheLevelOfARecording) {
+TEST_F(SoundChannelsTest, MidiPlaysAtTheLevelOfARecording) {
     const QString path = file("chord.mid");
     ASSERT_TRUE(writeBytes(
         path,
         midiNotes({{0, 600, 48, 100}, {0, 600, 60, 100}, {0, 600, 64, 100}, {0, 600, 67, 100}})));
-    SoundChannels::SndPlay(path, QStringLiteral("S2"), kAsync, kNoPause);
+    SoundChannels::play(path, QStringLiteral("S2"), kAsync, kNoPause);
     const float level = peak(out.pullLeft(800));
     const float dBFS = 20.0f * std::log10(std::max(level, 1e-6f));
     EXPECT_GT(dBFS, -12.0f); // at the default gain: about -27
     EXPECT_LT(level, 0.99f);
 }
 
-TEST_F(SndPlayTest, SoundFontLoadsOnceInTheBackgroundAndTheFirstPlayUsesIt) {
+TEST_F(SoundChannelsTest, SoundFontLoadsOnceInTheBackgroundAndTheFirstPlayUsesIt) {
     if (sound::soundFontPath().isEmpty()) {
         GTEST_SKIP() << "no General MIDI SoundFont";
     }
@@ -343,7 +343,7 @@ TEST_F(SndPlayTest, SoundFontLoadsOnceInTheBackgroundAndTheFirstPlayUsesIt) {
     };
     for (const Case& c : {Case{"after the load", true}, Case{"during the load", false}}) {
         SCOPED_TRACE(c.what);
-        SoundChannels::SndCloseAll();
+        SoundChannels::closeAll();
         sound::dropIdleMidiSynths();
         ASSERT_FALSE(sound::midiReady(rate));
         const int loads = sound::midiSoundFontLoads();
@@ -353,7 +353,7 @@ TEST_F(SndPlayTest, SoundFontLoadsOnceInTheBackgroundAndTheFirstPlayUsesIt) {
             ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(kLoadBoundMs));
             EXPECT_TRUE(sound::midiReady(rate));
         }
-        SoundChannels::SndPlay(path, QStringLiteral("S2"), kAsync, kNoPause);
+        SoundChannels::play(path, QStringLiteral("S2"), kAsync, kNoPause);
         EXPECT_GT(peak(out.pullLeft(80)), 0.01f);
         EXPECT_EQ(sound::midiSoundFontLoads(), loads + 1);
     }

@@ -152,14 +152,14 @@ TEST_F(SoundFault, TheAliasOfAnyProgramNameIsOneWordThatOpens) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
-        const QString alias = SoundChannels::DeviceAliasOf(QString::fromUtf8(c.program), "S1");
+        const QString alias = SoundChannels::deviceAliasOf(QString::fromUtf8(c.program), "S1");
         EXPECT_EQ(alias, QString::fromUtf8(c.alias));
         EXPECT_EQ(open(tone, "waveaudio", alias), mci::kOk);
         EXPECT_TRUE(MediaControl::instance().isOpen(alias));
         EXPECT_EQ(sound::mciSendString(QStringLiteral("close ") + alias), mci::kOk);
     }
-    EXPECT_NE(SoundChannels::DeviceAliasOf(QStringLiteral("my 417"), QStringLiteral("S1")),
-              SoundChannels::DeviceAliasOf(QStringLiteral("my 417"), QStringLiteral("S2")));
+    EXPECT_NE(SoundChannels::deviceAliasOf(QStringLiteral("my 417"), QStringLiteral("S1")),
+              SoundChannels::deviceAliasOf(QStringLiteral("my 417"), QStringLiteral("S2")));
 }
 
 } // namespace

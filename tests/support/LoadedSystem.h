@@ -35,9 +35,9 @@ inline void resetOptions(OptionsDialog& opt) {
     Settings::buffer() = Settings::SettingsBuffer{};
     {
         OptionsDialog fresh;
-        fresh.GetOptionInfo();
+        fresh.captureSettings();
     }
-    opt.SetOptionInfo();
+    opt.restoreSettings();
     opt.Option1[0]->setChecked(true);
     Settings::buffer() = Settings::SettingsBuffer{};
 }

@@ -36,7 +36,7 @@ public:
         QString notes;
         QStringList companies;
     };
-    /// One call of KD4_DrawSeiriken, argument for argument (dc by its size).
+    /// One call of drawTicket, argument for argument (dc by its size).
     struct DrawCall {
         QString path;
         QSize size;
@@ -61,11 +61,11 @@ public:
     /// Every plug-in call by name and path, in order ("GetPlgInfo /a.4SP").
     std::vector<QString> pluginCalls;
     std::vector<DrawCall> drawCalls;
-    /// Runs at each KD4_GetPlgInfo, for tests that look at the caller then.
+    /// Runs at each pluginInfo, for tests that look at the caller then.
     std::function<void(const QString&)> onGetPlgInfo;
 
-    int32_t Call_dlg100(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
-                        int16_t& fillZero) override {
+    int32_t digitSettingsDialog(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
+                                int16_t& fillZero) override {
         digitCalls.push_back({owner, keta, zeroMode, shift, fillZero});
         if (digitAnswers.empty()) {
             return 0;
@@ -77,11 +77,11 @@ public:
         fillZero = a.fillZero;
         return a.result;
     }
-    int32_t Call_dlg110(QWidget*, int32_t, const QString& text) override {
+    int32_t textWindow(QWidget*, int32_t, const QString& text) override {
         textShown.push_back(text);
         return 1;
     }
-    int32_t Call_dlg111(QWidget*, DateRecord& date) override {
+    int32_t datePicker(QWidget*, DateRecord& date) override {
         if (dateAnswers.empty() || !dateAnswers.front()) {
             if (!dateAnswers.empty()) {
                 dateAnswers.pop_front();
@@ -95,16 +95,16 @@ public:
         date.day = d.day;
         return 1;
     }
-    QString Kd3FileDlg(QWidget*, int32_t, const QStringList& filter, const QString&,
+    QString fileDialog(QWidget*, int32_t, const QStringList& filter, const QString&,
                        const QString& title) override {
         fileCalls.push_back({filter, title});
         return pop(fileAnswers);
     }
-    QString Kd3FolderDlg(QWidget*, const QString& prompt) override {
+    QString folderDialog(QWidget*, const QString& prompt) override {
         folderPrompts.push_back(prompt);
         return pop(folderAnswers);
     }
-    int32_t Kd3ChooseColor(QWidget*, uint32_t& colour, CustomColours&) override {
+    int32_t colourDialog(QWidget*, uint32_t& colour, CustomColours&) override {
         colourStarts.push_back(colour);
         if (colourAnswers.empty()) {
             return 0;
@@ -118,7 +118,7 @@ public:
         return 1;
     }
 
-    int32_t KD4_GetPlgInfo(const QString& path, PlgInfo& info) override {
+    int32_t pluginInfo(const QString& path, PlgInfo& info) override {
         pluginCalls.push_back(QStringLiteral("GetPlgInfo ") + path);
         if (onGetPlgInfo) {
             onGetPlgInfo(path);
@@ -130,7 +130,7 @@ public:
         info = found->second.info;
         return 1;
     }
-    int32_t KD4_SetPlgComment(const QString& path, QPlainTextEdit* box) override {
+    int32_t pluginNotes(const QString& path, QPlainTextEdit* box) override {
         pluginCalls.push_back(QStringLiteral("SetPlgComment ") + path);
         const auto found = plugins.find(path);
         if (found == plugins.end() || box == nullptr) {
@@ -139,7 +139,7 @@ public:
         box->setPlainText(found->second.notes);
         return 1;
     }
-    int32_t KD4_SetCorpAddList(const QString& path, QComboBox* list) override {
+    int32_t pluginCompanies(const QString& path, QComboBox* list) override {
         pluginCalls.push_back(QStringLiteral("SetCorpAddList ") + path);
         const auto found = plugins.find(path);
         if (found == plugins.end() || list == nullptr) {
@@ -148,9 +148,9 @@ public:
         list->addItems(found->second.companies);
         return 1;
     }
-    int32_t KD4_DrawSeiriken(const QString& path, QImage& dc, const QString& stopName,
-                             const QString& dateText, const QString& timeText, int32_t route,
-                             int16_t ticketNo, int16_t row, int16_t company) override {
+    int32_t drawTicket(const QString& path, QImage& dc, const QString& stopName,
+                       const QString& dateText, const QString& timeText, int32_t route,
+                       int16_t ticketNo, int16_t row, int16_t company) override {
         pluginCalls.push_back(QStringLiteral("DrawSeiriken ") + path);
         drawCalls.push_back(
             {path, dc.size(), stopName, dateText, timeText, route, ticketNo, row, company});

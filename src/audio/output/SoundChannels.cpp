@@ -47,7 +47,7 @@ QString quoted(const QString& path) {
 
 } // namespace
 
-QString DeviceAliasOf(const QString& programFile, const QString& channel) {
+QString deviceAliasOf(const QString& programFile, const QString& channel) {
     // An alias is one word of a media command: a space in the program's name
     // would make every open fail, so only letters, digits and "_" are kept.
     QString program;
@@ -59,18 +59,18 @@ QString DeviceAliasOf(const QString& programFile, const QString& channel) {
     return (program.isEmpty() ? QStringLiteral("417") : program) + channel;
 }
 
-QString DeviceAlias(const QString& channel) {
-    return DeviceAliasOf(QCoreApplication::instance() != nullptr
+QString deviceAlias(const QString& channel) {
+    return deviceAliasOf(QCoreApplication::instance() != nullptr
                              ? QCoreApplication::applicationFilePath()
                              : QStringLiteral("417"),
                          channel);
 }
 
-void SndPlay(const QString& path, const QString& alias, const int16_t& wait, const int16_t& pause) {
+void play(const QString& path, const QString& alias, const int16_t& wait, const int16_t& pause) {
     if (path.isEmpty() || !isNormalFile(path)) {
         return;
     }
-    const QString device = DeviceAlias(alias);
+    const QString device = deviceAlias(alias);
     sound::mciSendString(QStringLiteral("close ") + device);
     const QString type = typeClause(path);
     if (type.isEmpty()) {
@@ -90,9 +90,9 @@ void SndPlay(const QString& path, const QString& alias, const int16_t& wait, con
     }
 }
 
-void SndCloseAll() {
+void closeAll() {
     for (const char* channel : kChannels) {
-        sound::mciSendString(QStringLiteral("close ") + DeviceAlias(QString::fromLatin1(channel)));
+        sound::mciSendString(QStringLiteral("close ") + deviceAlias(QString::fromLatin1(channel)));
     }
 }
 

@@ -11,18 +11,18 @@ namespace SoundChannels {
 /// when the sound has ended and then sleeps pause milliseconds; with wait 0
 /// it returns at once. An empty or missing path leaves the channel as it
 /// was; any other failure leaves it closed. Nothing is reported.
-void SndPlay(const QString& path, const QString& alias, const int16_t& wait, const int16_t& pause);
+void play(const QString& path, const QString& alias, const int16_t& wait, const int16_t& pause);
 
 /// Closes the four channels, whether open or not.
-void SndCloseAll();
+void closeAll();
 
 /// The media device alias of a channel: the program's base name followed by
 /// the channel ("417S1").
-QString DeviceAlias(const QString& channel);
+QString deviceAlias(const QString& channel);
 
 /// The alias of a channel for the program file programFile: the letters,
 /// digits and "_" of its base name (a name with spaces or quotes must still
 /// be one word of a command), or "417" when none is left, then the channel.
-QString DeviceAliasOf(const QString& programFile, const QString& channel);
+QString deviceAliasOf(const QString& programFile, const QString& channel);
 
 } // namespace SoundChannels

@@ -37,13 +37,13 @@ public:
     /// -1 when no button is selected.
     virtual int16_t backlightState() const = 0;
     /// Applies backlight state index as its button does.
-    virtual void Option4_Click(int16_t index) = 0;
+    virtual void applyBacklight(int16_t index) = 0;
 
     /// picSeirikenPrev and the company list Combo1 below it.
     virtual SeirikenPreviewBox* previewBox() = 0;
     virtual QComboBox* companyList() = 0;
 
     /// Copies the panel into record 7 of the settings buffer, and back.
-    virtual void GetCtrlDataInfo() = 0;
-    virtual void SetCtrlDataInfo() = 0;
+    virtual void captureSettings() = 0;
+    virtual void restoreSettings() = 0;
 };

@@ -66,10 +66,10 @@ void Announcer::playBefore(int soundIndex, const char* channel) const {
     const QString alias = QLatin1String(channel);
     const int16_t wait = Settings::isSelected(sound.tapeSync) ? -1 : 0;
     const int16_t pause = 0;
-    SoundChannels::SndPlay(path, alias, wait, pause);
+    SoundChannels::play(path, alias, wait, pause);
 }
 
-void Announcer::TapeInit(QGroupBox* grpH_Tape) {
+void Announcer::init(QGroupBox* grpH_Tape) {
     // The control panel's load is the start of the run for the sounds too:
     // the SoundFont loads in the background from here, so that the first
     // MIDI step sound starts as quickly as a WAV.
@@ -87,7 +87,7 @@ void Announcer::TapeInit(QGroupBox* grpH_Tape) {
     }
 }
 
-void Announcer::TapeLoadRoute(QGroupBox* grpH_Tape, const QString& folder, const QString& route) {
+void Announcer::loadRoute(QGroupBox* grpH_Tape, const QString& folder, const QString& route) {
     if (osName() == kNoSpeechOs) {
         return;
     }
@@ -130,50 +130,50 @@ void Announcer::TapeLoadRoute(QGroupBox* grpH_Tape, const QString& folder, const
     m_index = 0;
 }
 
-void Announcer::TapeNext() {
+void Announcer::next() {
     ++m_index;
-    if (m_index > TapeCount()) {
-        m_index = TapeCount();
+    if (m_index > count()) {
+        m_index = count();
         return;
     }
     const int sound = Settings::isSelected(m_options.soundInfo().tapeFixed)
                           ? static_cast<int>(kFixedSound)
-                          : flagSound(TapeSoundFlag(m_index));
+                          : flagSound(soundFlag(m_index));
     if (sound >= 0) {
         playBefore(sound, "S3");
     }
-    TapeSpeak(m_index);
+    speak(m_index);
 }
 
-void Announcer::TapeBack() {
+void Announcer::back() {
     --m_index;
     if (m_index < 1) {
         m_index = 1;
         return;
     }
-    const int sound = flagSound(TapeSoundFlag(m_index));
+    const int sound = flagSound(soundFlag(m_index));
     if (sound >= 0) {
         playBefore(sound, "S2");
     }
-    TapeSpeak(m_index);
+    speak(m_index);
 }
 
-void Announcer::TapeStop() {
+void Announcer::stop() {
     // A failing stop has nothing left to undo: it is ignored.
     if (m_engine) {
         m_engine->Stop();
     }
 }
 
-void Announcer::TapeAdjust() {
+void Announcer::adjust() {
     if (m_engine) {
         QWidget* owner = m_frame ? m_frame->window() : nullptr;
         m_engine->AdjustDialog(owner, kAdjustTitle);
     }
 }
 
-bool Announcer::TapeSpeak(const int32_t& n) {
-    if (!m_engine || n < 1 || n > TapeCount()) {
+bool Announcer::speak(const int32_t& n) {
+    if (!m_engine || n < 1 || n > count()) {
         return false;
     }
     if (!m_engine->Stop() || !m_engine->Speak(m_table[static_cast<size_t>(n - 1)].SpeakText)) {
@@ -189,12 +189,12 @@ bool Announcer::TapeSpeak(const int32_t& n) {
     return true;
 }
 
-int16_t Announcer::TapeStepFlag(const int32_t& n) const {
-    return n < 1 || n > TapeCount() ? 0 : m_table[static_cast<size_t>(n - 1)].StepFlag;
+int16_t Announcer::stepFlag(const int32_t& n) const {
+    return n < 1 || n > count() ? 0 : m_table[static_cast<size_t>(n - 1)].StepFlag;
 }
 
-int16_t Announcer::TapeSoundFlag(const int32_t& n) const {
-    return n < 1 || n > TapeCount() ? 0 : m_table[static_cast<size_t>(n - 1)].SoundFlag;
+int16_t Announcer::soundFlag(const int32_t& n) const {
+    return n < 1 || n > count() ? 0 : m_table[static_cast<size_t>(n - 1)].SoundFlag;
 }
 
 void Announcer::releaseSpeechObject() {

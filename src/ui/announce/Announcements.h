@@ -33,46 +33,46 @@ public:
     Announcer& operator=(const Announcer&) = delete;
 
     /// -1 while speech synthesis can be used, 0 otherwise.
-    int16_t SpeechAvailable() const { return m_speechAvailable; }
+    int16_t speechAvailable() const { return m_speechAvailable; }
     /// Number of entries of the table.
-    int32_t TapeCount() const { return static_cast<int32_t>(m_table.size()); }
+    int32_t count() const { return static_cast<int32_t>(m_table.size()); }
     /// The current entry; 0 before the first.
-    int32_t TapeIndex() const { return m_index; }
-    /// Entries 1 to TapeCount, stored from index 0.
-    const std::vector<TapeEntry>& TapeTable() const { return m_table; }
+    int32_t index() const { return m_index; }
+    /// Entries 1 to count, stored from index 0.
+    const std::vector<TapeEntry>& entries() const { return m_table; }
 
     /// Decides at the control panel's load, once for the run, whether
     /// announcements can be used, and shows it on the frame. Starts the
     /// background load of the MIDI SoundFont as well.
-    void TapeInit(QGroupBox* grpH_Tape);
+    void init(QGroupBox* grpH_Tape);
 
     /// Loads the announcements of route before its fare file. A missing or
     /// empty file disables the frame for that route, silently; lines that
     /// cannot be read are left out and named on standard error, and a file of
     /// which no line can be read disables the frame as well. The speech
     /// object gets the readings of folder and the texts to make ready.
-    void TapeLoadRoute(QGroupBox* grpH_Tape, const QString& folder, const QString& route);
+    void loadRoute(QGroupBox* grpH_Tape, const QString& folder, const QString& route);
 
     /// "送り": the next announcement, with its sound first.
-    void TapeNext();
+    void next();
     /// "戻し": the previous announcement, with its sound first.
-    void TapeBack();
+    void back();
     /// "■": stops the announcement.
-    void TapeStop();
+    void stop();
     /// "調整": the voice-adjusting dialog, owned by the control panel.
-    void TapeAdjust();
+    void adjust();
     /// Speaks entry n; false when the speech object failed.
-    bool TapeSpeak(const int32_t& n);
-    /// StepFlag and SoundFlag of entry n; 0 outside 1 to TapeCount.
-    int16_t TapeStepFlag(const int32_t& n) const;
-    int16_t TapeSoundFlag(const int32_t& n) const;
+    bool speak(const int32_t& n);
+    /// StepFlag and SoundFlag of entry n; 0 outside 1 to count.
+    int16_t stepFlag(const int32_t& n) const;
+    int16_t soundFlag(const int32_t& n) const;
 
     /// Drops the speech object (exit).
     void releaseSpeechObject();
     /// The speech object; null when there is none.
     speech::SpeechEngine* speechObject() const { return m_engine.get(); }
 
-    /// Where TapeInit gets its speech object; empty restores the machine's
+    /// Where init gets its speech object; empty restores the machine's
     /// own engines.
     void setEngineFactory(EngineFactory factory) { m_factory = std::move(factory); }
     /// Where the operating system's name comes from; empty restores GetOsInfo.

@@ -19,7 +19,7 @@ class QWidget;
 /// script the operator's answers.
 class CompanionLibrary {
 public:
-    /// Date record of Call_dlg111, field for field.
+    /// Date record of datePicker, field for field.
     struct DateRecord {
         int16_t year = 0;
         int16_t month = 0;
@@ -39,28 +39,28 @@ public:
     /// Modal digit-settings dialog for a cell of keta positions. Leaves the
     /// operator's zero mode, shift and zero fill in the three arguments;
     /// returns 1 when confirmed.
-    virtual int32_t Call_dlg100(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
-                                int16_t& fillZero) = 0;
+    virtual int32_t digitSettingsDialog(QWidget* owner, int16_t keta, int16_t& zeroMode,
+                                        int16_t& shift, int16_t& fillZero) = 0;
 
     /// Modal window showing text until the operator closes it.
-    virtual int32_t Call_dlg110(QWidget* owner, int32_t kind, const QString& text) = 0;
+    virtual int32_t textWindow(QWidget* owner, int32_t kind, const QString& text) = 0;
 
     /// Modal date picker; on confirmation (non-zero) year, month and day of
     /// date are filled.
-    virtual int32_t Call_dlg111(QWidget* owner, DateRecord& date) = 0;
+    virtual int32_t datePicker(QWidget* owner, DateRecord& date) = 0;
 
     /// Modal file chooser. filter holds label and pattern pairs ("Wave
     /// (*.wav)", "*.wav", ...). Returns the path, empty when cancelled.
-    virtual QString Kd3FileDlg(QWidget* owner, int32_t flags, const QStringList& filter,
+    virtual QString fileDialog(QWidget* owner, int32_t flags, const QStringList& filter,
                                const QString& initialPath, const QString& title) = 0;
 
     /// Modal folder chooser; the folder, empty when cancelled.
-    virtual QString Kd3FolderDlg(QWidget* owner, const QString& prompt) = 0;
+    virtual QString folderDialog(QWidget* owner, const QString& prompt) = 0;
 
     /// Modal colour chooser starting at colour (0x00BBGGRR). On confirmation
     /// (non-zero) colour holds the choice; custom keeps the operator's custom
     /// colours either way.
-    virtual int32_t Kd3ChooseColor(QWidget* owner, uint32_t& colour, CustomColours& custom) = 0;
+    virtual int32_t colourDialog(QWidget* owner, uint32_t& colour, CustomColours& custom) = 0;
 
     // The plug-in calls. A library without plug-in support (the defaults)
     // knows no plug-in: every call returns 0 and changes nothing.
@@ -70,19 +70,19 @@ public:
 
     /// Fills info from the ticket plug-in at path; 0 when the file is no
     /// usable plug-in (info is then left as it was).
-    virtual int32_t KD4_GetPlgInfo(const QString& path, PlgInfo& info);
+    virtual int32_t pluginInfo(const QString& path, PlgInfo& info);
 
     /// Puts the plug-in's notes into box.
-    virtual int32_t KD4_SetPlgComment(const QString& path, QPlainTextEdit* box);
+    virtual int32_t pluginNotes(const QString& path, QPlainTextEdit* box);
 
     /// Adds the plug-in's company-name variants to list.
-    virtual int32_t KD4_SetCorpAddList(const QString& path, QComboBox* list);
+    virtual int32_t pluginCompanies(const QString& path, QComboBox* list);
 
     /// Draws the ticket of one stop onto dc, within the size the plug-in
     /// announced. company is a list index, -1 for none.
-    virtual int32_t KD4_DrawSeiriken(const QString& path, QImage& dc, const QString& stopName,
-                                     const QString& dateText, const QString& timeText,
-                                     int32_t route, int16_t ticketNo, int16_t row, int16_t company);
+    virtual int32_t drawTicket(const QString& path, QImage& dc, const QString& stopName,
+                               const QString& dateText, const QString& timeText, int32_t route,
+                               int16_t ticketNo, int16_t row, int16_t company);
 };
 
 /// The companion library in use; the Qt dialogs unless a test installed
@@ -98,20 +98,20 @@ class QtCompanion final : public CompanionLibrary {
 public:
     explicit QtCompanion(DigitPreviewMaker makePreview = {});
 
-    int32_t Call_dlg100(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
-                        int16_t& fillZero) override;
-    int32_t Call_dlg110(QWidget* owner, int32_t kind, const QString& text) override;
-    int32_t Call_dlg111(QWidget* owner, DateRecord& date) override;
-    QString Kd3FileDlg(QWidget* owner, int32_t flags, const QStringList& filter,
+    int32_t digitSettingsDialog(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
+                                int16_t& fillZero) override;
+    int32_t textWindow(QWidget* owner, int32_t kind, const QString& text) override;
+    int32_t datePicker(QWidget* owner, DateRecord& date) override;
+    QString fileDialog(QWidget* owner, int32_t flags, const QStringList& filter,
                        const QString& initialPath, const QString& title) override;
-    QString Kd3FolderDlg(QWidget* owner, const QString& prompt) override;
-    int32_t Kd3ChooseColor(QWidget* owner, uint32_t& colour, CustomColours& custom) override;
-    int32_t KD4_GetPlgInfo(const QString& path, PlgInfo& info) override;
-    int32_t KD4_SetPlgComment(const QString& path, QPlainTextEdit* box) override;
-    int32_t KD4_SetCorpAddList(const QString& path, QComboBox* list) override;
-    int32_t KD4_DrawSeiriken(const QString& path, QImage& dc, const QString& stopName,
-                             const QString& dateText, const QString& timeText, int32_t route,
-                             int16_t ticketNo, int16_t row, int16_t company) override;
+    QString folderDialog(QWidget* owner, const QString& prompt) override;
+    int32_t colourDialog(QWidget* owner, uint32_t& colour, CustomColours& custom) override;
+    int32_t pluginInfo(const QString& path, PlgInfo& info) override;
+    int32_t pluginNotes(const QString& path, QPlainTextEdit* box) override;
+    int32_t pluginCompanies(const QString& path, QComboBox* list) override;
+    int32_t drawTicket(const QString& path, QImage& dc, const QString& stopName,
+                       const QString& dateText, const QString& timeText, int32_t route,
+                       int16_t ticketNo, int16_t row, int16_t company) override;
 
 private:
     DigitPreviewMaker m_makePreview;

@@ -25,7 +25,7 @@ public:
 using DigitPreviewMaker =
     std::function<std::unique_ptr<DigitPreview>(QWidget* parent, int16_t keta)>;
 
-/// The companion library's digit-settings dialog behind Call_dlg100: zero
+/// The companion library's digit-settings dialog behind digitSettingsDialog: zero
 /// mode, shift and zero fill for a cell of keta positions. Returns 1 when the
 /// operator confirmed; the three values are written back only then. Without a
 /// preview maker the dialog has no preview.

@@ -52,12 +52,12 @@ void setCompanion(CompanionLibrary* lib) {
 
 QtCompanion::QtCompanion(DigitPreviewMaker makePreview) : m_makePreview(std::move(makePreview)) {}
 
-int32_t QtCompanion::Call_dlg100(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
-                                 int16_t& fillZero) {
+int32_t QtCompanion::digitSettingsDialog(QWidget* owner, int16_t keta, int16_t& zeroMode,
+                                         int16_t& shift, int16_t& fillZero) {
     return runDigitSettingsDialog(owner, keta, zeroMode, shift, fillZero, m_makePreview);
 }
 
-int32_t QtCompanion::Call_dlg110(QWidget* owner, int32_t /*kind*/, const QString& text) {
+int32_t QtCompanion::textWindow(QWidget* owner, int32_t /*kind*/, const QString& text) {
     QDialog dialog(owner);
     dialog.setWindowTitle(QStringLiteral("バージョン情報"));
     auto* layout = new QVBoxLayout(&dialog);
@@ -73,7 +73,7 @@ int32_t QtCompanion::Call_dlg110(QWidget* owner, int32_t /*kind*/, const QString
     return 1;
 }
 
-int32_t QtCompanion::Call_dlg111(QWidget* owner, DateRecord& date) {
+int32_t QtCompanion::datePicker(QWidget* owner, DateRecord& date) {
     QDialog dialog(owner);
     dialog.setWindowTitle(QStringLiteral("日付の設定"));
     auto* layout = new QVBoxLayout(&dialog);
@@ -99,7 +99,7 @@ int32_t QtCompanion::Call_dlg111(QWidget* owner, DateRecord& date) {
     return 1;
 }
 
-QString QtCompanion::Kd3FileDlg(QWidget* owner, int32_t /*flags*/, const QStringList& filter,
+QString QtCompanion::fileDialog(QWidget* owner, int32_t /*flags*/, const QStringList& filter,
                                 const QString& initialPath, const QString& title) {
     QFileDialog dialog(owner, title, initialPath);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -115,11 +115,11 @@ QString QtCompanion::Kd3FileDlg(QWidget* owner, int32_t /*flags*/, const QString
     return dialog.selectedFiles().constFirst();
 }
 
-QString QtCompanion::Kd3FolderDlg(QWidget* owner, const QString& prompt) {
+QString QtCompanion::folderDialog(QWidget* owner, const QString& prompt) {
     return QFileDialog::getExistingDirectory(owner, prompt);
 }
 
-int32_t QtCompanion::Kd3ChooseColor(QWidget* owner, uint32_t& colour, CustomColours& custom) {
+int32_t QtCompanion::colourDialog(QWidget* owner, uint32_t& colour, CustomColours& custom) {
     const int shared = std::min<int>(QColorDialog::customCount(), static_cast<int>(custom.size()));
     for (int i = 0; i < shared; ++i) {
         QColorDialog::setCustomColor(i, platform::toQColor(custom[static_cast<size_t>(i)]));
@@ -142,27 +142,27 @@ int32_t QtCompanion::Kd3ChooseColor(QWidget* owner, uint32_t& colour, CustomColo
     return 1;
 }
 
-int32_t CompanionLibrary::KD4_GetPlgInfo(const QString&, PlgInfo&) {
+int32_t CompanionLibrary::pluginInfo(const QString&, PlgInfo&) {
     return 0;
 }
 
-int32_t CompanionLibrary::KD4_SetPlgComment(const QString&, QPlainTextEdit*) {
+int32_t CompanionLibrary::pluginNotes(const QString&, QPlainTextEdit*) {
     return 0;
 }
 
-int32_t CompanionLibrary::KD4_SetCorpAddList(const QString&, QComboBox*) {
+int32_t CompanionLibrary::pluginCompanies(const QString&, QComboBox*) {
     return 0;
 }
 
-int32_t CompanionLibrary::KD4_DrawSeiriken(const QString&, QImage&, const QString&, const QString&,
-                                           const QString&, int32_t, int16_t, int16_t, int16_t) {
+int32_t CompanionLibrary::drawTicket(const QString&, QImage&, const QString&, const QString&,
+                                     const QString&, int32_t, int16_t, int16_t, int16_t) {
     return 0;
 }
 
 // Ticket plug-ins: each call reads the plug-in file afresh, so an edited
 // plug-in shows at the next row without choosing it again.
 
-int32_t QtCompanion::KD4_GetPlgInfo(const QString& path, PlgInfo& info) {
+int32_t QtCompanion::pluginInfo(const QString& path, PlgInfo& info) {
     const std::optional<TicketPlugin::Plugin> plugin = TicketPlugin::load(path);
     if (!plugin) {
         return 0;
@@ -171,7 +171,7 @@ int32_t QtCompanion::KD4_GetPlgInfo(const QString& path, PlgInfo& info) {
     return 1;
 }
 
-int32_t QtCompanion::KD4_SetPlgComment(const QString& path, QPlainTextEdit* box) {
+int32_t QtCompanion::pluginNotes(const QString& path, QPlainTextEdit* box) {
     const std::optional<TicketPlugin::Plugin> plugin = TicketPlugin::load(path);
     if (!plugin || box == nullptr) {
         return 0;
@@ -180,7 +180,7 @@ int32_t QtCompanion::KD4_SetPlgComment(const QString& path, QPlainTextEdit* box)
     return 1;
 }
 
-int32_t QtCompanion::KD4_SetCorpAddList(const QString& path, QComboBox* list) {
+int32_t QtCompanion::pluginCompanies(const QString& path, QComboBox* list) {
     const std::optional<TicketPlugin::Plugin> plugin = TicketPlugin::load(path);
     if (!plugin || list == nullptr) {
         return 0;
@@ -189,10 +189,9 @@ int32_t QtCompanion::KD4_SetCorpAddList(const QString& path, QComboBox* list) {
     return 1;
 }
 
-int32_t QtCompanion::KD4_DrawSeiriken(const QString& path, QImage& dc, const QString& stopName,
-                                      const QString& dateText, const QString& timeText,
-                                      int32_t route, int16_t ticketNo, int16_t row,
-                                      int16_t company) {
+int32_t QtCompanion::drawTicket(const QString& path, QImage& dc, const QString& stopName,
+                                const QString& dateText, const QString& timeText, int32_t route,
+                                int16_t ticketNo, int16_t row, int16_t company) {
     const std::optional<TicketPlugin::Plugin> plugin = TicketPlugin::load(path);
     if (!plugin) {
         return 0;

@@ -121,9 +121,9 @@ void DisplayWindow::CreateWidgets() {
 void DisplayWindow::ConnectWidgets() {
     for (int n = 1; n <= PanelLayout::kFareCells; ++n) {
         connect(Degit[static_cast<size_t>(n)], &FareCell::DblClick, this,
-                [this, n] { Degit_DblClick(n); });
+                [this, n] { openCellSettings(n); });
     }
-    connect(Timer1, &QTimer::timeout, this, &DisplayWindow::Timer1_Timer);
+    connect(Timer1, &QTimer::timeout, this, &DisplayWindow::clockTick);
 }
 
 void DisplayWindow::setPicture(const QPixmap& picture) {
@@ -131,7 +131,7 @@ void DisplayWindow::setPicture(const QPixmap& picture) {
     update();
 }
 
-void DisplayWindow::Form_Load() {
+void DisplayWindow::load() {
     if (loadSteps.modelDefaults) {
         loadSteps.modelDefaults();
     }
@@ -185,8 +185,6 @@ void DisplayWindow::checkPanelCorner() {
     }
 }
 
-void DisplayWindow::DeleteRgn() {}
-
 void DisplayWindow::closeEvent(QCloseEvent* event) {
     // This window never closes on its own: "いいえ" must leave it as it was,
     // and "はい" ends the program from the control panel's close.
@@ -196,7 +194,7 @@ void DisplayWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
-DisplayWindow::FormInfo DisplayWindow::GetFormInfo() const {
+DisplayWindow::FormInfo DisplayWindow::windowPlace() const {
     // Full screen is a way of showing, not a place: the file keeps where the
     // window was before it.
     const QPoint at = m_fullScreen ? m_normalPos : pos();
@@ -208,7 +206,7 @@ DisplayWindow::FormInfo DisplayWindow::GetFormInfo() const {
     return {platform::toTwips(at.x()), platform::toTwips(at.y())};
 }
 
-void DisplayWindow::SetFormInfo(const FormInfo& info) {
+void DisplayWindow::restoreWindowPlace(const FormInfo& info) {
     m_restored = info;
     if (m_fullScreen) {
         // The place for when full screen ends.
@@ -220,7 +218,7 @@ void DisplayWindow::SetFormInfo(const FormInfo& info) {
         *this, QPoint(platform::toPixels(info.left), platform::toPixels(info.top)));
 }
 
-void DisplayWindow::Degit_DblClick(int index) {
+void DisplayWindow::openCellSettings(int index) {
     if (index < 1 || index > PanelLayout::kFareCells) {
         return;
     }
@@ -249,7 +247,7 @@ void DisplayWindow::Degit_DblClick(int index) {
     }
 }
 
-void DisplayWindow::Timer1_Timer() {
+void DisplayWindow::clockTick() {
     const QString now = platform::clock().now().time().toString(QStringLiteral("HH:mm:ss"));
     TimeDegit[0]->setValue(now.mid(0, 2).toInt());
     TimeDegit[1]->setValue(now.mid(3, 2).toInt());

@@ -54,7 +54,7 @@ public:
     /// (cells blank, then the model defaults), the control panel loaded,
     /// shown and raised, this window at the top-left and the control panel at
     /// the bottom-right corner of the screen, then the settings file.
-    void Form_Load();
+    void load();
 
     /// The steps of the load that belong to the layers above this window;
     /// the application wires them. An unset step is skipped.
@@ -69,15 +69,12 @@ public:
     /// application builds it. Unset: no menu.
     std::function<void(const QPoint& globalPos)> contextMenu;
 
-    /// Called once at exit. The window keeps no region of its own, so there
-    /// is nothing to release.
-    void DeleteRgn();
     /// The window position for the settings file.
-    FormInfo GetFormInfo() const;
+    FormInfo windowPlace() const;
     /// Puts the window where the settings file says; a place that lies mostly
     /// off every screen is fitted onto the nearest one, while the file keeps
     /// the saved place until the operator moves the window.
-    void SetFormInfo(const FormInfo& info);
+    void restoreWindowPlace(const FormInfo& info);
 
     /// The scale the operator chose for the window, 1..3: the whole unit is
     /// shown that many times larger, while every rule, the layout and the
@@ -105,9 +102,9 @@ public:
     PropertyBag& propertyStore(const QString& controlName) { return m_propertyStores[controlName]; }
 
     /// Double-click on fare cell index (1..30).
-    void Degit_DblClick(int index);
+    void openCellSettings(int index);
     /// The clock's tick: hour and minute into the clock cells.
-    void Timer1_Timer();
+    void clockTick();
 
 signals:
     /// The scale or full screen changed, by a call or by Escape.

@@ -163,7 +163,8 @@ int32_t FareCell::ShowSetDlg() {
     int16_t zeroMode = m_zeroMode;
     int16_t shift = m_shift;
     int16_t fillZero = m_fillZero;
-    const int32_t result = companion().Call_dlg100(hwnd(), m_keta, zeroMode, shift, fillZero);
+    const int32_t result =
+        companion().digitSettingsDialog(hwnd(), m_keta, zeroMode, shift, fillZero);
     // Whatever the operator did, the dialog's values are kept as it left them.
     m_zeroMode = zeroMode;
     m_shift = shift;

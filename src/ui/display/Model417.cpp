@@ -111,13 +111,13 @@ QString seiriErrorText(int32_t number, const QString& description) {
            QStringLiteral("モジュール：IniIO-SeirikenNumSet( )");
 }
 
-void ResetAllDegits(DisplayWindow& form) {
+void blankAllCells(DisplayWindow& form) {
     for (int n = 1; n <= kFareCells; ++n) {
         form.Degit[static_cast<size_t>(n)]->ResetDegit(false);
     }
 }
 
-void SeirikenNumSet(DisplayWindow& form, int16_t mode, int16_t zeroFill) {
+void numberTicketLabels(DisplayWindow& form, int16_t mode, int16_t zeroFill) {
     try {
         const SeiriPlan plan = seiriPlan(mode, zeroFill);
         QLabel* first = labelOf(form, 1);
@@ -136,8 +136,8 @@ void SeirikenNumSet(DisplayWindow& form, int16_t mode, int16_t zeroFill) {
     }
 }
 
-void ApplyModelDefaults(DisplayWindow& form) {
-    SeirikenNumSet(form, 0, 0);
+void applyModelDefaults(DisplayWindow& form) {
+    numberTicketLabels(form, 0, 0);
     // This model shows one picture for all three backlight states.
     form.setPicture(form.imgRes[0]);
     form.imgRes[1] = form.imgRes[0];

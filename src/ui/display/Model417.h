@@ -17,7 +17,7 @@ namespace Model417 {
 /// Number of ticket-number label modes (the options' numbering list).
 constexpr int16_t kSeiriModeCount = 12;
 
-/// What SeirikenNumSet writes for a mode: the font of label 1 and the
+/// What numberTicketLabels writes for a mode: the font of label 1 and the
 /// captions of labels 1..30 in the order they are written (nullopt: the label
 /// keeps its caption). Index 0 is unused.
 struct SeiriPlan {
@@ -25,7 +25,7 @@ struct SeiriPlan {
     std::array<std::optional<QString>, 31> captions;
 };
 
-/// The plan of SeirikenNumSet(mode, zeroFill).
+/// The plan of numberTicketLabels(mode, zeroFill).
 SeiriPlan seiriPlan(int16_t mode, int16_t zeroFill);
 
 /// A ticket number as a label shows it: full-width digits, two of them with
@@ -36,17 +36,17 @@ QString seiriNumberText(int number, bool zeroFill);
 /// becomes the ideographic space); other characters stay.
 QString toWide(const QString& text);
 
-/// The text of the error box of a failed SeirikenNumSet.
+/// The text of the error box of a failed numberTicketLabels.
 QString seiriErrorText(int32_t number, const QString& description);
 inline const QString kSeiriErrorTitle = QStringLiteral("エラー！");
 
 /// Every fare cell blank: ResetDegit(False) on Degit(1) to Degit(30).
-void ResetAllDegits(DisplayWindow& form);
+void blankAllCells(DisplayWindow& form);
 
 /// Writes the thirty label captions and the font of label 1 for mode, with
 /// two-digit numbers when zeroFill is non-zero. A failure ends it with an
 /// error box; the labels written so far stay.
-void SeirikenNumSet(DisplayWindow& form, int16_t mode, int16_t zeroFill);
+void numberTicketLabels(DisplayWindow& form, int16_t mode, int16_t zeroFill);
 
 /// The options this model presets at every start: the ticket-number labels
 /// shown, white with the backlight off and light green with it on.
@@ -62,6 +62,6 @@ inline constexpr OptionDefaults kOptionDefaults{};
 /// options took theirs and before the settings file is read: the labels in
 /// mode 0 without zero fill and the one panel picture for all three backlight
 /// states.
-void ApplyModelDefaults(DisplayWindow& form);
+void applyModelDefaults(DisplayWindow& form);
 
 } // namespace Model417

@@ -668,7 +668,7 @@ void OptionsDialog::ConnectWidgets() {
         });
     }
     // The enabling rules follow every change of value, the operator's and
-    // SetOptionInfo's alike.
+    // restoreSettings's alike.
     connect(Check1, &QCheckBox::stateChanged, this, [this] { applyCheck1Rule(); });
     for (int i = 0; i < static_cast<int>(Check3.size()); ++i) {
         connect(Check3[i], &QCheckBox::stateChanged, this, [this, i] { applyCheck3Rule(i); });
@@ -677,7 +677,7 @@ void OptionsDialog::ConnectWidgets() {
     connect(Text2[0], &QLineEdit::textChanged, this, [this] { m_fareFolderForRun.clear(); });
     for (int i = 0; i < static_cast<int>(Command3.size()); ++i) {
         connect(Command3[i], &QPushButton::clicked, this, [this, i] {
-            const QString folder = GetPathString();
+            const QString folder = chooseFolder();
             if (!folder.isEmpty()) {
                 Text2[i]->setText(folder);
             }
@@ -685,16 +685,18 @@ void OptionsDialog::ConnectWidgets() {
         connect(Command10[i], &QPushButton::clicked, this, [this, i] { openFolder(i); });
     }
     for (ColorButton* button : Command5) {
-        connect(button, &QPushButton::clicked, this, [this, button] { GetBtnColor(button); });
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { chooseButtonColour(button); });
     }
     for (ColorButton* button : Command8) {
         connect(button, &QPushButton::clicked, this, [this, button] {
-            GetBtnColor(button);
+            chooseButtonColour(button);
             refreshPreview(); // also after a cancel
         });
     }
     for (ColorButton* button : Command9) {
-        connect(button, &QPushButton::clicked, this, [this, button] { GetBtnColor(button); });
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { chooseButtonColour(button); });
     }
     for (QRadioButton* option : Option3) {
         connect(option, &QAbstractButton::toggled, this, [this] { applyOption3Rule(); });
@@ -709,10 +711,10 @@ void OptionsDialog::ConnectWidgets() {
     }
     // Page 5. The frames follow every change of the check box, a restored
     // value's too.
-    connect(chkUseSeiriPrev, &QCheckBox::stateChanged, this, [this] { chkUseSeiriPrev_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(chkUseSeiriPrev, &QCheckBox::stateChanged, this, [this] { ticketPreviewUseToggled(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { choosePlugin(); });
+    connect(Command11, &QPushButton::clicked, this, [this] { forgetPlugin(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { chooseFixedDate(); });
     connect(Command4, &QPushButton::clicked, this, [this] { onOk(); });
 }
 
@@ -723,7 +725,7 @@ void OptionsDialog::load() {
     }
     fillNumbers(Combo1, kColumnListCount);
     fillNumbers(Combo4[4], kColumnListCount);
-    AddComboItem();
+    fillLabelModes();
     fillItems(Combo3, kCombo3Items);
     fillItems(Combo6, kCombo6Items);
     fillItems(Combo5, kCombo5Items);
@@ -747,7 +749,7 @@ void OptionsDialog::load() {
     showSoundPanel(kSoundPanelStep);
 }
 
-void OptionsDialog::AddComboItem() {
+void OptionsDialog::fillLabelModes() {
     bool first = true;
     for (const SeiriModeItem& mode : kSeiriModes) {
         QString text = u8(mode.base) + QLatin1Char(' ') + QString::number(mode.number);
@@ -796,13 +798,13 @@ void OptionsDialog::refreshPreview() {
                          Command8[2]->BackColor());
 }
 
-QString OptionsDialog::GetPathString() {
-    return companion().Kd3FolderDlg(this, u8(kFolderPrompt));
+QString OptionsDialog::chooseFolder() {
+    return companion().folderDialog(this, u8(kFolderPrompt));
 }
 
-void OptionsDialog::GetBtnColor(ColorButton* button) {
+void OptionsDialog::chooseButtonColour(ColorButton* button) {
     uint32_t colour = button->BackColor();
-    if (companion().Kd3ChooseColor(this, colour, Settings::buffer().customColors) != 0) {
+    if (companion().colourDialog(this, colour, Settings::buffer().customColors) != 0) {
         button->setBackColor(colour);
     }
 }
@@ -819,7 +821,7 @@ void OptionsDialog::openFolder(int index) {
 
 void OptionsDialog::chooseSound(int index) {
     const QString path =
-        companion().Kd3FileDlg(this, 0, filterOf(kSoundFilter), QString(), u8(kSoundTitle));
+        companion().fileDialog(this, 0, filterOf(kSoundFilter), QString(), u8(kSoundTitle));
     if (!path.isEmpty()) {
         txtSelectSound[index]->setText(path);
     }
@@ -839,7 +841,7 @@ void OptionsDialog::applyOption3Rule() {
 void OptionsDialog::choosePanel(int index) {
     // The display keeps its panel until the next backlight change or "OK".
     const QString path =
-        companion().Kd3FileDlg(this, 0, filterOf(kPanelFilter), QString(), u8(kPanelTitle));
+        companion().fileDialog(this, 0, filterOf(kPanelFilter), QString(), u8(kPanelTitle));
     if (!path.isEmpty()) {
         txtSelectPanel[index]->setText(path);
     }
@@ -862,8 +864,8 @@ void OptionsDialog::SetProp() {
         display->lblSeiriNum[static_cast<size_t>(n)]->setVisible(showLabels);
     }
 
-    Model417::SeirikenNumSet(*display, static_cast<int16_t>(listIndex(Combo2)),
-                             static_cast<int16_t>(checkValue(Check2)));
+    Model417::numberTicketLabels(*display, static_cast<int16_t>(listIndex(Combo2)),
+                                 static_cast<int16_t>(checkValue(Check2)));
 
     // No control panel means no backlight button is selected: black labels.
     const int16_t state = m_panel != nullptr ? m_panel->backlightState() : -1;
@@ -897,17 +899,17 @@ void OptionsDialog::SetProp() {
     reapplyBacklight();
 }
 
-int32_t OptionsDialog::SetPlgin(const QString& path) {
+int32_t OptionsDialog::readPlugin(const QString& path) {
     // The result the callers test for a plug-in taken.
     constexpr int32_t kPluginTaken = 2;
     if (path.isEmpty()) {
         return 0;
     }
     CompanionLibrary::PlgInfo info;
-    if (companion().KD4_GetPlgInfo(path, info) == 0) {
+    if (companion().pluginInfo(path, info) == 0) {
         return 0;
     }
-    companion().KD4_SetPlgComment(path, txtPlginComment);
+    companion().pluginNotes(path, txtPlginComment);
     List1->clear();
     List1->addItems(TicketPreview::propertyLines(info));
     if (m_panel != nullptr) {
@@ -915,20 +917,20 @@ int32_t OptionsDialog::SetPlgin(const QString& path) {
                                               info.at(CompanionLibrary::PlgInfo::kHeight));
     }
     if (info.at(CompanionLibrary::PlgInfo::kCompanies) >= 1 && m_panel != nullptr) {
-        companion().KD4_SetCorpAddList(path, m_panel->companyList());
+        companion().pluginCompanies(path, m_panel->companyList());
     }
     return kPluginTaken;
 }
 
-void OptionsDialog::Command1_Click() {
+void OptionsDialog::choosePlugin() {
     static const QStringList kFilter{QStringLiteral("整理券プラグイン(*.4SP)"),
                                      QStringLiteral("*.4SP")};
     const QString path =
-        companion().Kd3FileDlg(this, 0, kFilter, QString(), QStringLiteral("プラグインの選択"));
+        companion().fileDialog(this, 0, kFilter, QString(), QStringLiteral("プラグインの選択"));
     if (m_panel != nullptr) {
         m_panel->companyList()->clear();
     }
-    if (SetPlgin(path) != 0) {
+    if (readPlugin(path) != 0) {
         txtSeiriPlgDir->setText(path);
         return;
     }
@@ -937,15 +939,15 @@ void OptionsDialog::Command1_Click() {
                      QStringLiteral("プラグインロードエラー"));
 }
 
-void OptionsDialog::Command11_Click() {
+void OptionsDialog::forgetPlugin() {
     txtSeiriPlgDir->setText(QString());
     List1->clear();
     txtPlginComment->setPlainText(QString());
 }
 
-void OptionsDialog::Command7_Click() {
+void OptionsDialog::chooseFixedDate() {
     CompanionLibrary::DateRecord date;
-    if (companion().Call_dlg111(this, date) == 0) {
+    if (companion().datePicker(this, date) == 0) {
         return;
     }
     Label10->setText(QStringLiteral("%1/%2/%3")
@@ -954,7 +956,7 @@ void OptionsDialog::Command7_Click() {
                          .arg(date.day, 2, 10, QLatin1Char('0')));
 }
 
-void OptionsDialog::chkUseSeiriPrev_Click() {
+void OptionsDialog::ticketPreviewUseToggled() {
     const bool on = chkUseSeiriPrev->checkState() == Qt::Checked;
     Frame10->setEnabled(on);
     Frame10->setVisible(on);
@@ -1138,7 +1140,7 @@ void OptionsDialog::edit() {
     exec();
 }
 
-void OptionsDialog::GetOptionInfo() {
+void OptionsDialog::captureSettings() {
     SettingsBuffer& b = buffer();
     // The file keeps the operator's folders, never a folder for one run.
     b.folderInfo = readRecord<FolderInfo>(*this, walkFolders<ControlsToRecord, FolderInfo>);
@@ -1149,7 +1151,7 @@ void OptionsDialog::GetOptionInfo() {
     b.seiriPrevInfo = seiriPrevInfo();
 }
 
-void OptionsDialog::SetOptionInfo() {
+void OptionsDialog::restoreSettings() {
     const SettingsBuffer& b = buffer();
     const RecordToControls w;
     walkFolders(*this, w, b.folderInfo);
@@ -1160,7 +1162,7 @@ void OptionsDialog::SetOptionInfo() {
     walkStrip(*this, w, b.chimeiInfo);
     walkSound(*this, w, b.soundInfo);
     walkPreview(*this, w, b.seiriPrevInfo);
-    SetPlgin(QString(txtSeiriPlgDir->text()));
+    readPlugin(QString(txtSeiriPlgDir->text()));
 }
 
 void OptionsDialog::presetModelDefaults(const Model417::OptionDefaults& defaults) {
@@ -1176,6 +1178,6 @@ void OptionsDialog::reapplyBacklight() {
     // selected button the last state counts.
     if (m_panel != nullptr) {
         const int16_t state = m_panel->backlightState();
-        m_panel->Option4_Click(state == 0 || state == 1 ? state : 2);
+        m_panel->applyBacklight(state == 0 || state == 1 ? state : 2);
     }
 }

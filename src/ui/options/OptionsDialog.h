@@ -118,35 +118,35 @@ public:
     QPushButton* Command7 = nullptr;
 
     /// Copies the saved controls into records 1 to 6 of the settings buffer.
-    void GetOptionInfo();
+    void captureSettings();
     /// Copies records 1 to 6 of the settings buffer into the controls. A value
     /// a control refuses throws optctl::ControlValueError; what was set before
     /// stays set.
-    void SetOptionInfo();
+    void restoreSettings();
     /// Applies the options that concern the display: the ticket-number labels,
     /// the colours of the fare and clock cells, the strip's colours, fonts and
     /// "次は", then the control panel's backlight state once more. Without a
     /// display window there is nothing to apply.
     void SetProp();
     /// Fills Combo2 with the twelve ticket-number label modes.
-    void AddComboItem();
+    void fillLabelModes();
     /// The folder chosen in the folder dialog, empty when cancelled.
-    QString GetPathString();
+    QString chooseFolder();
     /// Lets the operator choose the colour of button; a cancel keeps it.
-    void GetBtnColor(optctl::ColorButton* button);
+    void chooseButtonColour(optctl::ColorButton* button);
     /// Reads a ticket plug-in's description into page 5; 0 when path is empty
     /// or no plug-in could be loaded, 2 when it was taken.
-    int32_t SetPlgin(const QString& path);
+    int32_t readPlugin(const QString& path);
 
     // Page 5 handlers.
     /// "...": choose a plug-in file; an unusable one (or a cancel) is told.
-    void Command1_Click();
+    void choosePlugin();
     /// The cross: forget the plug-in choice and its description.
-    void Command11_Click();
+    void forgetPlugin();
     /// "日付選択...": choose the fixed date shown in Label10.
-    void Command7_Click();
+    void chooseFixedDate();
     /// Shows the plug-in and date frames while the preview is on.
-    void chkUseSeiriPrev_Click();
+    void ticketPreviewUseToggled();
 
     /// Any control of the dialog by its objectName ("Check3(2)").
     QWidget* control(const QString& objectName) const { return m_controls.value(objectName); }

@@ -440,50 +440,51 @@ void ControlPanel::BindMembers() {
 
 void ControlPanel::ConnectWidgets() {
     for (int i = 0; i < 2; ++i) {
-        connect(Frame1[i], &EntryFrame::doubleClicked, this, [this, i] { Frame1_DblClick(i); });
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        connect(Frame1[i], &EntryFrame::doubleClicked, this, [this, i] { sendEntryFrameBack(i); });
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { resetRoute(i); });
     }
     for (int i = 0; i < 5; ++i) {
         // Like the platform's list box, a change of the selection by mouse or
         // keyboard is the list's click.
-        connect(List2[i], &QListWidget::currentRowChanged, this, [this, i] { List2_Click(i); });
+        connect(List2[i], &QListWidget::currentRowChanged, this,
+                [this, i] { routeDigitPicked(i); });
     }
     for (int i = 0; i < 3; ++i) {
-        connect(List3[i], &QListWidget::currentRowChanged, this, [this, i] { List3_Click(i); });
+        connect(List3[i], &QListWidget::currentRowChanged, this,
+                [this, i] { sectionDigitPicked(i); });
     }
     for (int k = 0; k < 12; ++k) {
         connect(CommandButton1[static_cast<size_t>(k)], &QPushButton::clicked, this,
-                [this, k] { CommandButton1_Click(k); });
+                [this, k] { pressKeypadKey(k); });
     }
 
-    connect(Check1, &QPushButton::clicked, this, [this] { Check1_Click(); });
+    connect(Check1, &QPushButton::clicked, this, [this] { displayClearToggled(); });
     for (int i = 0; i < 2; ++i) {
-        connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+        connect(Command2[i], &QPushButton::clicked, this, [this, i] { step(i == 1); });
     }
 
-    connect(cmdTapeBack, &QPushButton::clicked, this, [this] { cmdTapeBack_Click(); });
-    connect(cmdTapeNext, &QPushButton::clicked, this, [this] { cmdTapeNext_Click(); });
-    connect(cmdTapeStop, &QPushButton::clicked, this, [this] { cmdTapeStop_Click(); });
-    connect(cmdTapeSet, &QPushButton::clicked, this, [this] { cmdTapeSet_Click(); });
+    connect(cmdTapeBack, &QPushButton::clicked, this, [this] { announcePrevious(); });
+    connect(cmdTapeNext, &QPushButton::clicked, this, [this] { announceNext(); });
+    connect(cmdTapeStop, &QPushButton::clicked, this, [this] { stopAnnouncement(); });
+    connect(cmdTapeSet, &QPushButton::clicked, this, [this] { adjustVoice(); });
     for (int i = 0; i < 3; ++i) {
         connect(Option4[i], &QPushButton::clicked, this,
-                [this, i] { Option4_Click(static_cast<int16_t>(i)); });
+                [this, i] { applyBacklight(static_cast<int16_t>(i)); });
     }
     for (int i = 0; i < 2; ++i) {
-        connect(HScroll1[i], &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
+        connect(HScroll1[i], &QScrollBar::valueChanged, this,
+                [this, i] { scrollSettingChanged(i); });
     }
-    connect(Check2, &QCheckBox::stateChanged, this, [this] { Check2_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    connect(Check2, &QCheckBox::stateChanged, this, [this] { lateNightToggled(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { openSettings(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { showVersion(); });
     // Also a restored value opens or closes the preview, as a click does.
-    connect(Check4, &QPushButton::toggled, this, [this] { Check4_Click(); });
+    connect(Check4, &QPushButton::toggled, this, [this] { ticketPreviewToggled(); });
 
-    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
+    connect(Combo1, &QComboBox::activated, this, [this] { companyChosen(); });
     connect(picSeirikenPrev, &SeirikenPreviewBox::mousePressed, this,
-            [this](Qt::MouseButton button, const QPoint& at) {
-                picSeirikenPrev_MouseDown(button, at);
-            });
-    connect(MnuHideCopy, &QAction::triggered, this, [this] { MnuHideCopy_Click(); });
+            [this](Qt::MouseButton button, const QPoint& at) { previewPressed(button, at); });
+    connect(MnuHideCopy, &QAction::triggered, this, [this] { copyTicketPreview(); });
 }
 
 void ControlPanel::shapeKeys() {
@@ -495,11 +496,11 @@ void ControlPanel::shapeKeys() {
     }
 }
 
-void ControlPanel::Form_Load() {
+void ControlPanel::load() {
     const QString model = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     m_display.setWindowTitle(QStringLiteral("ミモザ表示盤ソフト - 型番:") + model);
     shapeKeys();
-    tape.TapeInit(grpH_Tape);
+    tape.init(grpH_Tape);
 }
 
 // ---------------------------------------------------------------------------
@@ -510,28 +511,28 @@ void ControlPanel::playOption(int soundIndex, const char* channel, bool wait) {
     QString alias = QLatin1String(channel);
     int16_t waitFlag = wait ? -1 : 0;
     int16_t pause = 0;
-    SoundChannels::SndPlay(path, alias, waitFlag, pause);
+    SoundChannels::play(path, alias, waitFlag, pause);
 }
 
-void ControlPanel::List2_Click(int) {
+void ControlPanel::routeDigitPicked(int) {
     playOption(1, "S1", false);
 }
 
-void ControlPanel::List3_Click(int) {
+void ControlPanel::sectionDigitPicked(int) {
     playOption(0, "S1", false);
 }
 
 // ---------------------------------------------------------------------------
 // Route entry and route set
 
-void ControlPanel::CommandButton1_Click(int index) {
+void ControlPanel::pressKeypadKey(int index) {
     playOption(1, "S1", false);
     FareRun::pressKey(keypad, index);
     Label2[0]->setText(keypad.route);
     Label2[2]->setText(keypad.section);
 }
 
-void ControlPanel::Frame1_DblClick(int index) {
+void ControlPanel::sendEntryFrameBack(int index) {
     BackEntryFrame = static_cast<int16_t>(index);
     Frame1[static_cast<size_t>(index)]->lower();
     // Keys typed into the frame at the back would change what nobody sees.
@@ -540,25 +541,33 @@ void ControlPanel::Frame1_DblClick(int index) {
     }
 }
 
-void ControlPanel::Command1_Click(int index) {
+void ControlPanel::resetFromLists() {
+    resetRoute(0);
+}
+
+void ControlPanel::resetFromKeypad() {
+    resetRoute(1);
+}
+
+void ControlPanel::resetRoute(int entry) {
     try {
-        routeSet(index);
+        routeSet(entry);
     } catch (const platform::RunError& e) {
         platform::MsgBox(RouteData::failureMessage(e));
     }
 }
 
-void ControlPanel::SetRouteFromKeypad(const QString& route, const QString& section) {
+void ControlPanel::setRouteFromKeypad(const QString& route, const QString& section) {
     keypad.route = route.right(FareRun::kRouteDigits);
     keypad.section =
         section.isEmpty() ? QStringLiteral("1") : section.right(FareRun::kSectionDigits);
     keypad.target = FareRun::kTargetRoute;
     Label2[0]->setText(keypad.route);
     Label2[2]->setText(keypad.section);
-    Command1_Click(1);
+    resetFromKeypad();
 }
 
-void ControlPanel::routeSet(int index) {
+void ControlPanel::routeSet(int entry) {
     const Settings::FolderInfo folders = m_options.folderInfo();
     const QString fareFolder = RouteData::FolderWithSeparator(folders.fareFolder);
     const QString tapeFolder = RouteData::FolderWithSeparator(folders.tapeFolder);
@@ -566,7 +575,7 @@ void ControlPanel::routeSet(int index) {
 
     QString sectionText;
     run.RouteText.clear();
-    if (index != 0) {
+    if (entry != 0) {
         run.RouteText = Label2[0]->text();
         sectionText = Label2[2]->text();
     } else {
@@ -584,7 +593,7 @@ void ControlPanel::routeSet(int index) {
     run.SectionNo = FareRun::sectionFromText(sectionText);
     const QString route = RouteData::RouteNumberText(run.RouteText);
 
-    tape.TapeLoadRoute(grpH_Tape, tapeFolder, route);
+    tape.loadRoute(grpH_Tape, tapeFolder, route);
     const RouteData::LoadResult load = run.LoadFareFile(fareFolder, route, run.SectionNo);
     if (!load.loaded) {
         platform::MsgBox(load.message, platform::vbOKOnly);
@@ -617,14 +626,22 @@ void ControlPanel::routeSet(int index) {
     } else {
         TicketDate = preview.fixedDate;
     }
-    DispData(static_cast<int16_t>(run.CurrentIndex + 1));
+    showRow(static_cast<int16_t>(run.CurrentIndex + 1));
 }
 
 // ---------------------------------------------------------------------------
 // Stepping and row display
 
-void ControlPanel::Command2_Click(int index) {
-    if (!FareRun::step(run.CurrentIndex, run.RecordCount, index == 1)) {
+void ControlPanel::stepForward() {
+    step(true);
+}
+
+void ControlPanel::stepBack() {
+    step(false);
+}
+
+void ControlPanel::step(bool forward) {
+    if (!FareRun::step(run.CurrentIndex, run.RecordCount, forward)) {
         return;
     }
     const Settings::SoundInfo sound = m_options.soundInfo();
@@ -635,10 +652,10 @@ void ControlPanel::Command2_Click(int index) {
     if (soundIndex >= 0) {
         playOption(soundIndex, "S2", Settings::isSelected(sound.stepSync));
     }
-    DispData(static_cast<int16_t>(run.CurrentIndex + 1));
+    showRow(static_cast<int16_t>(run.CurrentIndex + 1));
 }
 
-void ControlPanel::DispData(int16_t n) {
+void ControlPanel::showRow(int16_t n) {
     if (n < 1 || n > RouteData::kFareRows) {
         return;
     }
@@ -678,7 +695,7 @@ int16_t ControlPanel::currentRow() const {
     return static_cast<int16_t>(run.CurrentIndex + 1);
 }
 
-void ControlPanel::Check2_Click() {
+void ControlPanel::lateNightToggled() {
     // The fares of the stop the run stands at change at once; the stop name
     // goes on scrolling and nothing sounds. A cleared display stays blank.
     if (m_routeLoaded && !Check1->isChecked()) {
@@ -702,13 +719,13 @@ void ControlPanel::showTicketPreview(int16_t n) {
         return;
     }
     const RouteData::FareRow& row = run.FareTable[n];
-    companion().KD4_DrawSeiriken(preview.pluginFile, picSeirikenPrev->bitmap(), row.StopName, date,
-                                 TicketPreview::timeText(now), FareRun::routeNumber(run.RouteText),
-                                 row.TicketNo, n, static_cast<int16_t>(Combo1->currentIndex()));
+    companion().drawTicket(preview.pluginFile, picSeirikenPrev->bitmap(), row.StopName, date,
+                           TicketPreview::timeText(now), FareRun::routeNumber(run.RouteText),
+                           row.TicketNo, n, static_cast<int16_t>(Combo1->currentIndex()));
     picSeirikenPrev->update();
 }
 
-void ControlPanel::Check4_Click() {
+void ControlPanel::ticketPreviewToggled() {
     const bool open = Check4->isChecked();
     if (!m_restoring) {
         m_previewGrayed = false;
@@ -737,19 +754,19 @@ void ControlPanel::Check4_Click() {
     }
 }
 
-void ControlPanel::Combo1_Click() {
+void ControlPanel::companyChosen() {
     if (m_routeLoaded) {
         showTicketPreview(currentRow());
     }
 }
 
-void ControlPanel::picSeirikenPrev_MouseDown(Qt::MouseButton button, const QPoint& globalPos) {
+void ControlPanel::previewPressed(Qt::MouseButton button, const QPoint& globalPos) {
     if (button == Qt::RightButton) {
         MnuHide->popup(globalPos);
     }
 }
 
-void ControlPanel::MnuHideCopy_Click() {
+void ControlPanel::copyTicketPreview() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setImage(picSeirikenPrev->bitmap());
@@ -758,7 +775,7 @@ void ControlPanel::MnuHideCopy_Click() {
 // ---------------------------------------------------------------------------
 // Display clear
 
-void ControlPanel::Check1_Click() {
+void ControlPanel::displayClearToggled() {
     DisplayWindow* display = &m_display;
     if (Check1->isChecked()) {
         display->ChimeiCtl->SetChimei(QString());
@@ -785,41 +802,41 @@ void ControlPanel::Check1_Click() {
     if (display->TimeDegit[0]->isVisible()) {
         display->Timer1->start();
     }
-    grpH_Tape->setEnabled(tape.SpeechAvailable() != 0);
-    DispData(static_cast<int16_t>(run.CurrentIndex + 1));
+    grpH_Tape->setEnabled(tape.speechAvailable() != 0);
+    showRow(static_cast<int16_t>(run.CurrentIndex + 1));
 }
 
 // ---------------------------------------------------------------------------
 // Announcement buttons
 
-void ControlPanel::cmdTapeNext_Click() {
-    tape.TapeNext();
+void ControlPanel::announceNext() {
+    tape.next();
     // The entry current after the move decides, also when the move stopped
     // at the last one.
-    if (tape.TapeStepFlag(tape.TapeIndex()) == 1) {
-        Command2_Click(1);
+    if (tape.stepFlag(tape.index()) == 1) {
+        stepForward();
     }
 }
 
-void ControlPanel::cmdTapeBack_Click() {
-    tape.TapeBack();
-    if (tape.TapeStepFlag(tape.TapeIndex()) == 1) {
-        Command2_Click(0);
+void ControlPanel::announcePrevious() {
+    tape.back();
+    if (tape.stepFlag(tape.index()) == 1) {
+        stepBack();
     }
 }
 
-void ControlPanel::cmdTapeStop_Click() {
-    tape.TapeStop();
+void ControlPanel::stopAnnouncement() {
+    tape.stop();
 }
 
-void ControlPanel::cmdTapeSet_Click() {
-    tape.TapeAdjust();
+void ControlPanel::adjustVoice() {
+    tape.adjust();
 }
 
 // ---------------------------------------------------------------------------
 // Backlight
 
-void ControlPanel::Option4_Click(int16_t index) {
+void ControlPanel::applyBacklight(int16_t index) {
     DisplayWindow* display = &m_display;
     if (index < 0 || index > 2) {
         return;
@@ -859,7 +876,7 @@ int16_t ControlPanel::backlightState() const {
     return -1;
 }
 
-void ControlPanel::HScroll1_Change(int index) {
+void ControlPanel::scrollSettingChanged(int index) {
     Label1[static_cast<size_t>(index)]->setText(
         QString::number(HScroll1[static_cast<size_t>(index)]->value()));
     StopNameStrip* strip = m_display.ChimeiCtl;
@@ -867,7 +884,7 @@ void ControlPanel::HScroll1_Change(int index) {
     strip->setScrollStartWait(HScroll1[1]->value());
 }
 
-void ControlPanel::Command4_Click() {
+void ControlPanel::openSettings() {
     m_display.setEnabled(false);
     setEnabled(false);
     m_options.edit();
@@ -895,9 +912,9 @@ QString ControlPanel::versionText() {
     return text;
 }
 
-void ControlPanel::Command8_Click() {
+void ControlPanel::showVersion() {
     m_display.setEnabled(false);
-    companion().Call_dlg110(this, 1, versionText());
+    companion().textWindow(this, 1, versionText());
     m_display.setEnabled(true);
 }
 
@@ -999,11 +1016,10 @@ void ControlPanel::closeEvent(QCloseEvent* event) {
     event->ignore(); // the program ends below; the window itself stays until then
     m_shutDown = true;
     m_display.ChimeiCtl->SetChimei(QString());
-    m_display.DeleteRgn();
     for (PanelButton* key : CommandButton1) {
         key->clearMask();
     }
-    SoundChannels::SndCloseAll();
+    SoundChannels::closeAll();
     tape.releaseSpeechObject();
     if (saveSettings) {
         saveSettings();
@@ -1018,7 +1034,7 @@ void ControlPanel::closeEvent(QCloseEvent* event) {
 // ---------------------------------------------------------------------------
 // The control panel's record of the settings file
 
-void ControlPanel::GetCtrlDataInfo() {
+void ControlPanel::captureSettings() {
     Settings::CtrlDataInfo& r = Settings::buffer().ctrlDataInfo;
     r.backEntryFrame = BackEntryFrame;
     r.scrollSpeed = HScroll1[0]->value();
@@ -1038,7 +1054,7 @@ void ControlPanel::GetCtrlDataInfo() {
     }
 }
 
-void ControlPanel::SetCtrlDataInfo() {
+void ControlPanel::restoreSettings() {
     const Settings::CtrlDataInfo& r = Settings::buffer().ctrlDataInfo;
     m_restoredAt =
         platform::placeFrame(*this, QPoint(platform::toPixels(r.left), platform::toPixels(r.top)));
@@ -1078,5 +1094,5 @@ void ControlPanel::SetCtrlDataInfo() {
         throw Settings::SettingsError(platform::err::kNoSuchElement,
                                       QStringLiteral("Frame1(%1)").arg(BackEntryFrame));
     }
-    Frame1_DblClick(BackEntryFrame);
+    sendEntryFrameBack(BackEntryFrame);
 }

@@ -86,11 +86,11 @@ public:
 
     /// Shows row n of the fare table: fares, information digits, the ticket
     /// preview and the stop name.
-    void DispData(int16_t n);
+    void showRow(int16_t n);
 
     /// Applies backlight state index (0 "OFF", 1 "ON1", 2 "ON2"): the panel
     /// picture and the ticket-number colour of that state.
-    void Option4_Click(int16_t index) override;
+    void applyBacklight(int16_t index) override;
 
     // ControlPanelLink: what the options and the settings file reach here.
     int16_t backlightState() const override;
@@ -98,46 +98,54 @@ public:
     QComboBox* companyList() override { return Combo1; }
 
     /// Runs the load of the window: display caption, key shapes, announcements.
-    void Form_Load();
+    void load();
 
     /// Copies the window position (twips), the scroll values, BackEntryFrame,
     /// Check2 and Check4 into record 7 of the settings buffer.
-    void GetCtrlDataInfo() override;
+    void captureSettings() override;
     /// Restores record 7: position, scroll bars, BackEntryFrame, Check4,
     /// Check2, then replays the double-click on Frame1. The scroll bars' and
     /// Check4's handlers run as for the operator. A value a control refuses
     /// throws (optctl::ControlValueError, Settings::SettingsError); what was
     /// set before stays set.
-    void SetCtrlDataInfo() override;
+    void restoreSettings() override;
 
-    // Handlers, one per control array, taking the index.
-    void Command1_Click(int index);
+    // Handlers, named for what the operator's press does.
+    /// "リセット" beside the digit lists: the route and section they show.
+    void resetFromLists();
+    /// "リセット" of the keypad: the route and section of its two displays.
+    void resetFromKeypad();
     /// Sets route and section (digits; an empty section is 1) as the keypad
     /// and its "リセット" would, for a route asked on the command line.
-    void SetRouteFromKeypad(const QString& route, const QString& section);
-    void CommandButton1_Click(int index);
-    void List2_Click(int index);
-    void List3_Click(int index);
-    void Frame1_DblClick(int index);
-    void Command2_Click(int index);
-    void Check1_Click();
-    void HScroll1_Change(int index);
+    void setRouteFromKeypad(const QString& route, const QString& section);
+    /// Keypad key 0 to 9, or kKeyRoute / kKeySection.
+    void pressKeypadKey(int key);
+    void routeDigitPicked(int list);
+    void sectionDigitPicked(int list);
+    /// A double click on entry frame index sends it behind the other one.
+    void sendEntryFrameBack(int index);
+    /// "データ送り": the next stop, with its step sound.
+    void stepForward();
+    /// "データ戻し": the stop before.
+    void stepBack();
+    void displayClearToggled();
+    void scrollSettingChanged(int index);
     /// "深夜料金": the current row's fares again, doubled or not.
-    void Check2_Click();
-    void Command4_Click();
-    void Command8_Click();
+    void lateNightToggled();
+    void openSettings();
+    void showVersion();
     /// ">>" / "<<": widens the window to show the ticket preview or narrows it.
-    void Check4_Click();
+    void ticketPreviewToggled();
     /// The company chosen in Combo1: the preview drawn again for it.
-    void Combo1_Click();
+    void companyChosen();
     /// A press on the preview: the right button pops up MnuHide at globalPos.
-    void picSeirikenPrev_MouseDown(Qt::MouseButton button, const QPoint& globalPos);
+    void previewPressed(Qt::MouseButton button, const QPoint& globalPos);
     /// "コピー(&C)": the preview's bitmap onto the clipboard.
-    void MnuHideCopy_Click();
-    void cmdTapeBack_Click();
-    void cmdTapeNext_Click();
-    void cmdTapeStop_Click();
-    void cmdTapeSet_Click();
+    void copyTicketPreview();
+    void announcePrevious();
+    void announceNext();
+    void stopAnnouncement();
+    void adjustVoice();
 
     /// The text of the version window.
     static QString versionText();
@@ -166,7 +174,11 @@ private:
     void ConnectWidgets();
     void shapeKeys();
     void playOption(int soundIndex, const char* channel, bool wait);
-    void routeSet(int index);
+    /// The route set of "リセット": from the lists (entry 0) or the keypad (1).
+    void resetRoute(int entry);
+    void routeSet(int entry);
+    /// One row forward or back, with the step sound of the row reached.
+    void step(bool forward);
     /// The fare cells of row n: fares and information digits.
     void showFares(int16_t n);
     void showTicketPreview(int16_t n);

@@ -106,12 +106,12 @@ void apply(const SettingsWindows& w) {
     if (w.display != nullptr) {
         applyToDisplay(*w.display, b);
     }
-    w.options.SetOptionInfo();
+    w.options.restoreSettings();
     if (w.panel != nullptr) {
-        w.panel->SetCtrlDataInfo();
+        w.panel->restoreSettings();
     }
     if (w.display != nullptr) {
-        w.display->SetFormInfo({b.formInfo.left, b.formInfo.top});
+        w.display->restoreWindowPlace({b.formInfo.left, b.formInfo.top});
     }
     w.options.SetProp();
 }
@@ -119,12 +119,12 @@ void apply(const SettingsWindows& w) {
 void save(const SettingsWindows& w) {
     SettingsBuffer& b = buffer();
     captureCells(b, w.display);
-    w.options.GetOptionInfo();
+    w.options.captureSettings();
     if (w.panel != nullptr) {
-        w.panel->GetCtrlDataInfo();
+        w.panel->captureSettings();
     }
     if (w.display != nullptr) {
-        const DisplayWindow::FormInfo at = w.display->GetFormInfo();
+        const DisplayWindow::FormInfo at = w.display->windowPlace();
         b.formInfo = {at.left, at.top};
     }
     const QString path = settingsFilePath();

@@ -26,7 +26,7 @@ TapeEntry entry(const char* text, int16_t step, int16_t sound) {
 } // namespace
 
 // The forms a hand-written or spreadsheet-saved file takes, read line by line.
-TEST(TapeFile, ReadsEachLineIntoOneEntry) {
+TEST(AnnouncementList, ReadsEachLineIntoOneEntry) {
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -82,7 +82,7 @@ TEST(TapeFile, ReadsEachLineIntoOneEntry) {
     }
 }
 
-TEST(TapeFile, AFaultyLineIsLeftOutAndTheRestIsRead) {
+TEST(AnnouncementList, AFaultyLineIsLeftOutAndTheRestIsRead) {
     const TapeRead read = ReadTapeText(sjis("a,0,1\r\nb,one,1\r\n\"c\"d,0,0\r\n\"e\r\nf,1,2\r\n"));
     EXPECT_FALSE(read.ok);
     EXPECT_EQ(read.faultyLine, 2);
@@ -101,7 +101,7 @@ TEST(TapeFile, AFaultyLineIsLeftOutAndTheRestIsRead) {
 
 // No list however large costs more than its bound to read; what lies past
 // it is reported as a faulty line is.
-TEST(TapeFile, ReadingStopsAtTheBound) {
+TEST(AnnouncementList, ReadingStopsAtTheBound) {
     const struct {
         const char* what;
         QByteArray bytes;
@@ -127,7 +127,7 @@ TEST(TapeFile, ReadingStopsAtTheBound) {
     EXPECT_EQ(full.entries.size(), 10000u);
 }
 
-TEST(TapeFile, OnlyARegularFileIsReadAndOnlyUpToTheBound) {
+TEST(AnnouncementList, OnlyARegularFileIsReadAndOnlyUpToTheBound) {
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("1tp.csv"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -145,7 +145,7 @@ TEST(TapeFile, OnlyARegularFileIsReadAndOnlyUpToTheBound) {
     EXPECT_EQ(read.faultyLine, 9363);
 }
 
-TEST(TapeFile, AFaultyLineIsToldOnceOnStandardErrorAndTheRestLoads) {
+TEST(AnnouncementList, AFaultyLineIsToldOnceOnStandardErrorAndTheRestLoads) {
     QTemporaryDir dir;
     QFile f(dir.filePath(QStringLiteral("7tp.csv")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -154,9 +154,9 @@ TEST(TapeFile, AFaultyLineIsToldOnceOnStandardErrorAndTheRestLoads) {
     OptionsDialog options;
     Announcements::Announcer tape{options};
     testing::internal::CaptureStderr();
-    tape.TapeLoadRoute(nullptr, dir.path() + QLatin1Char('/'), QStringLiteral("7"));
+    tape.loadRoute(nullptr, dir.path() + QLatin1Char('/'), QStringLiteral("7"));
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(tape.TapeCount(), 2);
+    EXPECT_EQ(tape.count(), 2);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("7tp.csv: line 2 cannot be read"), std::string::npos) << err;
     EXPECT_NE(err.find("1 more line(s)"), std::string::npos) << err;
@@ -164,7 +164,7 @@ TEST(TapeFile, AFaultyLineIsToldOnceOnStandardErrorAndTheRestLoads) {
 
 // UTF-8 from today's editors, marked as such; the same text in CP932 reads
 // the same, and converting between the two keeps the bytes.
-TEST(TapeFile, ListsConvertBetweenCodePage932AndUtf8) {
+TEST(AnnouncementList, ListsConvertBetweenCodePage932AndUtf8) {
     const QByteArray cp932 = sjis("次は、市役所前です,1,2\r\n\"①「駅」\",0,3\r\n");
     QByteArray utf8;
     QString error;
@@ -183,7 +183,7 @@ TEST(TapeFile, ListsConvertBetweenCodePage932AndUtf8) {
     EXPECT_EQ(error, QStringLiteral("line 2: bytes that are no code page 932 text"));
 }
 
-TEST(TapeFile, AFaultyLineFailsTheFileAndTellsWhere) {
+TEST(AnnouncementList, AFaultyLineFailsTheFileAndTellsWhere) {
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -205,7 +205,7 @@ TEST(TapeFile, AFaultyLineFailsTheFileAndTellsWhere) {
     }
 }
 
-TEST(TapeFile, AnEmptyFileReadsNoEntries) {
+TEST(AnnouncementList, AnEmptyFileReadsNoEntries) {
     for (const QByteArray& bytes : {QByteArray(), QByteArray("\r\n  \r\n")}) {
         const TapeRead read = ReadTapeText(bytes);
         EXPECT_TRUE(read.ok);
@@ -213,7 +213,7 @@ TEST(TapeFile, AnEmptyFileReadsNoEntries) {
     }
 }
 
-TEST(TapeFile, FileNameIsRouteAndTpCsvMatchedWithoutRegardToCase) {
+TEST(AnnouncementList, FileNameIsRouteAndTpCsvMatchedWithoutRegardToCase) {
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
     for (const char* name : {"12Tp.csv", "7TP.CSV", "5tp.csv", "5tp.csv.bak"}) {
@@ -231,7 +231,7 @@ TEST(TapeFile, FileNameIsRouteAndTpCsvMatchedWithoutRegardToCase) {
     EXPECT_EQ(Announcements::FindTapeFile(folder, QString()), QString());
 }
 
-TEST(TapeFile, EmptyFolderLooksInTheCurrentFolder) {
+TEST(AnnouncementList, EmptyFolderLooksInTheCurrentFolder) {
     QTemporaryDir dir;
     QFile f(dir.filePath(QStringLiteral("31TP.csv")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

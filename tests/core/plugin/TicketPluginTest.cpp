@@ -387,34 +387,33 @@ TEST(TicketPluginLibrary, TheRealCallsReadThePluginFile) {
     QtCompanion lib;
     CompanionLibrary::PlgInfo info;
     info.set(Info::kWidth, 7);
-    EXPECT_EQ(lib.KD4_GetPlgInfo(dir.filePath(QStringLiteral("missing.4SP")), info), 0);
-    EXPECT_EQ(lib.KD4_GetPlgInfo(dir.path(), info), 0); // a folder
-    EXPECT_EQ(lib.KD4_GetPlgInfo(QString(), info), 0);
-    EXPECT_EQ(lib.KD4_GetPlgInfo(QStringLiteral("/dev/zero"), info), 0);
+    EXPECT_EQ(lib.pluginInfo(dir.filePath(QStringLiteral("missing.4SP")), info), 0);
+    EXPECT_EQ(lib.pluginInfo(dir.path(), info), 0); // a folder
+    EXPECT_EQ(lib.pluginInfo(QString(), info), 0);
+    EXPECT_EQ(lib.pluginInfo(QStringLiteral("/dev/zero"), info), 0);
     EXPECT_EQ(info.at(Info::kWidth), 7);
-    ASSERT_NE(lib.KD4_GetPlgInfo(path, info), 0);
+    ASSERT_NE(lib.pluginInfo(path, info), 0);
     EXPECT_EQ(info.at(Info::kWidth), 230);
 
     QPlainTextEdit notes;
-    lib.KD4_SetPlgComment(path, &notes);
+    lib.pluginNotes(path, &notes);
     EXPECT_TRUE(notes.toPlainText().contains(QStringLiteral("バーコードは整理券番号を表します。")));
     QComboBox companies;
     companies.addItem(QStringLiteral("前から"));
-    lib.KD4_SetCorpAddList(path, &companies);
+    lib.pluginCompanies(path, &companies);
     ASSERT_EQ(companies.count(), 4);
     EXPECT_EQ(companies.itemText(3), QStringLiteral("みどり台観光バス"));
 
     QImage dc(230, 110, QImage::Format_RGB32);
     dc.fill(Qt::white);
-    EXPECT_NE(lib.KD4_DrawSeiriken(path, dc, QStringLiteral("本町一丁目"),
-                                   QStringLiteral("04-01-2026"), QStringLiteral("09:00:00"), 12, 2,
-                                   2, 0),
+    EXPECT_NE(lib.drawTicket(path, dc, QStringLiteral("本町一丁目"), QStringLiteral("04-01-2026"),
+                             QStringLiteral("09:00:00"), 12, 2, 2, 0),
               0);
     EXPECT_EQ(dc.pixel(0, 50), qRgb(0, 0, 0)); // the frame
     QImage untouched(10, 10, QImage::Format_RGB32);
     untouched.fill(Qt::white);
-    EXPECT_EQ(lib.KD4_DrawSeiriken(dir.filePath(QStringLiteral("missing.4SP")), untouched,
-                                   QString(), QString(), QString(), 0, 0, 0, -1),
+    EXPECT_EQ(lib.drawTicket(dir.filePath(QStringLiteral("missing.4SP")), untouched, QString(),
+                             QString(), QString(), 0, 0, 0, -1),
               0);
     EXPECT_EQ(untouched.pixel(0, 0), qRgb(255, 255, 255));
 }

@@ -26,7 +26,7 @@ const QString kTooMany = QStringLiteral("指定した系統はデータの数が
 const QString kOverflow = QStringLiteral("オーバーフローしました。");
 const QString kPathFileAccess = QStringLiteral("パス名が無効です。");
 
-class DataIoTest : public ::testing::Test {
+class RunStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -72,7 +72,7 @@ protected:
     ScopedMsgBoxes boxes;
 };
 
-TEST(DataIoPaths, FolderGetsOneSeparatorAndRouteLosesLeadingZeros) {
+TEST(RunStatePaths, FolderGetsOneSeparatorAndRouteLosesLeadingZeros) {
     EXPECT_EQ(FolderWithSeparator(QString()), QString());
     EXPECT_EQ(FolderWithSeparator(QStringLiteral("/data/bus")), QStringLiteral("/data/bus/"));
     EXPECT_EQ(FolderWithSeparator(QStringLiteral("/data/bus/")), QStringLiteral("/data/bus/"));
@@ -90,7 +90,7 @@ TEST(DataIoPaths, FolderGetsOneSeparatorAndRouteLosesLeadingZeros) {
     }
 }
 
-TEST_F(DataIoTest, RouteTextNamesTheFileWithoutLeadingZerosAndWithoutRegardToCase) {
+TEST_F(RunStateTest, RouteTextNamesTheFileWithoutLeadingZerosAndWithoutRegardToCase) {
     const struct {
         const char* routeText;
         const char* fileOnDisk;
@@ -115,7 +115,7 @@ TEST_F(DataIoTest, RouteTextNamesTheFileWithoutLeadingZerosAndWithoutRegardToCas
     EXPECT_EQ(shownTexts(), QStringList{kMissing});
 }
 
-TEST_F(DataIoTest, EmptyFolderLooksInTheCurrentFolder) {
+TEST_F(RunStateTest, EmptyFolderLooksInTheCurrentFolder) {
     const QString before = QDir::currentPath();
     put(QStringLiteral("0.hy3"), routeBytes(makeRoute(7, 1)));
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
@@ -125,7 +125,7 @@ TEST_F(DataIoTest, EmptyFolderLooksInTheCurrentFolder) {
     EXPECT_EQ(run.RecordCount, 7);
 }
 
-TEST_F(DataIoTest, CountAndSectionRulesAcceptOrRejectWithTheirMessages) {
+TEST_F(RunStateTest, CountAndSectionRulesAcceptOrRejectWithTheirMessages) {
     const struct {
         const char* what;
         QByteArray file;
@@ -166,7 +166,7 @@ TEST_F(DataIoTest, CountAndSectionRulesAcceptOrRejectWithTheirMessages) {
     }
 }
 
-TEST_F(DataIoTest, OpenFailuresShowTheFailurePathTextsAndChangeNothing) {
+TEST_F(RunStateTest, OpenFailuresShowTheFailurePathTextsAndChangeNothing) {
     loadEarlierRoute();
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("8.hy3")));
     const struct {
@@ -191,7 +191,7 @@ TEST_F(DataIoTest, OpenFailuresShowTheFailurePathTextsAndChangeNothing) {
     }
 }
 
-TEST_F(DataIoTest, SpecialFilesUnderTheRouteNameAreRefusedAtOnceLikeAFolder) {
+TEST_F(RunStateTest, SpecialFilesUnderTheRouteNameAreRefusedAtOnceLikeAFolder) {
     loadEarlierRoute();
     const QString fifo = dir.filePath(QStringLiteral("6.hy3"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -214,7 +214,7 @@ TEST_F(DataIoTest, SpecialFilesUnderTheRouteNameAreRefusedAtOnceLikeAFolder) {
     }
 }
 
-TEST_F(DataIoTest, FullTableLoadsAndItsLastRowIsReachable) {
+TEST_F(RunStateTest, FullTableLoadsAndItsLastRowIsReachable) {
     const std::vector<FareRow> rows = makeRoute(kFareRows, 3);
     put(QStringLiteral("301.hy3"), routeBytes(rows));
     ASSERT_TRUE(LoadFareFile(folder, QStringLiteral("301"), 1));
@@ -226,7 +226,7 @@ TEST_F(DataIoTest, FullTableLoadsAndItsLastRowIsReachable) {
               rows.back().Values[kDataColumns]);
 }
 
-TEST_F(DataIoTest, ShorterRouteOverLongerOneLeavesTheRestBlank) {
+TEST_F(RunStateTest, ShorterRouteOverLongerOneLeavesTheRestBlank) {
     loadEarlierRoute();
     const std::vector<FareRow> rows = makeRoute(5, 6);
     put(QStringLiteral("5.hy3"), routeBytes(rows));
@@ -236,7 +236,7 @@ TEST_F(DataIoTest, ShorterRouteOverLongerOneLeavesTheRestBlank) {
     expectRows(rows);
 }
 
-TEST_F(DataIoTest, BytesAfterTheLastRecordChangeNothing) {
+TEST_F(RunStateTest, BytesAfterTheLastRecordChangeNothing) {
     const std::vector<FareRow> rows = makeRoute(12, 2);
     put(QStringLiteral("12.hy3"), routeBytes(rows) + QByteArray("\x05\x00\xFF\xFFtrailing", 12));
     ASSERT_TRUE(LoadFareFile(folder, QStringLiteral("12"), 1));
@@ -244,7 +244,7 @@ TEST_F(DataIoTest, BytesAfterTheLastRecordChangeNothing) {
     expectRows(rows);
 }
 
-TEST_F(DataIoTest, ShortFileFillsBlanksAndKeepsTheNameBytesThatAreThere) {
+TEST_F(RunStateTest, ShortFileFillsBlanksAndKeepsTheNameBytesThatAreThere) {
     const QByteArray ekimae = cp932::encode(QStringLiteral("駅前"));
     const QByteArray cutName = cp932::encode(QStringLiteral("市役所"));
     // Count 5: a full record, one with an empty name, then a name of 20 bytes
@@ -272,7 +272,7 @@ TEST_F(DataIoTest, ShortFileFillsBlanksAndKeepsTheNameBytesThatAreThere) {
     expectRows(expected);
 }
 
-TEST_F(DataIoTest, SetFareCellAddressesNameTicketAndDataColumns) {
+TEST_F(RunStateTest, SetFareCellAddressesNameTicketAndDataColumns) {
     run.SetFareCell(7, kNameColumn, QStringLiteral("中央二丁目"));
     run.SetFareCell(7, kTicketColumn, 12);
     run.SetFareCell(7, 3, 160);
@@ -312,7 +312,7 @@ TEST_F(DataIoTest, SetFareCellAddressesNameTicketAndDataColumns) {
     EXPECT_TRUE(run.FareTable[7].isBlank());
 }
 
-TEST(DataIoMessages, FailurePathTellsAMissingFileApart) {
+TEST(RunStateMessages, FailurePathTellsAMissingFileApart) {
     EXPECT_EQ(failureMessage(RunError(platform::err::kFileNotFound)), kMissing);
     EXPECT_EQ(failureMessage(RunError(platform::err::kOverflow)), kOverflow);
     EXPECT_EQ(failureMessage(RunError(platform::err::kSubscript)),

@@ -336,7 +336,7 @@ protected:
     /// Records 1 to 6 as the options dialog holds them now.
     SettingsBuffer optionValues() {
         const SettingsBuffer keep = Settings::buffer();
-        opt.GetOptionInfo();
+        opt.captureSettings();
         SettingsBuffer now = Settings::buffer();
         Settings::buffer() = keep;
         return now;
@@ -423,7 +423,7 @@ TEST_F(SettingsFileWindows, WhatTheExitSavesTheNextStartRestores) {
     panel->HScroll1[1]->setValue(2500);
     panel->Check2->setCheckState(Qt::Checked);
     panel->Check4->click();
-    panel->Frame1_DblClick(1);
+    panel->sendEntryFrameBack(1);
     form.move(37, 41);
     panel->move(400, 300);
     for (int n = 1; n <= 30; ++n) {
@@ -451,7 +451,7 @@ TEST_F(SettingsFileWindows, WhatTheExitSavesTheNextStartRestores) {
     panel->HScroll1[1]->setValue(0);
     panel->Check2->setCheckState(Qt::Unchecked);
     panel->Check4->click();
-    panel->Frame1_DblClick(0);
+    panel->sendEntryFrameBack(0);
     form.move(0, 0);
     panel->move(10, 10);
     for (int n = 1; n <= 30; ++n) {

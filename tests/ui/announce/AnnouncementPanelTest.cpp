@@ -23,7 +23,7 @@ using namespace tapetest;
 
 namespace {
 
-struct TapePanel : ::testing::Test {
+struct AnnouncementPanel : ::testing::Test {
     ScopedManualClock clock;
     ScopedMsgBoxes boxes;
     ScopedCompanion companionGuard;
@@ -59,7 +59,7 @@ struct TapePanel : ::testing::Test {
         for (size_t i = 0; i < 3; ++i) {
             panel->List3[i]->setCurrentRow(section[i] - '0');
         }
-        panel->Command1_Click(0);
+        panel->resetFromLists();
     }
     bool opened(const QString& fileName) const {
         for (const sound::MciCommand& c : sound::MediaControl::instance().log()) {
@@ -73,7 +73,7 @@ struct TapePanel : ::testing::Test {
 
 } // namespace
 
-TEST_F(TapePanel, FourButtonsInAGridInsideTheFrameDisabledAtStart) {
+TEST_F(AnnouncementPanel, FourButtonsInAGridInsideTheFrameDisabledAtStart) {
     struct Row {
         PanelButton* button;
         const char* name;
@@ -104,7 +104,7 @@ TEST_F(TapePanel, FourButtonsInAGridInsideTheFrameDisabledAtStart) {
     EXPECT_LT(panel->cmdTapeNext->y(), panel->cmdTapeStop->y());
 }
 
-TEST_F(TapePanel, RouteSetLoadsTheRoutesFileByItsNumberWithoutLeadingZeros) {
+TEST_F(AnnouncementPanel, RouteSetLoadsTheRoutesFileByItsNumberWithoutLeadingZeros) {
     writeFares("12", 5);
     writeTape("12TP.csv", "一,0,0\r\n二,0,0\r\n");
     writeTape("00012tp.csv", "違う,0,0\r\n");
@@ -116,7 +116,7 @@ TEST_F(TapePanel, RouteSetLoadsTheRoutesFileByItsNumberWithoutLeadingZeros) {
     EXPECT_EQ(speech.takeSpoken(), std::vector<QString>{QStringLiteral("一")});
 }
 
-TEST_F(TapePanel, AMissingOrEmptyFileDisablesTheFrameWhileTheFaresStillLoad) {
+TEST_F(AnnouncementPanel, AMissingOrEmptyFileDisablesTheFrameWhileTheFaresStillLoad) {
     writeFares("12", 5);
     writeFares("3", 4);
     writeTape("12tp.csv", "一,0,0\r\n");
@@ -137,7 +137,7 @@ TEST_F(TapePanel, AMissingOrEmptyFileDisablesTheFrameWhileTheFaresStillLoad) {
     }
 }
 
-TEST_F(TapePanel, StepFlagStepsTheFareDisplayWithItsOwnSound) {
+TEST_F(AnnouncementPanel, StepFlagStepsTheFareDisplayWithItsOwnSound) {
     ASSERT_TRUE(soundtest::writeWav(fares.filePath("step.wav"), 0.25f, 50));
     opt->txtSelectSound[7]->setText(fares.filePath("step.wav"));
     writeFares("12", 6);
@@ -160,13 +160,13 @@ TEST_F(TapePanel, StepFlagStepsTheFareDisplayWithItsOwnSound) {
     EXPECT_EQ(panel->run.CurrentIndex, 2);
 }
 
-TEST_F(TapePanel, BackAtAFirstEntryWithStepFlagStepsBackEveryPress) {
+TEST_F(AnnouncementPanel, BackAtAFirstEntryWithStepFlagStepsBackEveryPress) {
     writeFares("12", 6);
     writeTape("12tp.csv", "一,1,0\r\n二,0,0\r\n");
     routeSet("00012", "004");
     ASSERT_EQ(panel->run.CurrentIndex, 3);
     panel->cmdTapeBack->click(); // right after the load: to 一 silently, and a step
-    EXPECT_EQ(panel->tape.TapeIndex(), 1);
+    EXPECT_EQ(panel->tape.index(), 1);
     EXPECT_EQ(panel->run.CurrentIndex, 2);
     EXPECT_TRUE(speech.takeSpoken().empty());
     panel->cmdTapeBack->click();
@@ -175,7 +175,7 @@ TEST_F(TapePanel, BackAtAFirstEntryWithStepFlagStepsBackEveryPress) {
     EXPECT_TRUE(speech.takeSpoken().empty());
 }
 
-TEST_F(TapePanel, StopAndAdjustButtonsReachTheSpeechObject) {
+TEST_F(AnnouncementPanel, StopAndAdjustButtonsReachTheSpeechObject) {
     writeFares("12", 3);
     writeTape("12tp.csv", "一,0,0\r\n");
     routeSet("00012", "001");
@@ -187,7 +187,7 @@ TEST_F(TapePanel, StopAndAdjustButtonsReachTheSpeechObject) {
     EXPECT_EQ(speech.log->adjustOwner, panel);
 }
 
-TEST_F(TapePanel, VersionTextCreditsTheVoice) {
+TEST_F(AnnouncementPanel, VersionTextCreditsTheVoice) {
     EXPECT_TRUE(ControlPanel::versionText().contains(QStringLiteral("HTS Voice \"Mei\"")));
     EXPECT_TRUE(ControlPanel::versionText().contains(QStringLiteral("CC BY 3.0")));
 }
@@ -196,7 +196,7 @@ namespace {
 
 // A refused route (count 0) still loads its announcements: their step flags
 // must not walk the run into rows the route does not have.
-TEST_F(TapePanel, StepFlagsAfterARefusedRouteKeepTheRunOnItsFirstRow) {
+TEST_F(AnnouncementPanel, StepFlagsAfterARefusedRouteKeepTheRunOnItsFirstRow) {
     ASSERT_TRUE(writeBytes(fares.filePath("5.hy3"), routeBytes({})));
     std::string lines;
     for (int i = 0; i < 20; ++i) {

@@ -66,8 +66,8 @@ struct Announcer : ::testing::Test {
         ASSERT_TRUE(soundtest::writeBytes(dir.filePath(QLatin1String(route) + "tp.csv"),
                                           cp932::encode(QString::fromUtf8(utf8))));
     }
-    void init() { tape.TapeInit(&frame.box); }
-    void load(const char* route) { tape.TapeLoadRoute(&frame.box, folder(), QLatin1String(route)); }
+    void init() { tape.init(&frame.box); }
+    void load(const char* route) { tape.loadRoute(&frame.box, folder(), QLatin1String(route)); }
     std::vector<QString> texts(std::initializer_list<const char*> list) {
         std::vector<QString> v;
         for (const char* t : list) {
@@ -88,7 +88,7 @@ struct Announcer : ::testing::Test {
 
 TEST_F(Announcer, InitShowsAvailabilityOnTheFrameOnly) {
     init();
-    EXPECT_EQ(tape.SpeechAvailable(), -1);
+    EXPECT_EQ(tape.speechAvailable(), -1);
     EXPECT_EQ(frame.box.title(), QStringLiteral("音合使用可"));
     EXPECT_TRUE(frame.box.isEnabled());
     EXPECT_FALSE(frame.buttonsEnabled()); // until a route's file is loaded
@@ -96,7 +96,7 @@ TEST_F(Announcer, InitShowsAvailabilityOnTheFrameOnly) {
     speech.reset(); // one guard at a time
     speech = std::make_unique<ScopedSpeech>(tape, false);
     init();
-    EXPECT_EQ(tape.SpeechAvailable(), 0);
+    EXPECT_EQ(tape.speechAvailable(), 0);
     EXPECT_EQ(frame.box.title(), QStringLiteral("音合使用不可"));
     EXPECT_FALSE(frame.box.isEnabled());
 }
@@ -108,12 +108,12 @@ TEST_F(Announcer, OnVistaThereIsNoSpeechAndNoFileIsRead) {
     load("1");
     tape.setOsInfoSource([] { return QStringLiteral("Windows Vista"); });
     init();
-    EXPECT_EQ(tape.SpeechAvailable(), 0);
+    EXPECT_EQ(tape.speechAvailable(), 0);
     EXPECT_EQ(frame.box.title(), QStringLiteral("音合使用不可"));
     EXPECT_FALSE(frame.box.isEnabled());
     load("12");
     EXPECT_FALSE(frame.box.isEnabled());
-    EXPECT_EQ(tape.TapeCount(), 1); // the file of route 12 was not read
+    EXPECT_EQ(tape.count(), 1); // the file of route 12 was not read
 }
 
 TEST_F(Announcer, LoadEnablesFrameAndButtonsAndStartsBeforeTheFirst) {
@@ -122,13 +122,13 @@ TEST_F(Announcer, LoadEnablesFrameAndButtonsAndStartsBeforeTheFirst) {
     load("12");
     EXPECT_TRUE(frame.box.isEnabled());
     EXPECT_TRUE(frame.buttonsEnabled());
-    EXPECT_EQ(tape.TapeCount(), 2);
-    EXPECT_EQ(tape.TapeIndex(), 0);
-    EXPECT_EQ(tape.TapeStepFlag(2), 1);
-    EXPECT_EQ(tape.TapeSoundFlag(1), 1);
+    EXPECT_EQ(tape.count(), 2);
+    EXPECT_EQ(tape.index(), 0);
+    EXPECT_EQ(tape.stepFlag(2), 1);
+    EXPECT_EQ(tape.soundFlag(1), 1);
     for (int32_t outside : {0, 3, -1}) {
-        EXPECT_EQ(tape.TapeStepFlag(outside), 0);
-        EXPECT_EQ(tape.TapeSoundFlag(outside), 0);
+        EXPECT_EQ(tape.stepFlag(outside), 0);
+        EXPECT_EQ(tape.soundFlag(outside), 0);
     }
 }
 
@@ -137,15 +137,15 @@ TEST_F(Announcer, NextAndBackWalkTheListAndStopAtItsEnds) {
     init();
     load("1");
     for (int i = 0; i < 4; ++i) {
-        tape.TapeNext();
+        tape.next();
     }
     EXPECT_EQ(speech->takeSpoken(), texts({"一", "二", "三"}));
-    EXPECT_EQ(tape.TapeIndex(), 3);
+    EXPECT_EQ(tape.index(), 3);
     for (int i = 0; i < 3; ++i) {
-        tape.TapeBack();
+        tape.back();
     }
     EXPECT_EQ(speech->takeSpoken(), texts({"二", "一"}));
-    EXPECT_EQ(tape.TapeIndex(), 1);
+    EXPECT_EQ(tape.index(), 1);
 }
 
 TEST_F(Announcer, BackRightAfterALoadGoesToTheFirstSilently) {
@@ -155,11 +155,11 @@ TEST_F(Announcer, BackRightAfterALoadGoesToTheFirstSilently) {
     init();
     load("1");
     sound::MediaControl::instance().clearLog();
-    tape.TapeBack();
-    EXPECT_EQ(tape.TapeIndex(), 1);
+    tape.back();
+    EXPECT_EQ(tape.index(), 1);
     EXPECT_TRUE(speech->log->calls.empty());
     EXPECT_TRUE(commands().empty());
-    tape.TapeNext();
+    tape.next();
     EXPECT_EQ(speech->takeSpoken(), texts({"二"}));
 }
 
@@ -167,7 +167,7 @@ TEST_F(Announcer, SpeakStopsFirstAndStopsAgainWhenTheStatusSaysSo) {
     writeTape("1", "一,0,0\r\n");
     init();
     load("1");
-    tape.TapeNext();
+    tape.next();
     const std::vector<QString> plain{QStringLiteral("stop"), QStringLiteral("speak:一"),
                                      QStringLiteral("status")};
     EXPECT_EQ(speech->log->calls, plain);
@@ -175,7 +175,7 @@ TEST_F(Announcer, SpeakStopsFirstAndStopsAgainWhenTheStatusSaysSo) {
     speech->log->calls.clear();
     speech->log->statusAfterSpeak = speech::status::kFailed;
     int32_t n = 1;
-    EXPECT_TRUE(tape.TapeSpeak(n));
+    EXPECT_TRUE(tape.speak(n));
     std::vector<QString> again = plain;
     again.push_back(QStringLiteral("stop"));
     EXPECT_EQ(speech->log->calls, again);
@@ -183,12 +183,12 @@ TEST_F(Announcer, SpeakStopsFirstAndStopsAgainWhenTheStatusSaysSo) {
     // A failing speak ends the step there, silently.
     speech->log->calls.clear();
     speech->log->failSpeak = true;
-    EXPECT_FALSE(tape.TapeSpeak(n));
+    EXPECT_FALSE(tape.speak(n));
     EXPECT_EQ(speech->log->calls,
               (std::vector<QString>{QStringLiteral("stop"), QStringLiteral("speak:一")}));
 
     speech->log->calls.clear();
-    tape.TapeStop();
+    tape.stop();
     EXPECT_EQ(speech->log->calls, std::vector<QString>{QStringLiteral("stop")});
 }
 
@@ -204,8 +204,8 @@ TEST_F(Announcer, SoundBeforeTheAnnouncementByOptionAndFlag) {
     writeTape("1", "a,0,2\r\nb,0,0\r\nc,0,4\r\nd,0,3\r\ne,0,1\r\n");
     init();
     load("1");
-    const QString s2 = SoundChannels::DeviceAlias(QStringLiteral("S2"));
-    const QString s3 = SoundChannels::DeviceAlias(QStringLiteral("S3"));
+    const QString s2 = SoundChannels::deviceAlias(QStringLiteral("S2"));
+    const QString s3 = SoundChannels::deviceAlias(QStringLiteral("S3"));
     const auto played = [&](const QString& device) {
         std::vector<QString> files;
         for (const QString& c : commands()) {
@@ -222,7 +222,7 @@ TEST_F(Announcer, SoundBeforeTheAnnouncementByOptionAndFlag) {
     // Flag mode: next by flag; flags 0 and 4 play nothing but still speak.
     optctl::setOptionValue(options.Option2[3], true);
     for (int i = 0; i < 5; ++i) {
-        tape.TapeNext();
+        tape.next();
     }
     EXPECT_EQ(played(s3), names({"two.wav", "three.wav", "one.wav"}));
     EXPECT_EQ(speech->takeSpoken().size(), 5u);
@@ -230,9 +230,9 @@ TEST_F(Announcer, SoundBeforeTheAnnouncementByOptionAndFlag) {
     // Fixed mode: next always plays the fixed sound; back still by flag, on S2.
     optctl::setOptionValue(options.Option2[2], true);
     sound::MediaControl::instance().clearLog();
-    tape.TapeBack(); // d, flag 3
-    tape.TapeBack(); // c, flag 4
-    tape.TapeNext(); // d
+    tape.back(); // d, flag 3
+    tape.back(); // c, flag 4
+    tape.next(); // d
     EXPECT_EQ(played(s2), names({"three.wav"}));
     EXPECT_EQ(played(s3), names({"fixed.wav"}));
     EXPECT_EQ(speech->takeSpoken(), texts({"d", "c", "d"}));
@@ -244,7 +244,7 @@ TEST_F(Announcer, SynchronousSoundEndsBeforeTheSpeechStarts) {
     writeTape("1", "a,0,0\r\nb,0,0\r\n");
     init();
     load("1");
-    const QString s3 = SoundChannels::DeviceAlias(QStringLiteral("S3"));
+    const QString s3 = SoundChannels::deviceAlias(QStringLiteral("S3"));
     struct Case {
         bool sync;
         QString lastBeforeSpeech;
@@ -256,7 +256,7 @@ TEST_F(Announcer, SynchronousSoundEndsBeforeTheSpeechStarts) {
         optctl::setOptionValue(options.Option7[c.sync ? 0 : 1], true);
         sound::MediaControl::instance().clearLog();
         speech->log->mediaAtSpeak.clear();
-        tape.TapeNext();
+        tape.next();
         ASSERT_EQ(speech->log->mediaAtSpeak.size(), 1u);
         const std::vector<QString> sent = commands();
         ASSERT_EQ(speech->log->mediaAtSpeak[0], sent.size()); // all sent before the speech
@@ -270,14 +270,14 @@ TEST_F(Announcer, AShorterFileReplacesALongerOne) {
     init();
     load("8");
     for (int i = 0; i < 6; ++i) {
-        tape.TapeNext();
+        tape.next();
     }
     load("5");
-    EXPECT_EQ(tape.TapeCount(), 5);
-    EXPECT_EQ(tape.TapeIndex(), 0);
+    EXPECT_EQ(tape.count(), 5);
+    EXPECT_EQ(tape.index(), 0);
     speech->takeSpoken();
     for (int i = 0; i < 7; ++i) {
-        tape.TapeNext();
+        tape.next();
     }
     EXPECT_EQ(speech->takeSpoken(), texts({"a", "b", "c", "d", "e"}));
 }
@@ -295,10 +295,10 @@ TEST_F(Announcer, MissingEmptyOrFaultyFileDisablesTheFrame) {
         ASSERT_TRUE(frame.box.isEnabled());
         load(route);
         EXPECT_FALSE(frame.box.isEnabled());
-        EXPECT_EQ(tape.TapeCount(), 0);
+        EXPECT_EQ(tape.count(), 0);
         frame.box.setEnabled(true); // as a display clear gives it back
-        tape.TapeNext();
-        tape.TapeBack();
+        tape.next();
+        tape.back();
         EXPECT_TRUE(speech->takeSpoken().empty());
     }
 }
@@ -320,8 +320,8 @@ TEST_F(Announcer, LoadHandsTheRouteAndTheFoldersReadingsToTheSpeechObject) {
     EXPECT_EQ(r.apply(QStringLiteral("山の上温泉行き")), QStringLiteral("山の上温泉ゆき"));
     // What the list holds and what the speech object is asked to speak stay
     // the text of the file.
-    EXPECT_EQ(tape.TapeTable()[1].SpeakText, QStringLiteral("次は、上川橋です。"));
-    tape.TapeNext();
+    EXPECT_EQ(tape.entries()[1].SpeakText, QStringLiteral("次は、上川橋です。"));
+    tape.next();
     EXPECT_EQ(speech->takeSpoken(), texts({"お降りの方は駅前で"}));
 
     // A route without announcements leaves nothing to keep ready.
@@ -334,7 +334,7 @@ TEST_F(Announcer, AdjustShowsTheDialogOwnedByThePanel) {
     QWidget panel;
     frame.box.setParent(&panel);
     init();
-    tape.TapeAdjust();
+    tape.adjust();
     EXPECT_EQ(speech->log->calls, std::vector<QString>{QStringLiteral("adjust:音声の調節")});
     EXPECT_EQ(speech->log->adjustOwner, &panel);
     frame.box.setParent(nullptr);
@@ -346,7 +346,7 @@ TEST_F(Announcer, ReleaseSpeechDropsTheSpeechObject) {
     tape.releaseSpeechObject();
     EXPECT_TRUE(speech->log->released);
     EXPECT_EQ(tape.speechObject(), nullptr);
-    tape.TapeStop(); // harmless afterwards
+    tape.stop(); // harmless afterwards
 }
 
 TEST(FileExists, OnlyNormalFilesCount) {

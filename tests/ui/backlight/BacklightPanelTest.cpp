@@ -217,10 +217,10 @@ TEST_F(BacklightPanel, Option3ShowsThePerStateFramesOnlyForTheChoicePerState) {
     }
     // The settings file's values follow the same rule.
     Settings::buffer() = {};
-    opt.GetOptionInfo();
+    opt.captureSettings();
     Settings::buffer().panelInfo.builtInPanels = Settings::kFlagCleared;
     Settings::buffer().panelInfo.panelsPerState = Settings::kFlagSelected;
-    opt.SetOptionInfo();
+    opt.restoreSettings();
     EXPECT_FALSE(opt.Frame6[0]->isHidden());
     EXPECT_TRUE(opt.Frame6[1]->isEnabled());
 }
@@ -251,7 +251,7 @@ TEST_F(BacklightPanel, SettingsTakeOverAndOkReapplyTheSelectedState) {
     // The settings file names a user picture for OFF, the state every run
     // starts in: taking the settings over shows it at once.
     Settings::buffer() = {};
-    opt.GetOptionInfo();
+    opt.captureSettings();
     Settings::PanelInfo& p = Settings::buffer().panelInfo;
     p.builtInPanels = Settings::kFlagCleared;
     p.panelsPerState = Settings::kFlagSelected;
@@ -259,7 +259,7 @@ TEST_F(BacklightPanel, SettingsTakeOverAndOkReapplyTheSelectedState) {
     p.offUser = Settings::kFlagSelected;
     p.panelFile[0] = path;
     p.seiriColourOff = 0x00FFFF;
-    opt.SetOptionInfo();
+    opt.restoreSettings();
     EXPECT_EQ(shot().pixel(kBarePoint), source.pixel(kBarePoint));
     EXPECT_EQ(labelColour(1), QColor(255, 255, 0));
 

@@ -25,7 +25,7 @@ int32_t runDialog(int16_t keta, int16_t& zeroMode, int16_t& shift, int16_t& fill
         operate(*dialog);
     });
     QtCompanion real(FareCell::settingsPreview());
-    return real.Call_dlg100(nullptr, keta, zeroMode, shift, fillZero);
+    return real.digitSettingsDialog(nullptr, keta, zeroMode, shift, fillZero);
 }
 
 QPushButton* button(QDialog& d, QDialogButtonBox::StandardButton which) {

@@ -26,8 +26,8 @@ struct ShowingDisplay {
     DisplayWindow form;
 
     ShowingDisplay() {
-        Model417::ResetAllDegits(form);
-        Model417::ApplyModelDefaults(form);
+        Model417::blankAllCells(form);
+        Model417::applyModelDefaults(form);
         for (int n = 1; n <= kFareCells; ++n) {
             form.Degit[static_cast<size_t>(n)]->setValue(n % 7 == 0 ? 0 : 150 + 37 * n);
         }
@@ -154,7 +154,7 @@ TEST_P(ScaledDisplay, InputFindsTheControlsAtTheirScaledPlaces) {
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &move);
     EXPECT_EQ(form.pos(), QPoint(140, 120));
-    EXPECT_EQ(form.GetFormInfo(), (DisplayWindow::FormInfo{140 * 15, 120 * 15}));
+    EXPECT_EQ(form.windowPlace(), (DisplayWindow::FormInfo{140 * 15, 120 * 15}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledDisplay, ::testing::Values(1, 2, 3));
@@ -208,7 +208,7 @@ TEST(DisplayFullScreen, TheUnitIsCentredAtTheLargestFittingScaleWithBlackAroundA
     }
     EXPECT_EQ(form.childAt(unit.topLeft() + UnitScale::toScreen(cell, s).center()), form.Degit[12]);
     // The file keeps the place from before.
-    EXPECT_EQ(form.GetFormInfo(), (DisplayWindow::FormInfo{30 * 15, 40 * 15}));
+    EXPECT_EQ(form.windowPlace(), (DisplayWindow::FormInfo{30 * 15, 40 * 15}));
 
     int changes = 0;
     QObject::connect(&form, &DisplayWindow::displayModeChanged, [&] { ++changes; });

@@ -98,7 +98,7 @@ TEST_F(Display, StripClockAndSpareCells) {
 TEST_F(Display, ClockTickWritesHourAndMinute) {
     ScopedManualClock clock;
     clock.clock.advance((7 * 60 + 5) * 60 * 1000); // 09:00 + 7 h 5 min
-    form.Timer1_Timer();
+    form.clockTick();
     EXPECT_EQ(form.TimeDegit[0]->Value(), QVariant(16));
     EXPECT_EQ(form.TimeDegit[1]->Value(), QVariant(5));
     EXPECT_EQ(read(*form.TimeDegit[1]), QStringLiteral(" 5"));
@@ -134,10 +134,8 @@ TEST(DisplayLoad, LoadShowsTheBlankPanelAtTheTopLeft) {
 
 TEST_F(Display, FormInfoIsThePositionInTwips) {
     form.move(40, 25);
-    EXPECT_EQ(form.GetFormInfo(), (DisplayWindow::FormInfo{600, 375}));
-    form.SetFormInfo({1500, 3007});
-    EXPECT_EQ(form.pos(), QPoint(100, 200));
-    form.DeleteRgn();
+    EXPECT_EQ(form.windowPlace(), (DisplayWindow::FormInfo{600, 375}));
+    form.restoreWindowPlace({1500, 3007});
     EXPECT_EQ(form.pos(), QPoint(100, 200));
 }
 
@@ -175,24 +173,24 @@ struct PanelWatchingCompanion final : CompanionLibrary {
     QWidget* panel = nullptr;
     std::vector<bool> panelEnabledInDialog;
 
-    int32_t Call_dlg100(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
-                        int16_t& fillZero) override {
+    int32_t digitSettingsDialog(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
+                                int16_t& fillZero) override {
         panelEnabledInDialog.push_back(panel->isEnabled());
-        return script.Call_dlg100(owner, keta, zeroMode, shift, fillZero);
+        return script.digitSettingsDialog(owner, keta, zeroMode, shift, fillZero);
     }
-    int32_t Call_dlg110(QWidget* o, int32_t k, const QString& t) override {
-        return script.Call_dlg110(o, k, t);
+    int32_t textWindow(QWidget* o, int32_t k, const QString& t) override {
+        return script.textWindow(o, k, t);
     }
-    int32_t Call_dlg111(QWidget* o, DateRecord& d) override { return script.Call_dlg111(o, d); }
-    QString Kd3FileDlg(QWidget* o, int32_t f, const QStringList& l, const QString& i,
+    int32_t datePicker(QWidget* o, DateRecord& d) override { return script.datePicker(o, d); }
+    QString fileDialog(QWidget* o, int32_t f, const QStringList& l, const QString& i,
                        const QString& t) override {
-        return script.Kd3FileDlg(o, f, l, i, t);
+        return script.fileDialog(o, f, l, i, t);
     }
-    QString Kd3FolderDlg(QWidget* o, const QString& p) override {
-        return script.Kd3FolderDlg(o, p);
+    QString folderDialog(QWidget* o, const QString& p) override {
+        return script.folderDialog(o, p);
     }
-    int32_t Kd3ChooseColor(QWidget* o, uint32_t& c, CustomColours& cc) override {
-        return script.Kd3ChooseColor(o, c, cc);
+    int32_t colourDialog(QWidget* o, uint32_t& c, CustomColours& cc) override {
+        return script.colourDialog(o, c, cc);
     }
 };
 

@@ -33,7 +33,7 @@ TEST(PropertyBag, RewritingKeepsThePlaceAndTheDefaultRemoves) {
     EXPECT_EQ(bag.ReadProperty(QStringLiteral("A"), 9), QVariant(9));
 }
 
-TEST(H_DegitProperties, AllChangedAreStoredWithTheirTypesInOrder) {
+TEST(FareCellProperties, AllChangedAreStoredWithTheirTypesInOrder) {
     FareCell cell;
     cell.setBaseForeColor(0x111111);
     cell.setDegitForeColor(0x222222);
@@ -69,7 +69,7 @@ TEST(H_DegitProperties, AllChangedAreStoredWithTheirTypesInOrder) {
     }
 }
 
-TEST(H_DegitProperties, DefaultsAreLeftOutAndOnlyChangesStored) {
+TEST(FareCellProperties, DefaultsAreLeftOutAndOnlyChangesStored) {
     FareCell cell;
     PropertyBag bag;
     cell.WriteProperties(bag);
@@ -85,7 +85,7 @@ TEST(H_DegitProperties, DefaultsAreLeftOutAndOnlyChangesStored) {
     EXPECT_EQ(bag.keys(), QStringList({"Keta", "Value"}));
 }
 
-TEST(H_DegitProperties, ReadingTakesValuesAsTheyAreWithoutRepainting) {
+TEST(FareCellProperties, ReadingTakesValuesAsTheyAreWithoutRepainting) {
     PropertyBag bag;
     bag.WriteProperty(QStringLiteral("Keta"), QVariant::fromValue<qint16>(20), 4);
     bag.WriteProperty(QStringLiteral("Shift"), QVariant::fromValue<qint16>(9), 0);
@@ -119,7 +119,7 @@ TEST(H_DegitProperties, ReadingTakesValuesAsTheyAreWithoutRepainting) {
     EXPECT_EQ(again.ReadProperty(QStringLiteral("Shift"), 0).toInt(), 9);
 }
 
-TEST(H_DegitProperties, AnEmptyStoreGivesTheDefaults) {
+TEST(FareCellProperties, AnEmptyStoreGivesTheDefaults) {
     FareCell cell;
     cell.setKeta(7);
     cell.setZeroMode(2);

@@ -49,7 +49,7 @@ TEST_F(Panel, SeirikenNumSetWritesTheTwelveModes) {
         {11, 1, "", pgothic, "０２", "１０", "３０"},
     };
     for (const ModeCase& c : cases) {
-        Model417::SeirikenNumSet(form, c.mode, c.zeroFill);
+        Model417::numberTicketLabels(form, c.mode, c.zeroFill);
         const std::string at =
             "mode " + std::to_string(c.mode) + " fill " + std::to_string(c.zeroFill);
         EXPECT_EQ(caption(1), QString::fromUtf8(c.label1)) << at;
@@ -61,11 +61,11 @@ TEST_F(Panel, SeirikenNumSetWritesTheTwelveModes) {
 }
 
 TEST_F(Panel, EveryLabelOfModeZeroAndOne) {
-    Model417::SeirikenNumSet(form, 0, 0);
+    Model417::numberTicketLabels(form, 0, 0);
     for (int n = 1; n <= 30; ++n) {
         EXPECT_EQ(caption(n), Model417::toWide(QString::number(n))) << n;
     }
-    Model417::SeirikenNumSet(form, 1, 1);
+    Model417::numberTicketLabels(form, 1, 1);
     for (int n = 1; n <= 30; ++n) {
         EXPECT_EQ(caption(n),
                   Model417::toWide(QStringLiteral("%1").arg(n - 1, 2, 10, QLatin1Char('0'))))
@@ -77,16 +77,16 @@ TEST_F(Panel, EveryLabelOfModeZeroAndOne) {
 }
 
 TEST_F(Panel, SwitchingBackToModeZeroRestoresLabelOne) {
-    Model417::SeirikenNumSet(form, 4, 0);
+    Model417::numberTicketLabels(form, 4, 0);
     ASSERT_EQ(font1(), fonts::kPGothic);
-    Model417::SeirikenNumSet(form, 0, 0);
+    Model417::numberTicketLabels(form, 0, 0);
     EXPECT_EQ(font1(), fonts::kNumC1);
     EXPECT_EQ(caption(1), QStringLiteral("１"));
 }
 
 TEST_F(Panel, AModeAboveElevenOnlyEmptiesLabelOne) {
-    Model417::SeirikenNumSet(form, 5, 0);
-    Model417::SeirikenNumSet(form, 12, 1);
+    Model417::numberTicketLabels(form, 5, 0);
+    Model417::numberTicketLabels(form, 12, 1);
     EXPECT_EQ(caption(1), QString());
     EXPECT_EQ(font1(), fonts::kPGothic);
     EXPECT_EQ(caption(2), QStringLiteral("２"));
@@ -95,10 +95,10 @@ TEST_F(Panel, AModeAboveElevenOnlyEmptiesLabelOne) {
 
 TEST_F(Panel, AFailureShowsTheErrorBoxAndKeepsWhatWasWritten) {
     ScopedMsgBoxes boxes;
-    Model417::SeirikenNumSet(form, 0, 0);
+    Model417::numberTicketLabels(form, 0, 0);
     delete form.lblSeiriNum[17];
     form.lblSeiriNum[17] = nullptr;
-    Model417::SeirikenNumSet(form, 1, 1);
+    Model417::numberTicketLabels(form, 1, 1);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("エラー！"));
     EXPECT_EQ(boxes.shown[0].style, platform::vbCritical);
@@ -115,7 +115,7 @@ TEST_F(Panel, ResetAllDegitsBlanksTheFareCellsOnly) {
         form.Degit[static_cast<size_t>(n)]->setValue(123);
         form.Degit[static_cast<size_t>(n)]->setZeroMode(1);
     }
-    Model417::ResetAllDegits(form);
+    Model417::blankAllCells(form);
     for (int n = 1; n <= 30; ++n) {
         EXPECT_EQ(DegitPixels::read(*form.Degit[static_cast<size_t>(n)]), QStringLiteral("   "))
             << n;
@@ -128,8 +128,8 @@ TEST_F(Panel, ModelDefaultsUseOnePictureForAllBacklights) {
     ASSERT_FALSE(form.imgRes[0].isNull());
     EXPECT_TRUE(form.imgRes[1].isNull());
     EXPECT_TRUE(form.imgRes[2].isNull());
-    Model417::SeirikenNumSet(form, 7, 1);
-    Model417::ApplyModelDefaults(form);
+    Model417::numberTicketLabels(form, 7, 1);
+    Model417::applyModelDefaults(form);
     const QImage panel = form.imgRes[0].toImage();
     EXPECT_EQ(form.imgRes[1].toImage(), panel);
     EXPECT_EQ(form.imgRes[2].toImage(), panel);

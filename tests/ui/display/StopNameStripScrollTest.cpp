@@ -153,7 +153,7 @@ TEST(StripScroll, StopPutsTheStripBackAtLeftZero) {
 
 // --- the control ---------------------------------------------------------------
 
-class ChimeiScroll : public testing::Test {
+class StripWidgetScroll : public testing::Test {
 protected:
     ScopedManualClock time;
     StopNameStrip ctl{nullptr};
@@ -171,7 +171,7 @@ protected:
 const char* const kNine = "市立総合病院前北口";  // nine cells
 const char* const kTen = "中央図書館前東二丁目"; // ten cells
 
-TEST_F(ChimeiScroll, ANameOfEightCellsStandsStillAndOneOfNineScrolls) {
+TEST_F(StripWidgetScroll, ANameOfEightCellsStandsStillAndOneOfNineScrolls) {
     EXPECT_FALSE(ctl.stopScroll()); // a new control
     show("市立総合病院前");         // seven cells
     EXPECT_TRUE(ctl.stopScroll());
@@ -188,7 +188,7 @@ TEST_F(ChimeiScroll, ANameOfEightCellsStandsStillAndOneOfNineScrolls) {
     EXPECT_LE(ctl.frameIntervalMs(), 34); // a frame of a screen of 30 Hz or more
 }
 
-TEST_F(ChimeiScroll, TheStartPauseKeepsTheNameStillThenTheStripRunsOnScreen) {
+TEST_F(StripWidgetScroll, TheStartPauseKeepsTheNameStillThenTheStripRunsOnScreen) {
     show(kNine);
     const QImage surface = ctl.picture();
     tick(1499);
@@ -206,7 +206,7 @@ TEST_F(ChimeiScroll, TheStartPauseKeepsTheNameStillThenTheStripRunsOnScreen) {
     }
 }
 
-TEST_F(ChimeiScroll, SpeedZeroIsSetToOneThroughTheSetterWhenTheScrollStarts) {
+TEST_F(StripWidgetScroll, SpeedZeroIsSetToOneThroughTheSetterWhenTheScrollStarts) {
     ctl.setSpeed(0);
     QStringList changed;
     QObject::connect(&ctl, &StopNameStrip::propertyChanged,
@@ -219,7 +219,7 @@ TEST_F(ChimeiScroll, SpeedZeroIsSetToOneThroughTheSetterWhenTheScrollStarts) {
     EXPECT_DOUBLE_EQ(ctl.pictureLeft(), -travelled(1, 1000));
 }
 
-TEST_F(ChimeiScroll, SpeedZeroBecomesOneEvenWhenASliderMovesBeforeTheNextTick) {
+TEST_F(StripWidgetScroll, SpeedZeroBecomesOneEvenWhenASliderMovesBeforeTheNextTick) {
     ctl.setSpeed(0);
     show(kNine);
     time.clock.advance(1600);
@@ -229,7 +229,7 @@ TEST_F(ChimeiScroll, SpeedZeroBecomesOneEvenWhenASliderMovesBeforeTheNextTick) {
     EXPECT_DOUBLE_EQ(ctl.pictureLeft(), -travelled(1, 200));
 }
 
-TEST_F(ChimeiScroll, TheSpeedSliderChangesTheStepFromTheMomentItMoves) {
+TEST_F(StripWidgetScroll, TheSpeedSliderChangesTheStepFromTheMomentItMoves) {
     show(kNine);
     tick(1500);
     tick(400);
@@ -239,7 +239,7 @@ TEST_F(ChimeiScroll, TheSpeedSliderChangesTheStepFromTheMomentItMoves) {
     EXPECT_DOUBLE_EQ(ctl.pictureLeft(), -(travelled(5, 500) + travelled(200, 50)));
 }
 
-TEST_F(ChimeiScroll, TheStripWrapsAndRestsForTheWaitInForceAtTheWrap) {
+TEST_F(StripWidgetScroll, TheStripWrapsAndRestsForTheWaitInForceAtTheWrap) {
     ctl.setSpeed(200);
     show(kNine);
     tick(1500);
@@ -256,7 +256,7 @@ TEST_F(ChimeiScroll, TheStripWrapsAndRestsForTheWaitInForceAtTheWrap) {
     EXPECT_EQ(ctl.scrollState(), StopNameStrip::ScrollState::Scrolling);
 }
 
-TEST_F(ChimeiScroll, ANewShortNameEndsTheScrollAtLeftZero) {
+TEST_F(StripWidgetScroll, ANewShortNameEndsTheScrollAtLeftZero) {
     show(kNine);
     tick(1500);
     tick(1000);
@@ -271,7 +271,7 @@ TEST_F(ChimeiScroll, ANewShortNameEndsTheScrollAtLeftZero) {
     EXPECT_EQ(ctl.pictureLeft(), 0.0);
 }
 
-TEST_F(ChimeiScroll, ANewLongNameScrollsFromItsOwnStart) {
+TEST_F(StripWidgetScroll, ANewLongNameScrollsFromItsOwnStart) {
     show(kNine);
     tick(1500);
     tick(1000);
@@ -286,7 +286,7 @@ TEST_F(ChimeiScroll, ANewLongNameScrollsFromItsOwnStart) {
     EXPECT_DOUBLE_EQ(ctl.pictureLeft(), -travelled(5, 400));
 }
 
-TEST_F(ChimeiScroll, AnEmptyNameLeavesTheScrollMovingTheClearedStrip) {
+TEST_F(StripWidgetScroll, AnEmptyNameLeavesTheScrollMovingTheClearedStrip) {
     show(kNine);
     tick(1500);
     tick(1000);

@@ -89,7 +89,7 @@ std::vector<Cell> prefixCells(Face tsugi, Face ha, bool bold, bool smallHa) {
     return {t, h};
 }
 
-class ChimeiCtl : public testing::Test {
+class StripWidget : public testing::Test {
 protected:
     ScopedManualClock time;
     StopNameStrip ctl{nullptr};
@@ -102,7 +102,7 @@ protected:
 
 // --- properties ---------------------------------------------------------------
 
-TEST_F(ChimeiCtl, ANewInstanceHasTheDesignValues) {
+TEST_F(StripWidget, ANewInstanceHasTheDesignValues) {
     EXPECT_EQ(ctl.objectName(), QStringLiteral("ChimeiCtl"));
     EXPECT_EQ(ctl.size(), QSize(432, 56));
     const std::pair<const char*, QVariant> values[] = {
@@ -128,7 +128,7 @@ TEST_F(ChimeiCtl, ANewInstanceHasTheDesignValues) {
     EXPECT_EQ(shown.pixel(431, 55), kGrey);
 }
 
-TEST_F(ChimeiCtl, TsugiwaModeOutsideZeroToTwoIsStoredAsZero) {
+TEST_F(StripWidget, TsugiwaModeOutsideZeroToTwoIsStoredAsZero) {
     const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {-1, 0}, {100, 0}};
     for (const auto& [given, stored] : cases) {
         ctl.setTsugiwaMode(2);
@@ -137,7 +137,7 @@ TEST_F(ChimeiCtl, TsugiwaModeOutsideZeroToTwoIsStoredAsZero) {
     }
 }
 
-TEST_F(ChimeiCtl, EverySetterMarksItsPropertyChanged) {
+TEST_F(StripWidget, EverySetterMarksItsPropertyChanged) {
     QStringList changed;
     QObject::connect(&ctl, &StopNameStrip::propertyChanged,
                      [&](const QString& name) { changed.append(name); });
@@ -153,7 +153,7 @@ TEST_F(ChimeiCtl, EverySetterMarksItsPropertyChanged) {
     EXPECT_EQ(changed, expected);
 }
 
-TEST_F(ChimeiCtl, OnlyBackColorRepaintsAtOnceAndItErasesTheName) {
+TEST_F(StripWidget, OnlyBackColorRepaintsAtOnceAndItErasesTheName) {
     show(u8("系統設定"));
     const QImage drawn = ctl.picture();
     ctl.setForeColor(0x0000FF);
@@ -179,7 +179,7 @@ TEST_F(ChimeiCtl, OnlyBackColorRepaintsAtOnceAndItErasesTheName) {
 
 // --- persistence --------------------------------------------------------------
 
-TEST_F(ChimeiCtl, ANewInstanceStoresOnlyItsForeground) {
+TEST_F(StripWidget, ANewInstanceStoresOnlyItsForeground) {
     PropertyBag bag;
     ctl.WriteProperties(bag);
     ASSERT_EQ(bag.entries().size(), 1u);
@@ -191,7 +191,7 @@ TEST_F(ChimeiCtl, ANewInstanceStoresOnlyItsForeground) {
     EXPECT_TRUE(bag.isEmpty());
 }
 
-TEST_F(ChimeiCtl, PropertiesAreStoredInOrderWithTheirWidths) {
+TEST_F(StripWidget, PropertiesAreStoredInOrderWithTheirWidths) {
     ctl.setBackColor(0x112233);
     ctl.setForeColor(0x445566);
     ctl.setSpeed(120);
@@ -240,7 +240,7 @@ TEST_F(ChimeiCtl, PropertiesAreStoredInOrderWithTheirWidths) {
     EXPECT_EQ(again.entries(), stored);
 }
 
-TEST_F(ChimeiCtl, AMissingKeyReadsAsItsStoreDefault) {
+TEST_F(StripWidget, AMissingKeyReadsAsItsStoreDefault) {
     ctl.setSpeed(300);
     ctl.setTsugiwaColor(0x123456);
     PropertyBag bag;
@@ -252,7 +252,7 @@ TEST_F(ChimeiCtl, AMissingKeyReadsAsItsStoreDefault) {
     EXPECT_EQ(ctl.ForeColor(), 0x00BEFFu);
 }
 
-TEST_F(ChimeiCtl, StoredValuesAreAppliedWithoutTheSetters) {
+TEST_F(StripWidget, StoredValuesAreAppliedWithoutTheSetters) {
     QStringList changed;
     QObject::connect(&ctl, &StopNameStrip::propertyChanged,
                      [&](const QString& name) { changed.append(name); });
@@ -279,7 +279,7 @@ struct LayoutCase {
     bool scrolls;
 };
 
-TEST_F(ChimeiCtl, CellsGoWhereTheLayoutTableSays) {
+TEST_F(StripWidget, CellsGoWhereTheLayoutTableSays) {
     const LayoutCase cases[] = {
         {"系統設定", 0, {27, 135, 243, 351}, 432, false},
         {"駅", 0, {188}, 432, false},
@@ -309,7 +309,7 @@ TEST_F(ChimeiCtl, CellsGoWhereTheLayoutTableSays) {
     }
 }
 
-TEST_F(ChimeiCtl, TwoHalfWidthLettersShareACell) {
+TEST_F(StripWidget, TwoHalfWidthLettersShareACell) {
     show(u8("ABCD"));
     // "AB" in the left cell: both letters' dots lie within it, one left of
     // the other's middle.
@@ -320,7 +320,7 @@ TEST_F(ChimeiCtl, TwoHalfWidthLettersShareACell) {
     EXPECT_EQ(ctl.picture(), expectedSurface(432, {{81, u8("AB")}, {297, u8("CD")}}));
 }
 
-TEST_F(ChimeiCtl, TheWindowShowsTheSurfaceOnePixelHigherOverItsBackground) {
+TEST_F(StripWidget, TheWindowShowsTheSurfaceOnePixelHigherOverItsBackground) {
     show(u8("系統設定"));
     const QImage surface = ctl.picture();
     const QImage shown = ctl.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -338,7 +338,7 @@ TEST_F(ChimeiCtl, TheWindowShowsTheSurfaceOnePixelHigherOverItsBackground) {
     }
 }
 
-TEST_F(ChimeiCtl, AnEmptyNameClearsTheStripAndLeavesTheLayout) {
+TEST_F(StripWidget, AnEmptyNameClearsTheStripAndLeavesTheLayout) {
     ctl.setTsugiwaMode(1);
     show(u8("市立総合病院前")); // seven with the prefix: 486 wide
     show(QString());
@@ -351,7 +351,7 @@ TEST_F(ChimeiCtl, AnEmptyNameClearsTheStripAndLeavesTheLayout) {
 
 // --- drawing ------------------------------------------------------------------
 
-TEST_F(ChimeiCtl, VerticalFormsAreDrawnHorizontalAndWrittenBack) {
+TEST_F(StripWidget, VerticalFormsAreDrawnHorizontalAndWrittenBack) {
     const std::pair<const char*, const char*> cases[] = {
         {"丨", "ー"}, {"｜", "－"}, {"↓", "→"}, {"↑", "←"}};
     for (const auto& [from, to] : cases) {
@@ -365,7 +365,7 @@ TEST_F(ChimeiCtl, VerticalFormsAreDrawnHorizontalAndWrittenBack) {
     }
 }
 
-TEST_F(ChimeiCtl, DrawDot54DrawsOneCellAtTheGivenCorner) {
+TEST_F(StripWidget, DrawDot54DrawsOneCellAtTheGivenCorner) {
     show(QString());
     int32_t x = 100;
     int32_t y = 2;
@@ -384,7 +384,7 @@ struct FaceCase {
     std::vector<Face> faces;
 };
 
-TEST_F(ChimeiCtl, EachCellTakesItsFaceByFontModeAndCode) {
+TEST_F(StripWidget, EachCellTakesItsFaceByFontModeAndCode) {
     const Face G = Face::Gothic;
     const Face M = Face::Mincho;
     const FaceCase cases[] = {
@@ -405,7 +405,7 @@ TEST_F(ChimeiCtl, EachCellTakesItsFaceByFontModeAndCode) {
     }
 }
 
-TEST_F(ChimeiCtl, TheNameCanBeBoldWhileThePrefixIsNot) {
+TEST_F(StripWidget, TheNameCanBeBoldWhileThePrefixIsNot) {
     ctl.setFontBold(true);
     ctl.setTsugiwaBold(false);
     ctl.setTsugiwaMode(2);
@@ -422,7 +422,7 @@ TEST_F(ChimeiCtl, TheNameCanBeBoldWhileThePrefixIsNot) {
     EXPECT_EQ(ctl.picture(), expectedSurface(432, cells));
 }
 
-TEST_F(ChimeiCtl, PrefixModeOneDrawsASmallerLowerHa) {
+TEST_F(StripWidget, PrefixModeOneDrawsASmallerLowerHa) {
     ctl.setTsugiwaMode(1);
     show(u8("駅"));
     std::vector<Cell> cells = prefixCells(Face::Gothic, Face::Gothic, false, true);
@@ -444,7 +444,7 @@ TEST_F(ChimeiCtl, PrefixModeOneDrawsASmallerLowerHa) {
     EXPECT_GE(fullHa.left(), 54);
 }
 
-TEST_F(ChimeiCtl, PrefixFacesByTsugiwaFontMode) {
+TEST_F(StripWidget, PrefixFacesByTsugiwaFontMode) {
     const Face G = Face::Gothic;
     const Face M = Face::Mincho;
     const std::tuple<int, Face, Face> cases[] = {{0, G, G}, {1, G, M}, {2, M, M}, {3, M, G}};
@@ -458,7 +458,7 @@ TEST_F(ChimeiCtl, PrefixFacesByTsugiwaFontMode) {
     }
 }
 
-TEST_F(ChimeiCtl, AnUnknownTsugiwaFontModeKeepsTheLastFace) {
+TEST_F(StripWidget, AnUnknownTsugiwaFontModeKeepsTheLastFace) {
     ctl.setFontMode(1); // the name in Mincho
     show(u8("駅"));
     ctl.setFontMode(0);
@@ -471,7 +471,7 @@ TEST_F(ChimeiCtl, AnUnknownTsugiwaFontModeKeepsTheLastFace) {
     EXPECT_EQ(ctl.picture(), expectedSurface(432, cells));
 }
 
-TEST_F(ChimeiCtl, ThePrefixLeavesTheGlyphBoxAtFourteenPointsRowZeroRegular) {
+TEST_F(StripWidget, ThePrefixLeavesTheGlyphBoxAtFourteenPointsRowZeroRegular) {
     ctl.setTsugiwaMode(1);
     ctl.setTsugiwaBold(true);
     ctl.DrawTsugiwa();

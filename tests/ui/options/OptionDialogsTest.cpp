@@ -72,7 +72,7 @@ TEST(OptionDialogs, FileChooserShowsTheFilterPairsAndReturnsTheChoice) {
         static_cast<QDialog*>(d)->accept(); // as the "Open" button does
     });
     QtCompanion lib;
-    const QString chosen = lib.Kd3FileDlg(nullptr, 0, filter, QString(), "サウンドの選択");
+    const QString chosen = lib.fileDialog(nullptr, 0, filter, QString(), "サウンドの選択");
     EXPECT_EQ(QFileInfo(chosen).canonicalFilePath(),
               QFileInfo(dir.filePath("BELL.WAV")).canonicalFilePath());
     EXPECT_EQ(shownTitle, "サウンドの選択");
@@ -83,7 +83,7 @@ TEST(OptionDialogs, FileChooserShowsTheFilterPairsAndReturnsTheChoice) {
     EXPECT_TRUE(detailsHidden);
 
     onNextDialog<QFileDialog>([](QFileDialog* d) { d->reject(); });
-    EXPECT_TRUE(lib.Kd3FileDlg(nullptr, 0, filter, QString(), "サウンドの選択").isEmpty());
+    EXPECT_TRUE(lib.fileDialog(nullptr, 0, filter, QString(), "サウンドの選択").isEmpty());
 }
 
 TEST(OptionDialogs, FolderChooserReturnsTheFolderOrNothing) {
@@ -97,13 +97,13 @@ TEST(OptionDialogs, FolderChooserReturnsTheFolderOrNothing) {
         static_cast<QDialog*>(d)->accept(); // as the "Open" button does
     });
     QtCompanion lib;
-    const QString folder = lib.Kd3FolderDlg(nullptr, "フォルダーを選択してください");
+    const QString folder = lib.folderDialog(nullptr, "フォルダーを選択してください");
     EXPECT_EQ(QFileInfo(folder).canonicalFilePath(),
               QFileInfo(dir.filePath("fares")).canonicalFilePath());
     EXPECT_EQ(shownTitle, "フォルダーを選択してください");
 
     onNextDialog<QFileDialog>([](QFileDialog* d) { d->reject(); });
-    EXPECT_TRUE(lib.Kd3FolderDlg(nullptr, "フォルダーを選択してください").isEmpty());
+    EXPECT_TRUE(lib.folderDialog(nullptr, "フォルダーを選択してください").isEmpty());
 }
 
 TEST(OptionDialogs, ColourChooserKeepsTheCustomColoursBetweenCalls) {
@@ -124,7 +124,7 @@ TEST(OptionDialogs, ColourChooserKeepsTheCustomColoursBetweenCalls) {
         static_cast<QDialog*>(d)->accept();               // as the "Open" button does
     });
     uint32_t colour = 0x72D2F8;
-    EXPECT_NE(lib.Kd3ChooseColor(nullptr, colour, custom), 0);
+    EXPECT_NE(lib.colourDialog(nullptr, colour, custom), 0);
     EXPECT_EQ(colour, platform::rgb(1, 2, 3));
     EXPECT_EQ(startShown, platform::toQColor(0x72D2F8));
     EXPECT_EQ(customShown, platform::toQColor(custom[3]));
@@ -140,7 +140,7 @@ TEST(OptionDialogs, ColourChooserKeepsTheCustomColoursBetweenCalls) {
         d->reject();
     });
     QColorDialog::setCustomColor(1, Qt::black); // another dialog of the run changed it
-    EXPECT_EQ(lib.Kd3ChooseColor(nullptr, colour, custom), 0);
+    EXPECT_EQ(lib.colourDialog(nullptr, colour, custom), 0);
     EXPECT_EQ(keptShown, QColor(9, 8, 7));
     EXPECT_EQ(colour, platform::rgb(1, 2, 3));
     EXPECT_EQ(custom[1], platform::rgb(9, 8, 7));

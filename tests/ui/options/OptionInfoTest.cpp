@@ -204,7 +204,7 @@ const std::vector<FieldCase>& fieldCases() {
 class OptionInfoTest : public OptionsTest {
 protected:
     OptionInfoTest() {
-        dlg->GetOptionInfo();
+        dlg->captureSettings();
         baseline = Settings::buffer();
         baselineControls = savedOptions(*dlg);
     }
@@ -213,9 +213,9 @@ protected:
     /// capture gives b back.
     void restoreAndCapture(OptionsDialog& target, const SettingsBuffer& b, const char* what) {
         Settings::buffer() = b;
-        target.SetOptionInfo();
+        target.restoreSettings();
         Settings::buffer() = SettingsBuffer{};
-        target.GetOptionInfo();
+        target.captureSettings();
         EXPECT_TRUE(Settings::buffer() == b) << what;
     }
 
@@ -252,12 +252,12 @@ TEST_F(OptionInfoTest, EveryControlChangedAtOnceIsRestoredIntoAFreshDialog) {
     expected["Option4(1)"] = false;
     b.seiriPrevInfo.dateAtRoute = 0;
 
-    dlg->GetOptionInfo(); // nothing of dlg leaks into the fresh one
+    dlg->captureSettings(); // nothing of dlg leaks into the fresh one
     OptionsDialog fresh;
     restoreAndCapture(fresh, b, "all");
     EXPECT_EQ(savedOptions(fresh), expected);
     // And a second capture of the same dialog changes nothing.
-    fresh.GetOptionInfo();
+    fresh.captureSettings();
     EXPECT_TRUE(Settings::buffer() == b);
 }
 
@@ -308,7 +308,7 @@ TEST_F(OptionInfoTest, CaptureTouchesOnlyRecordsOneToSix) {
     b.formInfo.top = 1500;
     b.customColors[3] = 0x333333;
     b.degitFormat[29].FillZero = 3;
-    dlg->GetOptionInfo();
+    dlg->captureSettings();
     EXPECT_EQ(b.ctrlDataInfo.scrollSpeed, 77);
     EXPECT_EQ(b.formInfo.top, 1500);
     EXPECT_EQ(b.customColors[3], 0x333333u);
@@ -334,7 +334,7 @@ TEST_F(OptionInfoTest, RestoreAppliesTheRulesAndCallsOutInOrder) {
         EXPECT_EQ(dlg->Label10->text(), "2009/03/25"); // last of all
     };
     Settings::buffer() = b;
-    dlg->SetOptionInfo();
+    dlg->restoreSettings();
     EXPECT_EQ(calls, std::vector<std::string>{"plugin /plg/ticket.4SP"});
     EXPECT_FALSE(dlg->Frame3->isEnabled());
     EXPECT_TRUE(dlg->Combo4[3]->isEnabled());
@@ -346,7 +346,7 @@ TEST_F(OptionInfoTest, RestoreAppliesTheRulesAndCallsOutInOrder) {
     calls.clear();
     b.seiriPrevInfo.pluginFile.clear();
     Settings::buffer() = b;
-    dlg->SetOptionInfo();
+    dlg->restoreSettings();
     EXPECT_TRUE(calls.empty());
 }
 
@@ -372,7 +372,7 @@ TEST_F(OptionInfoTest, ARefusedValueStopsTheRestoreWhereItIs) {
         r.edit(b);
         Settings::buffer() = b;
         try {
-            fresh.SetOptionInfo();
+            fresh.restoreSettings();
             ADD_FAILURE() << r.what << ": no error";
         } catch (const optctl::ControlValueError& e) {
             EXPECT_EQ(e.number(), 380) << r.what;

@@ -559,15 +559,17 @@ TEST_F(OptionsTest, PreviewCellShows123InTheDigitColours) {
 TEST_F(OptionsTest, ColourDialogKeepsCustomColoursInTheSettingsBuffer) {
     // A library that changes the custom block, as the operator may.
     struct CustomEditing final : CompanionLibrary {
-        int32_t Call_dlg100(QWidget*, int16_t, int16_t&, int16_t&, int16_t&) override { return 0; }
-        int32_t Call_dlg110(QWidget*, int32_t, const QString&) override { return 0; }
-        int32_t Call_dlg111(QWidget*, DateRecord&) override { return 0; }
-        QString Kd3FileDlg(QWidget*, int32_t, const QStringList&, const QString&,
+        int32_t digitSettingsDialog(QWidget*, int16_t, int16_t&, int16_t&, int16_t&) override {
+            return 0;
+        }
+        int32_t textWindow(QWidget*, int32_t, const QString&) override { return 0; }
+        int32_t datePicker(QWidget*, DateRecord&) override { return 0; }
+        QString fileDialog(QWidget*, int32_t, const QStringList&, const QString&,
                            const QString&) override {
             return {};
         }
-        QString Kd3FolderDlg(QWidget*, const QString&) override { return {}; }
-        int32_t Kd3ChooseColor(QWidget*, uint32_t&, CustomColours& custom) override {
+        QString folderDialog(QWidget*, const QString&) override { return {}; }
+        int32_t colourDialog(QWidget*, uint32_t&, CustomColours& custom) override {
             seen.push_back(custom);
             custom[0] += 1;
             custom[16] = 0xABCDEF;

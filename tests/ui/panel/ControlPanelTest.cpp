@@ -147,7 +147,7 @@ TEST_F(ControlPanelTest, StartsWithSteppingDisabledAndTheCaptionOfTheModel) {
     EXPECT_FALSE(panel->Command2[1]->isEnabled());
     EXPECT_FALSE(panel->Check1->isEnabled());
     // Speech depends on the engines this machine has.
-    const bool speech = panel->tape.SpeechAvailable() != 0;
+    const bool speech = panel->tape.speechAvailable() != 0;
     EXPECT_EQ(panel->grpH_Tape->isEnabled(), speech);
     EXPECT_EQ(panel->grpH_Tape->title(),
               speech ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
@@ -174,7 +174,7 @@ TEST_F(ControlPanelTest, UntouchedListsLoadRouteZeroFromSectionOneAfterTheLampTe
     const QString chime = soundFile("chime.wav");
     opt->txtSelectSound[0]->setText(chime);
 
-    panel->Command1_Click(0);
+    panel->resetFromLists();
 
     EXPECT_TRUE(boxes.shown.empty());
     ASSERT_EQ(lit.size(), 30u);
@@ -205,7 +205,7 @@ TEST_F(ControlPanelTest, ListsGiveRouteAndSectionAndCellsBelowTheSectionShowTheZ
     panel->List3[0]->setCurrentRow(0);
     panel->List3[1]->setCurrentRow(0);
     panel->List3[2]->setCurrentRow(5);
-    panel->Command1_Click(0);
+    panel->resetFromLists();
     EXPECT_EQ(panel->run.RouteText, QStringLiteral("00123"));
     EXPECT_EQ(panel->run.SectionNo, 5);
     EXPECT_EQ(panel->run.CurrentIndex, 4);
@@ -217,7 +217,7 @@ TEST_F(ControlPanelTest, ListsGiveRouteAndSectionAndCellsBelowTheSectionShowTheZ
     }
     // Stepping back below the section keeps the zeros of cells 1 to 4.
     for (int i = 0; i < 4; ++i) {
-        panel->Command2_Click(0);
+        panel->stepBack();
     }
     EXPECT_EQ(panel->run.CurrentIndex, 0);
     EXPECT_EQ(cell(4).Value(), QVariant(0));
@@ -226,43 +226,43 @@ TEST_F(ControlPanelTest, ListsGiveRouteAndSectionAndCellsBelowTheSectionShowTheZ
 
 TEST_F(ControlPanelTest, KeypadEntryIsLimitedAndTheSectionIsClampedToThreeHundred) {
     writeRoute(QStringLiteral("12345.hy3"), fareRoute(301));
-    panel->CommandButton1_Click(4); // right after start digits go to the section
+    panel->pressKeypadKey(4); // right after start digits go to the section
     EXPECT_EQ(panel->Label2[2]->text(), QStringLiteral("4"));
-    panel->CommandButton1_Click(10); // "系統"
+    panel->pressKeypadKey(10); // "系統"
     for (int k : {1, 2, 3, 4, 5, 6}) {
-        panel->CommandButton1_Click(k);
+        panel->pressKeypadKey(k);
     }
     EXPECT_EQ(panel->Label2[0]->text(), QStringLiteral("12345"));
-    panel->CommandButton1_Click(11); // "区間" clears the section
+    panel->pressKeypadKey(11); // "区間" clears the section
     EXPECT_EQ(panel->Label2[2]->text(), QString());
     for (int k : {9, 9, 9, 9}) {
-        panel->CommandButton1_Click(k);
+        panel->pressKeypadKey(k);
     }
     EXPECT_EQ(panel->Label2[2]->text(), QStringLiteral("999"));
-    panel->Command1_Click(1);
+    panel->resetFromKeypad();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(panel->run.SectionNo, 300);
     EXPECT_EQ(panel->run.CurrentIndex, 299);
     // From section 300 on no fare cell is written: the cells keep the zeros
     // of the route set.
     EXPECT_EQ(cell(30).Value(), QVariant(0));
-    panel->Command2_Click(1);
+    panel->stepForward();
     EXPECT_EQ(panel->run.CurrentIndex, 300); // row 301
-    panel->Command2_Click(1);
+    panel->stepForward();
     EXPECT_EQ(panel->run.CurrentIndex, 300);
 }
 
 TEST_F(ControlPanelTest, EmptyKeypadAndSectionZeroMeanRouteZeroSectionOne) {
     writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
-    panel->CommandButton1_Click(11);
-    panel->CommandButton1_Click(0);
-    panel->Command1_Click(1);
+    panel->pressKeypadKey(11);
+    panel->pressKeypadKey(0);
+    panel->resetFromKeypad();
     EXPECT_EQ(panel->run.SectionNo, 1);
     EXPECT_EQ(panel->run.RecordCount, 3);
 }
 
 TEST_F(ControlPanelTest, MissingFareFileShowsOnlyItsMessageAndSteppingStaysAsItWas) {
-    panel->Command1_Click(0);
+    panel->resetFromLists();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("指定した系統のデータがありません..."));
     EXPECT_EQ(boxes.shown[0].style, platform::vbOKOnly);
@@ -270,13 +270,13 @@ TEST_F(ControlPanelTest, MissingFareFileShowsOnlyItsMessageAndSteppingStaysAsItW
 
     // A good route, then a missing one: the run goes on within the first.
     writeRoute(QStringLiteral("0.hy3"), fareRoute(4));
-    panel->Command1_Click(0);
-    panel->CommandButton1_Click(10);
-    panel->CommandButton1_Click(7);
-    panel->Command1_Click(1);
+    panel->resetFromLists();
+    panel->pressKeypadKey(10);
+    panel->pressKeypadKey(7);
+    panel->resetFromKeypad();
     EXPECT_EQ(boxes.shown.size(), 2u);
     EXPECT_TRUE(panel->Command2[1]->isEnabled());
-    panel->Command2_Click(1);
+    panel->stepForward();
     EXPECT_EQ(panel->run.CurrentIndex, 1);
     EXPECT_EQ(cell(1).Value(), QVariant(201));
 }
@@ -292,7 +292,7 @@ TEST_F(ControlPanelTest, ListsAndKeysPlayTheirSoundsOnChannelOne) {
     } cases[] = {
         {[&] { panel->List2[3]->setCurrentRow(4); }, reset},
         {[&] { panel->List3[1]->setCurrentRow(2); }, route},
-        {[&] { panel->CommandButton1_Click(7); }, reset},
+        {[&] { panel->pressKeypadKey(7); }, reset},
     };
     for (const auto& c : cases) {
         sound::MediaControl::instance().clearLog();
@@ -309,16 +309,16 @@ TEST_F(ControlPanelTest, ListsAndKeysPlayTheirSoundsOnChannelOne) {
 TEST_F(ControlPanelTest, SteppingStopsAtBothEndsWithoutSoundOrRedraw) {
     writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
     opt->txtSelectSound[7]->setText(soundFile("step.wav"));
-    panel->Command1_Click(0);
+    panel->resetFromLists();
     sound::MediaControl::instance().clearLog();
     cell(30).setValue(QStringLiteral("x")); // would be overwritten by a redraw
-    panel->Command2_Click(0);
+    panel->stepBack();
     EXPECT_TRUE(commands().empty());
     EXPECT_EQ(cell(30).Value(), QVariant(QStringLiteral("x")));
-    panel->Command2_Click(1);
-    panel->Command2_Click(1);
+    panel->stepForward();
+    panel->stepForward();
     sound::MediaControl::instance().clearLog();
-    panel->Command2_Click(1);
+    panel->stepForward();
     EXPECT_TRUE(commands().empty());
     EXPECT_EQ(panel->run.CurrentIndex, 2);
 }
@@ -334,10 +334,10 @@ TEST_F(ControlPanelTest, StepSoundIsChosenByTheDataColumnOfTheNewRow) {
     opt->txtSelectSound[8]->setText(soundFile("one.wav"));
     optctl::setOptionValue(opt->Option2[1], true);
     opt->Combo1->setCurrentIndex(39);
-    panel->Command1_Click(0);
+    panel->resetFromLists();
     sound::MediaControl::instance().clearLog();
 
-    panel->Command2_Click(1);
+    panel->stepForward();
     std::vector<QString> sent = commands();
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent[0], QStringLiteral("close tests417S2"));
@@ -346,7 +346,7 @@ TEST_F(ControlPanelTest, StepSoundIsChosenByTheDataColumnOfTheNewRow) {
 
     for (int step = 0; step < 2; ++step) { // values 4 and 0: no sound, fares still change
         sound::MediaControl::instance().clearLog();
-        panel->Command2_Click(1);
+        panel->stepForward();
         EXPECT_TRUE(commands().empty());
     }
     EXPECT_EQ(cell(1).Value(), QVariant(401));
@@ -355,7 +355,7 @@ TEST_F(ControlPanelTest, StepSoundIsChosenByTheDataColumnOfTheNewRow) {
 TEST_F(ControlPanelTest, SynchronousStepSoundChangesTheFaresOnlyAfterItHasPlayed) {
     writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
     opt->txtSelectSound[7]->setText(soundFile("step.wav"));
-    panel->Command1_Click(0);
+    panel->resetFromLists();
 
     for (const bool synchronous : {true, false}) {
         optctl::setOptionValue(opt->Option6[synchronous ? 0 : 1], true);
@@ -364,7 +364,7 @@ TEST_F(ControlPanelTest, SynchronousStepSoundChangesTheFaresOnlyAfterItHasPlayed
         QVariant seen;
         QTimer::singleShot(0, [&] { seen = cell(1).Value(); });
         const int before = cell(1).Value().toInt();
-        panel->Command2_Click(1);
+        panel->stepForward();
         EXPECT_EQ(seen.toInt(), synchronous ? before : cell(1).Value().toInt())
             << "synchronous " << synchronous;
     }
@@ -381,7 +381,7 @@ TEST_F(ControlPanelTest, LateNightDoublesFaresButNotMinusOneNorInformationDigits
     opt->Check3[1]->setCheckState(Qt::Checked);
     opt->Combo4[1]->setCurrentIndex(9);
     panel->Check2->setChecked(true);
-    panel->Command1_Click(0);
+    panel->resetFromLists();
     EXPECT_EQ(cell(1).Value(), QVariant(460));
     EXPECT_EQ(cell(2).Value(), QVariant(-1));
     EXPECT_EQ(cell(3).Value(), QVariant(0));
@@ -403,11 +403,11 @@ TEST_F(ControlPanelTest, InformationDigitsShowPositionRouteAndColumn) {
     o.Combo4[4]->setCurrentIndex(39);
     o.Combo4[3]->setCurrentIndex(1);
     selectDigits(panel->List2, "00123");
-    panel->Command1_Click(0);
+    panel->resetFromLists();
     EXPECT_EQ(cell(30).Value(), QVariant(0)); // counted from 0
     EXPECT_EQ(cell(1).Value(), QVariant(QStringLiteral("00123")));
     for (int i = 0; i < 11; ++i) {
-        panel->Command2_Click(1);
+        panel->stepForward();
     }
     EXPECT_EQ(cell(30).Value(), QVariant(11));
     EXPECT_EQ(cell(2).Value(), QVariant(77));
@@ -416,17 +416,17 @@ TEST_F(ControlPanelTest, InformationDigitsShowPositionRouteAndColumn) {
 TEST_F(ControlPanelTest, FirstRowOfTheDataNeverGetsThePrefix) {
     writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
     opt->Combo6->setCurrentIndex(2);
-    panel->Command1_Click(0);
+    panel->resetFromLists();
     EXPECT_EQ(strip().picture(), stripShowing(QStringLiteral("停留所1"), 0));
     EXPECT_EQ(strip().TsugiwaMode(), 2);
-    panel->Command2_Click(1);
+    panel->stepForward();
     EXPECT_EQ(strip().picture(), stripShowing(QStringLiteral("停留所2"), 2));
 }
 
 TEST_F(ControlPanelTest, DisplayClearBlanksAndLocksThenShowsTheRowAgain) {
     writeRoute(QStringLiteral("0.hy3"), fareRoute(5));
-    panel->Command1_Click(0);
-    panel->Command2_Click(1);
+    panel->resetFromLists();
+    panel->stepForward();
     const QImage before = strip().picture();
 
     panel->Check1->click();
@@ -447,7 +447,7 @@ TEST_F(ControlPanelTest, DisplayClearBlanksAndLocksThenShowsTheRowAgain) {
     EXPECT_TRUE(panel->Frame1[0]->isEnabled());
     EXPECT_TRUE(panel->Command2[1]->isEnabled());
     EXPECT_TRUE(panel->Frame6->isEnabled());
-    EXPECT_EQ(panel->grpH_Tape->isEnabled(), panel->tape.SpeechAvailable() != 0);
+    EXPECT_EQ(panel->grpH_Tape->isEnabled(), panel->tape.speechAvailable() != 0);
     EXPECT_EQ(cell(1).Value(), QVariant(201));
     EXPECT_EQ(strip().picture(), before);
 }
@@ -461,10 +461,10 @@ TEST_F(ControlPanelTest, DoubleClickSendsTheFrameToTheBackAndTwiceBringsItBack) 
         return panel->Frame1[0]->isAncestorOf(hit) || hit == panel->Frame1[0] ? 0 : 1;
     };
     const int first = front();
-    panel->Frame1_DblClick(first);
+    panel->sendEntryFrameBack(first);
     EXPECT_EQ(panel->BackEntryFrame, first);
     EXPECT_EQ(front(), 1 - first);
-    panel->Frame1_DblClick(1 - first);
+    panel->sendEntryFrameBack(1 - first);
     EXPECT_EQ(front(), first);
 }
 
@@ -482,13 +482,13 @@ TEST_F(ControlPanelTest, ScrollBarsFeedTheStripAndTheirLabels) {
 TEST_F(ControlPanelTest, SettingsRedrawTheStopNameWithThePrefixEvenOnTheFirstRow) {
     writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
     opt->Combo6->setCurrentIndex(2);
-    panel->Command1_Click(0);
+    panel->resetFromLists();
     bool panelsDisabled = false;
     QTimer::singleShot(0, [&] {
         panelsDisabled = !panel->isEnabled() && !form->isEnabled();
         opt->Command4->click(); // "OK"
     });
-    panel->Command4_Click();
+    panel->openSettings();
     EXPECT_TRUE(panelsDisabled);
     EXPECT_TRUE(panel->isEnabled());
     EXPECT_TRUE(form->isEnabled());
@@ -496,7 +496,7 @@ TEST_F(ControlPanelTest, SettingsRedrawTheStopNameWithThePrefixEvenOnTheFirstRow
 }
 
 TEST_F(ControlPanelTest, VersionTextNamesTheModel) {
-    panel->Command8_Click();
+    panel->showVersion();
     ASSERT_EQ(companionGuard.lib.textShown.size(), 1u);
     EXPECT_TRUE(companionGuard.lib.textShown[0].startsWith(
         QStringLiteral("機種：tests417\r\nバージョン：4.0.0  ServiceRelease 1\r\n\r\n")));
@@ -506,7 +506,7 @@ TEST_F(ControlPanelTest, VersionTextNamesTheModel) {
 
 TEST_F(ControlPanelTest, ClosingAsksAndOnYesEmptiesTheStripFirstAndSavesLast) {
     writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
-    panel->Command1_Click(0);
+    panel->resetFromLists();
     std::vector<QString> order;
     panel->saveSettings = [&] {
         order.push_back(strip().picture() == stripShowing(QString(), 0) ? QStringLiteral("save")
@@ -578,14 +578,14 @@ TEST_F(ControlPanelTest, APreviewButtonRestoredGrayedIsSavedGrayed) {
     Settings::CtrlDataInfo& r = Settings::buffer().ctrlDataInfo;
     r.scrollSpeed = 1;
     r.previewOpen = 2;
-    panel->SetCtrlDataInfo();
+    panel->restoreSettings();
     EXPECT_TRUE(panel->Check4->isChecked());
     r.previewOpen = 0;
-    panel->GetCtrlDataInfo();
+    panel->captureSettings();
     EXPECT_EQ(r.previewOpen, 2);
     panel->Check4->click();
     panel->Check4->click();
-    panel->GetCtrlDataInfo();
+    panel->captureSettings();
     EXPECT_EQ(r.previewOpen, 1);
 }
 
@@ -824,7 +824,7 @@ TEST_F(ControlPanelTest, TheWheelSelectsTheDigitInViewSoTheRouteSetReadsWhatIsSh
         shown += QString::number(shownDigit(list));
     }
     EXPECT_EQ(shown, QStringLiteral("00013"));
-    panel->Command1_Click(0);
+    panel->resetFromLists();
     EXPECT_EQ(panel->run.RouteText, QStringLiteral("00013"));
     EXPECT_EQ(cell(1).Value(), QVariant(1313));
 }
@@ -862,8 +862,8 @@ TEST_F(ActivePanel, TabVisitsOnlyTheVisibleUsableControlsInOrderBothWays) {
                 "Check4"})},
         {"a route set, the lists in front, ON1, the preview open",
          [this] {
-             panel->Command1_Click(1);
-             panel->Frame1_DblClick(1);
+             panel->resetFromKeypad();
+             panel->sendEntryFrameBack(1);
              panel->Option4[1]->click();
              panel->Check4->click();
              panel->List2[0]->setFocus();
@@ -893,9 +893,9 @@ TEST_F(ActivePanel, TabVisitsOnlyTheVisibleUsableControlsInOrderBothWays) {
 // A frame sent to the back takes the focus with it to the frame in front.
 TEST_F(ActivePanel, TheFocusLeavesAnEntryFrameSentToTheBack) {
     EXPECT_EQ(nameOf(QApplication::focusWidget()), QStringLiteral("CommandButton1(7)"));
-    panel->Frame1_DblClick(1);
+    panel->sendEntryFrameBack(1);
     EXPECT_EQ(nameOf(QApplication::focusWidget()), QStringLiteral("List2(0)"));
-    panel->Frame1_DblClick(0);
+    panel->sendEntryFrameBack(0);
     EXPECT_EQ(nameOf(QApplication::focusWidget()), QStringLiteral("CommandButton1(7)"));
 }
 
@@ -903,19 +903,19 @@ TEST_F(ActivePanel, TheFocusLeavesAnEntryFrameSentToTheBack) {
 // its digit selected included.
 TEST_F(ActivePanel, EveryTabStopShowsThatItHasTheFocus) {
     writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
-    panel->Command1_Click(1);
+    panel->resetFromKeypad();
     panel->Check4->click();
     selectDigits(panel->List2, "00012");
     panel->List3[2]->setCurrentRow(1);
     panel->CommandButton1[7]->setFocus();
     const std::vector<QString> keypadRound = tabRound(true);
-    panel->Frame1_DblClick(1);
+    panel->sendEntryFrameBack(1);
     std::vector<QString> round = tabRound(true);
     round.insert(round.end(), keypadRound.begin(), keypadRound.begin() + 13);
     ASSERT_GE(round.size(), 30u);
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) {
-            panel->Frame1_DblClick(0);
+            panel->sendEntryFrameBack(0);
         }
         for (size_t i = 0; i < round.size(); ++i) {
             QWidget* w = QApplication::focusWidget();
@@ -945,7 +945,7 @@ TEST_F(ActivePanel, EnterAndSpacePressTheFocusedButton) {
         {"Space", Qt::Key_Space, Qt::NoModifier},
     };
     for (const auto& k : keys) {
-        panel->CommandButton1_Click(FareRun::kKeySection);
+        panel->pressKeypadKey(FareRun::kKeySection);
         panel->CommandButton1[7]->setFocus(Qt::TabFocusReason);
         EXPECT_TRUE(panel->CommandButton1[7]->hasFocus());
         pressKey(panel->CommandButton1[7], k.key, k.modifiers);
@@ -1114,8 +1114,8 @@ TEST_F(ControlPanelTest, LateNightShowsTheCurrentFaresAtOnceWithoutSoundOrRestar
     opt->txtSelectSound[7]->setText(soundFile("step.wav"));
     panel->HScroll1[0]->setValue(2000);
     panel->HScroll1[1]->setValue(0);
-    panel->Command1_Click(0);
-    panel->Command2_Click(1);
+    panel->resetFromLists();
+    panel->stepForward();
     for (int i = 0; i < 5; ++i) {
         clock.sleepMs(100);
         strip().advanceScroll();

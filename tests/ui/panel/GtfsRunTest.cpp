@@ -42,7 +42,7 @@ TEST(GtfsRun, AnImportedRouteRunsWithItsAnnouncements) {
     for (std::size_t i = 0; i < 3; ++i) {
         panel.List3[i]->setCurrentRow(i == 2 ? 1 : 0);
     }
-    panel.Command1_Click(0);
+    panel.resetFromLists();
     ASSERT_TRUE(boxes.shown.empty());
     ASSERT_EQ(panel.run.RecordCount, 36);
     ASSERT_TRUE(panel.cmdTapeNext->isEnabled());

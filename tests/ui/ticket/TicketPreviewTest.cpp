@@ -89,14 +89,14 @@ protected:
     void setRoute12() {
         panel->Label2[0]->setText(QStringLiteral("00012"));
         panel->Label2[2]->setText(QStringLiteral("1"));
-        panel->Command1_Click(1);
+        panel->resetFromKeypad();
         ASSERT_EQ(panel->run.RecordCount, 30);
     }
     void usePlugin(const QString& path) {
         opt.chkUseSeiriPrev->setCheckState(Qt::Checked);
         opt.txtSeiriPlgDir->setText(path);
     }
-    void forward() { panel->Command2_Click(1); }
+    void forward() { panel->stepForward(); }
 };
 
 TEST(TicketPreviewDate, TicketDateIsMonthDayYear) {
@@ -104,7 +104,7 @@ TEST(TicketPreviewDate, TicketDateIsMonthDayYear) {
 }
 
 TEST_F(TicketPreviewTest, PropertyListHasSixLinesWithoutBarCodesAndTenWithThem) {
-    ASSERT_EQ(opt.SetPlgin(kPlain), 2);
+    ASSERT_EQ(opt.readPlugin(kPlain), 2);
     EXPECT_EQ(list1(), QStringList({
                            QStringLiteral("日付の印字 ---> 可能"),
                            QStringLiteral("時刻の印字 ---> 不可"),
@@ -118,7 +118,7 @@ TEST_F(TicketPreviewTest, PropertyListHasSixLinesWithoutBarCodesAndTenWithThem) 
     EXPECT_EQ(panel->picSeirikenPrev->bitmap().size(), QSize(200, 80));
     EXPECT_EQ(panel->Combo1->count(), 0);
 
-    ASSERT_EQ(opt.SetPlgin(kCoded), 2);
+    ASSERT_EQ(opt.readPlugin(kCoded), 2);
     EXPECT_EQ(list1(), QStringList({
                            QStringLiteral("日付の印字 ---> 不可"),
                            QStringLiteral("時刻の印字 ---> 可能"),
@@ -142,17 +142,17 @@ TEST_F(TicketPreviewTest, PropertyListHasSixLinesWithoutBarCodesAndTenWithThem) 
     Info serial = codedInfo();
     serial.set(Info::kBarCodeMethod, 1);
     scripted.plugins[kCoded].info = serial;
-    opt.SetPlgin(kCoded);
+    opt.readPlugin(kCoded);
     EXPECT_EQ(list1()[6], QStringLiteral("バーコード系統方式 ---> 連番式"));
 }
 
 TEST_F(TicketPreviewTest, NoPluginOrAnEmptyPathChangesNothing) {
-    ASSERT_EQ(opt.SetPlgin(kCoded), 2);
+    ASSERT_EQ(opt.readPlugin(kCoded), 2);
     const QStringList before = list1();
     scripted.pluginCalls.clear();
-    EXPECT_EQ(opt.SetPlgin(QString()), 0);
+    EXPECT_EQ(opt.readPlugin(QString()), 0);
     EXPECT_TRUE(scripted.pluginCalls.empty());
-    EXPECT_EQ(opt.SetPlgin(QStringLiteral("/plg/none.4SP")), 0);
+    EXPECT_EQ(opt.readPlugin(QStringLiteral("/plg/none.4SP")), 0);
     EXPECT_EQ(scripted.pluginCalls, std::vector<QString>{"GetPlgInfo /plg/none.4SP"});
     EXPECT_EQ(list1(), before);
     EXPECT_EQ(opt.txtPlginComment->toPlainText(), QStringLiteral("一行目\n二行目"));
@@ -241,7 +241,7 @@ TEST_F(TicketPreviewTest, PreviewOffClearsTheBoxAndCallsNoPlugin) {
 }
 
 TEST_F(TicketPreviewTest, EachRowHandsTheStopToThePlugin) {
-    ASSERT_EQ(opt.SetPlgin(kCoded), 2);
+    ASSERT_EQ(opt.readPlugin(kCoded), 2);
     panel->Combo1->setCurrentIndex(1);
     usePlugin(kCoded);
     setRoute12();
@@ -329,7 +329,7 @@ TEST_F(TicketPreviewTest, TheOpenPreviewStaysOnTheScreenAndThePanelGoesBackWhenI
 // The preview shows the stop the run stands at as soon as ">>" opens it and
 // again when the operator picks another company, not only at the next step.
 TEST_F(TicketPreviewTest, OpeningThePreviewOrChoosingACompanyDrawsTheCurrentStop) {
-    ASSERT_EQ(opt.SetPlgin(kCoded), 2);
+    ASSERT_EQ(opt.readPlugin(kCoded), 2);
     panel->Check4->click(); // no route yet: nothing to draw
     panel->Check4->click();
     setRoute12(); // the preview option is still off
@@ -393,7 +393,7 @@ int darkPixels(const QImage& image, const QRect& r) {
 TEST_F(TicketPreviewTest, TheSamplePluginDrawsStopNameAndTicketNumber) {
     setCompanion(nullptr); // the real library with the shipped plug-in
     const QString plugin = QStringLiteral(FARE417_SAMPLES "/plugins/numbered.4SP");
-    ASSERT_EQ(opt.SetPlgin(plugin), 2);
+    ASSERT_EQ(opt.readPlugin(plugin), 2);
     usePlugin(plugin);
     setRoute12();
     panel->Check4->click();
@@ -416,7 +416,7 @@ TEST_F(TicketPreviewTest, TheSamplePluginDrawsStopNameAndTicketNumber) {
     EXPECT_NE(row1.copy(number), row2.copy(number));
     EXPECT_NE(row1.copy(stop), row2.copy(stop));
     panel->run.FareTable[2].StopName = QStringLiteral("別の停留所");
-    panel->DispData(2);
+    panel->showRow(2);
     const QImage renamed = shown();
     EXPECT_EQ(row2.copy(number), renamed.copy(number));
     EXPECT_NE(row2.copy(stop), renamed.copy(stop));
