@@ -72,7 +72,7 @@ void announcement(benchmark::State& state, bool warm) {
     }
     OptionsDialog options;
     for (size_t i = 3; i <= 6; ++i) {
-        options.txtSelectSound[i]->clear();
+        options.soundBoxes[i]->clear();
     }
     Announcements::Announcer tape(options);
     tape.init(nullptr);

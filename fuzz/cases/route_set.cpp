@@ -19,10 +19,10 @@ Windows& windows() {
         QFile::remove(fuzz::WindowSeams::settingsPath());
         auto* w = new Windows;
         w->start();
-        w->options.Text2[0]->setText(fuzz::scratchDir());
-        w->options.Text2[1]->setText(fuzz::scratchDir());
-        w->options.txtSeiriPlgDir->setText(fuzz::scratchDir() + QStringLiteral("/t.4SP"));
-        w->options.chkUseSeiriPrev->setChecked(true);
+        w->options.folderBoxes[0]->setText(fuzz::scratchDir());
+        w->options.folderBoxes[1]->setText(fuzz::scratchDir());
+        w->options.pluginBox->setText(fuzz::scratchDir() + QStringLiteral("/t.4SP"));
+        w->options.usePreview->setChecked(true);
         return w;
     }();
     return *made;

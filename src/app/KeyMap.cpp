@@ -37,16 +37,16 @@ KeyMap::KeyMap(QWidget& display, ControlPanel& panel)
     : QObject(&display), m_display(display), m_panel(panel) {
     ControlPanel& p = panel;
     m_bindings = {
-        {{key(Qt::Key_Right), key(Qt::Key_Space), key(Qt::Key_PageDown)}, p.Command2[1]},
-        {{key(Qt::Key_Left), key(Qt::Key_PageUp)}, p.Command2[0]},
-        {{key(Qt::Key_C)}, p.Check1},
-        {{key(Qt::Key_N)}, p.Check2},
-        {{key(Qt::Key_A)}, p.cmdTapeNext},
-        {{key(Qt::SHIFT | Qt::Key_A)}, p.cmdTapeBack},
-        {{key(Qt::Key_S)}, p.cmdTapeStop},
-        {{key(Qt::Key_F5)}, p.Option4[0]},
-        {{key(Qt::Key_F6)}, p.Option4[1]},
-        {{key(Qt::Key_F7)}, p.Option4[2]},
+        {{key(Qt::Key_Right), key(Qt::Key_Space), key(Qt::Key_PageDown)}, p.stepButtons[1]},
+        {{key(Qt::Key_Left), key(Qt::Key_PageUp)}, p.stepButtons[0]},
+        {{key(Qt::Key_C)}, p.displayClearButton},
+        {{key(Qt::Key_N)}, p.lateNightCheck},
+        {{key(Qt::Key_A)}, p.announceNextButton},
+        {{key(Qt::SHIFT | Qt::Key_A)}, p.announceBackButton},
+        {{key(Qt::Key_S)}, p.announceStopButton},
+        {{key(Qt::Key_F5)}, p.backlightButtons[0]},
+        {{key(Qt::Key_F6)}, p.backlightButtons[1]},
+        {{key(Qt::Key_F7)}, p.backlightButtons[2]},
     };
     for (const Binding& b : m_bindings) {
         const QString tip = b.button->toolTip();

@@ -38,7 +38,7 @@ TEST(CaptureRun, RouteTwelveFromTheCommandLineStartsOnItsFirstStop) {
     ScopedMsgBoxes boxes;
     ScopedCompanion companionGuard;
     LoadedSystem system;
-    system.opt.Text2[0]->setText(QStringLiteral(FARE417_SAMPLES));
+    system.opt.folderBoxes[0]->setText(QStringLiteral(FARE417_SAMPLES));
     system.start();
     system.panel.setRouteFromKeypad(QStringLiteral("12"), QString());
     ASSERT_EQ(system.panel.run.FareTable[1].StopName, QStringLiteral("みどり台駅北口"));

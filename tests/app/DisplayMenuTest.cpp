@@ -29,7 +29,7 @@ struct DisplayMenuTest : ::testing::Test {
     DisplayMenu& menu = system.windows.menu;
 
     DisplayMenuTest() {
-        system.opt.Text2[0]->setText(QStringLiteral(FARE417_SAMPLES));
+        system.opt.folderBoxes[0]->setText(QStringLiteral(FARE417_SAMPLES));
         system.start();
     }
 };
@@ -122,7 +122,7 @@ TEST_F(DisplayMenuTest, ChoosingARouteFromTheListSetsItFromSectionOne) {
     EXPECT_EQ(panel.run.SectionNo, 1);
     EXPECT_EQ(panel.run.FareTable[panel.run.CurrentIndex + 1].StopName,
               QStringLiteral("みどり台駅北口"));
-    EXPECT_TRUE(panel.Command2[1]->isEnabled());
+    EXPECT_TRUE(panel.stepButtons[1]->isEnabled());
 }
 
 TEST_F(DisplayMenuTest, TheGuideOpensInTheTextWindow) {

@@ -26,7 +26,7 @@ struct Keys : ::testing::Test {
     ControlPanel& panel = system.panel;
 
     Keys() {
-        system.opt.Text2[0]->setText(dir.path());
+        system.opt.folderBoxes[0]->setText(dir.path());
         system.start();
         writeBytes(dir.filePath("3.hy3"), routeBytes(makeRoute(5, 1)));
     }
@@ -39,14 +39,14 @@ struct Keys : ::testing::Test {
 
 // A key does what the click does: nothing while its button is disabled.
 TEST_F(Keys, AKeyOnADisabledButtonDoesNothing) {
-    ASSERT_FALSE(panel.Command2[1]->isEnabled());
+    ASSERT_FALSE(panel.stepButtons[1]->isEnabled());
     if (QWidget* focus = QApplication::focusWidget()) {
         focus->clearFocus();
     }
     press(&system.form, Qt::Key_Right);
     press(&panel, Qt::Key_C);
     EXPECT_EQ(panel.run.CurrentIndex, 0);
-    EXPECT_FALSE(panel.Check1->isChecked());
+    EXPECT_FALSE(panel.displayClearButton->isChecked());
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -71,9 +71,9 @@ TEST_F(Keys, StepAndClearFromEitherWindow) {
         EXPECT_EQ(panel.run.CurrentIndex, s.expectIndex) << s.key;
     }
     press(&system.form, Qt::Key_N);
-    EXPECT_TRUE(panel.Check2->isChecked());
+    EXPECT_TRUE(panel.lateNightCheck->isChecked());
     press(&panel, Qt::Key_C);
-    EXPECT_TRUE(panel.Check1->isChecked());
+    EXPECT_TRUE(panel.displayClearButton->isChecked());
     // The display is cleared: stepping is off, and so are its keys.
     press(&panel, Qt::Key_Right);
     EXPECT_EQ(panel.run.CurrentIndex, 1);
@@ -84,9 +84,9 @@ TEST_F(Keys, AListOrAScrollBarWithTheFocusKeepsItsKeys) {
     panel.setRouteFromKeypad(QStringLiteral("3"), QString());
     panel.show();
     panel.activateWindow();
-    panel.HScroll1[0]->setValue(1000);
-    for (QWidget* w :
-         {static_cast<QWidget*>(panel.List2[4]), static_cast<QWidget*>(panel.HScroll1[0])}) {
+    panel.scrollBars[0]->setValue(1000);
+    for (QWidget* w : {static_cast<QWidget*>(panel.routeDigitLists[4]),
+                       static_cast<QWidget*>(panel.scrollBars[0])}) {
         w->setFocus();
         if (QApplication::focusWidget() != w) {
             GTEST_SKIP() << "no focus on this platform";
@@ -95,14 +95,14 @@ TEST_F(Keys, AListOrAScrollBarWithTheFocusKeepsItsKeys) {
         EXPECT_EQ(panel.run.CurrentIndex, 0) << w->objectName().toStdString();
     }
     // The scroll bar took the key: one step to the right, one value lower.
-    EXPECT_EQ(panel.HScroll1[0]->value(), 999);
-    press(panel.HScroll1[0], Qt::Key_Left);
-    EXPECT_EQ(panel.HScroll1[0]->value(), 1000);
+    EXPECT_EQ(panel.scrollBars[0]->value(), 999);
+    press(panel.scrollBars[0], Qt::Key_Left);
+    EXPECT_EQ(panel.scrollBars[0]->value(), 1000);
     EXPECT_EQ(panel.run.CurrentIndex, 0);
 }
 
 TEST_F(Keys, ToolTipsNameTheKeys) {
-    EXPECT_TRUE(panel.Command2[1]->toolTip().contains(QStringLiteral("キー：")));
+    EXPECT_TRUE(panel.stepButtons[1]->toolTip().contains(QStringLiteral("キー：")));
     for (const KeyMap::Binding& b : system.windows.keys.bindings()) {
         EXPECT_TRUE(b.button->toolTip().contains(KeyMap::keyText(b)))
             << b.button->objectName().toStdString();

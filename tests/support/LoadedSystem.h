@@ -38,6 +38,6 @@ inline void resetOptions(OptionsDialog& opt) {
         fresh.captureSettings();
     }
     opt.restoreSettings();
-    opt.Option1[0]->setChecked(true);
+    opt.pageButtons[0]->setChecked(true);
     Settings::buffer() = Settings::SettingsBuffer{};
 }

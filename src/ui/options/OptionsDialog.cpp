@@ -73,7 +73,7 @@ constexpr int kCellListCount = 30;
 constexpr int kColumnListCount = 150;
 
 constexpr int kPageCount = 6;
-constexpr int kSoundPanelStep = 1; ///< Option5(1) / Frame2(1), in front at start
+constexpr int kSoundPanelStep = 1; ///< soundPanelButtons(1) / soundPanels(1), in front at start
 
 enum class Kind {
     Frame,     ///< group box; the containers of option groups
@@ -98,7 +98,7 @@ enum Flags : unsigned {
     kNone = 0,
     kStartHidden = 1,   ///< shown by the handlers of its page
     kStartDisabled = 2, ///< enabled by the handlers of its page
-    kOpaque = 4,        ///< covers what lies under it (Check1 on Frame3's edge)
+    kOpaque = 4, ///< covers what lies under it (autoTicketNumbers on ticketNumberFrame's edge)
 };
 
 /// One control of the dialog. parent is the objectName of its container
@@ -306,7 +306,7 @@ const ControlRow kLayout[] = {
 };
 // clang-format on
 
-/// Ticket-number label modes of Combo2, in mode order.
+/// Ticket-number label modes of ticketNumberMode, in mode order.
 struct SeiriModeItem {
     const char* base;
     int number;
@@ -339,7 +339,7 @@ const char* const kPanelTitle = "パネル画像の選択";
 const char* const kPanelFilter[] = {"ビットマップ(*.bmp)", "*.bmp", "GIF画像(*.gif)", "*.gif",
                                     "JPEG画像(*.jpg)",     "*.jpg", "PNG画像(*.png)", "*.png"};
 
-/// What each Check3 box enables: the lists (and "0から数える") of its row.
+/// What each infoDigitChecks box enables: the lists (and "0から数える") of its row.
 struct Check3Rule {
     int check;
     std::array<const char*, 2> enables;
@@ -600,68 +600,68 @@ void OptionsDialog::CreateWidgets() {
 
 void OptionsDialog::BindMembers() {
     const auto& c = m_controls;
-    bindArray(Option1, "Option1", c);
-    bindArray(Frame1, "Frame1", c);
-    bindOne(Command4, "Command4", c);
+    bindArray(pageButtons, "Option1", c);
+    bindArray(pages, "Frame1", c);
+    bindOne(okButton, "Command4", c);
 
-    bindArray(Text2, "Text2", c);
-    bindArray(Command3, "Command3", c);
-    bindArray(Command10, "Command10", c);
+    bindArray(folderBoxes, "Text2", c);
+    bindArray(folderChooseButtons, "Command3", c);
+    bindArray(folderOpenButtons, "Command10", c);
 
-    bindOne(Check1, "Check1", c);
-    bindOne(Frame3, "Frame3", c);
-    bindArray(Command5, "Command5", c);
-    bindOne(Combo2, "Combo2", c);
-    bindOne(Check2, "Check2", c);
-    bindArray(Option3, "Option3", c);
-    bindArray(Frame6, "Frame6", c);
-    bindArray(txtSelectPanel, "txtSelectPanel", c);
-    bindArray(Command6, "Command6", c);
+    bindOne(autoTicketNumbers, "Check1", c);
+    bindOne(ticketNumberFrame, "Frame3", c);
+    bindArray(ticketNumberColours, "Command5", c);
+    bindOne(ticketNumberMode, "Combo2", c);
+    bindOne(leadingZero, "Check2", c);
+    bindArray(panelChoices, "Option3", c);
+    bindArray(panelPictureFrames, "Frame6", c);
+    bindArray(panelPictureBoxes, "txtSelectPanel", c);
+    bindArray(panelPictureButtons, "Command6", c);
 
-    bindArray(Command8, "Command8", c);
-    bindOne(H_Degit1, "H_Degit1", c);
-    bindArray(Check3, "Check3", c);
-    bindArray(Combo4, "Combo4", c);
+    bindArray(digitColours, "Command8", c);
+    bindOne(previewCell, "H_Degit1", c);
+    bindArray(infoDigitChecks, "Check3", c);
+    bindArray(infoDigitLists, "Combo4", c);
 
-    bindArray(Command9, "Command9", c);
-    bindOne(Combo3, "Combo3", c);
-    bindOne(Check4, "Check4", c);
-    bindOne(Combo6, "Combo6", c);
-    bindOne(Combo5, "Combo5", c);
-    bindOne(Check5, "Check5", c);
+    bindArray(stripColours, "Command9", c);
+    bindOne(nameFontMode, "Combo3", c);
+    bindOne(nameBold, "Check4", c);
+    bindOne(tsugiwaMode, "Combo6", c);
+    bindOne(tsugiwaFontMode, "Combo5", c);
+    bindOne(tsugiwaBold, "Check5", c);
 
-    bindArray(txtSelectSound, "txtSelectSound", c);
-    bindArray(cmdSelectSound, "cmdSelectSound", c);
-    bindArray(Option5, "Option5", c);
-    bindArray(Frame2, "Frame2", c);
-    bindArray(Option2, "Option2", c);
-    bindArray(Option6, "Option6", c);
-    bindArray(Option7, "Option7", c);
-    bindOne(Combo1, "Combo1", c);
+    bindArray(soundBoxes, "txtSelectSound", c);
+    bindArray(soundButtons, "cmdSelectSound", c);
+    bindArray(soundPanelButtons, "Option5", c);
+    bindArray(soundPanels, "Frame2", c);
+    bindArray(soundChoice, "Option2", c);
+    bindArray(stepPlayMode, "Option6", c);
+    bindArray(announcePlayMode, "Option7", c);
+    bindOne(stepSoundColumn, "Combo1", c);
 
-    bindOne(chkUseSeiriPrev, "chkUseSeiriPrev", c);
-    bindOne(Frame10, "Frame10", c);
-    bindOne(txtSeiriPlgDir, "txtSeiriPlgDir", c);
-    bindOne(Command1, "Command1", c);
-    bindOne(Command11, "Command11", c);
-    bindOne(List1, "List1", c);
-    bindOne(txtPlginComment, "txtPlginComment", c);
-    bindOne(Frame7, "Frame7", c);
-    bindArray(Option4, "Option4", c);
-    bindOne(Label10, "Label10", c);
-    bindOne(Command7, "Command7", c);
+    bindOne(usePreview, "chkUseSeiriPrev", c);
+    bindOne(pluginFrame, "Frame10", c);
+    bindOne(pluginBox, "txtSeiriPlgDir", c);
+    bindOne(pluginChooseButton, "Command1", c);
+    bindOne(pluginForgetButton, "Command11", c);
+    bindOne(pluginProperties, "List1", c);
+    bindOne(pluginNotesBox, "txtPlginComment", c);
+    bindOne(dateFrame, "Frame7", c);
+    bindArray(dateChoice, "Option4", c);
+    bindOne(fixedDateLabel, "Label10", c);
+    bindOne(dateChooseButton, "Command7", c);
 }
 
 void OptionsDialog::ConnectWidgets() {
     for (int i = 0; i < kPageCount; ++i) {
-        connect(Option1[i], &QAbstractButton::toggled, this, [this, i](bool on) {
+        connect(pageButtons[i], &QAbstractButton::toggled, this, [this, i](bool on) {
             if (on) {
                 showPage(i);
             }
         });
     }
-    for (int i = 0; i < static_cast<int>(Option5.size()); ++i) {
-        connect(Option5[i], &QAbstractButton::toggled, this, [this, i](bool on) {
+    for (int i = 0; i < static_cast<int>(soundPanelButtons.size()); ++i) {
+        connect(soundPanelButtons[i], &QAbstractButton::toggled, this, [this, i](bool on) {
             if (on) {
                 showSoundPanel(i);
             }
@@ -669,66 +669,67 @@ void OptionsDialog::ConnectWidgets() {
     }
     // The enabling rules follow every change of value, the operator's and
     // restoreSettings's alike.
-    connect(Check1, &QCheckBox::stateChanged, this, [this] { applyCheck1Rule(); });
-    for (int i = 0; i < static_cast<int>(Check3.size()); ++i) {
-        connect(Check3[i], &QCheckBox::stateChanged, this, [this, i] { applyCheck3Rule(i); });
+    connect(autoTicketNumbers, &QCheckBox::stateChanged, this, [this] { applyCheck1Rule(); });
+    for (int i = 0; i < static_cast<int>(infoDigitChecks.size()); ++i) {
+        connect(infoDigitChecks[i], &QCheckBox::stateChanged, this,
+                [this, i] { applyCheck3Rule(i); });
     }
     // A folder the operator sets ends the folder given for the run.
-    connect(Text2[0], &QLineEdit::textChanged, this, [this] { m_fareFolderForRun.clear(); });
-    for (int i = 0; i < static_cast<int>(Command3.size()); ++i) {
-        connect(Command3[i], &QPushButton::clicked, this, [this, i] {
+    connect(folderBoxes[0], &QLineEdit::textChanged, this, [this] { m_fareFolderForRun.clear(); });
+    for (int i = 0; i < static_cast<int>(folderChooseButtons.size()); ++i) {
+        connect(folderChooseButtons[i], &QPushButton::clicked, this, [this, i] {
             const QString folder = chooseFolder();
             if (!folder.isEmpty()) {
-                Text2[i]->setText(folder);
+                folderBoxes[i]->setText(folder);
             }
         });
-        connect(Command10[i], &QPushButton::clicked, this, [this, i] { openFolder(i); });
+        connect(folderOpenButtons[i], &QPushButton::clicked, this, [this, i] { openFolder(i); });
     }
-    for (ColorButton* button : Command5) {
+    for (ColorButton* button : ticketNumberColours) {
         connect(button, &QPushButton::clicked, this,
                 [this, button] { chooseButtonColour(button); });
     }
-    for (ColorButton* button : Command8) {
+    for (ColorButton* button : digitColours) {
         connect(button, &QPushButton::clicked, this, [this, button] {
             chooseButtonColour(button);
             refreshPreview(); // also after a cancel
         });
     }
-    for (ColorButton* button : Command9) {
+    for (ColorButton* button : stripColours) {
         connect(button, &QPushButton::clicked, this,
                 [this, button] { chooseButtonColour(button); });
     }
-    for (QRadioButton* option : Option3) {
+    for (QRadioButton* option : panelChoices) {
         connect(option, &QAbstractButton::toggled, this, [this] { applyOption3Rule(); });
     }
-    for (int i = 0; i < static_cast<int>(Command6.size()); ++i) {
-        connect(Command6[i], &QPushButton::clicked, this, [this, i] { choosePanel(i); });
+    for (int i = 0; i < static_cast<int>(panelPictureButtons.size()); ++i) {
+        connect(panelPictureButtons[i], &QPushButton::clicked, this, [this, i] { choosePanel(i); });
     }
-    for (int i = 0; i < static_cast<int>(cmdSelectSound.size()); ++i) {
-        if (cmdSelectSound[i] != nullptr) {
-            connect(cmdSelectSound[i], &QPushButton::clicked, this, [this, i] { chooseSound(i); });
+    for (int i = 0; i < static_cast<int>(soundButtons.size()); ++i) {
+        if (soundButtons[i] != nullptr) {
+            connect(soundButtons[i], &QPushButton::clicked, this, [this, i] { chooseSound(i); });
         }
     }
     // Page 5. The frames follow every change of the check box, a restored
     // value's too.
-    connect(chkUseSeiriPrev, &QCheckBox::stateChanged, this, [this] { ticketPreviewUseToggled(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { choosePlugin(); });
-    connect(Command11, &QPushButton::clicked, this, [this] { forgetPlugin(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { chooseFixedDate(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { onOk(); });
+    connect(usePreview, &QCheckBox::stateChanged, this, [this] { ticketPreviewUseToggled(); });
+    connect(pluginChooseButton, &QPushButton::clicked, this, [this] { choosePlugin(); });
+    connect(pluginForgetButton, &QPushButton::clicked, this, [this] { forgetPlugin(); });
+    connect(dateChooseButton, &QPushButton::clicked, this, [this] { chooseFixedDate(); });
+    connect(okButton, &QPushButton::clicked, this, [this] { onOk(); });
 }
 
 void OptionsDialog::load() {
-    H_Degit1->setDegitSize(kPreviewDegitSize);
+    previewCell->setDegitSize(kPreviewDegitSize);
     for (int i = 0; i <= 3; ++i) {
-        fillNumbers(Combo4[i], kCellListCount);
+        fillNumbers(infoDigitLists[i], kCellListCount);
     }
-    fillNumbers(Combo1, kColumnListCount);
-    fillNumbers(Combo4[4], kColumnListCount);
+    fillNumbers(stepSoundColumn, kColumnListCount);
+    fillNumbers(infoDigitLists[4], kColumnListCount);
     fillLabelModes();
-    fillItems(Combo3, kCombo3Items);
-    fillItems(Combo6, kCombo6Items);
-    fillItems(Combo5, kCombo5Items);
+    fillItems(nameFontMode, kCombo3Items);
+    fillItems(tsugiwaMode, kCombo6Items);
+    fillItems(tsugiwaFontMode, kCombo5Items);
     for (const ControlRow& row : kLayout) {
         if (row.kind == Kind::Combo) {
             setListIndex(
@@ -736,12 +737,12 @@ void OptionsDialog::load() {
                 static_cast<int>(row.value));
         }
     }
-    Label10->setText(platform::clock().now().date().toString(QStringLiteral("yyyy/MM/dd")));
+    fixedDateLabel->setText(platform::clock().now().date().toString(QStringLiteral("yyyy/MM/dd")));
 
-    H_Degit1->setValue(QStringLiteral("123"));
+    previewCell->setValue(QStringLiteral("123"));
     refreshPreview();
     applyCheck1Rule();
-    for (int i = 0; i < static_cast<int>(Check3.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(infoDigitChecks.size()); ++i) {
         applyCheck3Rule(i);
     }
     applyOption3Rule();
@@ -757,35 +758,35 @@ void OptionsDialog::fillLabelModes() {
             text += u8(kDefaultModeSuffix);
             first = false;
         }
-        Combo2->addItem(text);
+        ticketNumberMode->addItem(text);
     }
-    Combo2->setCurrentIndex(0);
+    ticketNumberMode->setCurrentIndex(0);
 }
 
 void OptionsDialog::showPage(int index) {
     // Only the page in front is shown, so that the keyboard never reaches the
     // controls of a covered page.
     for (int i = 0; i < kPageCount; ++i) {
-        Frame1[i]->setVisible(i == index);
+        pages[i]->setVisible(i == index);
     }
-    Frame1[index]->raise();
+    pages[index]->raise();
 }
 
 void OptionsDialog::showSoundPanel(int index) {
-    for (int i = 0; i < static_cast<int>(Frame2.size()); ++i) {
-        Frame2[i]->setVisible(i == index);
+    for (int i = 0; i < static_cast<int>(soundPanels.size()); ++i) {
+        soundPanels[i]->setVisible(i == index);
     }
-    Frame2[index]->raise();
+    soundPanels[index]->raise();
 }
 
 void OptionsDialog::applyCheck1Rule() {
     // Any value but unchecked shows the ticket numbers, so their settings are
     // open exactly then.
-    Frame3->setEnabled(checkValue(Check1) != 0);
+    ticketNumberFrame->setEnabled(checkValue(autoTicketNumbers) != 0);
 }
 
 void OptionsDialog::applyCheck3Rule(int index) {
-    const bool on = checkValue(Check3[index]) != 0;
+    const bool on = checkValue(infoDigitChecks[index]) != 0;
     for (const char* name : kCheck3Rules[index].enables) {
         if (name != nullptr) {
             m_controls.value(u8(name))->setEnabled(on);
@@ -794,8 +795,8 @@ void OptionsDialog::applyCheck3Rule(int index) {
 }
 
 void OptionsDialog::refreshPreview() {
-    H_Degit1->setColours(Command8[0]->BackColor(), Command8[1]->BackColor(),
-                         Command8[2]->BackColor());
+    previewCell->setColours(digitColours[0]->BackColor(), digitColours[1]->BackColor(),
+                            digitColours[2]->BackColor());
 }
 
 QString OptionsDialog::chooseFolder() {
@@ -813,8 +814,8 @@ void OptionsDialog::openFolder(int index) {
     // Only an existing folder is handed on, and as a local folder URL, so
     // whatever the box holds can never be started as a program.
     // Opening the file manager is a convenience: a failure shows nothing.
-    const QFileInfo folder(Text2[index]->text());
-    if (!Text2[index]->text().isEmpty() && folder.isDir()) {
+    const QFileInfo folder(folderBoxes[index]->text());
+    if (!folderBoxes[index]->text().isEmpty() && folder.isDir()) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absoluteFilePath()));
     }
 }
@@ -823,17 +824,17 @@ void OptionsDialog::chooseSound(int index) {
     const QString path =
         companion().fileDialog(this, 0, filterOf(kSoundFilter), QString(), u8(kSoundTitle));
     if (!path.isEmpty()) {
-        txtSelectSound[index]->setText(path);
+        soundBoxes[index]->setText(path);
     }
 }
 
 void OptionsDialog::applyOption3Rule() {
     // The per-state pictures are offered only while "個別に設定する" is chosen.
-    const bool perState = !Option3[0]->isChecked();
-    for (QGroupBox* frame : Frame6) {
+    const bool perState = !panelChoices[0]->isChecked();
+    for (QGroupBox* frame : panelPictureFrames) {
         frame->setEnabled(perState);
     }
-    for (QGroupBox* frame : Frame6) {
+    for (QGroupBox* frame : panelPictureFrames) {
         frame->setVisible(perState);
     }
 }
@@ -843,7 +844,7 @@ void OptionsDialog::choosePanel(int index) {
     const QString path =
         companion().fileDialog(this, 0, filterOf(kPanelFilter), QString(), u8(kPanelTitle));
     if (!path.isEmpty()) {
-        txtSelectPanel[index]->setText(path);
+        panelPictureBoxes[index]->setText(path);
     }
 }
 
@@ -859,23 +860,23 @@ void OptionsDialog::SetProp() {
     }
     constexpr int kCells = PanelLayout::kFareCells;
 
-    const bool showLabels = checkValue(Check1) != 0;
+    const bool showLabels = checkValue(autoTicketNumbers) != 0;
     for (int n = 1; n <= kCells; ++n) {
         display->lblSeiriNum[static_cast<size_t>(n)]->setVisible(showLabels);
     }
 
-    Model417::numberTicketLabels(*display, static_cast<int16_t>(listIndex(Combo2)),
-                                 static_cast<int16_t>(checkValue(Check2)));
+    Model417::numberTicketLabels(*display, static_cast<int16_t>(listIndex(ticketNumberMode)),
+                                 static_cast<int16_t>(checkValue(leadingZero)));
 
     // No control panel means no backlight button is selected: black labels.
     const int16_t state = m_panel != nullptr ? m_panel->backlightState() : -1;
     const platform::OleColor labelColour =
-        state >= 0 ? Command5[static_cast<size_t>(state)]->BackColor() : 0;
+        state >= 0 ? ticketNumberColours[static_cast<size_t>(state)]->BackColor() : 0;
     Backlight::setLabelColour(*display, labelColour);
 
     const auto paintCell = [this](FareCell* cell) {
-        cell->setColours(Command8[0]->BackColor(), Command8[1]->BackColor(),
-                         Command8[2]->BackColor());
+        cell->setColours(digitColours[0]->BackColor(), digitColours[1]->BackColor(),
+                         digitColours[2]->BackColor());
     };
     for (int n = 1; n <= kCells; ++n) {
         paintCell(display->Degit[static_cast<size_t>(n)]);
@@ -887,14 +888,14 @@ void OptionsDialog::SetProp() {
     // A list with nothing selected hands on -1; the strip copes with it. Only
     // a check value of 1 means bold, not the grayed 2.
     StopNameStrip* strip = display->ChimeiCtl;
-    strip->setBackColor(Command9[0]->BackColor());
-    strip->setForeColor(Command9[1]->BackColor());
-    strip->setFontMode(listIndex(Combo3));
-    strip->setFontBold(checkValue(Check4) == 1);
-    strip->setTsugiwaMode(listIndex(Combo6));
-    strip->setTsugiwaColor(Command9[2]->BackColor());
-    strip->setTsugiwaFontMode(listIndex(Combo5));
-    strip->setTsugiwaBold(checkValue(Check5) == 1);
+    strip->setBackColor(stripColours[0]->BackColor());
+    strip->setForeColor(stripColours[1]->BackColor());
+    strip->setFontMode(listIndex(nameFontMode));
+    strip->setFontBold(checkValue(nameBold) == 1);
+    strip->setTsugiwaMode(listIndex(tsugiwaMode));
+    strip->setTsugiwaColor(stripColours[2]->BackColor());
+    strip->setTsugiwaFontMode(listIndex(tsugiwaFontMode));
+    strip->setTsugiwaBold(checkValue(tsugiwaBold) == 1);
 
     reapplyBacklight();
 }
@@ -909,9 +910,9 @@ int32_t OptionsDialog::readPlugin(const QString& path) {
     if (companion().pluginInfo(path, info) == 0) {
         return 0;
     }
-    companion().pluginNotes(path, txtPlginComment);
-    List1->clear();
-    List1->addItems(TicketPreview::propertyLines(info));
+    companion().pluginNotes(path, pluginNotesBox);
+    pluginProperties->clear();
+    pluginProperties->addItems(TicketPreview::propertyLines(info));
     if (m_panel != nullptr) {
         m_panel->previewBox()->setPictureSize(info.at(CompanionLibrary::PlgInfo::kWidth),
                                               info.at(CompanionLibrary::PlgInfo::kHeight));
@@ -931,7 +932,7 @@ void OptionsDialog::choosePlugin() {
         m_panel->companyList()->clear();
     }
     if (readPlugin(path) != 0) {
-        txtSeiriPlgDir->setText(path);
+        pluginBox->setText(path);
         return;
     }
     platform::MsgBox(QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"),
@@ -940,9 +941,9 @@ void OptionsDialog::choosePlugin() {
 }
 
 void OptionsDialog::forgetPlugin() {
-    txtSeiriPlgDir->setText(QString());
-    List1->clear();
-    txtPlginComment->setPlainText(QString());
+    pluginBox->setText(QString());
+    pluginProperties->clear();
+    pluginNotesBox->setPlainText(QString());
 }
 
 void OptionsDialog::chooseFixedDate() {
@@ -950,18 +951,18 @@ void OptionsDialog::chooseFixedDate() {
     if (companion().datePicker(this, date) == 0) {
         return;
     }
-    Label10->setText(QStringLiteral("%1/%2/%3")
-                         .arg(date.year)
-                         .arg(date.month, 2, 10, QLatin1Char('0'))
-                         .arg(date.day, 2, 10, QLatin1Char('0')));
+    fixedDateLabel->setText(QStringLiteral("%1/%2/%3")
+                                .arg(date.year)
+                                .arg(date.month, 2, 10, QLatin1Char('0'))
+                                .arg(date.day, 2, 10, QLatin1Char('0')));
 }
 
 void OptionsDialog::ticketPreviewUseToggled() {
-    const bool on = chkUseSeiriPrev->checkState() == Qt::Checked;
-    Frame10->setEnabled(on);
-    Frame10->setVisible(on);
-    Frame7->setEnabled(on);
-    Frame7->setVisible(on);
+    const bool on = usePreview->checkState() == Qt::Checked;
+    pluginFrame->setEnabled(on);
+    pluginFrame->setVisible(on);
+    dateFrame->setEnabled(on);
+    dateFrame->setVisible(on);
 }
 
 void OptionsDialog::reject() {}
@@ -1008,91 +1009,91 @@ struct RecordToControls {
 // Record is the record type, const for the way into the controls.
 template <class Walk, class Record>
 void walkFolders(const OptionsDialog& o, const Walk& w, Record& r) {
-    w.text(r.fareFolder, o.Text2[0]);
-    w.text(r.tapeFolder, o.Text2[1]);
+    w.text(r.fareFolder, o.folderBoxes[0]);
+    w.text(r.tapeFolder, o.folderBoxes[1]);
 }
 
 template <class Walk, class Record>
 void walkPanel(const OptionsDialog& o, const Walk& w, Record& r) {
-    w.check(r.autoSeiriNum, o.Check1);
-    w.colour(r.seiriColourOff, o.Command5[0]);
-    w.colour(r.seiriColourOn1, o.Command5[1]);
-    w.colour(r.seiriColourOn2, o.Command5[2]);
-    w.index(r.seiriNumMode, o.Combo2);
-    w.check(r.leadingZero, o.Check2);
-    w.flag(r.builtInPanels, o.Option3[0]);
-    w.flag(r.panelsPerState, o.Option3[1]);
-    w.flag(r.offBuiltIn, o.Option3[7]);
-    w.flag(r.offUser, o.Option3[6]);
-    w.flag(r.on1BuiltIn, o.Option3[3]);
-    w.flag(r.on1User, o.Option3[2]);
-    w.flag(r.on2BuiltIn, o.Option3[4]);
-    w.flag(r.on2User, o.Option3[5]);
+    w.check(r.autoSeiriNum, o.autoTicketNumbers);
+    w.colour(r.seiriColourOff, o.ticketNumberColours[0]);
+    w.colour(r.seiriColourOn1, o.ticketNumberColours[1]);
+    w.colour(r.seiriColourOn2, o.ticketNumberColours[2]);
+    w.index(r.seiriNumMode, o.ticketNumberMode);
+    w.check(r.leadingZero, o.leadingZero);
+    w.flag(r.builtInPanels, o.panelChoices[0]);
+    w.flag(r.panelsPerState, o.panelChoices[1]);
+    w.flag(r.offBuiltIn, o.panelChoices[7]);
+    w.flag(r.offUser, o.panelChoices[6]);
+    w.flag(r.on1BuiltIn, o.panelChoices[3]);
+    w.flag(r.on1User, o.panelChoices[2]);
+    w.flag(r.on2BuiltIn, o.panelChoices[4]);
+    w.flag(r.on2User, o.panelChoices[5]);
     for (size_t i = 0; i < r.panelFile.size(); ++i) {
-        w.text(r.panelFile[i], o.txtSelectPanel[i]);
+        w.text(r.panelFile[i], o.panelPictureBoxes[i]);
     }
 }
 
 template <class Walk, class Record>
 void walkDigits(const OptionsDialog& o, const Walk& w, Record& r) {
-    w.colour(r.backColour, o.Command8[0]);
-    w.colour(r.unlitColour, o.Command8[1]);
-    w.colour(r.litColour, o.Command8[2]);
-    w.check(r.showPosition, o.Check3[0]);
-    w.index(r.positionCell, o.Combo4[0]);
-    w.check(r.countFromZero, o.Check3[4]);
-    w.check(r.showTicketNo, o.Check3[1]);
-    w.index(r.ticketNoCell, o.Combo4[1]);
-    w.check(r.showRoute, o.Check3[2]);
-    w.index(r.routeCell, o.Combo4[2]);
-    w.check(r.showColumn, o.Check3[3]);
-    w.index(r.column, o.Combo4[4]);
-    w.index(r.columnCell, o.Combo4[3]);
+    w.colour(r.backColour, o.digitColours[0]);
+    w.colour(r.unlitColour, o.digitColours[1]);
+    w.colour(r.litColour, o.digitColours[2]);
+    w.check(r.showPosition, o.infoDigitChecks[0]);
+    w.index(r.positionCell, o.infoDigitLists[0]);
+    w.check(r.countFromZero, o.infoDigitChecks[4]);
+    w.check(r.showTicketNo, o.infoDigitChecks[1]);
+    w.index(r.ticketNoCell, o.infoDigitLists[1]);
+    w.check(r.showRoute, o.infoDigitChecks[2]);
+    w.index(r.routeCell, o.infoDigitLists[2]);
+    w.check(r.showColumn, o.infoDigitChecks[3]);
+    w.index(r.column, o.infoDigitLists[4]);
+    w.index(r.columnCell, o.infoDigitLists[3]);
 }
 
 template <class Walk, class Record>
 void walkStrip(const OptionsDialog& o, const Walk& w, Record& r) {
-    w.colour(r.backColour, o.Command9[0]);
-    w.colour(r.textColour, o.Command9[1]);
-    w.index(r.fontMode, o.Combo3);
-    w.check(r.bold, o.Check4);
-    w.index(r.tsugiwaMode, o.Combo6);
-    w.colour(r.tsugiwaColour, o.Command9[2]);
-    w.index(r.tsugiwaFontMode, o.Combo5);
-    w.check(r.tsugiwaBold, o.Check5);
+    w.colour(r.backColour, o.stripColours[0]);
+    w.colour(r.textColour, o.stripColours[1]);
+    w.index(r.fontMode, o.nameFontMode);
+    w.check(r.bold, o.nameBold);
+    w.index(r.tsugiwaMode, o.tsugiwaMode);
+    w.colour(r.tsugiwaColour, o.stripColours[2]);
+    w.index(r.tsugiwaFontMode, o.tsugiwaFontMode);
+    w.check(r.tsugiwaBold, o.tsugiwaBold);
 }
 
 template <class Walk, class Record>
 void walkSound(const OptionsDialog& o, const Walk& w, Record& r) {
-    w.text(r.routeSound, o.txtSelectSound[0]);
-    w.text(r.resetSound, o.txtSelectSound[1]);
-    w.flag(r.stepSync, o.Option6[0]);
-    w.flag(r.stepAsync, o.Option6[1]);
-    w.flag(r.stepFixed, o.Option2[0]);
-    w.flag(r.stepByColumn, o.Option2[1]);
-    w.text(r.stepSound, o.txtSelectSound[7]);
-    w.index(r.stepColumn, o.Combo1);
+    w.text(r.routeSound, o.soundBoxes[0]);
+    w.text(r.resetSound, o.soundBoxes[1]);
+    w.flag(r.stepSync, o.stepPlayMode[0]);
+    w.flag(r.stepAsync, o.stepPlayMode[1]);
+    w.flag(r.stepFixed, o.soundChoice[0]);
+    w.flag(r.stepByColumn, o.soundChoice[1]);
+    w.text(r.stepSound, o.soundBoxes[7]);
+    w.index(r.stepColumn, o.stepSoundColumn);
     for (size_t i = 0; i < r.stepSoundByValue.size(); ++i) {
-        w.text(r.stepSoundByValue[i], o.txtSelectSound[8 + i]);
+        w.text(r.stepSoundByValue[i], o.soundBoxes[8 + i]);
     }
-    w.flag(r.tapeSync, o.Option7[0]);
-    w.flag(r.tapeAsync, o.Option7[1]);
-    w.flag(r.tapeFixed, o.Option2[2]);
-    w.flag(r.tapeByFlag, o.Option2[3]);
-    w.text(r.tapeSound, o.txtSelectSound[3]);
+    w.flag(r.tapeSync, o.announcePlayMode[0]);
+    w.flag(r.tapeAsync, o.announcePlayMode[1]);
+    w.flag(r.tapeFixed, o.soundChoice[2]);
+    w.flag(r.tapeByFlag, o.soundChoice[3]);
+    w.text(r.tapeSound, o.soundBoxes[3]);
     for (size_t i = 0; i < r.tapeSoundByFlag.size(); ++i) {
-        w.text(r.tapeSoundByFlag[i], o.txtSelectSound[4 + i]);
+        w.text(r.tapeSoundByFlag[i], o.soundBoxes[4 + i]);
     }
 }
 
 template <class Walk, class Record>
 void walkPreview(const OptionsDialog& o, const Walk& w, Record& r) {
-    w.check(r.usePreview, o.chkUseSeiriPrev);
-    w.text(r.pluginFile, o.txtSeiriPlgDir);
-    w.flag(r.dateNow, o.Option4[0]);
-    w.flag(r.dateAtRoute, o.Option4[1]);
-    w.flag(r.dateFixed, o.Option4[2]);
-    w.caption(r.fixedDate, o.Label10);
+    w.check(r.usePreview, o.usePreview);
+    w.text(r.pluginFile, o.pluginBox);
+    w.flag(r.dateNow, o.dateChoice[0]);
+    w.flag(r.dateAtRoute, o.dateChoice[1]);
+    w.flag(r.dateFixed, o.dateChoice[2]);
+    w.caption(r.fixedDate, o.fixedDateLabel);
 }
 
 /// A record as the controls hold it now.
@@ -1162,14 +1163,14 @@ void OptionsDialog::restoreSettings() {
     walkStrip(*this, w, b.chimeiInfo);
     walkSound(*this, w, b.soundInfo);
     walkPreview(*this, w, b.seiriPrevInfo);
-    readPlugin(QString(txtSeiriPlgDir->text()));
+    readPlugin(QString(pluginBox->text()));
 }
 
 void OptionsDialog::presetModelDefaults(const Model417::OptionDefaults& defaults) {
-    Check1->setCheckState(defaults.showSeiriLabels ? Qt::Checked : Qt::Unchecked);
-    Command5[0]->setBackColor(defaults.seiriColourOff);
-    Command5[1]->setBackColor(defaults.seiriColourOn1);
-    Command5[2]->setBackColor(defaults.seiriColourOn2);
+    autoTicketNumbers->setCheckState(defaults.showSeiriLabels ? Qt::Checked : Qt::Unchecked);
+    ticketNumberColours[0]->setBackColor(defaults.seiriColourOff);
+    ticketNumberColours[1]->setBackColor(defaults.seiriColourOn1);
+    ticketNumberColours[2]->setBackColor(defaults.seiriColourOn2);
 }
 
 void OptionsDialog::reapplyBacklight() {

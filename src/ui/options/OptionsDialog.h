@@ -51,7 +51,7 @@ public:
 
     /// The fare folder of this run only (the command line's --data): the
     /// records hand it out while the operator keeps the saved folder in
-    /// Text2(0), until they edit that box.
+    /// folderBoxes(0), until they edit that box.
     void setFareFolderForRun(const QString& folder);
 
     /// The options the model presets at every start, before the settings
@@ -59,63 +59,63 @@ public:
     void presetModelDefaults(const Model417::OptionDefaults& defaults);
 
     // Pages.
-    std::array<optctl::ToggleButton*, 6> Option1{};
-    std::array<QGroupBox*, 6> Frame1{};
-    QPushButton* Command4 = nullptr; ///< "OK"
+    std::array<optctl::ToggleButton*, 6> pageButtons{};
+    std::array<QGroupBox*, 6> pages{};
+    QPushButton* okButton = nullptr; ///< "OK"
 
     // Page 0: fare and announcement data.
-    std::array<QLineEdit*, 2> Text2{};
-    std::array<QPushButton*, 2> Command3{};
-    std::array<QPushButton*, 2> Command10{};
+    std::array<QLineEdit*, 2> folderBoxes{};
+    std::array<QPushButton*, 2> folderChooseButtons{};
+    std::array<QPushButton*, 2> folderOpenButtons{};
 
     // Page 1: panel and ticket numbers.
-    QCheckBox* Check1 = nullptr;
-    QGroupBox* Frame3 = nullptr;
-    std::array<optctl::ColorButton*, 3> Command5{};
-    QComboBox* Combo2 = nullptr;
-    QCheckBox* Check2 = nullptr;
-    std::array<QRadioButton*, 8> Option3{};
-    std::array<QGroupBox*, 3> Frame6{};
-    std::array<QLineEdit*, 3> txtSelectPanel{};
-    std::array<QPushButton*, 3> Command6{};
+    QCheckBox* autoTicketNumbers = nullptr;
+    QGroupBox* ticketNumberFrame = nullptr;
+    std::array<optctl::ColorButton*, 3> ticketNumberColours{};
+    QComboBox* ticketNumberMode = nullptr;
+    QCheckBox* leadingZero = nullptr;
+    std::array<QRadioButton*, 8> panelChoices{};
+    std::array<QGroupBox*, 3> panelPictureFrames{};
+    std::array<QLineEdit*, 3> panelPictureBoxes{};
+    std::array<QPushButton*, 3> panelPictureButtons{};
 
     // Page 2: digit cells and information digits.
-    std::array<optctl::ColorButton*, 3> Command8{};
-    /// The preview cell: "123" in the Command8 colours.
-    FareCell* H_Degit1 = nullptr;
-    std::array<QCheckBox*, 5> Check3{};
-    std::array<QComboBox*, 5> Combo4{};
+    std::array<optctl::ColorButton*, 3> digitColours{};
+    /// The preview cell: "123" in the digitColours colours.
+    FareCell* previewCell = nullptr;
+    std::array<QCheckBox*, 5> infoDigitChecks{};
+    std::array<QComboBox*, 5> infoDigitLists{};
 
     // Page 3: stop names.
-    std::array<optctl::ColorButton*, 3> Command9{};
-    QComboBox* Combo3 = nullptr;
-    QCheckBox* Check4 = nullptr;
-    QComboBox* Combo6 = nullptr;
-    QComboBox* Combo5 = nullptr;
-    QCheckBox* Check5 = nullptr;
+    std::array<optctl::ColorButton*, 3> stripColours{};
+    QComboBox* nameFontMode = nullptr;
+    QCheckBox* nameBold = nullptr;
+    QComboBox* tsugiwaMode = nullptr;
+    QComboBox* tsugiwaFontMode = nullptr;
+    QCheckBox* tsugiwaBold = nullptr;
 
-    // Page 4: sounds. There is no txtSelectSound(2) or cmdSelectSound(2).
-    std::array<QLineEdit*, 11> txtSelectSound{};
-    std::array<QPushButton*, 11> cmdSelectSound{};
-    std::array<optctl::ToggleButton*, 2> Option5{};
-    std::array<QGroupBox*, 2> Frame2{};
-    std::array<QRadioButton*, 4> Option2{};
-    std::array<QRadioButton*, 2> Option6{};
-    std::array<QRadioButton*, 2> Option7{};
-    QComboBox* Combo1 = nullptr;
+    // Page 4: sounds. There is no soundBoxes(2) or soundButtons(2).
+    std::array<QLineEdit*, 11> soundBoxes{};
+    std::array<QPushButton*, 11> soundButtons{};
+    std::array<optctl::ToggleButton*, 2> soundPanelButtons{};
+    std::array<QGroupBox*, 2> soundPanels{};
+    std::array<QRadioButton*, 4> soundChoice{};
+    std::array<QRadioButton*, 2> stepPlayMode{};
+    std::array<QRadioButton*, 2> announcePlayMode{};
+    QComboBox* stepSoundColumn = nullptr;
 
     // Page 5: ticket preview.
-    QCheckBox* chkUseSeiriPrev = nullptr;
-    QGroupBox* Frame10 = nullptr;
-    QLineEdit* txtSeiriPlgDir = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command11 = nullptr;
-    QListWidget* List1 = nullptr;
-    QPlainTextEdit* txtPlginComment = nullptr;
-    QGroupBox* Frame7 = nullptr;
-    std::array<QRadioButton*, 3> Option4{};
-    QLabel* Label10 = nullptr;
-    QPushButton* Command7 = nullptr;
+    QCheckBox* usePreview = nullptr;
+    QGroupBox* pluginFrame = nullptr;
+    QLineEdit* pluginBox = nullptr;
+    QPushButton* pluginChooseButton = nullptr;
+    QPushButton* pluginForgetButton = nullptr;
+    QListWidget* pluginProperties = nullptr;
+    QPlainTextEdit* pluginNotesBox = nullptr;
+    QGroupBox* dateFrame = nullptr;
+    std::array<QRadioButton*, 3> dateChoice{};
+    QLabel* fixedDateLabel = nullptr;
+    QPushButton* dateChooseButton = nullptr;
 
     /// Copies the saved controls into records 1 to 6 of the settings buffer.
     void captureSettings();
@@ -128,7 +128,7 @@ public:
     /// "次は", then the control panel's backlight state once more. Without a
     /// display window there is nothing to apply.
     void SetProp();
-    /// Fills Combo2 with the twelve ticket-number label modes.
+    /// Fills ticketNumberMode with the twelve ticket-number label modes.
     void fillLabelModes();
     /// The folder chosen in the folder dialog, empty when cancelled.
     QString chooseFolder();
@@ -143,7 +143,7 @@ public:
     void choosePlugin();
     /// The cross: forget the plug-in choice and its description.
     void forgetPlugin();
-    /// "日付選択...": choose the fixed date shown in Label10.
+    /// "日付選択...": choose the fixed date shown in fixedDateLabel.
     void chooseFixedDate();
     /// Shows the plug-in and date frames while the preview is on.
     void ticketPreviewUseToggled();

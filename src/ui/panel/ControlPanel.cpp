@@ -147,8 +147,8 @@ constexpr ControlRow kLayout[] = {
     {Kind::Digits, "List3", 2, "Frame1(0)", 114, 61, 15, 21, "", Face::DigitBox, kPlatform, kPlatform, {}, kNone, nullptr},
     {Kind::Button, "Command1", 0, "Frame1(0)", 7, 97, 123, 21, "リセット", Face::Caption, kKeyGrey, kBlack, {}, kNone, nullptr},
 
-    // Route and section from the keypad; Label2(0) to (2) are drawn over the
-    // display's frame Label9, the "-" as high as the digits so that it sits
+    // Route and section from the keypad; keypadReadouts(0) to (2) are drawn over the
+    // display's frame keypadReadoutFrame, the "-" as high as the digits so that it sits
     // on their line.
     {Kind::Label, "Label9", -1, "Frame1(1)", 17, 11, 103, 22, "", Face::Window, kBlack, kWhite, kLeft, kBox, nullptr},
     {Kind::Label, "Label2", 0, "Frame1(1)", 15, 12, 54, 21, "", Face::Readout, kBlack, kOrange, kMidRight, kNoFill, nullptr},
@@ -186,7 +186,7 @@ constexpr ControlRow kLayout[] = {
     {Kind::Button, "Option4", 1, "Frame2", 41, 22, 34, 22, "ON1", Face::Window, kKeyGrey, kRed, {}, kCheckable | kExclusive, nullptr},
     {Kind::Button, "Option4", 2, "Frame2", 76, 22, 34, 22, "ON2", Face::Window, kKeyGrey, kBlue, {}, kCheckable | kExclusive, nullptr},
 
-    // Scroll speed and wait of the stop-name strip, late-night fare. Label1
+    // Scroll speed and wait of the stop-name strip, late-night fare. scrollValues
     // shows its bar's value, the minimum at the start.
     {Kind::Group, "Frame6", -1, "", 230, 52, 115, 94, "", Face::Window, kBlack, kWhite, {}, kNone, nullptr},
     {Kind::Label, "Label3", 0, "Frame6", 4, 10, 64, 16, "ｽｸﾛｰﾙ速度", Face::Caption, kBlack, kWhite, kCentre, kNone, nullptr},
@@ -211,7 +211,7 @@ constexpr ControlRow kLayout[] = {
 };
 // clang-format on
 
-/// The ranges of HScroll1: the strip's Speed (Speed/200 pixels a pass), and
+/// The ranges of scrollBars: the strip's Speed (Speed/200 pixels a pass), and
 /// the milliseconds it waits before it scrolls.
 struct BarRange {
     int min, max;
@@ -400,97 +400,98 @@ void ControlPanel::CreateWidgets() {
 
 void ControlPanel::BindMembers() {
     const QObject& w = *this;
-    bindArray(w, Frame1, "Frame1");
-    bindOne(w, Label5, "Label5");
-    bindOne(w, Label6, "Label6");
-    bindOne(w, Label7, "Label7");
-    bindArray(w, List2, "List2");
-    bindOne(w, Picture1, "Picture1");
-    bindArray(w, List3, "List3");
-    bindArray(w, Command1, "Command1");
-    bindOne(w, Label9, "Label9");
-    bindArray(w, Label2, "Label2");
-    bindArray(w, CommandButton1, "CommandButton1");
+    bindArray(w, entryFrames, "Frame1");
+    bindOne(w, listsTitle, "Label5");
+    bindOne(w, routeCaption, "Label6");
+    bindOne(w, sectionCaption, "Label7");
+    bindArray(w, routeDigitLists, "List2");
+    bindOne(w, listsSeparator, "Picture1");
+    bindArray(w, sectionDigitLists, "List3");
+    bindArray(w, resetButtons, "Command1");
+    bindOne(w, keypadReadoutFrame, "Label9");
+    bindArray(w, keypadReadouts, "Label2");
+    bindArray(w, keypadKeys, "CommandButton1");
 
-    bindOne(w, Check1, "Check1");
-    bindArray(w, Command2, "Command2");
+    bindOne(w, displayClearButton, "Check1");
+    bindArray(w, stepButtons, "Command2");
 
-    bindOne(w, grpH_Tape, "grpH_Tape");
-    bindOne(w, cmdTapeBack, "cmdTapeBack");
-    bindOne(w, cmdTapeNext, "cmdTapeNext");
-    bindOne(w, cmdTapeStop, "cmdTapeStop");
-    bindOne(w, cmdTapeSet, "cmdTapeSet");
-    bindOne(w, Frame2, "Frame2");
-    bindArray(w, Option4, "Option4");
-    bindOne(w, Frame6, "Frame6");
-    bindArray(w, Label3, "Label3");
-    bindArray(w, Label1, "Label1");
-    bindArray(w, HScroll1, "HScroll1");
-    bindOne(w, Check2, "Check2");
-    bindOne(w, Command4, "Command4");
-    bindOne(w, Command8, "Command8");
-    bindOne(w, Check4, "Check4");
+    bindOne(w, announcementFrame, "grpH_Tape");
+    bindOne(w, announceBackButton, "cmdTapeBack");
+    bindOne(w, announceNextButton, "cmdTapeNext");
+    bindOne(w, announceStopButton, "cmdTapeStop");
+    bindOne(w, voiceAdjustButton, "cmdTapeSet");
+    bindOne(w, backlightFrame, "Frame2");
+    bindArray(w, backlightButtons, "Option4");
+    bindOne(w, scrollFrame, "Frame6");
+    bindArray(w, scrollCaptions, "Label3");
+    bindArray(w, scrollValues, "Label1");
+    bindArray(w, scrollBars, "HScroll1");
+    bindOne(w, lateNightCheck, "Check2");
+    bindOne(w, settingsButton, "Command4");
+    bindOne(w, versionButton, "Command8");
+    bindOne(w, previewButton, "Check4");
 
-    bindOne(w, Label4, "Label4");
-    bindOne(w, picSeirikenPrev, "picSeirikenPrev");
-    bindOne(w, Combo1, "Combo1");
-    bindOne(w, MnuHide, "MnuHide");
-    bindOne(w, MnuHideCopy, "MnuHideCopy");
+    bindOne(w, previewCaption, "Label4");
+    bindOne(w, previewPicture, "picSeirikenPrev");
+    bindOne(w, companyCombo, "Combo1");
+    bindOne(w, previewMenu, "MnuHide");
+    bindOne(w, previewCopyAction, "MnuHideCopy");
 }
 
 void ControlPanel::ConnectWidgets() {
     for (int i = 0; i < 2; ++i) {
-        connect(Frame1[i], &EntryFrame::doubleClicked, this, [this, i] { sendEntryFrameBack(i); });
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { resetRoute(i); });
+        connect(entryFrames[i], &EntryFrame::doubleClicked, this,
+                [this, i] { sendEntryFrameBack(i); });
+        connect(resetButtons[i], &QPushButton::clicked, this, [this, i] { resetRoute(i); });
     }
     for (int i = 0; i < 5; ++i) {
         // Like the platform's list box, a change of the selection by mouse or
         // keyboard is the list's click.
-        connect(List2[i], &QListWidget::currentRowChanged, this,
+        connect(routeDigitLists[i], &QListWidget::currentRowChanged, this,
                 [this, i] { routeDigitPicked(i); });
     }
     for (int i = 0; i < 3; ++i) {
-        connect(List3[i], &QListWidget::currentRowChanged, this,
+        connect(sectionDigitLists[i], &QListWidget::currentRowChanged, this,
                 [this, i] { sectionDigitPicked(i); });
     }
     for (int k = 0; k < 12; ++k) {
-        connect(CommandButton1[static_cast<size_t>(k)], &QPushButton::clicked, this,
+        connect(keypadKeys[static_cast<size_t>(k)], &QPushButton::clicked, this,
                 [this, k] { pressKeypadKey(k); });
     }
 
-    connect(Check1, &QPushButton::clicked, this, [this] { displayClearToggled(); });
+    connect(displayClearButton, &QPushButton::clicked, this, [this] { displayClearToggled(); });
     for (int i = 0; i < 2; ++i) {
-        connect(Command2[i], &QPushButton::clicked, this, [this, i] { step(i == 1); });
+        connect(stepButtons[i], &QPushButton::clicked, this, [this, i] { step(i == 1); });
     }
 
-    connect(cmdTapeBack, &QPushButton::clicked, this, [this] { announcePrevious(); });
-    connect(cmdTapeNext, &QPushButton::clicked, this, [this] { announceNext(); });
-    connect(cmdTapeStop, &QPushButton::clicked, this, [this] { stopAnnouncement(); });
-    connect(cmdTapeSet, &QPushButton::clicked, this, [this] { adjustVoice(); });
+    connect(announceBackButton, &QPushButton::clicked, this, [this] { announcePrevious(); });
+    connect(announceNextButton, &QPushButton::clicked, this, [this] { announceNext(); });
+    connect(announceStopButton, &QPushButton::clicked, this, [this] { stopAnnouncement(); });
+    connect(voiceAdjustButton, &QPushButton::clicked, this, [this] { adjustVoice(); });
     for (int i = 0; i < 3; ++i) {
-        connect(Option4[i], &QPushButton::clicked, this,
+        connect(backlightButtons[i], &QPushButton::clicked, this,
                 [this, i] { applyBacklight(static_cast<int16_t>(i)); });
     }
     for (int i = 0; i < 2; ++i) {
-        connect(HScroll1[i], &QScrollBar::valueChanged, this,
+        connect(scrollBars[i], &QScrollBar::valueChanged, this,
                 [this, i] { scrollSettingChanged(i); });
     }
-    connect(Check2, &QCheckBox::stateChanged, this, [this] { lateNightToggled(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { openSettings(); });
-    connect(Command8, &QPushButton::clicked, this, [this] { showVersion(); });
+    connect(lateNightCheck, &QCheckBox::stateChanged, this, [this] { lateNightToggled(); });
+    connect(settingsButton, &QPushButton::clicked, this, [this] { openSettings(); });
+    connect(versionButton, &QPushButton::clicked, this, [this] { showVersion(); });
     // Also a restored value opens or closes the preview, as a click does.
-    connect(Check4, &QPushButton::toggled, this, [this] { ticketPreviewToggled(); });
+    connect(previewButton, &QPushButton::toggled, this, [this] { ticketPreviewToggled(); });
 
-    connect(Combo1, &QComboBox::activated, this, [this] { companyChosen(); });
-    connect(picSeirikenPrev, &SeirikenPreviewBox::mousePressed, this,
+    connect(companyCombo, &QComboBox::activated, this, [this] { companyChosen(); });
+    connect(previewPicture, &SeirikenPreviewBox::mousePressed, this,
             [this](Qt::MouseButton button, const QPoint& at) { previewPressed(button, at); });
-    connect(MnuHideCopy, &QAction::triggered, this, [this] { copyTicketPreview(); });
+    connect(previewCopyAction, &QAction::triggered, this, [this] { copyTicketPreview(); });
 }
 
 void ControlPanel::shapeKeys() {
     // Flat keys: the region (2, 2)-(28, 25) with slightly rounded corners
     // hides the raised border.
-    for (PanelButton* key : CommandButton1) {
+    for (PanelButton* key : keypadKeys) {
         QRegion region(QRect(2, 2, 26, 23));
         key->setMask(region);
     }
@@ -500,7 +501,7 @@ void ControlPanel::load() {
     const QString model = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     m_display.setWindowTitle(QStringLiteral("ミモザ表示盤ソフト - 型番:") + model);
     shapeKeys();
-    tape.init(grpH_Tape);
+    tape.init(announcementFrame);
 }
 
 // ---------------------------------------------------------------------------
@@ -528,13 +529,13 @@ void ControlPanel::sectionDigitPicked(int) {
 void ControlPanel::pressKeypadKey(int index) {
     playOption(1, "S1", false);
     FareRun::pressKey(keypad, index);
-    Label2[0]->setText(keypad.route);
-    Label2[2]->setText(keypad.section);
+    keypadReadouts[0]->setText(keypad.route);
+    keypadReadouts[2]->setText(keypad.section);
 }
 
 void ControlPanel::sendEntryFrameBack(int index) {
     BackEntryFrame = static_cast<int16_t>(index);
-    Frame1[static_cast<size_t>(index)]->lower();
+    entryFrames[static_cast<size_t>(index)]->lower();
     // Keys typed into the frame at the back would change what nobody sees.
     if (!isTabStop(focusWidget())) {
         focusFirstIn(frontEntryFrame());
@@ -562,8 +563,8 @@ void ControlPanel::setRouteFromKeypad(const QString& route, const QString& secti
     keypad.section =
         section.isEmpty() ? QStringLiteral("1") : section.right(FareRun::kSectionDigits);
     keypad.target = FareRun::kTargetRoute;
-    Label2[0]->setText(keypad.route);
-    Label2[2]->setText(keypad.section);
+    keypadReadouts[0]->setText(keypad.route);
+    keypadReadouts[2]->setText(keypad.section);
     resetFromKeypad();
 }
 
@@ -576,15 +577,15 @@ void ControlPanel::routeSet(int entry) {
     QString sectionText;
     run.RouteText.clear();
     if (entry != 0) {
-        run.RouteText = Label2[0]->text();
-        sectionText = Label2[2]->text();
+        run.RouteText = keypadReadouts[0]->text();
+        sectionText = keypadReadouts[2]->text();
     } else {
-        for (QListWidget* list : List2) {
+        for (QListWidget* list : routeDigitLists) {
             if (list->currentItem() != nullptr && list->currentItem()->isSelected()) {
                 run.RouteText += list->currentItem()->text();
             }
         }
-        for (QListWidget* list : List3) {
+        for (QListWidget* list : sectionDigitLists) {
             if (list->currentItem() != nullptr && list->currentItem()->isSelected()) {
                 sectionText += list->currentItem()->text();
             }
@@ -593,7 +594,7 @@ void ControlPanel::routeSet(int entry) {
     run.SectionNo = FareRun::sectionFromText(sectionText);
     const QString route = RouteData::RouteNumberText(run.RouteText);
 
-    tape.loadRoute(grpH_Tape, tapeFolder, route);
+    tape.loadRoute(announcementFrame, tapeFolder, route);
     const RouteData::LoadResult load = run.LoadFareFile(fareFolder, route, run.SectionNo);
     if (!load.loaded) {
         platform::MsgBox(load.message, platform::vbOKOnly);
@@ -615,9 +616,9 @@ void ControlPanel::routeSet(int entry) {
         m_display.Degit[static_cast<size_t>(i)]->setValue(0);
     }
 
-    Command2[0]->setEnabled(true);
-    Command2[1]->setEnabled(true);
-    Check1->setEnabled(true);
+    stepButtons[0]->setEnabled(true);
+    stepButtons[1]->setEnabled(true);
+    displayClearButton->setEnabled(true);
     m_routeLoaded = true;
 
     const Settings::SeiriPrevInfo preview = m_options.seiriPrevInfo();
@@ -685,8 +686,9 @@ void ControlPanel::showFares(int16_t n) {
         row.values[static_cast<size_t>(i - 1)] = source.Values[i];
     }
     const FareRun::InfoDigits info = FareRun::infoDigits(m_options.degitInfo());
-    for (const FareRun::CellWrite& w : FareRun::rowCellWrites(
-             row, n, run.SectionNo, run.RouteText, Check2->checkState() == Qt::Checked, info)) {
+    for (const FareRun::CellWrite& w :
+         FareRun::rowCellWrites(row, n, run.SectionNo, run.RouteText,
+                                lateNightCheck->checkState() == Qt::Checked, info)) {
         m_display.Degit[static_cast<size_t>(w.cell)]->setValue(w.value);
     }
 }
@@ -698,7 +700,7 @@ int16_t ControlPanel::currentRow() const {
 void ControlPanel::lateNightToggled() {
     // The fares of the stop the run stands at change at once; the stop name
     // goes on scrolling and nothing sounds. A cleared display stays blank.
-    if (m_routeLoaded && !Check1->isChecked()) {
+    if (m_routeLoaded && !displayClearButton->isChecked()) {
         showFares(currentRow());
     }
 }
@@ -714,19 +716,19 @@ void ControlPanel::showTicketPreview(int16_t n) {
         : Settings::isSelected(preview.dateAtRoute) ? TicketPreview::DateChoice::AtRouteSet
                                                     : TicketPreview::DateChoice::Fixed;
     const QString date = TicketPreview::dateText(choice, now, TicketDate, preview.fixedDate);
-    picSeirikenPrev->clearPicture();
+    previewPicture->clearPicture();
     if (!Settings::isChecked(preview.usePreview)) {
         return;
     }
     const RouteData::FareRow& row = run.FareTable[n];
-    companion().drawTicket(preview.pluginFile, picSeirikenPrev->bitmap(), row.StopName, date,
+    companion().drawTicket(preview.pluginFile, previewPicture->bitmap(), row.StopName, date,
                            TicketPreview::timeText(now), FareRun::routeNumber(run.RouteText),
-                           row.TicketNo, n, static_cast<int16_t>(Combo1->currentIndex()));
-    picSeirikenPrev->update();
+                           row.TicketNo, n, static_cast<int16_t>(companyCombo->currentIndex()));
+    previewPicture->update();
 }
 
 void ControlPanel::ticketPreviewToggled() {
-    const bool open = Check4->isChecked();
+    const bool open = previewButton->isChecked();
     if (!m_restoring) {
         m_previewGrayed = false;
     }
@@ -744,9 +746,9 @@ void ControlPanel::ticketPreviewToggled() {
         m_previewShiftPx = std::clamp(overflow, 0, std::max(room, 0));
         move(x() - m_previewShiftPx, y());
     }
-    Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
-    Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
-                            : QStringLiteral("整理券プレビューを開きます"));
+    previewButton->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
+    previewButton->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
+                                   : QStringLiteral("整理券プレビューを開きます"));
     // The opened preview shows the stop the run stands at, not what the last
     // step drew under other options.
     if (open && m_routeLoaded) {
@@ -762,14 +764,14 @@ void ControlPanel::companyChosen() {
 
 void ControlPanel::previewPressed(Qt::MouseButton button, const QPoint& globalPos) {
     if (button == Qt::RightButton) {
-        MnuHide->popup(globalPos);
+        previewMenu->popup(globalPos);
     }
 }
 
 void ControlPanel::copyTicketPreview() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setImage(picSeirikenPrev->bitmap());
+    clipboard->setImage(previewPicture->bitmap());
 }
 
 // ---------------------------------------------------------------------------
@@ -777,7 +779,7 @@ void ControlPanel::copyTicketPreview() {
 
 void ControlPanel::displayClearToggled() {
     DisplayWindow* display = &m_display;
-    if (Check1->isChecked()) {
+    if (displayClearButton->isChecked()) {
         display->ChimeiCtl->SetChimei(QString());
         for (int i = 1; i <= FareRun::kFareCells; ++i) {
             display->Degit[static_cast<size_t>(i)]->ResetDegit(false);
@@ -786,23 +788,23 @@ void ControlPanel::displayClearToggled() {
         for (FareCell* clock : display->TimeDegit) {
             clock->setValue(QString());
         }
-        Frame1[0]->setEnabled(false);
-        Frame1[1]->setEnabled(false);
-        Command2[0]->setEnabled(false);
-        Command2[1]->setEnabled(false);
-        grpH_Tape->setEnabled(false);
-        Frame6->setEnabled(false);
+        entryFrames[0]->setEnabled(false);
+        entryFrames[1]->setEnabled(false);
+        stepButtons[0]->setEnabled(false);
+        stepButtons[1]->setEnabled(false);
+        announcementFrame->setEnabled(false);
+        scrollFrame->setEnabled(false);
         return;
     }
-    Frame1[0]->setEnabled(true);
-    Frame1[1]->setEnabled(true);
-    Command2[0]->setEnabled(true);
-    Command2[1]->setEnabled(true);
-    Frame6->setEnabled(true);
+    entryFrames[0]->setEnabled(true);
+    entryFrames[1]->setEnabled(true);
+    stepButtons[0]->setEnabled(true);
+    stepButtons[1]->setEnabled(true);
+    scrollFrame->setEnabled(true);
     if (display->TimeDegit[0]->isVisible()) {
         display->Timer1->start();
     }
-    grpH_Tape->setEnabled(tape.speechAvailable() != 0);
+    announcementFrame->setEnabled(tape.speechAvailable() != 0);
     showRow(static_cast<int16_t>(run.CurrentIndex + 1));
 }
 
@@ -868,8 +870,8 @@ void ControlPanel::applyBacklight(int16_t index) {
 // Scroll settings, settings, version
 
 int16_t ControlPanel::backlightState() const {
-    for (size_t i = 0; i < Option4.size(); ++i) {
-        if (Option4[i]->isChecked()) {
+    for (size_t i = 0; i < backlightButtons.size(); ++i) {
+        if (backlightButtons[i]->isChecked()) {
             return static_cast<int16_t>(i);
         }
     }
@@ -877,11 +879,11 @@ int16_t ControlPanel::backlightState() const {
 }
 
 void ControlPanel::scrollSettingChanged(int index) {
-    Label1[static_cast<size_t>(index)]->setText(
-        QString::number(HScroll1[static_cast<size_t>(index)]->value()));
+    scrollValues[static_cast<size_t>(index)]->setText(
+        QString::number(scrollBars[static_cast<size_t>(index)]->value()));
     StopNameStrip* strip = m_display.ChimeiCtl;
-    strip->setSpeed(HScroll1[0]->value());
-    strip->setScrollStartWait(HScroll1[1]->value());
+    strip->setSpeed(scrollBars[0]->value());
+    strip->setScrollStartWait(scrollBars[1]->value());
 }
 
 void ControlPanel::openSettings() {
@@ -923,7 +925,8 @@ void ControlPanel::showVersion() {
 
 QWidget* ControlPanel::frontEntryFrame() const {
     // The later of two siblings lies on top.
-    return children().indexOf(Frame1[0]) > children().indexOf(Frame1[1]) ? Frame1[0] : Frame1[1];
+    return children().indexOf(entryFrames[0]) > children().indexOf(entryFrames[1]) ? entryFrames[0]
+                                                                                   : entryFrames[1];
 }
 
 bool ControlPanel::isTabStop(const QWidget* w) const {
@@ -954,7 +957,7 @@ bool ControlPanel::isTabStop(const QWidget* w) const {
     }
     // Covered by the other entry frame, or beyond the edge of the window
     // while the preview is closed: there but out of sight.
-    for (EntryFrame* frame : Frame1) {
+    for (EntryFrame* frame : entryFrames) {
         if (frame != frontEntryFrame() && frame->isAncestorOf(w)) {
             return false;
         }
@@ -1016,7 +1019,7 @@ void ControlPanel::closeEvent(QCloseEvent* event) {
     event->ignore(); // the program ends below; the window itself stays until then
     m_shutDown = true;
     m_display.ChimeiCtl->SetChimei(QString());
-    for (PanelButton* key : CommandButton1) {
+    for (PanelButton* key : keypadKeys) {
         key->clearMask();
     }
     SoundChannels::closeAll();
@@ -1037,12 +1040,12 @@ void ControlPanel::closeEvent(QCloseEvent* event) {
 void ControlPanel::captureSettings() {
     Settings::CtrlDataInfo& r = Settings::buffer().ctrlDataInfo;
     r.backEntryFrame = BackEntryFrame;
-    r.scrollSpeed = HScroll1[0]->value();
-    r.scrollInterval = HScroll1[1]->value();
-    r.lateNight = static_cast<Settings::Check>(optctl::checkValue(Check2));
+    r.scrollSpeed = scrollBars[0]->value();
+    r.scrollInterval = scrollBars[1]->value();
+    r.lateNight = static_cast<Settings::Check>(optctl::checkValue(lateNightCheck));
     // A restored 2 (pressed, as the platform's grayed state shows) is kept
     // until the operator presses the button.
-    r.previewOpen = !Check4->isChecked() ? 0 : m_previewGrayed ? kCheckGrayed : 1;
+    r.previewOpen = !previewButton->isChecked() ? 0 : m_previewGrayed ? kCheckGrayed : 1;
     // Until the operator moves the window, a place fitted onto the screens
     // at the start is saved as the file had it.
     if (m_restoredPlace && pos() == m_restoredAt) {
@@ -1063,11 +1066,11 @@ void ControlPanel::restoreSettings() {
     // Each value passes through a 16-bit number, then the bar takes it only
     // inside its range; setting it runs the Change handler like a drag would.
     const int32_t scroll[] = {r.scrollSpeed, r.scrollInterval};
-    for (size_t i = 0; i < HScroll1.size(); ++i) {
+    for (size_t i = 0; i < scrollBars.size(); ++i) {
         if (scroll[i] < INT16_MIN || scroll[i] > INT16_MAX) {
-            throw Settings::SettingsError(platform::err::kOverflow, HScroll1[i]->objectName());
+            throw Settings::SettingsError(platform::err::kOverflow, scrollBars[i]->objectName());
         }
-        QScrollBar* bar = HScroll1[i];
+        QScrollBar* bar = scrollBars[i];
         if (scroll[i] < bar->minimum() || scroll[i] > bar->maximum()) {
             throw optctl::ControlValueError(bar->objectName(), QString::number(scroll[i]));
         }
@@ -1080,17 +1083,18 @@ void ControlPanel::restoreSettings() {
     // the platform's graphical check box. A change of state is a click, so
     // the preview opens or closes as for the operator.
     if (r.previewOpen < 0 || r.previewOpen > kCheckGrayed) {
-        throw optctl::ControlValueError(Check4->objectName(), QString::number(r.previewOpen));
+        throw optctl::ControlValueError(previewButton->objectName(),
+                                        QString::number(r.previewOpen));
     }
-    if (Check4->isChecked() != (r.previewOpen != 0)) {
+    if (previewButton->isChecked() != (r.previewOpen != 0)) {
         m_restoring = true;
-        Check4->click();
+        previewButton->click();
         m_restoring = false;
     }
     m_previewGrayed = r.previewOpen == kCheckGrayed;
-    optctl::setCheckValue(Check2, r.lateNight);
+    optctl::setCheckValue(lateNightCheck, r.lateNight);
 
-    if (BackEntryFrame < 0 || BackEntryFrame >= static_cast<int>(Frame1.size())) {
+    if (BackEntryFrame < 0 || BackEntryFrame >= static_cast<int>(entryFrames.size())) {
         throw Settings::SettingsError(platform::err::kNoSuchElement,
                                       QStringLiteral("Frame1(%1)").arg(BackEntryFrame));
     }

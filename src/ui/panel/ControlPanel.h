@@ -36,45 +36,45 @@ public:
     ~ControlPanel() override;
 
     // --- route and section entry ---
-    std::array<EntryFrame*, 2> Frame1{};
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    std::array<QListWidget*, 5> List2{};
-    QFrame* Picture1 = nullptr;
-    std::array<QListWidget*, 3> List3{};
-    std::array<PanelButton*, 2> Command1{};
-    QLabel* Label9 = nullptr;
-    std::array<QLabel*, 3> Label2{};
-    std::array<PanelButton*, 12> CommandButton1{};
+    std::array<EntryFrame*, 2> entryFrames{};
+    QLabel* listsTitle = nullptr;
+    QLabel* routeCaption = nullptr;
+    QLabel* sectionCaption = nullptr;
+    std::array<QListWidget*, 5> routeDigitLists{};
+    QFrame* listsSeparator = nullptr;
+    std::array<QListWidget*, 3> sectionDigitLists{};
+    std::array<PanelButton*, 2> resetButtons{};
+    QLabel* keypadReadoutFrame = nullptr;
+    std::array<QLabel*, 3> keypadReadouts{};
+    std::array<PanelButton*, 12> keypadKeys{};
 
     // --- stepping and display clear ---
-    PanelButton* Check1 = nullptr; ///< "表示消去", a toggle button
-    std::array<PanelButton*, 2> Command2{};
+    PanelButton* displayClearButton = nullptr; ///< "表示消去", a toggle button
+    std::array<PanelButton*, 2> stepButtons{};
 
     // --- announcements, backlight, scroll ---
-    QGroupBox* grpH_Tape = nullptr;
-    PanelButton* cmdTapeBack = nullptr; ///< "戻し"
-    PanelButton* cmdTapeNext = nullptr; ///< "送り"
-    PanelButton* cmdTapeStop = nullptr; ///< "■"
-    PanelButton* cmdTapeSet = nullptr;  ///< "調整"
-    QGroupBox* Frame2 = nullptr;
-    std::array<PanelButton*, 3> Option4{};
-    QGroupBox* Frame6 = nullptr;
-    std::array<QLabel*, 2> Label3{};
-    std::array<QLabel*, 2> Label1{};
-    std::array<QScrollBar*, 2> HScroll1{};
-    QCheckBox* Check2 = nullptr; ///< "深夜料金"
-    PanelButton* Command4 = nullptr;
-    PanelButton* Command8 = nullptr;
-    PanelButton* Check4 = nullptr; ///< ">>", opens the ticket preview
+    QGroupBox* announcementFrame = nullptr;
+    PanelButton* announceBackButton = nullptr; ///< "戻し"
+    PanelButton* announceNextButton = nullptr; ///< "送り"
+    PanelButton* announceStopButton = nullptr; ///< "■"
+    PanelButton* voiceAdjustButton = nullptr;  ///< "調整"
+    QGroupBox* backlightFrame = nullptr;
+    std::array<PanelButton*, 3> backlightButtons{};
+    QGroupBox* scrollFrame = nullptr;
+    std::array<QLabel*, 2> scrollCaptions{};
+    std::array<QLabel*, 2> scrollValues{};
+    std::array<QScrollBar*, 2> scrollBars{};
+    QCheckBox* lateNightCheck = nullptr; ///< "深夜料金"
+    PanelButton* settingsButton = nullptr;
+    PanelButton* versionButton = nullptr;
+    PanelButton* previewButton = nullptr; ///< ">>", opens the ticket preview
 
     // --- ticket preview (right of the window's edge until opened) ---
-    QLabel* Label4 = nullptr;
-    SeirikenPreviewBox* picSeirikenPrev = nullptr; ///< white box with a persistent bitmap
-    QComboBox* Combo1 = nullptr;
-    QMenu* MnuHide = nullptr;
-    QAction* MnuHideCopy = nullptr;
+    QLabel* previewCaption = nullptr;
+    SeirikenPreviewBox* previewPicture = nullptr; ///< white box with a persistent bitmap
+    QComboBox* companyCombo = nullptr;
+    QMenu* previewMenu = nullptr;
+    QAction* previewCopyAction = nullptr;
 
     // --- state of the window ---
     FareRun::Keypad keypad;        ///< KeypadTarget and the two displays
@@ -94,18 +94,18 @@ public:
 
     // ControlPanelLink: what the options and the settings file reach here.
     int16_t backlightState() const override;
-    SeirikenPreviewBox* previewBox() override { return picSeirikenPrev; }
-    QComboBox* companyList() override { return Combo1; }
+    SeirikenPreviewBox* previewBox() override { return previewPicture; }
+    QComboBox* companyList() override { return companyCombo; }
 
     /// Runs the load of the window: display caption, key shapes, announcements.
     void load();
 
     /// Copies the window position (twips), the scroll values, BackEntryFrame,
-    /// Check2 and Check4 into record 7 of the settings buffer.
+    /// lateNightCheck and previewButton into record 7 of the settings buffer.
     void captureSettings() override;
-    /// Restores record 7: position, scroll bars, BackEntryFrame, Check4,
-    /// Check2, then replays the double-click on Frame1. The scroll bars' and
-    /// Check4's handlers run as for the operator. A value a control refuses
+    /// Restores record 7: position, scroll bars, BackEntryFrame, previewButton,
+    /// lateNightCheck, then replays the double-click on entryFrames. The scroll bars' and
+    /// previewButton's handlers run as for the operator. A value a control refuses
     /// throws (optctl::ControlValueError, Settings::SettingsError); what was
     /// set before stays set.
     void restoreSettings() override;
@@ -136,9 +136,9 @@ public:
     void showVersion();
     /// ">>" / "<<": widens the window to show the ticket preview or narrows it.
     void ticketPreviewToggled();
-    /// The company chosen in Combo1: the preview drawn again for it.
+    /// The company chosen in companyCombo: the preview drawn again for it.
     void companyChosen();
-    /// A press on the preview: the right button pops up MnuHide at globalPos.
+    /// A press on the preview: the right button pops up previewMenu at globalPos.
     void previewPressed(Qt::MouseButton button, const QPoint& globalPos);
     /// "コピー(&C)": the preview's bitmap onto the clipboard.
     void copyTicketPreview();
@@ -198,7 +198,7 @@ private:
     int m_previewShiftPx = 0;
     /// True while the settings restore the window: its saved place holds.
     bool m_restoring = false;
-    /// Check4 was restored from a stored 2 and not pressed since.
+    /// previewButton was restored from a stored 2 and not pressed since.
     bool m_previewGrayed = false;
     /// The exit was confirmed; the program is ending.
     bool m_shutDown = false;

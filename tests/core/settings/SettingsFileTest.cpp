@@ -344,7 +344,7 @@ protected:
     /// Which entry frame shows in front on the control panel.
     int frontEntryFrame() const {
         const QWidget* hit = panel->childAt(QPoint(60, 50));
-        return hit == panel->Frame1[0] || panel->Frame1[0]->isAncestorOf(hit) ? 0 : 1;
+        return hit == panel->entryFrames[0] || panel->entryFrames[0]->isAncestorOf(hit) ? 0 : 1;
     }
     FareCell& cell(int n) { return *form.Degit[static_cast<size_t>(n)]; }
     void load() { Settings::LoadSettings(system.windows.settingsWindows()); }
@@ -360,7 +360,7 @@ protected:
     };
     Start start() {
         return {optionValues(),      form.pos(),
-                panel->pos(),        panel->HScroll1[0]->value(),
+                panel->pos(),        panel->scrollBars[0]->value(),
                 cell(1).BackColor(), form.ChimeiCtl->BackColor()};
     }
     void expectStart(const Start& s) {
@@ -373,7 +373,7 @@ protected:
         EXPECT_EQ(now.seiriPrevInfo, s.options.seiriPrevInfo);
         EXPECT_EQ(form.pos(), s.formAt);
         EXPECT_EQ(panel->pos(), s.panelAt);
-        EXPECT_EQ(panel->HScroll1[0]->value(), s.speed);
+        EXPECT_EQ(panel->scrollBars[0]->value(), s.speed);
         EXPECT_EQ(cell(1).BackColor(), s.cellBack);
         EXPECT_EQ(form.ChimeiCtl->BackColor(), s.stripBack);
     }
@@ -385,44 +385,44 @@ TEST_F(SettingsFileWindows, WithoutAFileNothingChangesNothingIsShownAndNoFileIsM
     const SettingsBuffer before = optionValues();
     const QPoint formAt = form.pos();
     const QPoint panelAt = panel->pos();
-    const int speed = panel->HScroll1[0]->value();
+    const int speed = panel->scrollBars[0]->value();
 
     load();
 
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_EQ(optionValues(), before);
-    EXPECT_EQ(optctl::listIndex(opt.Combo3), -1);
+    EXPECT_EQ(optctl::listIndex(opt.nameFontMode), -1);
     EXPECT_EQ(form.pos(), formAt);
     EXPECT_EQ(panel->pos(), panelAt);
-    EXPECT_EQ(panel->HScroll1[0]->value(), speed);
+    EXPECT_EQ(panel->scrollBars[0]->value(), speed);
     EXPECT_EQ(cell(1).BackColor(), FareCell::kDefaultBackColor);
 }
 
 TEST_F(SettingsFileWindows, WhatTheExitSavesTheNextStartRestores) {
     // Options of every kind, with values a plain round trip could lose.
-    opt.Text2[0]->setText(QStringLiteral("/srv/運賃データ"));
-    optctl::setCheckValue(opt.Check1, 0);
-    optctl::setCheckValue(opt.Check3[0], 2);
-    opt.Command5[2]->setBackColor(0x00ABCDEF);
-    opt.Command8[0]->setBackColor(0x00102030);
-    opt.Command9[0]->setBackColor(0x00405060);
-    opt.Command9[1]->setBackColor(0x00708090);
-    optctl::setListIndex(opt.Combo2, 7);
-    optctl::setListIndex(opt.Combo4[4], 149);
-    optctl::setListIndex(opt.Combo6, 2);
-    optctl::setListIndex(opt.Combo5, 3); // Combo3 stays on nothing selected
-    optctl::setCheckValue(opt.Check5, 1);
-    optctl::setOptionValue(opt.Option3[1], true);
-    optctl::setOptionValue(opt.Option2[3], true);
-    opt.txtSelectSound[10]->setText(QStringLiteral("３番.wav"));
-    opt.Label10->setText(QStringLiteral("2031/12/24"));
+    opt.folderBoxes[0]->setText(QStringLiteral("/srv/運賃データ"));
+    optctl::setCheckValue(opt.autoTicketNumbers, 0);
+    optctl::setCheckValue(opt.infoDigitChecks[0], 2);
+    opt.ticketNumberColours[2]->setBackColor(0x00ABCDEF);
+    opt.digitColours[0]->setBackColor(0x00102030);
+    opt.stripColours[0]->setBackColor(0x00405060);
+    opt.stripColours[1]->setBackColor(0x00708090);
+    optctl::setListIndex(opt.ticketNumberMode, 7);
+    optctl::setListIndex(opt.infoDigitLists[4], 149);
+    optctl::setListIndex(opt.tsugiwaMode, 2);
+    optctl::setListIndex(opt.tsugiwaFontMode, 3); // Combo3 stays on nothing selected
+    optctl::setCheckValue(opt.tsugiwaBold, 1);
+    optctl::setOptionValue(opt.panelChoices[1], true);
+    optctl::setOptionValue(opt.soundChoice[3], true);
+    opt.soundBoxes[10]->setText(QStringLiteral("３番.wav"));
+    opt.fixedDateLabel->setText(QStringLiteral("2031/12/24"));
     Settings::buffer().customColors[3] = 0x00FF8000;
     // Control panel, windows and cell formats.
-    panel->HScroll1[0]->setValue(1234);
-    panel->HScroll1[1]->setValue(2500);
-    panel->Check2->setCheckState(Qt::Checked);
-    panel->Check4->click();
+    panel->scrollBars[0]->setValue(1234);
+    panel->scrollBars[1]->setValue(2500);
+    panel->lateNightCheck->setCheckState(Qt::Checked);
+    panel->previewButton->click();
     panel->sendEntryFrameBack(1);
     form.move(37, 41);
     panel->move(400, 300);
@@ -447,10 +447,10 @@ TEST_F(SettingsFileWindows, WhatTheExitSavesTheNextStartRestores) {
 
     // A fresh start: defaults everywhere, windows at their start places.
     resetOptions(opt);
-    panel->HScroll1[0]->setValue(1);
-    panel->HScroll1[1]->setValue(0);
-    panel->Check2->setCheckState(Qt::Unchecked);
-    panel->Check4->click();
+    panel->scrollBars[0]->setValue(1);
+    panel->scrollBars[1]->setValue(0);
+    panel->lateNightCheck->setCheckState(Qt::Unchecked);
+    panel->previewButton->click();
     panel->sendEntryFrameBack(0);
     form.move(0, 0);
     panel->move(10, 10);
@@ -471,18 +471,18 @@ TEST_F(SettingsFileWindows, WhatTheExitSavesTheNextStartRestores) {
     EXPECT_EQ(restored.chimeiInfo, saved.chimeiInfo);
     EXPECT_EQ(restored.soundInfo, saved.soundInfo);
     EXPECT_EQ(restored.seiriPrevInfo, saved.seiriPrevInfo);
-    EXPECT_EQ(optctl::listIndex(opt.Combo3), -1);
-    EXPECT_EQ(optctl::checkValue(opt.Check3[0]), 2);
-    EXPECT_TRUE(opt.Option2[3]->isChecked());
-    EXPECT_FALSE(opt.Option2[2]->isChecked());
+    EXPECT_EQ(optctl::listIndex(opt.nameFontMode), -1);
+    EXPECT_EQ(optctl::checkValue(opt.infoDigitChecks[0]), 2);
+    EXPECT_TRUE(opt.soundChoice[3]->isChecked());
+    EXPECT_FALSE(opt.soundChoice[2]->isChecked());
     EXPECT_EQ(Settings::buffer().customColors[3], 0x00FF8000u);
-    EXPECT_EQ(panel->HScroll1[0]->value(), 1234);
-    EXPECT_EQ(panel->HScroll1[1]->value(), 2500);
-    EXPECT_EQ(panel->Label1[0]->text(), QStringLiteral("1234")); // its Change ran
+    EXPECT_EQ(panel->scrollBars[0]->value(), 1234);
+    EXPECT_EQ(panel->scrollBars[1]->value(), 2500);
+    EXPECT_EQ(panel->scrollValues[0]->text(), QStringLiteral("1234")); // its Change ran
     EXPECT_EQ(form.ChimeiCtl->Speed(), 1234);
     EXPECT_EQ(form.ChimeiCtl->ScrollStartWait(), 2500);
-    EXPECT_EQ(panel->Check2->checkState(), Qt::Checked);
-    EXPECT_TRUE(panel->Check4->isChecked());
+    EXPECT_EQ(panel->lateNightCheck->checkState(), Qt::Checked);
+    EXPECT_TRUE(panel->previewButton->isChecked());
     EXPECT_EQ(panel->BackEntryFrame, 1);
     EXPECT_EQ(frontEntryFrame(), 0);
     EXPECT_EQ(form.pos(), QPoint(37, 41));
@@ -512,7 +512,7 @@ TEST_F(SettingsFileWindows, AShorterSaveLeavesNothingOfALongerOldFile) {
     const QByteArray bytes = fileBytes();
     EXPECT_EQ(bytes, SettingsFile::encode(Settings::buffer()));
     // Defaults plus the fixed date of today: the one non-empty text.
-    EXPECT_EQ(bytes.size(), SettingsFile::kEmptyTextsSize + LenB_ASCII(opt.Label10->text()));
+    EXPECT_EQ(bytes.size(), SettingsFile::kEmptyTextsSize + LenB_ASCII(opt.fixedDateLabel->text()));
 }
 
 TEST_F(SettingsFileWindows, AnEmptyFileIsAStartWithoutSettings) {
@@ -628,7 +628,7 @@ TEST_F(SettingsFileWindows, RestoreProceduresRefuseWhatTheirControlsCannotHold) 
 TEST_F(SettingsFileWindows, AFailedSaveShowsTheBoxKeepsTheOldFileAndTheExitGoesOn) {
     const QByteArray old = QByteArray("old settings") + QByteArray(600, '\x01');
     writeBytes(old);
-    opt.Text2[1]->setText(QStringLiteral("/new"));
+    opt.folderBoxes[1]->setText(QStringLiteral("/new"));
 
     struct Way {
         const char* what;

@@ -39,8 +39,8 @@ struct AnnouncementPanel : ::testing::Test {
     void SetUp() override {
         system.start();
         // Folders without a trailing separator: the route set adds it.
-        opt->Text2[0]->setText(fares.path());
-        opt->Text2[1]->setText(tapes.path());
+        opt->folderBoxes[0]->setText(fares.path());
+        opt->folderBoxes[1]->setText(tapes.path());
     }
 
     void writeFares(const char* route, int stops) {
@@ -54,10 +54,10 @@ struct AnnouncementPanel : ::testing::Test {
     /// Route set from the digit lists: route digits, section digits.
     void routeSet(const char* route, const char* section) {
         for (size_t i = 0; i < 5; ++i) {
-            panel->List2[i]->setCurrentRow(route[i] - '0');
+            panel->routeDigitLists[i]->setCurrentRow(route[i] - '0');
         }
         for (size_t i = 0; i < 3; ++i) {
-            panel->List3[i]->setCurrentRow(section[i] - '0');
+            panel->sectionDigitLists[i]->setCurrentRow(section[i] - '0');
         }
         panel->resetFromLists();
     }
@@ -79,18 +79,18 @@ TEST_F(AnnouncementPanel, FourButtonsInAGridInsideTheFrameDisabledAtStart) {
         const char* name;
         const char* caption;
     };
-    const Row rows[] = {{panel->cmdTapeBack, "cmdTapeBack", "戻し"},
-                        {panel->cmdTapeNext, "cmdTapeNext", "送り"},
-                        {panel->cmdTapeStop, "cmdTapeStop", "■"},
-                        {panel->cmdTapeSet, "cmdTapeSet", "調整"}};
-    const QRect inside(QPoint(0, 0), panel->grpH_Tape->size());
-    EXPECT_EQ(panel->grpH_Tape->size(), QSize(86, 85));
+    const Row rows[] = {{panel->announceBackButton, "cmdTapeBack", "戻し"},
+                        {panel->announceNextButton, "cmdTapeNext", "送り"},
+                        {panel->announceStopButton, "cmdTapeStop", "■"},
+                        {panel->voiceAdjustButton, "cmdTapeSet", "調整"}};
+    const QRect inside(QPoint(0, 0), panel->announcementFrame->size());
+    EXPECT_EQ(panel->announcementFrame->size(), QSize(86, 85));
     QRegion covered;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         ASSERT_NE(r.button, nullptr);
         EXPECT_EQ(panel->findChild<PanelButton*>(QLatin1String(r.name)), r.button);
-        EXPECT_EQ(r.button->parentWidget(), panel->grpH_Tape);
+        EXPECT_EQ(r.button->parentWidget(), panel->announcementFrame);
         EXPECT_EQ(r.button->text(), QString::fromUtf8(r.caption));
         EXPECT_FALSE(r.button->isEnabled());
         EXPECT_TRUE(inside.contains(r.button->geometry()));
@@ -99,9 +99,9 @@ TEST_F(AnnouncementPanel, FourButtonsInAGridInsideTheFrameDisabledAtStart) {
     }
     // Back and forward side by side as the stepping buttons are, stop and
     // adjust below them.
-    EXPECT_LT(panel->cmdTapeBack->x(), panel->cmdTapeNext->x());
-    EXPECT_EQ(panel->cmdTapeBack->y(), panel->cmdTapeNext->y());
-    EXPECT_LT(panel->cmdTapeNext->y(), panel->cmdTapeStop->y());
+    EXPECT_LT(panel->announceBackButton->x(), panel->announceNextButton->x());
+    EXPECT_EQ(panel->announceBackButton->y(), panel->announceNextButton->y());
+    EXPECT_LT(panel->announceNextButton->y(), panel->announceStopButton->y());
 }
 
 TEST_F(AnnouncementPanel, RouteSetLoadsTheRoutesFileByItsNumberWithoutLeadingZeros) {
@@ -109,10 +109,10 @@ TEST_F(AnnouncementPanel, RouteSetLoadsTheRoutesFileByItsNumberWithoutLeadingZer
     writeTape("12TP.csv", "一,0,0\r\n二,0,0\r\n");
     writeTape("00012tp.csv", "違う,0,0\r\n");
     routeSet("00012", "001");
-    EXPECT_TRUE(panel->grpH_Tape->isEnabled());
-    EXPECT_TRUE(panel->cmdTapeNext->isEnabled());
-    EXPECT_TRUE(panel->cmdTapeSet->isEnabled());
-    panel->cmdTapeNext->click();
+    EXPECT_TRUE(panel->announcementFrame->isEnabled());
+    EXPECT_TRUE(panel->announceNextButton->isEnabled());
+    EXPECT_TRUE(panel->voiceAdjustButton->isEnabled());
+    panel->announceNextButton->click();
     EXPECT_EQ(speech.takeSpoken(), std::vector<QString>{QStringLiteral("一")});
 }
 
@@ -124,39 +124,39 @@ TEST_F(AnnouncementPanel, AMissingOrEmptyFileDisablesTheFrameWhileTheFaresStillL
     for (const char* route : {"00003", "00004"}) {
         SCOPED_TRACE(route);
         routeSet("00012", "001");
-        ASSERT_TRUE(panel->grpH_Tape->isEnabled());
+        ASSERT_TRUE(panel->announcementFrame->isEnabled());
         if (route[4] == '4') {
             writeFares("4", 4); // fares, but no announcements
         }
         routeSet(route, "002");
-        EXPECT_FALSE(panel->grpH_Tape->isEnabled());
+        EXPECT_FALSE(panel->announcementFrame->isEnabled());
         EXPECT_EQ(panel->run.RecordCount, 4);
         EXPECT_EQ(panel->run.CurrentIndex, 1);
-        EXPECT_TRUE(panel->Command2[1]->isEnabled());
+        EXPECT_TRUE(panel->stepButtons[1]->isEnabled());
         EXPECT_TRUE(boxes.shown.empty());
     }
 }
 
 TEST_F(AnnouncementPanel, StepFlagStepsTheFareDisplayWithItsOwnSound) {
     ASSERT_TRUE(soundtest::writeWav(fares.filePath("step.wav"), 0.25f, 50));
-    opt->txtSelectSound[7]->setText(fares.filePath("step.wav"));
+    opt->soundBoxes[7]->setText(fares.filePath("step.wav"));
     writeFares("12", 6);
     writeTape("12tp.csv", "一,0,0\r\n二,1,0\r\n三,0,0\r\n");
     routeSet("00012", "002");
     ASSERT_EQ(panel->run.CurrentIndex, 1);
     sound::MediaControl::instance().clearLog();
 
-    panel->cmdTapeNext->click(); // 一: no step
+    panel->announceNextButton->click(); // 一: no step
     EXPECT_EQ(panel->run.CurrentIndex, 1);
     EXPECT_FALSE(opened(QStringLiteral("step.wav")));
-    panel->cmdTapeNext->click(); // 二: spoken, then the display steps forward
+    panel->announceNextButton->click(); // 二: spoken, then the display steps forward
     EXPECT_EQ(panel->run.CurrentIndex, 2);
     EXPECT_TRUE(opened(QStringLiteral("step.wav")));
     EXPECT_EQ(form->Degit[5]->Value(), QVariant(panel->run.FareTable[3].Values[5]));
     EXPECT_EQ(speech.takeSpoken(),
               (std::vector<QString>{QStringLiteral("一"), QStringLiteral("二")}));
 
-    panel->cmdTapeBack->click(); // back to 一: no step
+    panel->announceBackButton->click(); // back to 一: no step
     EXPECT_EQ(panel->run.CurrentIndex, 2);
 }
 
@@ -165,12 +165,12 @@ TEST_F(AnnouncementPanel, BackAtAFirstEntryWithStepFlagStepsBackEveryPress) {
     writeTape("12tp.csv", "一,1,0\r\n二,0,0\r\n");
     routeSet("00012", "004");
     ASSERT_EQ(panel->run.CurrentIndex, 3);
-    panel->cmdTapeBack->click(); // right after the load: to 一 silently, and a step
+    panel->announceBackButton->click(); // right after the load: to 一 silently, and a step
     EXPECT_EQ(panel->tape.index(), 1);
     EXPECT_EQ(panel->run.CurrentIndex, 2);
     EXPECT_TRUE(speech.takeSpoken().empty());
-    panel->cmdTapeBack->click();
-    panel->cmdTapeBack->click();
+    panel->announceBackButton->click();
+    panel->announceBackButton->click();
     EXPECT_EQ(panel->run.CurrentIndex, 0);
     EXPECT_TRUE(speech.takeSpoken().empty());
 }
@@ -180,8 +180,8 @@ TEST_F(AnnouncementPanel, StopAndAdjustButtonsReachTheSpeechObject) {
     writeTape("12tp.csv", "一,0,0\r\n");
     routeSet("00012", "001");
     speech.log->calls.clear();
-    panel->cmdTapeStop->click();
-    panel->cmdTapeSet->click();
+    panel->announceStopButton->click();
+    panel->voiceAdjustButton->click();
     EXPECT_EQ(speech.log->calls,
               (std::vector<QString>{QStringLiteral("stop"), QStringLiteral("adjust:音声の調節")}));
     EXPECT_EQ(speech.log->adjustOwner, panel);
@@ -205,9 +205,9 @@ TEST_F(AnnouncementPanel, StepFlagsAfterARefusedRouteKeepTheRunOnItsFirstRow) {
     writeTape("5tp.csv", lines.c_str());
     routeSet("00005", "001");
     ASSERT_EQ(boxes.shown.size(), 1u); // the count-0 message
-    ASSERT_TRUE(panel->cmdTapeNext->isEnabled());
+    ASSERT_TRUE(panel->announceNextButton->isEnabled());
     for (int press = 0; press < 300; ++press) {
-        panel->cmdTapeNext->click();
+        panel->announceNextButton->click();
         ASSERT_EQ(panel->run.CurrentIndex, 0) << press;
     }
     EXPECT_EQ(boxes.shown.size(), 1u);

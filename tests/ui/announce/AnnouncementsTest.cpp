@@ -45,10 +45,10 @@ struct Frame {
 
 void resetSoundOptions(OptionsDialog& o) {
     for (size_t i = 3; i <= 6; ++i) {
-        o.txtSelectSound[i]->clear();
+        o.soundBoxes[i]->clear();
     }
-    optctl::setOptionValue(o.Option2[2], true);
-    optctl::setOptionValue(o.Option7[0], true);
+    optctl::setOptionValue(o.soundChoice[2], true);
+    optctl::setOptionValue(o.announcePlayMode[0], true);
 }
 
 struct Announcer : ::testing::Test {
@@ -150,7 +150,7 @@ TEST_F(Announcer, NextAndBackWalkTheListAndStopAtItsEnds) {
 
 TEST_F(Announcer, BackRightAfterALoadGoesToTheFirstSilently) {
     writeTape("1", "一,0,1\r\n二,0,0\r\n三,0,0\r\n");
-    options.txtSelectSound[4]->setText(dir.filePath("flag1.wav"));
+    options.soundBoxes[4]->setText(dir.filePath("flag1.wav"));
     ASSERT_TRUE(soundtest::writeWav(dir.filePath("flag1.wav"), 0.25f, 50));
     init();
     load("1");
@@ -198,7 +198,7 @@ TEST_F(Announcer, SoundBeforeTheAnnouncementByOptionAndFlag) {
     const char* const files[] = {"fixed.wav", "one.wav", "two.wav", "three.wav"};
     for (size_t i = 0; i < 4; ++i) {
         ASSERT_TRUE(soundtest::writeWav(dir.filePath(files[i]), 0.25f, 50));
-        options.txtSelectSound[3 + i]->setText(dir.filePath(files[i]));
+        options.soundBoxes[3 + i]->setText(dir.filePath(files[i]));
     }
     // Flags of the five entries: 2, 0, 4, 3, 1.
     writeTape("1", "a,0,2\r\nb,0,0\r\nc,0,4\r\nd,0,3\r\ne,0,1\r\n");
@@ -220,7 +220,7 @@ TEST_F(Announcer, SoundBeforeTheAnnouncementByOptionAndFlag) {
     };
 
     // Flag mode: next by flag; flags 0 and 4 play nothing but still speak.
-    optctl::setOptionValue(options.Option2[3], true);
+    optctl::setOptionValue(options.soundChoice[3], true);
     for (int i = 0; i < 5; ++i) {
         tape.next();
     }
@@ -228,7 +228,7 @@ TEST_F(Announcer, SoundBeforeTheAnnouncementByOptionAndFlag) {
     EXPECT_EQ(speech->takeSpoken().size(), 5u);
 
     // Fixed mode: next always plays the fixed sound; back still by flag, on S2.
-    optctl::setOptionValue(options.Option2[2], true);
+    optctl::setOptionValue(options.soundChoice[2], true);
     sound::MediaControl::instance().clearLog();
     tape.back(); // d, flag 3
     tape.back(); // c, flag 4
@@ -240,7 +240,7 @@ TEST_F(Announcer, SoundBeforeTheAnnouncementByOptionAndFlag) {
 
 TEST_F(Announcer, SynchronousSoundEndsBeforeTheSpeechStarts) {
     ASSERT_TRUE(soundtest::writeWav(dir.filePath("fixed.wav"), 0.25f, 50));
-    options.txtSelectSound[3]->setText(dir.filePath("fixed.wav"));
+    options.soundBoxes[3]->setText(dir.filePath("fixed.wav"));
     writeTape("1", "a,0,0\r\nb,0,0\r\n");
     init();
     load("1");
@@ -253,7 +253,7 @@ TEST_F(Announcer, SynchronousSoundEndsBeforeTheSpeechStarts) {
                           {false, QStringLiteral("play ") + s3 + QStringLiteral(" from 0")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sync);
-        optctl::setOptionValue(options.Option7[c.sync ? 0 : 1], true);
+        optctl::setOptionValue(options.announcePlayMode[c.sync ? 0 : 1], true);
         sound::MediaControl::instance().clearLog();
         speech->log->mediaAtSpeak.clear();
         tape.next();

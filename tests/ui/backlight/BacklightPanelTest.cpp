@@ -22,18 +22,18 @@ constexpr size_t kBuiltInOption[] = {7, 3, 4};
 class BacklightPanel : public LoadedDisplay {
 protected:
     BacklightPanel() {
-        opt.Command5[0]->setBackColor(0x0000FF);
-        opt.Command5[1]->setBackColor(0x00FF00);
-        opt.Command5[2]->setBackColor(0xFF0000);
+        opt.ticketNumberColours[0]->setBackColor(0x0000FF);
+        opt.ticketNumberColours[1]->setBackColor(0x00FF00);
+        opt.ticketNumberColours[2]->setBackColor(0xFF0000);
     }
 
     /// "個別に設定する" with the user picture path for state.
     void userPicture(size_t state, const QString& path) {
-        opt.Option3[1]->setChecked(true);
-        opt.Option3[kUserOption[state]]->setChecked(true);
-        opt.txtSelectPanel[state]->setText(path);
+        opt.panelChoices[1]->setChecked(true);
+        opt.panelChoices[kUserOption[state]]->setChecked(true);
+        opt.panelPictureBoxes[state]->setText(path);
     }
-    void press(size_t state) { panel->Option4[state]->click(); }
+    void press(size_t state) { panel->backlightButtons[state]->click(); }
 
     /// A picture whose every pixel tells where it came from.
     static QImage pattern(QSize size) {
@@ -56,7 +56,7 @@ protected:
         return form.Picture().toImage().convertToFormat(QImage::Format_RGB32);
     }
     QColor expectedLabel(size_t state) const {
-        return platform::toQColor(opt.Command5[state]->BackColor());
+        return platform::toQColor(opt.ticketNumberColours[state]->BackColor());
     }
 
     QTemporaryDir dir;
@@ -67,19 +67,19 @@ TEST_F(BacklightPanel, BuiltInChoiceShowsEachStatesOwnPictureWhateverTheUserOpti
     const QString real = dir.filePath(QStringLiteral("user.png"));
     ASSERT_TRUE(pattern(kWindow).save(real));
     for (size_t state = 0; state < 3; ++state) {
-        opt.Option3[kUserOption[state]]->setChecked(true);
-        opt.txtSelectPanel[state]->setText(real);
+        opt.panelChoices[kUserOption[state]]->setChecked(true);
+        opt.panelPictureBoxes[state]->setText(real);
     }
-    opt.Option3[0]->setChecked(true); // "内蔵しているパネルを自動で割り当てる"
+    opt.panelChoices[0]->setChecked(true); // "内蔵しているパネルを自動で割り当てる"
     for (size_t state : {1u, 2u, 0u}) {
         press(state);
-        EXPECT_TRUE(panel->Option4[state]->isChecked());
+        EXPECT_TRUE(panel->backlightButtons[state]->isChecked());
         EXPECT_EQ(shot().pixelColor(kBarePoint), builtIn[state]) << state;
         EXPECT_EQ(labelColour(12), expectedLabel(state)) << state;
     }
     // Per state, "内蔵" also gives the built-in picture.
-    opt.Option3[1]->setChecked(true);
-    opt.Option3[kBuiltInOption[1]]->setChecked(true);
+    opt.panelChoices[1]->setChecked(true);
+    opt.panelChoices[kBuiltInOption[1]]->setChecked(true);
     press(1);
     EXPECT_EQ(shot().pixelColor(kBarePoint), builtIn[1]);
     EXPECT_TRUE(boxes.shown.empty());
@@ -95,7 +95,7 @@ TEST_F(BacklightPanel, AMissingUserPictureKeepsThePanelSilentlyAndRecoloursTheLa
         userPicture(1, path);
         press(1);
         EXPECT_TRUE(boxes.shown.empty()) << path.toStdString();
-        EXPECT_TRUE(panel->Option4[1]->isChecked());
+        EXPECT_TRUE(panel->backlightButtons[1]->isChecked());
         EXPECT_EQ(shot().pixelColor(kBarePoint), builtIn[0]) << path.toStdString();
         for (int n = 1; n <= 30; ++n) {
             EXPECT_EQ(labelColour(n), expectedLabel(1)) << n;
@@ -119,7 +119,7 @@ TEST_F(BacklightPanel, ATextFileGivenAsAPictureIsError481) {
     // The panel stays, the labels change, the button is pressed.
     EXPECT_EQ(shot().pixelColor(kBarePoint), builtIn[0]);
     EXPECT_EQ(labelColour(30), expectedLabel(1));
-    EXPECT_TRUE(panel->Option4[1]->isChecked());
+    EXPECT_TRUE(panel->backlightButtons[1]->isChecked());
 }
 
 TEST_F(BacklightPanel, AUserPictureIsDrawnAtTheTopLeftAtItsOwnSize) {
@@ -197,21 +197,21 @@ TEST_F(BacklightPanel, PicturesInEveryCommonFormatShowOnThePanel) {
 }
 
 TEST_F(BacklightPanel, Option3ShowsThePerStateFramesOnlyForTheChoicePerState) {
-    for (QGroupBox* frame : opt.Frame6) {
+    for (QGroupBox* frame : opt.panelPictureFrames) {
         EXPECT_TRUE(frame->isHidden());
         EXPECT_FALSE(frame->isEnabled());
     }
-    opt.Option3[1]->click();
-    for (QGroupBox* frame : opt.Frame6) {
+    opt.panelChoices[1]->click();
+    for (QGroupBox* frame : opt.panelPictureFrames) {
         EXPECT_FALSE(frame->isHidden()) << frame->objectName().toStdString();
         EXPECT_TRUE(frame->isEnabled()) << frame->objectName().toStdString();
     }
     // Clicks inside the frames change nothing about the frames.
-    opt.Option3[6]->click();
-    opt.Option3[3]->click();
-    EXPECT_FALSE(opt.Frame6[2]->isHidden());
-    opt.Option3[0]->click();
-    for (QGroupBox* frame : opt.Frame6) {
+    opt.panelChoices[6]->click();
+    opt.panelChoices[3]->click();
+    EXPECT_FALSE(opt.panelPictureFrames[2]->isHidden());
+    opt.panelChoices[0]->click();
+    for (QGroupBox* frame : opt.panelPictureFrames) {
         EXPECT_TRUE(frame->isHidden()) << frame->objectName().toStdString();
         EXPECT_FALSE(frame->isEnabled()) << frame->objectName().toStdString();
     }
@@ -221,19 +221,19 @@ TEST_F(BacklightPanel, Option3ShowsThePerStateFramesOnlyForTheChoicePerState) {
     Settings::buffer().panelInfo.builtInPanels = Settings::kFlagCleared;
     Settings::buffer().panelInfo.panelsPerState = Settings::kFlagSelected;
     opt.restoreSettings();
-    EXPECT_FALSE(opt.Frame6[0]->isHidden());
-    EXPECT_TRUE(opt.Frame6[1]->isEnabled());
+    EXPECT_FALSE(opt.panelPictureFrames[0]->isHidden());
+    EXPECT_TRUE(opt.panelPictureFrames[1]->isEnabled());
 }
 
 TEST_F(BacklightPanel, Command6ChoosesThePictureFileAndLeavesTheDisplayAlone) {
     const QImage before = shot();
-    opt.Option3[1]->click();
+    opt.panelChoices[1]->click();
     scripted.fileAnswers = {QStringLiteral("/pictures/夜.png"), QString()};
-    opt.Command6[1]->click();
-    EXPECT_EQ(opt.txtSelectPanel[1]->text(), QStringLiteral("/pictures/夜.png"));
-    opt.Command6[1]->click(); // cancelled
-    EXPECT_EQ(opt.txtSelectPanel[1]->text(), QStringLiteral("/pictures/夜.png"));
-    EXPECT_TRUE(opt.txtSelectPanel[0]->text().isEmpty());
+    opt.panelPictureButtons[1]->click();
+    EXPECT_EQ(opt.panelPictureBoxes[1]->text(), QStringLiteral("/pictures/夜.png"));
+    opt.panelPictureButtons[1]->click(); // cancelled
+    EXPECT_EQ(opt.panelPictureBoxes[1]->text(), QStringLiteral("/pictures/夜.png"));
+    EXPECT_TRUE(opt.panelPictureBoxes[0]->text().isEmpty());
     ASSERT_EQ(scripted.fileCalls.size(), 2u);
     EXPECT_EQ(scripted.fileCalls[0].title, QStringLiteral("パネル画像の選択"));
     EXPECT_EQ(scripted.fileCalls[0].filter,
@@ -268,7 +268,7 @@ TEST_F(BacklightPanel, SettingsTakeOverAndOkReapplyTheSelectedState) {
     EXPECT_EQ(shot().pixelColor(kBarePoint), builtIn[1]);
     userPicture(1, path);
     EXPECT_EQ(shot().pixelColor(kBarePoint), builtIn[1]);
-    opt.Command4->click();
+    opt.okButton->click();
     EXPECT_EQ(shot().pixel(kBarePoint), source.pixel(kBarePoint));
     EXPECT_EQ(shot().pixelColor(400, 5), kGrey);
     EXPECT_TRUE(boxes.shown.empty());

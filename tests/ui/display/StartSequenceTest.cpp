@@ -16,9 +16,9 @@ TEST(StartSequence, PlacesTheWindowsAppliesTheModelDefaultsAndReadsTheSettingsLa
     LoadedSystem system;
     OptionsDialog& opt = system.opt;
     DisplayWindow& form = system.form;
-    opt.Check1->setCheckState(Qt::Unchecked);
-    opt.Command5[0]->setBackColor(0x123456);
-    opt.Command5[1]->setBackColor(0x123456);
+    opt.autoTicketNumbers->setCheckState(Qt::Unchecked);
+    opt.ticketNumberColours[0]->setBackColor(0x123456);
+    opt.ticketNumberColours[1]->setBackColor(0x123456);
 
     form.move(300, 200);
     form.Degit[7]->setValue(230);
@@ -49,13 +49,13 @@ TEST(StartSequence, PlacesTheWindowsAppliesTheModelDefaultsAndReadsTheSettingsLa
     // Cells blank, labels numbered, model defaults in the options.
     EXPECT_EQ(form.Degit[7]->Value(), QVariant(QString()));
     EXPECT_EQ(form.lblSeiriNum[1]->text(), QStringLiteral("１"));
-    EXPECT_EQ(optctl::checkValue(opt.Check1), 1);
-    EXPECT_EQ(opt.Command5[0]->BackColor(), 0xFFFFFFu);
-    EXPECT_EQ(opt.Command5[1]->BackColor(), 0xC0FFC0u);
-    EXPECT_EQ(opt.Command5[2]->BackColor(), 0xC0FFC0u);
+    EXPECT_EQ(optctl::checkValue(opt.autoTicketNumbers), 1);
+    EXPECT_EQ(opt.ticketNumberColours[0]->BackColor(), 0xFFFFFFu);
+    EXPECT_EQ(opt.ticketNumberColours[1]->BackColor(), 0xC0FFC0u);
+    EXPECT_EQ(opt.ticketNumberColours[2]->BackColor(), 0xC0FFC0u);
     EXPECT_FALSE(opt.isVisible());
     // Stepping waits for the first route set.
-    EXPECT_FALSE(panel->Command2[1]->isEnabled());
+    EXPECT_FALSE(panel->stepButtons[1]->isEnabled());
 }
 
 } // namespace

@@ -10,40 +10,40 @@ namespace {
 // group's frame holds the frame of another group.
 TEST(OptionGroups, SelectingAnOptionClearsOnlyItsOwnGroup) {
     OptionsDialog o;
-    optctl::setOptionValue(o.Option2[0], true);
-    optctl::setOptionValue(o.Option6[1], true);
-    optctl::setOptionValue(o.Option2[2], true);
+    optctl::setOptionValue(o.soundChoice[0], true);
+    optctl::setOptionValue(o.stepPlayMode[1], true);
+    optctl::setOptionValue(o.soundChoice[2], true);
 
-    o.Option2[1]->click();
-    EXPECT_FALSE(o.Option2[0]->isChecked());
-    EXPECT_TRUE(o.Option2[1]->isChecked());
-    EXPECT_TRUE(o.Option6[1]->isChecked()); // the nested "再生方法" group is untouched
-    EXPECT_TRUE(o.Option2[2]->isChecked()); // and so is the other panel's pair
+    o.soundChoice[1]->click();
+    EXPECT_FALSE(o.soundChoice[0]->isChecked());
+    EXPECT_TRUE(o.soundChoice[1]->isChecked());
+    EXPECT_TRUE(o.stepPlayMode[1]->isChecked()); // the nested "再生方法" group is untouched
+    EXPECT_TRUE(o.soundChoice[2]->isChecked());  // and so is the other panel's pair
 
-    o.Option6[0]->click();
-    EXPECT_FALSE(o.Option6[1]->isChecked());
-    EXPECT_TRUE(o.Option2[1]->isChecked());
+    o.stepPlayMode[0]->click();
+    EXPECT_FALSE(o.stepPlayMode[1]->isChecked());
+    EXPECT_TRUE(o.soundChoice[1]->isChecked());
 
     // Switching pages keeps every selection.
-    o.Option1[4]->click();
-    o.Option1[0]->click();
-    EXPECT_TRUE(o.Option2[1]->isChecked());
-    EXPECT_TRUE(o.Option6[0]->isChecked());
-    EXPECT_TRUE(o.Option1[0]->isChecked());
-    EXPECT_FALSE(o.Option1[4]->isChecked());
+    o.pageButtons[4]->click();
+    o.pageButtons[0]->click();
+    EXPECT_TRUE(o.soundChoice[1]->isChecked());
+    EXPECT_TRUE(o.stepPlayMode[0]->isChecked());
+    EXPECT_TRUE(o.pageButtons[0]->isChecked());
+    EXPECT_FALSE(o.pageButtons[4]->isChecked());
 
-    optctl::setOptionValue(o.Option2[0], true);
-    optctl::setOptionValue(o.Option6[1], true);
+    optctl::setOptionValue(o.soundChoice[0], true);
+    optctl::setOptionValue(o.stepPlayMode[1], true);
 }
 
 TEST(OptionGroups, ASelectedOptionCanStillBeClearedFromAFile) {
     OptionsDialog o;
-    optctl::setOptionValue(o.Option7[0], true);
-    optctl::setOptionValue(o.Option7[0], false);
-    EXPECT_FALSE(o.Option7[0]->isChecked());
-    EXPECT_FALSE(o.Option7[1]->isChecked());
-    optctl::setOptionValue(o.Option7[0], true);
-    EXPECT_TRUE(o.Option7[0]->isChecked());
+    optctl::setOptionValue(o.announcePlayMode[0], true);
+    optctl::setOptionValue(o.announcePlayMode[0], false);
+    EXPECT_FALSE(o.announcePlayMode[0]->isChecked());
+    EXPECT_FALSE(o.announcePlayMode[1]->isChecked());
+    optctl::setOptionValue(o.announcePlayMode[0], true);
+    EXPECT_TRUE(o.announcePlayMode[0]->isChecked());
 }
 
 } // namespace

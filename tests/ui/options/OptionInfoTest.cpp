@@ -298,8 +298,8 @@ TEST_F(OptionInfoTest, AnEmptyBufferGivesZeroValues) {
     b.chimeiInfo.fontMode = -1;
     b.degitInfo.column = -1;
     restoreAndCapture(*dlg, b, "-1");
-    EXPECT_EQ(optctl::listIndex(dlg->Combo3), -1);
-    EXPECT_EQ(optctl::listIndex(dlg->Combo4[4]), -1);
+    EXPECT_EQ(optctl::listIndex(dlg->nameFontMode), -1);
+    EXPECT_EQ(optctl::listIndex(dlg->infoDigitLists[4]), -1);
 }
 
 TEST_F(OptionInfoTest, CaptureTouchesOnlyRecordsOneToSix) {
@@ -331,16 +331,16 @@ TEST_F(OptionInfoTest, RestoreAppliesTheRulesAndCallsOutInOrder) {
     std::vector<std::string> calls;
     scripted.onGetPlgInfo = [&](const QString& path) {
         calls.push_back("plugin " + path.toStdString());
-        EXPECT_EQ(dlg->Label10->text(), "2009/03/25"); // last of all
+        EXPECT_EQ(dlg->fixedDateLabel->text(), "2009/03/25"); // last of all
     };
     Settings::buffer() = b;
     dlg->restoreSettings();
     EXPECT_EQ(calls, std::vector<std::string>{"plugin /plg/ticket.4SP"});
-    EXPECT_FALSE(dlg->Frame3->isEnabled());
-    EXPECT_TRUE(dlg->Combo4[3]->isEnabled());
-    EXPECT_TRUE(dlg->Combo4[4]->isEnabled());
-    EXPECT_FALSE(dlg->Combo4[0]->isEnabled());
-    EXPECT_EQ(dlg->H_Degit1->BackColor(), 0x123456u);
+    EXPECT_FALSE(dlg->ticketNumberFrame->isEnabled());
+    EXPECT_TRUE(dlg->infoDigitLists[3]->isEnabled());
+    EXPECT_TRUE(dlg->infoDigitLists[4]->isEnabled());
+    EXPECT_FALSE(dlg->infoDigitLists[0]->isEnabled());
+    EXPECT_EQ(dlg->previewCell->BackColor(), 0x123456u);
 
     // An empty plug-in path asks for no plug-in.
     calls.clear();
@@ -380,12 +380,12 @@ TEST_F(OptionInfoTest, ARefusedValueStopsTheRestoreWhereItIs) {
             EXPECT_EQ(e.control(), r.control) << r.what;
         }
         // What was set before the refused value stays; nothing after it is set.
-        EXPECT_EQ(fresh.Text2[0]->text(), "/set/before") << r.what;
-        EXPECT_EQ(fresh.Label10->text(), "2026/04/01") << r.what;
+        EXPECT_EQ(fresh.folderBoxes[0]->text(), "/set/before") << r.what;
+        EXPECT_EQ(fresh.fixedDateLabel->text(), "2026/04/01") << r.what;
     }
     // A refused value leaves its list as it was.
     OptionsDialog fresh;
-    fresh.Combo2->setCurrentIndex(4);
-    EXPECT_THROW(optctl::setListIndex(fresh.Combo2, 12), optctl::ControlValueError);
-    EXPECT_EQ(optctl::listIndex(fresh.Combo2), 4);
+    fresh.ticketNumberMode->setCurrentIndex(4);
+    EXPECT_THROW(optctl::setListIndex(fresh.ticketNumberMode, 12), optctl::ControlValueError);
+    EXPECT_EQ(optctl::listIndex(fresh.ticketNumberMode), 4);
 }

@@ -48,8 +48,8 @@ std::vector<InkLine> inkLines(const QImage& img, const QRect& inside) {
 TEST_F(OptionsTest, NoControlSitsAboveItsFramesTitleLine) {
     // The per-state panel frames and the plug-in frames are laid out while
     // hidden as well; show them so that every frame is measured as it is seen.
-    dlg->Option3[1]->click();
-    dlg->chkUseSeiriPrev->click();
+    dlg->panelChoices[1]->click();
+    dlg->usePreview->click();
     int frames = 0;
     for (QGroupBox* frame : dlg->findChildren<QGroupBox*>()) {
         if (frame->title().isEmpty()) {
@@ -79,23 +79,24 @@ TEST_F(OptionsTest, ThePluginPropertiesListIsWideEnoughForItsLines) {
     widest.set(TicketPlugin::Info::kStopFirst, 9999);
     widest.set(TicketPlugin::Info::kStopLast, 9999);
     const QStringList lines = TicketPreview::propertyLines(widest);
-    dlg->List1->addItems(lines);
-    dlg->chkUseSeiriPrev->click();
-    dlg->Option1[5]->click();
+    dlg->pluginProperties->addItems(lines);
+    dlg->usePreview->click();
+    dlg->pageButtons[5]->click();
     dlg->show();
     QApplication::processEvents();
 
     int longest = 0;
     for (const QString& line : lines) {
-        longest = std::max(longest, dlg->List1->fontMetrics().horizontalAdvance(line));
+        longest = std::max(longest, dlg->pluginProperties->fontMetrics().horizontalAdvance(line));
     }
-    EXPECT_GE(dlg->List1->viewport()->width(), longest + 6);
-    EXPECT_EQ(dlg->List1->horizontalScrollBar()->maximum(), 0);
-    EXPECT_GE(dlg->List1->viewport()->height() / dlg->List1->sizeHintForRow(0), 5);
+    EXPECT_GE(dlg->pluginProperties->viewport()->width(), longest + 6);
+    EXPECT_EQ(dlg->pluginProperties->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(
+        dlg->pluginProperties->viewport()->height() / dlg->pluginProperties->sizeHintForRow(0), 5);
     // The notes beside it keep a usable width and stay inside the frame.
-    EXPECT_GT(dlg->txtPlginComment->x(), dlg->List1->geometry().right());
-    EXPECT_GE(dlg->txtPlginComment->width(), 150);
-    EXPECT_LE(dlg->txtPlginComment->geometry().right(), dlg->Frame10->contentsRect().right());
+    EXPECT_GT(dlg->pluginNotesBox->x(), dlg->pluginProperties->geometry().right());
+    EXPECT_GE(dlg->pluginNotesBox->width(), 150);
+    EXPECT_LE(dlg->pluginNotesBox->geometry().right(), dlg->pluginFrame->contentsRect().right());
     dlg->hide();
 }
 
@@ -105,7 +106,7 @@ TEST_F(OptionsTest, PageButtonCaptionsWrapIntoCentredLines) {
         int lines;
     } const cases[] = {{0, 2}, {1, 2}, {4, 1}, {5, 2}};
     for (const Case& c : cases) {
-        QWidget* button = dlg->Option1[static_cast<size_t>(c.page)];
+        QWidget* button = dlg->pageButtons[static_cast<size_t>(c.page)];
         SCOPED_TRACE(button->objectName().toStdString());
         const QImage img = button->grab().toImage();
         const QRect inside = img.rect().adjusted(4, 4, -4, -4);

@@ -248,19 +248,19 @@ TEST_F(OptionsTest, WindowIsTheFixedDialogWithSixPages) {
     EXPECT_FALSE(dlg->isVisible());
 
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(dlg->Option1[i]->size(), QSize(83, 55));
-        EXPECT_EQ(dlg->Frame1[i]->size(), QSize(533, 333));
-        EXPECT_EQ(dlg->Frame1[i]->pos(), dlg->Frame1[0]->pos());
-        EXPECT_LT(dlg->Option1[i]->geometry().right(), dlg->Frame1[i]->x());
+        EXPECT_EQ(dlg->pageButtons[i]->size(), QSize(83, 55));
+        EXPECT_EQ(dlg->pages[i]->size(), QSize(533, 333));
+        EXPECT_EQ(dlg->pages[i]->pos(), dlg->pages[0]->pos());
+        EXPECT_LT(dlg->pageButtons[i]->geometry().right(), dlg->pages[i]->x());
         if (i > 0) {
-            EXPECT_GT(dlg->Option1[i]->y(), dlg->Option1[i - 1]->y());
+            EXPECT_GT(dlg->pageButtons[i]->y(), dlg->pageButtons[i - 1]->y());
         }
     }
-    EXPECT_EQ(dlg->Command4->size(), QSize(92, 25));
-    EXPECT_GT(dlg->Command4->x(), dlg->width() / 2);
-    EXPECT_GT(dlg->Command4->y(), dlg->Frame1[0]->geometry().bottom());
-    EXPECT_LE(dlg->Command4->geometry().right(), dlg->width());
-    EXPECT_LE(dlg->Command4->geometry().bottom(), dlg->height());
+    EXPECT_EQ(dlg->okButton->size(), QSize(92, 25));
+    EXPECT_GT(dlg->okButton->x(), dlg->width() / 2);
+    EXPECT_GT(dlg->okButton->y(), dlg->pages[0]->geometry().bottom());
+    EXPECT_LE(dlg->okButton->geometry().right(), dlg->width());
+    EXPECT_LE(dlg->okButton->geometry().bottom(), dlg->height());
 }
 
 TEST_F(OptionsTest, EveryOptionStartsOnItsDefault) {
@@ -287,34 +287,35 @@ TEST_F(OptionsTest, ControlsCarryTheirCaptionsAndNames) {
         EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
     }
     // The typed members are the controls found by name and index.
-    EXPECT_EQ(dlg->control("Check3(2)"), dlg->Check3[2]);
-    EXPECT_EQ(dlg->control("txtSelectSound(10)"), dlg->txtSelectSound[10]);
-    EXPECT_EQ(dlg->findChild<QComboBox*>("Combo4(4)"), dlg->Combo4[4]);
-    EXPECT_EQ(dlg->txtSelectSound[2], nullptr);
-    EXPECT_EQ(dlg->cmdSelectSound[2], nullptr);
-    for (size_t i = 0; i < dlg->txtSelectSound.size(); ++i) {
+    EXPECT_EQ(dlg->control("Check3(2)"), dlg->infoDigitChecks[2]);
+    EXPECT_EQ(dlg->control("txtSelectSound(10)"), dlg->soundBoxes[10]);
+    EXPECT_EQ(dlg->findChild<QComboBox*>("Combo4(4)"), dlg->infoDigitLists[4]);
+    EXPECT_EQ(dlg->soundBoxes[2], nullptr);
+    EXPECT_EQ(dlg->soundButtons[2], nullptr);
+    for (size_t i = 0; i < dlg->soundBoxes.size(); ++i) {
         if (i != 2) {
-            EXPECT_EQ(dlg->txtSelectSound[i]->objectName(), QString("txtSelectSound(%1)").arg(i));
-            EXPECT_EQ(dlg->cmdSelectSound[i]->text(), "...");
+            EXPECT_EQ(dlg->soundBoxes[i]->objectName(), QString("txtSelectSound(%1)").arg(i));
+            EXPECT_EQ(dlg->soundButtons[i]->text(), "...");
         }
     }
     // Check1 stands on Frame3's edge, not inside it, so that it stays usable.
-    EXPECT_NE(dlg->Check1->parentWidget(), dlg->Frame3);
-    for (QWidget* w : {static_cast<QWidget*>(dlg->Command5[0]), static_cast<QWidget*>(dlg->Combo2),
-                       static_cast<QWidget*>(dlg->Check2)}) {
-        EXPECT_TRUE(dlg->Frame3->isAncestorOf(w));
+    EXPECT_NE(dlg->autoTicketNumbers->parentWidget(), dlg->ticketNumberFrame);
+    for (QWidget* w :
+         {static_cast<QWidget*>(dlg->ticketNumberColours[0]),
+          static_cast<QWidget*>(dlg->ticketNumberMode), static_cast<QWidget*>(dlg->leadingZero)}) {
+        EXPECT_TRUE(dlg->ticketNumberFrame->isAncestorOf(w));
     }
     // Option buttons exclude each other only inside their own frame.
-    EXPECT_EQ(dlg->Option3[7]->parentWidget(), dlg->Frame6[0]);
-    EXPECT_EQ(dlg->Option3[3]->parentWidget(), dlg->Frame6[1]);
-    EXPECT_EQ(dlg->Option3[4]->parentWidget(), dlg->Frame6[2]);
-    EXPECT_NE(dlg->Option2[0]->parentWidget(), dlg->Option2[2]->parentWidget());
-    EXPECT_TRUE(dlg->Frame2[1]->isAncestorOf(dlg->Option2[0]));
-    EXPECT_TRUE(dlg->Frame2[0]->isAncestorOf(dlg->Option2[2]));
+    EXPECT_EQ(dlg->panelChoices[7]->parentWidget(), dlg->panelPictureFrames[0]);
+    EXPECT_EQ(dlg->panelChoices[3]->parentWidget(), dlg->panelPictureFrames[1]);
+    EXPECT_EQ(dlg->panelChoices[4]->parentWidget(), dlg->panelPictureFrames[2]);
+    EXPECT_NE(dlg->soundChoice[0]->parentWidget(), dlg->soundChoice[2]->parentWidget());
+    EXPECT_TRUE(dlg->soundPanels[1]->isAncestorOf(dlg->soundChoice[0]));
+    EXPECT_TRUE(dlg->soundPanels[0]->isAncestorOf(dlg->soundChoice[2]));
 }
 
 TEST_F(OptionsTest, ListsHoldTheirItems) {
-    const QStringList modes = itemsOf(dlg->Combo2);
+    const QStringList modes = itemsOf(dlg->ticketNumberMode);
     const QStringList expectedModes = {
         "1,2,3... 30 （既定の表示）", "0,1,2... 29",           "「なし」、1,2... 29",
         "「なし」、2,3... 30",        "「無券」、1,2... 29",   "「無券」、2,3... 30",
@@ -324,69 +325,70 @@ TEST_F(OptionsTest, ListsHoldTheirItems) {
     EXPECT_EQ(modes, expectedModes);
     EXPECT_EQ(modes.filter("既定").size(), 1);
 
-    EXPECT_EQ(itemsOf(dlg->Combo3),
+    EXPECT_EQ(itemsOf(dlg->nameFontMode),
               QStringList({"ゴシック体", "明朝体", "漢字はゴシック、それ以外は明朝",
                            "漢字は明朝、それ以外はゴシック", "英数字はゴシック、それ以外は明朝"}));
-    EXPECT_EQ(itemsOf(dlg->Combo6),
+    EXPECT_EQ(itemsOf(dlg->tsugiwaMode),
               QStringList({"「次は」表示なし", "「次は」を表示（「は」が小さい）",
                            "「次は」を表示（同じ大きさ）"}));
-    EXPECT_EQ(itemsOf(dlg->Combo5), QStringList({"すべてゴシック体", "「は」だけ明朝体",
-                                                 "すべて明朝体", "「は」だけゴシック体"}));
+    EXPECT_EQ(itemsOf(dlg->tsugiwaFontMode), QStringList({"すべてゴシック体", "「は」だけ明朝体",
+                                                          "すべて明朝体", "「は」だけゴシック体"}));
     for (int i = 0; i <= 3; ++i) {
-        EXPECT_EQ(itemsOf(dlg->Combo4[i]), numbers(30)) << i;
+        EXPECT_EQ(itemsOf(dlg->infoDigitLists[i]), numbers(30)) << i;
     }
-    EXPECT_EQ(itemsOf(dlg->Combo4[4]), numbers(150));
-    EXPECT_EQ(itemsOf(dlg->Combo1), numbers(150));
+    EXPECT_EQ(itemsOf(dlg->infoDigitLists[4]), numbers(150));
+    EXPECT_EQ(itemsOf(dlg->stepSoundColumn), numbers(150));
 
     // Choosing "1" is index 0.
-    dlg->Combo1->setCurrentText("1");
-    EXPECT_EQ(optctl::listIndex(dlg->Combo1), 0);
-    dlg->Combo1->setCurrentText("150");
-    EXPECT_EQ(optctl::listIndex(dlg->Combo1), 149);
+    dlg->stepSoundColumn->setCurrentText("1");
+    EXPECT_EQ(optctl::listIndex(dlg->stepSoundColumn), 0);
+    dlg->stepSoundColumn->setCurrentText("150");
+    EXPECT_EQ(optctl::listIndex(dlg->stepSoundColumn), 149);
 }
 
 TEST_F(OptionsTest, PageButtonsBringTheirFrameToTheFront) {
-    EXPECT_TRUE(dlg->Option1[0]->isChecked());
+    EXPECT_TRUE(dlg->pageButtons[0]->isChecked());
     for (int page : {3, 5, 1, 0, 4, 2}) {
-        dlg->Option1[page]->click();
+        dlg->pageButtons[page]->click();
         for (int i = 0; i < 6; ++i) {
-            EXPECT_EQ(dlg->Frame1[i]->isVisibleTo(dlg.get()), i == page) << page << " " << i;
-            EXPECT_EQ(dlg->Option1[i]->isChecked(), i == page);
+            EXPECT_EQ(dlg->pages[i]->isVisibleTo(dlg.get()), i == page) << page << " " << i;
+            EXPECT_EQ(dlg->pageButtons[i]->isChecked(), i == page);
         }
     }
-    EXPECT_TRUE(dlg->Option5[1]->isChecked());
-    EXPECT_TRUE(dlg->Frame2[1]->isVisibleTo(dlg->Frame1[4]));
-    EXPECT_FALSE(dlg->Frame2[0]->isVisibleTo(dlg->Frame1[4]));
-    dlg->Option5[0]->click();
-    EXPECT_TRUE(dlg->Frame2[0]->isVisibleTo(dlg->Frame1[4]));
-    EXPECT_FALSE(dlg->Frame2[1]->isVisibleTo(dlg->Frame1[4]));
-    EXPECT_FALSE(dlg->Option5[1]->isChecked());
+    EXPECT_TRUE(dlg->soundPanelButtons[1]->isChecked());
+    EXPECT_TRUE(dlg->soundPanels[1]->isVisibleTo(dlg->pages[4]));
+    EXPECT_FALSE(dlg->soundPanels[0]->isVisibleTo(dlg->pages[4]));
+    dlg->soundPanelButtons[0]->click();
+    EXPECT_TRUE(dlg->soundPanels[0]->isVisibleTo(dlg->pages[4]));
+    EXPECT_FALSE(dlg->soundPanels[1]->isVisibleTo(dlg->pages[4]));
+    EXPECT_FALSE(dlg->soundPanelButtons[1]->isChecked());
     // Page buttons change nothing else.
-    EXPECT_TRUE(dlg->Option2[0]->isChecked());
-    EXPECT_TRUE(dlg->Option2[2]->isChecked());
+    EXPECT_TRUE(dlg->soundChoice[0]->isChecked());
+    EXPECT_TRUE(dlg->soundChoice[2]->isChecked());
 }
 
 TEST_F(OptionsTest, Check1EnablesTheTicketNumberSettings) {
-    const std::vector<QWidget*> inside = {dlg->Command5[0], dlg->Command5[1], dlg->Command5[2],
-                                          dlg->Combo2, dlg->Check2};
+    const std::vector<QWidget*> inside = {dlg->ticketNumberColours[0], dlg->ticketNumberColours[1],
+                                          dlg->ticketNumberColours[2], dlg->ticketNumberMode,
+                                          dlg->leadingZero};
     for (QWidget* w : inside) {
         EXPECT_TRUE(w->isEnabled());
     }
-    dlg->Check1->click();
-    EXPECT_EQ(optctl::checkValue(dlg->Check1), 0);
-    EXPECT_FALSE(dlg->Frame3->isEnabled());
+    dlg->autoTicketNumbers->click();
+    EXPECT_EQ(optctl::checkValue(dlg->autoTicketNumbers), 0);
+    EXPECT_FALSE(dlg->ticketNumberFrame->isEnabled());
     for (QWidget* w : inside) {
         EXPECT_FALSE(w->isEnabled());
     }
-    EXPECT_TRUE(dlg->Check1->isEnabled());
-    dlg->Check1->click();
-    EXPECT_EQ(optctl::checkValue(dlg->Check1), 1);
-    EXPECT_TRUE(dlg->Frame3->isEnabled());
+    EXPECT_TRUE(dlg->autoTicketNumbers->isEnabled());
+    dlg->autoTicketNumbers->click();
+    EXPECT_EQ(optctl::checkValue(dlg->autoTicketNumbers), 1);
+    EXPECT_TRUE(dlg->ticketNumberFrame->isEnabled());
     // A grayed value from a settings file still shows the ticket numbers.
-    optctl::setCheckValue(dlg->Check1, 2);
-    EXPECT_TRUE(dlg->Frame3->isEnabled());
-    optctl::setCheckValue(dlg->Check1, 0);
-    EXPECT_FALSE(dlg->Frame3->isEnabled());
+    optctl::setCheckValue(dlg->autoTicketNumbers, 2);
+    EXPECT_TRUE(dlg->ticketNumberFrame->isEnabled());
+    optctl::setCheckValue(dlg->autoTicketNumbers, 0);
+    EXPECT_FALSE(dlg->ticketNumberFrame->isEnabled());
 }
 
 TEST_F(OptionsTest, Check3EnablesTheListsOfItsRow) {
@@ -407,57 +409,57 @@ TEST_F(OptionsTest, Check3EnablesTheListsOfItsRow) {
         EXPECT_FALSE(get(name)->isEnabled()) << name.toStdString();
     }
     for (const Row& row : rows) {
-        dlg->Check3[row.check]->click();
+        dlg->infoDigitChecks[row.check]->click();
         for (const QString& name : all) {
             const bool expected =
                 std::any_of(row.enables.begin(), row.enables.end(),
                             [&](const char* e) { return name == QString::fromUtf8(e); });
             EXPECT_EQ(get(name)->isEnabled(), expected) << row.check << " " << name.toStdString();
         }
-        dlg->Check3[row.check]->click();
+        dlg->infoDigitChecks[row.check]->click();
         for (const QString& name : all) {
             EXPECT_FALSE(get(name)->isEnabled()) << row.check << " " << name.toStdString();
         }
     }
     // Disabling keeps the list's choice.
-    dlg->Check3[3]->click();
-    dlg->Combo4[4]->setCurrentIndex(41);
-    dlg->Check3[3]->click();
-    EXPECT_FALSE(dlg->Combo4[4]->isEnabled());
-    EXPECT_EQ(optctl::listIndex(dlg->Combo4[4]), 41);
+    dlg->infoDigitChecks[3]->click();
+    dlg->infoDigitLists[4]->setCurrentIndex(41);
+    dlg->infoDigitChecks[3]->click();
+    EXPECT_FALSE(dlg->infoDigitLists[4]->isEnabled());
+    EXPECT_EQ(optctl::listIndex(dlg->infoDigitLists[4]), 41);
 }
 
 TEST_F(OptionsTest, OperatorTogglesCheckBoxesBetweenZeroAndOne) {
-    EXPECT_EQ(optctl::checkValue(dlg->Check4), 0);
-    dlg->Check4->click();
-    EXPECT_EQ(optctl::checkValue(dlg->Check4), 1);
-    dlg->Check4->click();
-    EXPECT_EQ(optctl::checkValue(dlg->Check4), 0);
-    optctl::setCheckValue(dlg->Check4, 2);
-    EXPECT_EQ(optctl::checkValue(dlg->Check4), 2);
-    dlg->Check4->click();
-    EXPECT_EQ(optctl::checkValue(dlg->Check4), 1);
-    dlg->Check4->click();
-    EXPECT_EQ(optctl::checkValue(dlg->Check4), 0);
+    EXPECT_EQ(optctl::checkValue(dlg->nameBold), 0);
+    dlg->nameBold->click();
+    EXPECT_EQ(optctl::checkValue(dlg->nameBold), 1);
+    dlg->nameBold->click();
+    EXPECT_EQ(optctl::checkValue(dlg->nameBold), 0);
+    optctl::setCheckValue(dlg->nameBold, 2);
+    EXPECT_EQ(optctl::checkValue(dlg->nameBold), 2);
+    dlg->nameBold->click();
+    EXPECT_EQ(optctl::checkValue(dlg->nameBold), 1);
+    dlg->nameBold->click();
+    EXPECT_EQ(optctl::checkValue(dlg->nameBold), 0);
 }
 
 TEST_F(OptionsTest, FolderButtonsTakeTheChosenFolder) {
     for (int i = 0; i < 2; ++i) {
         scripted.folderAnswers.push_back(QString("/data/bus%1").arg(i));
-        dlg->Command3[i]->click();
-        EXPECT_EQ(dlg->Text2[i]->text(), QString("/data/bus%1").arg(i));
+        dlg->folderChooseButtons[i]->click();
+        EXPECT_EQ(dlg->folderBoxes[i]->text(), QString("/data/bus%1").arg(i));
         // Cancelled: the box keeps its folder; no separator is added or removed.
-        dlg->Command3[i]->click();
-        EXPECT_EQ(dlg->Text2[i]->text(), QString("/data/bus%1").arg(i));
+        dlg->folderChooseButtons[i]->click();
+        EXPECT_EQ(dlg->folderBoxes[i]->text(), QString("/data/bus%1").arg(i));
     }
-    EXPECT_EQ(dlg->Text2[0]->text(), "/data/bus0");
+    EXPECT_EQ(dlg->folderBoxes[0]->text(), "/data/bus0");
     ASSERT_EQ(scripted.folderPrompts.size(), 4u);
     for (const QString& prompt : scripted.folderPrompts) {
         EXPECT_EQ(prompt, "フォルダーを選択してください");
     }
     scripted.folderAnswers.push_back("/data/with/slash/");
-    dlg->Command3[1]->click();
-    EXPECT_EQ(dlg->Text2[1]->text(), "/data/with/slash/");
+    dlg->folderChooseButtons[1]->click();
+    EXPECT_EQ(dlg->folderBoxes[1]->text(), "/data/with/slash/");
 }
 
 TEST_F(OptionsTest, SoundButtonsChooseAFileAndACancelKeepsTheOld) {
@@ -466,14 +468,14 @@ TEST_F(OptionsTest, SoundButtonsChooseAFileAndACancelKeepsTheOld) {
     for (int i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10}) {
         const QString chosen = QString("/snd/%1.wav").arg(i);
         scripted.fileAnswers.push_back(chosen);
-        dlg->cmdSelectSound[i]->click();
-        EXPECT_EQ(dlg->txtSelectSound[i]->text(), chosen) << i;
-        dlg->cmdSelectSound[i]->click(); // cancelled
-        EXPECT_EQ(dlg->txtSelectSound[i]->text(), chosen) << i;
+        dlg->soundButtons[i]->click();
+        EXPECT_EQ(dlg->soundBoxes[i]->text(), chosen) << i;
+        dlg->soundButtons[i]->click(); // cancelled
+        EXPECT_EQ(dlg->soundBoxes[i]->text(), chosen) << i;
     }
     // Each button fills only its own box.
-    EXPECT_EQ(dlg->txtSelectSound[7]->text(), "/snd/7.wav");
-    EXPECT_EQ(dlg->txtSelectSound[3]->text(), "/snd/3.wav");
+    EXPECT_EQ(dlg->soundBoxes[7]->text(), "/snd/7.wav");
+    EXPECT_EQ(dlg->soundBoxes[3]->text(), "/snd/3.wav");
     ASSERT_EQ(scripted.fileCalls.size(), 20u);
     for (const ScriptedCompanion::FileCall& call : scripted.fileCalls) {
         EXPECT_EQ(call.filter, filter);
@@ -483,8 +485,9 @@ TEST_F(OptionsTest, SoundButtonsChooseAFileAndACancelKeepsTheOld) {
 
 TEST_F(OptionsTest, ColourButtonsStartFromTheirColourAndACancelKeepsIt) {
     const std::vector<optctl::ColorButton*> buttons = {
-        dlg->Command5[0], dlg->Command5[1], dlg->Command5[2], dlg->Command8[0], dlg->Command8[1],
-        dlg->Command8[2], dlg->Command9[0], dlg->Command9[1], dlg->Command9[2]};
+        dlg->ticketNumberColours[0], dlg->ticketNumberColours[1], dlg->ticketNumberColours[2],
+        dlg->digitColours[0],        dlg->digitColours[1],        dlg->digitColours[2],
+        dlg->stripColours[0],        dlg->stripColours[1],        dlg->stripColours[2]};
     uint32_t next = 0x010203;
     for (optctl::ColorButton* button : buttons) {
         const uint32_t before = button->BackColor();
@@ -517,7 +520,7 @@ bool hasPixelOf(const QImage& image, const QColor& colour) {
 } // namespace
 
 TEST_F(OptionsTest, PreviewCellShows123InTheDigitColours) {
-    FareCell* cell = dlg->H_Degit1;
+    FareCell* cell = dlg->previewCell;
     EXPECT_EQ(cell->objectName(), "H_Degit1");
     EXPECT_EQ(cell->DegitSize(), 0);
     EXPECT_EQ(cell->Value().toString(), "123");
@@ -531,17 +534,17 @@ TEST_F(OptionsTest, PreviewCellShows123InTheDigitColours) {
     EXPECT_TRUE(hasPixelOf(shown, QColor(0xF8, 0xD2, 0x72)));
 
     scripted.colourAnswers.push_back(0x0000FFu);
-    dlg->Command8[2]->click();
+    dlg->digitColours[2]->click();
     EXPECT_EQ(cell->DegitForeColor(), 0x0000FFu);
     EXPECT_TRUE(hasPixelOf(cell->grab().toImage(), QColor(0xFF, 0, 0)));
 
     // A cancelled colour dialog still brings the cell up to all three buttons.
-    dlg->Command8[0]->setBackColor(0x111111);
-    dlg->Command8[1]->setBackColor(0x222222);
+    dlg->digitColours[0]->setBackColor(0x111111);
+    dlg->digitColours[1]->setBackColor(0x222222);
     EXPECT_EQ(cell->BackColor(), 0x808080u);
     scripted.colourAnswers.push_back(std::nullopt);
-    dlg->Command8[1]->click();
-    EXPECT_EQ(dlg->Command8[1]->BackColor(), 0x222222u);
+    dlg->digitColours[1]->click();
+    EXPECT_EQ(dlg->digitColours[1]->BackColor(), 0x222222u);
     EXPECT_EQ(cell->BackColor(), 0x111111u);
     EXPECT_EQ(cell->BaseForeColor(), 0x222222u);
     EXPECT_EQ(cell->DegitForeColor(), 0x0000FFu);
@@ -550,9 +553,9 @@ TEST_F(OptionsTest, PreviewCellShows123InTheDigitColours) {
     EXPECT_TRUE(hasPixelOf(shown, QColor(0x22, 0x22, 0x22)));
 
     // Other colour buttons leave the preview alone.
-    dlg->Command8[0]->setBackColor(0x333333);
+    dlg->digitColours[0]->setBackColor(0x333333);
     scripted.colourAnswers.push_back(0x444444u);
-    dlg->Command9[0]->click();
+    dlg->stripColours[0]->click();
     EXPECT_EQ(cell->BackColor(), 0x111111u);
 }
 
@@ -579,8 +582,8 @@ TEST_F(OptionsTest, ColourDialogKeepsCustomColoursInTheSettingsBuffer) {
     } lib;
     setCompanion(&lib);
     Settings::buffer().customColors[5] = 0x123456;
-    dlg->Command5[1]->click();
-    dlg->Command9[2]->click();
+    dlg->ticketNumberColours[1]->click();
+    dlg->stripColours[2]->click();
     setCompanion(&scripted);
     ASSERT_EQ(lib.seen.size(), 2u);
     EXPECT_EQ(lib.seen[0][5], 0x123456u);
@@ -613,8 +616,8 @@ TEST_F(OptionsTest, OpenButtonsHandOnlyAnExistingFolderToTheDesktop) {
     for (const Case& c : cases) {
         recorder.urls.clear();
         for (int i = 0; i < 2; ++i) {
-            dlg->Text2[i]->setText(c.text);
-            dlg->Command10[i]->click();
+            dlg->folderBoxes[i]->setText(c.text);
+            dlg->folderOpenButtons[i]->click();
         }
         if (c.opens) {
             ASSERT_EQ(recorder.urls.size(), 2u) << c.text.toStdString();
@@ -637,7 +640,7 @@ TEST_F(OptionsTest, OpenButtonsHandOnlyAnExistingFolderToTheDesktop) {
 TEST_F(OptionsTest, OkHides) {
     for (int round = 0; round < 2; ++round) {
         dlg->show();
-        dlg->Command4->click();
+        dlg->okButton->click();
         EXPECT_FALSE(dlg->isVisible()) << round;
     }
 }
@@ -663,9 +666,9 @@ TEST_F(OptionsTest, EscapeAndTheWindowManagersCloseLeaveTheDialogOpen) {
         QObject::connect(button, &QPushButton::clicked, [&pressed] { ++pressed; });
     }
     dlg->activateWindow();
-    dlg->Text2[0]->setFocus();
+    dlg->folderBoxes[0]->setFocus();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(dlg->Text2[0], &enter);
+    QApplication::sendEvent(dlg->folderBoxes[0], &enter);
     EXPECT_EQ(pressed, 0);
     EXPECT_TRUE(dlg->isVisible());
 
@@ -681,15 +684,15 @@ TEST(OptionsInstance, IsOneLoadedHiddenDialog) {
     system.start();
     OptionsDialog& a = system.opt;
     EXPECT_FALSE(a.isVisible());
-    EXPECT_EQ(a.Combo2->count(), 12);
-    EXPECT_EQ(optctl::checkValue(a.Check1), 1);
+    EXPECT_EQ(a.ticketNumberMode->count(), 12);
+    EXPECT_EQ(optctl::checkValue(a.autoTicketNumbers), 1);
     // "設定..." on the control panel opens this very dialog.
     const QWidget* opened = nullptr;
     QTimer::singleShot(0, &a, [&] {
         opened = QApplication::activeModalWidget();
-        a.Command4->click();
+        a.okButton->click();
     });
-    system.panel.Command4->click();
+    system.panel.settingsButton->click();
     EXPECT_EQ(opened, &a);
 }
 
@@ -697,21 +700,21 @@ TEST_F(OptionsTest, ControlsAreDrawnInTheirColours) {
     const auto centre = [](QWidget* w) {
         return w->grab().toImage().pixelColor(w->width() / 2, w->height() / 2);
     };
-    EXPECT_EQ(centre(dlg->Command9[1]), QColor(255, 255, 0));
-    EXPECT_EQ(centre(dlg->Command8[2]), QColor(0xF8, 0xD2, 0x72));
-    dlg->Command5[0]->setBackColor(0x123456);
-    EXPECT_EQ(centre(dlg->Command5[0]), QColor(0x56, 0x34, 0x12));
+    EXPECT_EQ(centre(dlg->stripColours[1]), QColor(255, 255, 0));
+    EXPECT_EQ(centre(dlg->digitColours[2]), QColor(0xF8, 0xD2, 0x72));
+    dlg->ticketNumberColours[0]->setBackColor(0x123456);
+    EXPECT_EQ(centre(dlg->ticketNumberColours[0]), QColor(0x56, 0x34, 0x12));
     // A value with the high byte set is kept as given and shown by its colour parts.
-    dlg->Command5[0]->setBackColor(0x80123456);
-    EXPECT_EQ(dlg->Command5[0]->BackColor(), 0x80123456u);
-    EXPECT_EQ(centre(dlg->Command5[0]), QColor(0x56, 0x34, 0x12));
+    dlg->ticketNumberColours[0]->setBackColor(0x80123456);
+    EXPECT_EQ(dlg->ticketNumberColours[0]->BackColor(), 0x80123456u);
+    EXPECT_EQ(centre(dlg->ticketNumberColours[0]), QColor(0x56, 0x34, 0x12));
 
     auto* note = get<QLabel>("lblPanelNote");
     EXPECT_EQ(note->grab().toImage().pixelColor(1, note->height() - 2), QColor(255, 255, 0));
     EXPECT_EQ(dlg->grab().toImage().pixelColor(2, dlg->height() - 2), QColor(0xC0, 0xC0, 0xC0));
 
     // A disabled caption ("0から数える") stays readable on the grey background.
-    QCheckBox* countFromZero = dlg->Check3[4];
+    QCheckBox* countFromZero = dlg->infoDigitChecks[4];
     ASSERT_FALSE(countFromZero->isEnabled());
     const QImage caption = countFromZero->grab().toImage();
     int darkest = 255;

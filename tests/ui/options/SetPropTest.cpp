@@ -16,7 +16,7 @@ using optctl::setListIndex;
 
 class SetPropTest : public LoadedDisplay {
 protected:
-    void pressOk() { opt.Command4->click(); }
+    void pressOk() { opt.okButton->click(); }
 
     /// How many pixels of image have exactly colour.
     static int count(const QImage& image, QColor colour) {
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(SetPropTest, Check1HidesTheLabelsAtOkAndShowsThemAgainInTheCurrentMode) {
     opt.show();
-    setCheckValue(opt.Check1, 0);
+    setCheckValue(opt.autoTicketNumbers, 0);
     // Unchecking alone changes nothing on the display.
     for (int n = 1; n <= 30; ++n) {
         EXPECT_TRUE(label(n)->isVisible()) << n;
@@ -51,9 +51,9 @@ TEST_F(SetPropTest, Check1HidesTheLabelsAtOkAndShowsThemAgainInTheCurrentMode) {
     const QPoint middleOfLabel1 = label(1)->geometry().center();
     EXPECT_EQ(hidden.pixel(middleOfLabel1), panelPicture.pixel(middleOfLabel1));
 
-    setCheckValue(opt.Check1, 1);
-    setListIndex(opt.Combo2, 5); // "「無券」、2,3..."
-    setCheckValue(opt.Check2, 1);
+    setCheckValue(opt.autoTicketNumbers, 1);
+    setListIndex(opt.ticketNumberMode, 5); // "「無券」、2,3..."
+    setCheckValue(opt.leadingZero, 1);
     pressOk();
     for (int n = 1; n <= 30; ++n) {
         EXPECT_FALSE(label(n)->isHidden()) << n;
@@ -64,7 +64,7 @@ TEST_F(SetPropTest, Check1HidesTheLabelsAtOkAndShowsThemAgainInTheCurrentMode) {
     EXPECT_EQ(label(30)->text(), QStringLiteral("３０"));
 
     // A grayed Check1 is not 0: the labels show.
-    setCheckValue(opt.Check1, 2);
+    setCheckValue(opt.autoTicketNumbers, 2);
     pressOk();
     EXPECT_FALSE(label(17)->isHidden());
 }
@@ -81,17 +81,17 @@ TEST_F(SetPropTest, OkColoursTheLabelsByTheSelectedBacklightButton) {
     const Case cases[] = {{"OFF", 0, off}, {"ON1", 1, on1}, {"ON2", 2, on2}, {"none", -1, on2}};
     distinctBuiltInPictures();
     for (const Case& c : cases) {
-        opt.Command5[0]->setBackColor(platform::fromQColor(off));
-        opt.Command5[1]->setBackColor(platform::fromQColor(on1));
-        opt.Command5[2]->setBackColor(platform::fromQColor(on2));
-        for (PanelButton* b : panel->Option4) {
+        opt.ticketNumberColours[0]->setBackColor(platform::fromQColor(off));
+        opt.ticketNumberColours[1]->setBackColor(platform::fromQColor(on1));
+        opt.ticketNumberColours[2]->setBackColor(platform::fromQColor(on2));
+        for (PanelButton* b : panel->backlightButtons) {
             b->setAutoExclusive(false);
             b->setChecked(false);
         }
         if (c.button >= 0) {
-            panel->Option4[static_cast<size_t>(c.button)]->setChecked(true);
+            panel->backlightButtons[static_cast<size_t>(c.button)]->setChecked(true);
         }
-        for (PanelButton* b : panel->Option4) {
+        for (PanelButton* b : panel->backlightButtons) {
             b->setAutoExclusive(true);
         }
         form.setPicture(QPixmap());
@@ -113,13 +113,14 @@ TEST_F(SetPropTest, AColourChangedWithoutOkLeavesTheDisplayAsItWas) {
     // Through the colour buttons, as the operator does it.
     scripted.colourAnswers = {0x203040u, 0x506070u, 0x0000FFu, 0x00FF00u,
                               0xFF0000u, 0xFF00FFu, 0x445566u};
-    QPushButton* buttons[] = {opt.Command8[0], opt.Command8[1], opt.Command8[2], opt.Command9[0],
-                              opt.Command9[1], opt.Command9[2], opt.Command5[0]};
+    QPushButton* buttons[] = {opt.digitColours[0],       opt.digitColours[1], opt.digitColours[2],
+                              opt.stripColours[0],       opt.stripColours[1], opt.stripColours[2],
+                              opt.ticketNumberColours[0]};
     for (QPushButton* b : buttons) {
         b->click();
     }
-    setCheckValue(opt.Check1, 0);
-    setListIndex(opt.Combo2, 3);
+    setCheckValue(opt.autoTicketNumbers, 0);
+    setListIndex(opt.ticketNumberMode, 3);
     EXPECT_EQ(shot(), before);
     EXPECT_EQ(form.Degit[1]->BackColor(), 0x808080u);
     EXPECT_EQ(labelColour(1), QColor(255, 255, 255));
@@ -129,9 +130,9 @@ TEST_F(SetPropTest, AColourChangedWithoutOkLeavesTheDisplayAsItWas) {
 }
 
 TEST_F(SetPropTest, AfterOkTheClockCellsCarryTheFareCellsColours) {
-    opt.Command8[0]->setBackColor(0x102030);
-    opt.Command8[1]->setBackColor(0x405060);
-    opt.Command8[2]->setBackColor(0x0000FF);
+    opt.digitColours[0]->setBackColor(0x102030);
+    opt.digitColours[1]->setBackColor(0x405060);
+    opt.digitColours[2]->setBackColor(0x0000FF);
     form.Degit[5]->setValue(888);
     form.TimeDegit[1]->setValue(88);
     pressOk();
@@ -169,8 +170,8 @@ TEST_F(SetPropTest, OnlyACheckValueOfOneMakesTheStopNameBold) {
                           {1, 2, true, false},
                           {2, 1, false, true}};
     for (const Case& c : cases) {
-        setCheckValue(opt.Check4, c.check4);
-        setCheckValue(opt.Check5, c.check5);
+        setCheckValue(opt.nameBold, c.check4);
+        setCheckValue(opt.tsugiwaBold, c.check5);
         pressOk();
         EXPECT_EQ(form.ChimeiCtl->FontBold(), c.fontBold) << c.check4 << "," << c.check5;
         EXPECT_EQ(form.ChimeiCtl->TsugiwaBold(), c.tsugiwaBold) << c.check4 << "," << c.check5;
@@ -179,12 +180,12 @@ TEST_F(SetPropTest, OnlyACheckValueOfOneMakesTheStopNameBold) {
 
 TEST_F(SetPropTest, TheStripTakesItsEightPropertiesFromTheOptions) {
     StopNameStrip& strip = *form.ChimeiCtl;
-    opt.Command9[0]->setBackColor(0x101010);
-    opt.Command9[1]->setBackColor(0x00FF00);
-    opt.Command9[2]->setBackColor(0xFF0000);
-    setListIndex(opt.Combo3, 4);
-    setListIndex(opt.Combo6, 2);
-    setListIndex(opt.Combo5, 3);
+    opt.stripColours[0]->setBackColor(0x101010);
+    opt.stripColours[1]->setBackColor(0x00FF00);
+    opt.stripColours[2]->setBackColor(0xFF0000);
+    setListIndex(opt.nameFontMode, 4);
+    setListIndex(opt.tsugiwaMode, 2);
+    setListIndex(opt.tsugiwaFontMode, 3);
     pressOk();
     EXPECT_EQ(strip.BackColor(), 0x101010u);
     EXPECT_EQ(strip.ForeColor(), 0x00FF00u);
@@ -199,15 +200,15 @@ TEST_F(SetPropTest, TheStripTakesItsEightPropertiesFromTheOptions) {
 
 TEST_F(SetPropTest, AFreshStartsFirstOkPassesMinusOneToTheStripWithoutHarm) {
     StopNameStrip& strip = *form.ChimeiCtl;
-    ASSERT_EQ(optctl::listIndex(opt.Combo3), -1);
-    ASSERT_EQ(optctl::listIndex(opt.Combo5), -1);
-    ASSERT_EQ(optctl::listIndex(opt.Combo6), -1);
+    ASSERT_EQ(optctl::listIndex(opt.nameFontMode), -1);
+    ASSERT_EQ(optctl::listIndex(opt.tsugiwaFontMode), -1);
+    ASSERT_EQ(optctl::listIndex(opt.tsugiwaMode), -1);
     QString name = QStringLiteral("市役所前");
 
     // References drawn in the colours the options hold.
-    strip.setBackColor(opt.Command9[0]->BackColor());
-    strip.setForeColor(opt.Command9[1]->BackColor());
-    strip.setTsugiwaColor(opt.Command9[2]->BackColor());
+    strip.setBackColor(opt.stripColours[0]->BackColor());
+    strip.setForeColor(opt.stripColours[1]->BackColor());
+    strip.setTsugiwaColor(opt.stripColours[2]->BackColor());
     const auto draw = [&](int fontMode, int tsugiwaMode, int tsugiwaFontMode) {
         strip.setFontMode(fontMode);
         strip.setTsugiwaMode(tsugiwaMode);
@@ -261,10 +262,10 @@ TEST_F(SetPropTest, TheSettingsButtonRedrawsTheStopNameByTheNewOptions) {
     QTimer::singleShot(0, &opt, [this] {
         EXPECT_TRUE(opt.isVisible());
         EXPECT_FALSE(form.isEnabled());
-        opt.Command9[1]->setBackColor(0x00FF00);
+        opt.stripColours[1]->setBackColor(0x00FF00);
         pressOk();
     });
-    panel->Command4->click();
+    panel->settingsButton->click();
     EXPECT_TRUE(form.isEnabled());
     EXPECT_GT(count(form.ChimeiCtl->picture().convertToFormat(QImage::Format_RGB32), green), 0);
 }

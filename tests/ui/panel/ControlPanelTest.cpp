@@ -79,7 +79,7 @@ struct ControlPanelTest : ::testing::Test {
         form = &system->form;
         panel = &system->panel;
         opt = &system->opt;
-        opt->Text2[0]->setText(dir.path());
+        opt->folderBoxes[0]->setText(dir.path());
     }
     void TearDown() override {
         system.reset();
@@ -143,18 +143,18 @@ std::vector<RouteData::FareRow> fareRoute(int n) {
 
 TEST_F(ControlPanelTest, StartsWithSteppingDisabledAndTheCaptionOfTheModel) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("ミモザ表示盤ソフト - 型番:tests417"));
-    EXPECT_FALSE(panel->Command2[0]->isEnabled());
-    EXPECT_FALSE(panel->Command2[1]->isEnabled());
-    EXPECT_FALSE(panel->Check1->isEnabled());
+    EXPECT_FALSE(panel->stepButtons[0]->isEnabled());
+    EXPECT_FALSE(panel->stepButtons[1]->isEnabled());
+    EXPECT_FALSE(panel->displayClearButton->isEnabled());
     // Speech depends on the engines this machine has.
     const bool speech = panel->tape.speechAvailable() != 0;
-    EXPECT_EQ(panel->grpH_Tape->isEnabled(), speech);
-    EXPECT_EQ(panel->grpH_Tape->title(),
+    EXPECT_EQ(panel->announcementFrame->isEnabled(), speech);
+    EXPECT_EQ(panel->announcementFrame->title(),
               speech ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
     EXPECT_EQ(panel->size(), QSize(353, 173));
-    EXPECT_TRUE(panel->Option4[0]->isChecked());
-    EXPECT_EQ(panel->Label1[0]->text(), QStringLiteral("1"));
-    EXPECT_EQ(panel->Label1[1]->text(), QStringLiteral("0"));
+    EXPECT_TRUE(panel->backlightButtons[0]->isChecked());
+    EXPECT_EQ(panel->scrollValues[0]->text(), QStringLiteral("1"));
+    EXPECT_EQ(panel->scrollValues[1]->text(), QStringLiteral("0"));
 }
 
 TEST_F(ControlPanelTest, UntouchedListsLoadRouteZeroFromSectionOneAfterTheLampTest) {
@@ -172,7 +172,7 @@ TEST_F(ControlPanelTest, UntouchedListsLoadRouteZeroFromSectionOneAfterTheLampTe
         stripDuringLampTest.push_back(strip().picture());
     };
     const QString chime = soundFile("chime.wav");
-    opt->txtSelectSound[0]->setText(chime);
+    opt->soundBoxes[0]->setText(chime);
 
     panel->resetFromLists();
 
@@ -189,9 +189,9 @@ TEST_F(ControlPanelTest, UntouchedListsLoadRouteZeroFromSectionOneAfterTheLampTe
     for (int n = 1; n <= 30; ++n) {
         EXPECT_EQ(cell(n).Value(), QVariant(100 + n)) << n;
     }
-    EXPECT_TRUE(panel->Command2[0]->isEnabled());
-    EXPECT_TRUE(panel->Command2[1]->isEnabled());
-    EXPECT_TRUE(panel->Check1->isEnabled());
+    EXPECT_TRUE(panel->stepButtons[0]->isEnabled());
+    EXPECT_TRUE(panel->stepButtons[1]->isEnabled());
+    EXPECT_TRUE(panel->displayClearButton->isEnabled());
     EXPECT_EQ(panel->TicketDate, QStringLiteral("04-01-2026"));
     EXPECT_EQ(strip().picture(), stripShowing(QStringLiteral("停留所1"), 0));
     const std::vector<QString> sent = commands();
@@ -201,10 +201,10 @@ TEST_F(ControlPanelTest, UntouchedListsLoadRouteZeroFromSectionOneAfterTheLampTe
 
 TEST_F(ControlPanelTest, ListsGiveRouteAndSectionAndCellsBelowTheSectionShowTheZero) {
     writeRoute(QStringLiteral("123.hy3"), fareRoute(30));
-    selectDigits(panel->List2, "00123");
-    panel->List3[0]->setCurrentRow(0);
-    panel->List3[1]->setCurrentRow(0);
-    panel->List3[2]->setCurrentRow(5);
+    selectDigits(panel->routeDigitLists, "00123");
+    panel->sectionDigitLists[0]->setCurrentRow(0);
+    panel->sectionDigitLists[1]->setCurrentRow(0);
+    panel->sectionDigitLists[2]->setCurrentRow(5);
     panel->resetFromLists();
     EXPECT_EQ(panel->run.RouteText, QStringLiteral("00123"));
     EXPECT_EQ(panel->run.SectionNo, 5);
@@ -227,18 +227,18 @@ TEST_F(ControlPanelTest, ListsGiveRouteAndSectionAndCellsBelowTheSectionShowTheZ
 TEST_F(ControlPanelTest, KeypadEntryIsLimitedAndTheSectionIsClampedToThreeHundred) {
     writeRoute(QStringLiteral("12345.hy3"), fareRoute(301));
     panel->pressKeypadKey(4); // right after start digits go to the section
-    EXPECT_EQ(panel->Label2[2]->text(), QStringLiteral("4"));
+    EXPECT_EQ(panel->keypadReadouts[2]->text(), QStringLiteral("4"));
     panel->pressKeypadKey(10); // "系統"
     for (int k : {1, 2, 3, 4, 5, 6}) {
         panel->pressKeypadKey(k);
     }
-    EXPECT_EQ(panel->Label2[0]->text(), QStringLiteral("12345"));
+    EXPECT_EQ(panel->keypadReadouts[0]->text(), QStringLiteral("12345"));
     panel->pressKeypadKey(11); // "区間" clears the section
-    EXPECT_EQ(panel->Label2[2]->text(), QString());
+    EXPECT_EQ(panel->keypadReadouts[2]->text(), QString());
     for (int k : {9, 9, 9, 9}) {
         panel->pressKeypadKey(k);
     }
-    EXPECT_EQ(panel->Label2[2]->text(), QStringLiteral("999"));
+    EXPECT_EQ(panel->keypadReadouts[2]->text(), QStringLiteral("999"));
     panel->resetFromKeypad();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(panel->run.SectionNo, 300);
@@ -266,7 +266,7 @@ TEST_F(ControlPanelTest, MissingFareFileShowsOnlyItsMessageAndSteppingStaysAsItW
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("指定した系統のデータがありません..."));
     EXPECT_EQ(boxes.shown[0].style, platform::vbOKOnly);
-    EXPECT_FALSE(panel->Command2[1]->isEnabled());
+    EXPECT_FALSE(panel->stepButtons[1]->isEnabled());
 
     // A good route, then a missing one: the run goes on within the first.
     writeRoute(QStringLiteral("0.hy3"), fareRoute(4));
@@ -275,7 +275,7 @@ TEST_F(ControlPanelTest, MissingFareFileShowsOnlyItsMessageAndSteppingStaysAsItW
     panel->pressKeypadKey(7);
     panel->resetFromKeypad();
     EXPECT_EQ(boxes.shown.size(), 2u);
-    EXPECT_TRUE(panel->Command2[1]->isEnabled());
+    EXPECT_TRUE(panel->stepButtons[1]->isEnabled());
     panel->stepForward();
     EXPECT_EQ(panel->run.CurrentIndex, 1);
     EXPECT_EQ(cell(1).Value(), QVariant(201));
@@ -284,14 +284,14 @@ TEST_F(ControlPanelTest, MissingFareFileShowsOnlyItsMessageAndSteppingStaysAsItW
 TEST_F(ControlPanelTest, ListsAndKeysPlayTheirSoundsOnChannelOne) {
     const QString route = soundFile("route.wav");
     const QString reset = soundFile("reset.wav");
-    opt->txtSelectSound[0]->setText(route);
-    opt->txtSelectSound[1]->setText(reset);
+    opt->soundBoxes[0]->setText(route);
+    opt->soundBoxes[1]->setText(reset);
     const struct {
         std::function<void()> act;
         QString sound;
     } cases[] = {
-        {[&] { panel->List2[3]->setCurrentRow(4); }, reset},
-        {[&] { panel->List3[1]->setCurrentRow(2); }, route},
+        {[&] { panel->routeDigitLists[3]->setCurrentRow(4); }, reset},
+        {[&] { panel->sectionDigitLists[1]->setCurrentRow(2); }, route},
         {[&] { panel->pressKeypadKey(7); }, reset},
     };
     for (const auto& c : cases) {
@@ -308,7 +308,7 @@ TEST_F(ControlPanelTest, ListsAndKeysPlayTheirSoundsOnChannelOne) {
 
 TEST_F(ControlPanelTest, SteppingStopsAtBothEndsWithoutSoundOrRedraw) {
     writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
-    opt->txtSelectSound[7]->setText(soundFile("step.wav"));
+    opt->soundBoxes[7]->setText(soundFile("step.wav"));
     panel->resetFromLists();
     sound::MediaControl::instance().clearLog();
     cell(30).setValue(QStringLiteral("x")); // would be overwritten by a redraw
@@ -330,10 +330,10 @@ TEST_F(ControlPanelTest, StepSoundIsChosenByTheDataColumnOfTheNewRow) {
     rows[3].Values[40] = 0;
     writeRoute(QStringLiteral("0.hy3"), rows);
     const QString two = soundFile("two.wav");
-    opt->txtSelectSound[9]->setText(two);
-    opt->txtSelectSound[8]->setText(soundFile("one.wav"));
-    optctl::setOptionValue(opt->Option2[1], true);
-    opt->Combo1->setCurrentIndex(39);
+    opt->soundBoxes[9]->setText(two);
+    opt->soundBoxes[8]->setText(soundFile("one.wav"));
+    optctl::setOptionValue(opt->soundChoice[1], true);
+    opt->stepSoundColumn->setCurrentIndex(39);
     panel->resetFromLists();
     sound::MediaControl::instance().clearLog();
 
@@ -354,11 +354,11 @@ TEST_F(ControlPanelTest, StepSoundIsChosenByTheDataColumnOfTheNewRow) {
 
 TEST_F(ControlPanelTest, SynchronousStepSoundChangesTheFaresOnlyAfterItHasPlayed) {
     writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
-    opt->txtSelectSound[7]->setText(soundFile("step.wav"));
+    opt->soundBoxes[7]->setText(soundFile("step.wav"));
     panel->resetFromLists();
 
     for (const bool synchronous : {true, false}) {
-        optctl::setOptionValue(opt->Option6[synchronous ? 0 : 1], true);
+        optctl::setOptionValue(opt->stepPlayMode[synchronous ? 0 : 1], true);
         // A timer runs at the first chance the step gives: inside the wait of
         // a synchronous play, or when the row display lets events run.
         QVariant seen;
@@ -378,9 +378,9 @@ TEST_F(ControlPanelTest, LateNightDoublesFaresButNotMinusOneNorInformationDigits
     rows[0].Values[4] = 20000; // its double does not fit 16 bits
     rows[0].TicketNo = 7;
     writeRoute(QStringLiteral("0.hy3"), rows);
-    opt->Check3[1]->setCheckState(Qt::Checked);
-    opt->Combo4[1]->setCurrentIndex(9);
-    panel->Check2->setChecked(true);
+    opt->infoDigitChecks[1]->setCheckState(Qt::Checked);
+    opt->infoDigitLists[1]->setCurrentIndex(9);
+    panel->lateNightCheck->setChecked(true);
     panel->resetFromLists();
     EXPECT_EQ(cell(1).Value(), QVariant(460));
     EXPECT_EQ(cell(2).Value(), QVariant(-1));
@@ -394,15 +394,15 @@ TEST_F(ControlPanelTest, InformationDigitsShowPositionRouteAndColumn) {
     rows[11].Values[40] = 77;
     writeRoute(QStringLiteral("123.hy3"), rows);
     OptionsDialog& o = *opt;
-    o.Check3[0]->setCheckState(Qt::Checked);
-    o.Combo4[0]->setCurrentIndex(29);
-    o.Check3[4]->setCheckState(Qt::Checked);
-    o.Check3[2]->setCheckState(Qt::Checked);
-    o.Combo4[2]->setCurrentIndex(0);
-    o.Check3[3]->setCheckState(Qt::Checked);
-    o.Combo4[4]->setCurrentIndex(39);
-    o.Combo4[3]->setCurrentIndex(1);
-    selectDigits(panel->List2, "00123");
+    o.infoDigitChecks[0]->setCheckState(Qt::Checked);
+    o.infoDigitLists[0]->setCurrentIndex(29);
+    o.infoDigitChecks[4]->setCheckState(Qt::Checked);
+    o.infoDigitChecks[2]->setCheckState(Qt::Checked);
+    o.infoDigitLists[2]->setCurrentIndex(0);
+    o.infoDigitChecks[3]->setCheckState(Qt::Checked);
+    o.infoDigitLists[4]->setCurrentIndex(39);
+    o.infoDigitLists[3]->setCurrentIndex(1);
+    selectDigits(panel->routeDigitLists, "00123");
     panel->resetFromLists();
     EXPECT_EQ(cell(30).Value(), QVariant(0)); // counted from 0
     EXPECT_EQ(cell(1).Value(), QVariant(QStringLiteral("00123")));
@@ -415,7 +415,7 @@ TEST_F(ControlPanelTest, InformationDigitsShowPositionRouteAndColumn) {
 
 TEST_F(ControlPanelTest, FirstRowOfTheDataNeverGetsThePrefix) {
     writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
-    opt->Combo6->setCurrentIndex(2);
+    opt->tsugiwaMode->setCurrentIndex(2);
     panel->resetFromLists();
     EXPECT_EQ(strip().picture(), stripShowing(QStringLiteral("停留所1"), 0));
     EXPECT_EQ(strip().TsugiwaMode(), 2);
@@ -429,25 +429,27 @@ TEST_F(ControlPanelTest, DisplayClearBlanksAndLocksThenShowsTheRowAgain) {
     panel->stepForward();
     const QImage before = strip().picture();
 
-    panel->Check1->click();
+    panel->displayClearButton->click();
     for (int n = 1; n <= 30; ++n) {
         EXPECT_EQ(cell(n).Value(), QVariant(QString())) << n;
     }
     EXPECT_EQ(strip().picture(), stripShowing(QString(), 0));
-    for (QWidget* w :
-         {static_cast<QWidget*>(panel->Frame1[0]), static_cast<QWidget*>(panel->Frame1[1]),
-          static_cast<QWidget*>(panel->Command2[0]), static_cast<QWidget*>(panel->Command2[1]),
-          static_cast<QWidget*>(panel->grpH_Tape), static_cast<QWidget*>(panel->Frame6)}) {
+    for (QWidget* w : {static_cast<QWidget*>(panel->entryFrames[0]),
+                       static_cast<QWidget*>(panel->entryFrames[1]),
+                       static_cast<QWidget*>(panel->stepButtons[0]),
+                       static_cast<QWidget*>(panel->stepButtons[1]),
+                       static_cast<QWidget*>(panel->announcementFrame),
+                       static_cast<QWidget*>(panel->scrollFrame)}) {
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     }
-    EXPECT_TRUE(panel->Command4->isEnabled()); // settings stay usable
+    EXPECT_TRUE(panel->settingsButton->isEnabled()); // settings stay usable
     EXPECT_FALSE(form->Timer1->isActive());
 
-    panel->Check1->click();
-    EXPECT_TRUE(panel->Frame1[0]->isEnabled());
-    EXPECT_TRUE(panel->Command2[1]->isEnabled());
-    EXPECT_TRUE(panel->Frame6->isEnabled());
-    EXPECT_EQ(panel->grpH_Tape->isEnabled(), panel->tape.speechAvailable() != 0);
+    panel->displayClearButton->click();
+    EXPECT_TRUE(panel->entryFrames[0]->isEnabled());
+    EXPECT_TRUE(panel->stepButtons[1]->isEnabled());
+    EXPECT_TRUE(panel->scrollFrame->isEnabled());
+    EXPECT_EQ(panel->announcementFrame->isEnabled(), panel->tape.speechAvailable() != 0);
     EXPECT_EQ(cell(1).Value(), QVariant(201));
     EXPECT_EQ(strip().picture(), before);
 }
@@ -458,7 +460,7 @@ TEST_F(ControlPanelTest, DoubleClickSendsTheFrameToTheBackAndTwiceBringsItBack) 
     const QPoint inside(60, 50);
     const auto front = [&] {
         QWidget* hit = panel->childAt(inside);
-        return panel->Frame1[0]->isAncestorOf(hit) || hit == panel->Frame1[0] ? 0 : 1;
+        return panel->entryFrames[0]->isAncestorOf(hit) || hit == panel->entryFrames[0] ? 0 : 1;
     };
     const int first = front();
     panel->sendEntryFrameBack(first);
@@ -469,24 +471,24 @@ TEST_F(ControlPanelTest, DoubleClickSendsTheFrameToTheBackAndTwiceBringsItBack) 
 }
 
 TEST_F(ControlPanelTest, ScrollBarsFeedTheStripAndTheirLabels) {
-    panel->HScroll1[0]->setValue(250);
-    EXPECT_EQ(panel->Label1[0]->text(), QStringLiteral("250"));
+    panel->scrollBars[0]->setValue(250);
+    EXPECT_EQ(panel->scrollValues[0]->text(), QStringLiteral("250"));
     EXPECT_EQ(strip().Speed(), 250);
-    panel->HScroll1[1]->setValue(3000);
-    panel->HScroll1[1]->setValue(0); // the right end
-    EXPECT_EQ(panel->Label1[1]->text(), QStringLiteral("0"));
+    panel->scrollBars[1]->setValue(3000);
+    panel->scrollBars[1]->setValue(0); // the right end
+    EXPECT_EQ(panel->scrollValues[1]->text(), QStringLiteral("0"));
     EXPECT_EQ(strip().ScrollStartWait(), 0);
     EXPECT_EQ(strip().Speed(), 250);
 }
 
 TEST_F(ControlPanelTest, SettingsRedrawTheStopNameWithThePrefixEvenOnTheFirstRow) {
     writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
-    opt->Combo6->setCurrentIndex(2);
+    opt->tsugiwaMode->setCurrentIndex(2);
     panel->resetFromLists();
     bool panelsDisabled = false;
     QTimer::singleShot(0, [&] {
         panelsDisabled = !panel->isEnabled() && !form->isEnabled();
-        opt->Command4->click(); // "OK"
+        opt->okButton->click(); // "OK"
     });
     panel->openSettings();
     EXPECT_TRUE(panelsDisabled);
@@ -579,12 +581,12 @@ TEST_F(ControlPanelTest, APreviewButtonRestoredGrayedIsSavedGrayed) {
     r.scrollSpeed = 1;
     r.previewOpen = 2;
     panel->restoreSettings();
-    EXPECT_TRUE(panel->Check4->isChecked());
+    EXPECT_TRUE(panel->previewButton->isChecked());
     r.previewOpen = 0;
     panel->captureSettings();
     EXPECT_EQ(r.previewOpen, 2);
-    panel->Check4->click();
-    panel->Check4->click();
+    panel->previewButton->click();
+    panel->previewButton->click();
     panel->captureSettings();
     EXPECT_EQ(r.previewOpen, 1);
 }
@@ -721,7 +723,7 @@ TEST_F(ActivePanel, ScrollBarsRaiseTheirValueTowardsTheLeftInEveryStyle) {
     for (const char* styleName : {"Fusion", "Windows"}) {
         std::unique_ptr<QStyle> style(QStyleFactory::create(QLatin1String(styleName)));
         ASSERT_NE(style, nullptr) << styleName;
-        for (QScrollBar* bar : panel->HScroll1) {
+        for (QScrollBar* bar : panel->scrollBars) {
             bar->setStyle(style.get());
             const std::string where = std::string(styleName) + " " + nameOf(bar).toStdString();
             bar->setValue(bar->maximum());
@@ -730,7 +732,7 @@ TEST_F(ActivePanel, ScrollBarsRaiseTheirValueTowardsTheLeftInEveryStyle) {
             EXPECT_LT(leftEnd, thumbOf(bar).left()) << where << ": the largest value at the left";
             // The label and the strip follow the operator's moves.
             bar->setValue(bar->maximum());
-            EXPECT_EQ(panel->Label1[bar == panel->HScroll1[0] ? 0 : 1]->text(),
+            EXPECT_EQ(panel->scrollValues[bar == panel->scrollBars[0] ? 0 : 1]->text(),
                       QString::number(bar->maximum()));
             for (const auto& c : cases) {
                 const int start = c.start == Lowest    ? bar->minimum()
@@ -755,8 +757,8 @@ TEST_F(ActivePanel, ScrollBarsRaiseTheirValueTowardsTheLeftInEveryStyle) {
             bar->setStyle(QApplication::style());
         }
     }
-    EXPECT_EQ(strip().Speed(), panel->HScroll1[0]->value());
-    EXPECT_EQ(strip().ScrollStartWait(), panel->HScroll1[1]->value());
+    EXPECT_EQ(strip().Speed(), panel->scrollBars[0]->value());
+    EXPECT_EQ(strip().ScrollStartWait(), panel->scrollBars[1]->value());
 }
 
 // A notch of the wheel selects the next or previous digit, with the list's
@@ -765,8 +767,8 @@ TEST_F(ActivePanel, ScrollBarsRaiseTheirValueTowardsTheLeftInEveryStyle) {
 TEST_F(ControlPanelTest, TheWheelSelectsTheDigitInViewSoTheRouteSetReadsWhatIsShown) {
     const QString routeSound = soundFile("route.wav");
     const QString listSound = soundFile("digit.wav");
-    opt->txtSelectSound[0]->setText(routeSound);
-    opt->txtSelectSound[1]->setText(listSound);
+    opt->soundBoxes[0]->setText(routeSound);
+    opt->soundBoxes[1]->setText(listSound);
     const auto shownDigit = [](QListWidget* list) {
         return list->indexAt(QPoint(list->viewport()->width() / 2, 2)).row();
     };
@@ -787,14 +789,14 @@ TEST_F(ControlPanelTest, TheWheelSelectsTheDigitInViewSoTheRouteSetReadsWhatIsSh
         int digit;
         int sounds; ///< one for every change of the selection
     } cases[] = {
-        {"one notch towards the operator", panel->List2[3], {-120}, 1, 1},
-        {"two notches at once", panel->List2[4], {-240}, 2, 1},
-        {"three down, one up", panel->List3[1], {-120, -120, -120, 120}, 2, 4},
-        {"half notches add up", panel->List3[2], {-60, -60, -60}, 1, 1},
-        {"past the last digit", panel->List2[2], {-120 * 12}, 9, 1},
-        {"back past the first digit", panel->List2[2], {120 * 12}, 0, 1},
-        {"up at the first digit", panel->List3[0], {120}, 0, 1},
-        {"and once more", panel->List3[0], {120}, 0, 0},
+        {"one notch towards the operator", panel->routeDigitLists[3], {-120}, 1, 1},
+        {"two notches at once", panel->routeDigitLists[4], {-240}, 2, 1},
+        {"three down, one up", panel->sectionDigitLists[1], {-120, -120, -120, 120}, 2, 4},
+        {"half notches add up", panel->sectionDigitLists[2], {-60, -60, -60}, 1, 1},
+        {"past the last digit", panel->routeDigitLists[2], {-120 * 12}, 9, 1},
+        {"back past the first digit", panel->routeDigitLists[2], {120 * 12}, 0, 1},
+        {"up at the first digit", panel->sectionDigitLists[0], {120}, 0, 1},
+        {"and once more", panel->sectionDigitLists[0], {120}, 0, 0},
     };
     for (const auto& c : cases) {
         sound::MediaControl::instance().clearLog();
@@ -814,13 +816,13 @@ TEST_F(ControlPanelTest, TheWheelSelectsTheDigitInViewSoTheRouteSetReadsWhatIsSh
     thirteen[0].Values[1] = 1313;
     writeRoute(QStringLiteral("12.hy3"), twelve);
     writeRoute(QStringLiteral("13.hy3"), thirteen);
-    selectDigits(panel->List2, "00012");
+    selectDigits(panel->routeDigitLists, "00012");
     for (int i = 0; i < 3; ++i) {
-        panel->List3[static_cast<size_t>(i)]->setCurrentRow(i == 2 ? 1 : 0);
+        panel->sectionDigitLists[static_cast<size_t>(i)]->setCurrentRow(i == 2 ? 1 : 0);
     }
-    turnWheel(panel->List2[4]->viewport(), -120);
+    turnWheel(panel->routeDigitLists[4]->viewport(), -120);
     QString shown;
-    for (QListWidget* list : panel->List2) {
+    for (QListWidget* list : panel->routeDigitLists) {
         shown += QString::number(shownDigit(list));
     }
     EXPECT_EQ(shown, QStringLiteral("00013"));
@@ -864,9 +866,9 @@ TEST_F(ActivePanel, TabVisitsOnlyTheVisibleUsableControlsInOrderBothWays) {
          [this] {
              panel->resetFromKeypad();
              panel->sendEntryFrameBack(1);
-             panel->Option4[1]->click();
-             panel->Check4->click();
-             panel->List2[0]->setFocus();
+             panel->backlightButtons[1]->click();
+             panel->previewButton->click();
+             panel->routeDigitLists[0]->setFocus();
          },
          names({"List2(0)",    "List2(1)",    "List2(2)",   "List2(3)",    "List2(4)",
                 "List3(0)",    "List3(1)",    "List3(2)",   "Command1(0)", "Check1",
@@ -874,8 +876,8 @@ TEST_F(ActivePanel, TabVisitsOnlyTheVisibleUsableControlsInOrderBothWays) {
                 "Check2",      "Command4",    "Command8",   "Check4",      "Combo1"})},
         {"the display cleared",
          [this] {
-             panel->Check1->setFocus();
-             panel->Check1->click();
+             panel->displayClearButton->setFocus();
+             panel->displayClearButton->click();
          },
          names({"Check1", "Option4(1)", "Command4", "Command8", "Check4", "Combo1"})},
     };
@@ -904,10 +906,10 @@ TEST_F(ActivePanel, TheFocusLeavesAnEntryFrameSentToTheBack) {
 TEST_F(ActivePanel, EveryTabStopShowsThatItHasTheFocus) {
     writeRoute(QStringLiteral("0.hy3"), fareRoute(3));
     panel->resetFromKeypad();
-    panel->Check4->click();
-    selectDigits(panel->List2, "00012");
-    panel->List3[2]->setCurrentRow(1);
-    panel->CommandButton1[7]->setFocus();
+    panel->previewButton->click();
+    selectDigits(panel->routeDigitLists, "00012");
+    panel->sectionDigitLists[2]->setCurrentRow(1);
+    panel->keypadKeys[7]->setFocus();
     const std::vector<QString> keypadRound = tabRound(true);
     panel->sendEntryFrameBack(1);
     std::vector<QString> round = tabRound(true);
@@ -946,17 +948,17 @@ TEST_F(ActivePanel, EnterAndSpacePressTheFocusedButton) {
     };
     for (const auto& k : keys) {
         panel->pressKeypadKey(FareRun::kKeySection);
-        panel->CommandButton1[7]->setFocus(Qt::TabFocusReason);
-        EXPECT_TRUE(panel->CommandButton1[7]->hasFocus());
-        pressKey(panel->CommandButton1[7], k.key, k.modifiers);
-        EXPECT_EQ(panel->Label2[2]->text(), QStringLiteral("7")) << k.what;
+        panel->keypadKeys[7]->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(panel->keypadKeys[7]->hasFocus());
+        pressKey(panel->keypadKeys[7], k.key, k.modifiers);
+        EXPECT_EQ(panel->keypadReadouts[2]->text(), QStringLiteral("7")) << k.what;
 
-        panel->Check4->setFocus(Qt::TabFocusReason);
-        pressKey(panel->Check4, k.key, k.modifiers);
-        EXPECT_TRUE(panel->Check4->isChecked()) << k.what;
+        panel->previewButton->setFocus(Qt::TabFocusReason);
+        pressKey(panel->previewButton, k.key, k.modifiers);
+        EXPECT_TRUE(panel->previewButton->isChecked()) << k.what;
         EXPECT_EQ(panel->width(), 600) << k.what;
-        pressKey(panel->Check4, k.key, k.modifiers);
-        EXPECT_FALSE(panel->Check4->isChecked()) << k.what;
+        pressKey(panel->previewButton, k.key, k.modifiers);
+        EXPECT_FALSE(panel->previewButton->isChecked()) << k.what;
     }
 }
 
@@ -1042,7 +1044,7 @@ TEST_F(ControlPanelTest, TheLateNightBoxShowsWhiteWithABlackTick) {
         {Qt::Checked, 9 * 9 - 30, 1000, 15, 1000},
         {Qt::PartiallyChecked, 0, 2 * 13, 0, 0}, // no more than the box's lit edges
     };
-    QCheckBox* box = panel->Check2;
+    QCheckBox* box = panel->lateNightCheck;
     const QRect indicator(0, 0, 18, box->height());
     const auto white = [](QRgb p) { return p == qRgb(255, 255, 255); };
     const auto black = [](QRgb p) { return qRed(p) < 40 && qGreen(p) < 40 && qBlue(p) < 40; };
@@ -1066,7 +1068,7 @@ TEST_F(ControlPanelTest, TheLateNightBoxShowsWhiteWithABlackTick) {
 // The pressed toggle "<<" reads at least as well as the released one, the
 // same caption on both.
 TEST_F(ControlPanelTest, APressedToggleReadsAsWellAsAReleasedOne) {
-    PanelButton* toggle = panel->Check4;
+    PanelButton* toggle = panel->previewButton;
     ASSERT_FALSE(toggle->isChecked());
     const QImage up = shotOf(toggle);
     toggle->setText(QStringLiteral("<<"));
@@ -1084,16 +1086,16 @@ TEST_F(ControlPanelTest, APressedToggleReadsAsWellAsAReleasedOne) {
 // The keypad's "-" stands between route and section at the height of the
 // digits' middle, not above them.
 TEST_F(ControlPanelTest, TheKeypadDashSitsOnTheLineOfTheDigits) {
-    panel->Label2[0]->setText(QStringLiteral("12"));
-    panel->Label2[2]->setText(QStringLiteral("3"));
-    QWidget* frame = panel->Frame1[1];
+    panel->keypadReadouts[0]->setText(QStringLiteral("12"));
+    panel->keypadReadouts[2]->setText(QStringLiteral("3"));
+    QWidget* frame = panel->entryFrames[1];
     const QImage image = shotOf(frame);
-    const QRect display = panel->Label9->geometry();
-    const QRect dashArea(panel->Label2[1]->x(), display.top(), panel->Label2[1]->width(),
-                         display.height());
+    const QRect display = panel->keypadReadoutFrame->geometry();
+    const QRect dashArea(panel->keypadReadouts[1]->x(), display.top(),
+                         panel->keypadReadouts[1]->width(), display.height());
     const auto digits =
         orangeRows(image, QRect(display.left(), display.top(),
-                                panel->Label2[1]->x() - display.left(), display.height()));
+                                panel->keypadReadouts[1]->x() - display.left(), display.height()));
     const auto dash = orangeRows(image, dashArea);
     ASSERT_GE(digits.first, 0);
     ASSERT_GE(dash.first, 0);
@@ -1111,9 +1113,9 @@ TEST_F(ControlPanelTest, LateNightShowsTheCurrentFaresAtOnceWithoutSoundOrRestar
     std::vector<RouteData::FareRow> rows = fareRoute(3);
     rows[1].StopName = QStringLiteral("みどり台駅北口循環線経由総合運動公園前");
     writeRoute(QStringLiteral("0.hy3"), rows);
-    opt->txtSelectSound[7]->setText(soundFile("step.wav"));
-    panel->HScroll1[0]->setValue(2000);
-    panel->HScroll1[1]->setValue(0);
+    opt->soundBoxes[7]->setText(soundFile("step.wav"));
+    panel->scrollBars[0]->setValue(2000);
+    panel->scrollBars[1]->setValue(0);
     panel->resetFromLists();
     panel->stepForward();
     for (int i = 0; i < 5; ++i) {
@@ -1125,8 +1127,8 @@ TEST_F(ControlPanelTest, LateNightShowsTheCurrentFaresAtOnceWithoutSoundOrRestar
 
     for (const bool late : {true, false}) {
         const double left = strip().pictureLeft();
-        panel->Check2->click();
-        EXPECT_EQ(panel->Check2->isChecked(), late);
+        panel->lateNightCheck->click();
+        EXPECT_EQ(panel->lateNightCheck->isChecked(), late);
         for (int n = 1; n <= 30; ++n) {
             EXPECT_EQ(cell(n).Value(), QVariant((200 + n) * (late ? 2 : 1))) << n;
         }
@@ -1136,7 +1138,7 @@ TEST_F(ControlPanelTest, LateNightShowsTheCurrentFaresAtOnceWithoutSoundOrRestar
     }
 
     // A cleared display stays blank.
-    panel->Check1->click();
-    panel->Check2->setChecked(true);
+    panel->displayClearButton->click();
+    panel->lateNightCheck->setChecked(true);
     EXPECT_EQ(cell(1).Value(), QVariant(QString()));
 }

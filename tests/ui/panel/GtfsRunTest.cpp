@@ -32,24 +32,24 @@ TEST(GtfsRun, AnImportedRouteRunsWithItsAnnouncements) {
                        QStringLiteral("--route"), QStringLiteral("MK31")})
                   .code,
               Hy3Tool::kExitOk);
-    system.opt.Text2[0]->setText(dir.path());
-    system.opt.Text2[1]->setText(dir.path());
+    system.opt.folderBoxes[0]->setText(dir.path());
+    system.opt.folderBoxes[1]->setText(dir.path());
     ControlPanel& panel = system.panel;
     const char route[] = "00031";
     for (int i = 0; i < 5; ++i) {
-        panel.List2[static_cast<std::size_t>(i)]->setCurrentRow(route[i] - '0');
+        panel.routeDigitLists[static_cast<std::size_t>(i)]->setCurrentRow(route[i] - '0');
     }
     for (std::size_t i = 0; i < 3; ++i) {
-        panel.List3[i]->setCurrentRow(i == 2 ? 1 : 0);
+        panel.sectionDigitLists[i]->setCurrentRow(i == 2 ? 1 : 0);
     }
     panel.resetFromLists();
     ASSERT_TRUE(boxes.shown.empty());
     ASSERT_EQ(panel.run.RecordCount, 36);
-    ASSERT_TRUE(panel.cmdTapeNext->isEnabled());
+    ASSERT_TRUE(panel.announceNextButton->isEnabled());
 
     for (int k = 1; k <= 36; ++k) {
         SCOPED_TRACE(k);
-        panel.cmdTapeNext->click();
+        panel.announceNextButton->click();
         const RouteData::FareRow& row = panel.run.FareTable[k];
         EXPECT_EQ(speech.takeSpoken(),
                   std::vector<QString>{QStringLiteral("次は、") + row.StopName +

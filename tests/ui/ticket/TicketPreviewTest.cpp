@@ -62,39 +62,39 @@ void press(QWidget* target, Qt::MouseButton button) {
 class TicketPreviewTest : public LoadedDisplay {
 protected:
     TicketPreviewTest() {
-        opt.List1->clear();
-        opt.txtPlginComment->clear();
-        panel->Combo1->clear();
+        opt.pluginProperties->clear();
+        opt.pluginNotesBox->clear();
+        panel->companyCombo->clear();
         scripted.plugins[kPlain] = {plainInfo(), QStringLiteral("番号だけ"), {}};
         scripted.plugins[kCoded] = {codedInfo(),
                                     QStringLiteral("一行目\r\n二行目"),
                                     {QStringLiteral("甲交通"), QStringLiteral("乙バス")}};
-        opt.Text2[0]->setText(QStringLiteral(FARE417_SAMPLES));
+        opt.folderBoxes[0]->setText(QStringLiteral(FARE417_SAMPLES));
     }
     ~TicketPreviewTest() override {
-        opt.List1->clear();
-        opt.txtPlginComment->clear();
-        panel->Combo1->clear();
-        panel->Check4->setChecked(false);
+        opt.pluginProperties->clear();
+        opt.pluginNotesBox->clear();
+        panel->companyCombo->clear();
+        panel->previewButton->setChecked(false);
     }
 
     QStringList list1() const {
         QStringList lines;
-        for (int i = 0; i < opt.List1->count(); ++i) {
-            lines << opt.List1->item(i)->text();
+        for (int i = 0; i < opt.pluginProperties->count(); ++i) {
+            lines << opt.pluginProperties->item(i)->text();
         }
         return lines;
     }
     /// Route 12 from section 1 through the keypad displays, as "リセット" does.
     void setRoute12() {
-        panel->Label2[0]->setText(QStringLiteral("00012"));
-        panel->Label2[2]->setText(QStringLiteral("1"));
+        panel->keypadReadouts[0]->setText(QStringLiteral("00012"));
+        panel->keypadReadouts[2]->setText(QStringLiteral("1"));
         panel->resetFromKeypad();
         ASSERT_EQ(panel->run.RecordCount, 30);
     }
     void usePlugin(const QString& path) {
-        opt.chkUseSeiriPrev->setCheckState(Qt::Checked);
-        opt.txtSeiriPlgDir->setText(path);
+        opt.usePreview->setCheckState(Qt::Checked);
+        opt.pluginBox->setText(path);
     }
     void forward() { panel->stepForward(); }
 };
@@ -113,10 +113,10 @@ TEST_F(TicketPreviewTest, PropertyListHasSixLinesWithoutBarCodesAndTenWithThem) 
                            QStringLiteral("バーコード印字 ---> 不可"),
                            QStringLiteral("社名切り替え:---> 不可"),
                        }));
-    EXPECT_EQ(opt.txtPlginComment->toPlainText(), QStringLiteral("番号だけ"));
-    EXPECT_EQ(panel->picSeirikenPrev->size(), QSize(200, 80));
-    EXPECT_EQ(panel->picSeirikenPrev->bitmap().size(), QSize(200, 80));
-    EXPECT_EQ(panel->Combo1->count(), 0);
+    EXPECT_EQ(opt.pluginNotesBox->toPlainText(), QStringLiteral("番号だけ"));
+    EXPECT_EQ(panel->previewPicture->size(), QSize(200, 80));
+    EXPECT_EQ(panel->previewPicture->bitmap().size(), QSize(200, 80));
+    EXPECT_EQ(panel->companyCombo->count(), 0);
 
     ASSERT_EQ(opt.readPlugin(kCoded), 2);
     EXPECT_EQ(list1(), QStringList({
@@ -131,9 +131,9 @@ TEST_F(TicketPreviewTest, PropertyListHasSixLinesWithoutBarCodesAndTenWithThem) 
                            QStringLiteral("停留所認識範囲 ---> 3 ～ 45"),
                            QStringLiteral("社名切り替え:---> 可能"),
                        }));
-    EXPECT_EQ(panel->picSeirikenPrev->size(), QSize(230, 110));
-    ASSERT_EQ(panel->Combo1->count(), 2);
-    EXPECT_EQ(panel->Combo1->itemText(1), QStringLiteral("乙バス"));
+    EXPECT_EQ(panel->previewPicture->size(), QSize(230, 110));
+    ASSERT_EQ(panel->companyCombo->count(), 2);
+    EXPECT_EQ(panel->companyCombo->itemText(1), QStringLiteral("乙バス"));
     EXPECT_EQ(scripted.pluginCalls,
               std::vector<QString>({"GetPlgInfo " + kPlain, "SetPlgComment " + kPlain,
                                     "GetPlgInfo " + kCoded, "SetPlgComment " + kCoded,
@@ -155,17 +155,17 @@ TEST_F(TicketPreviewTest, NoPluginOrAnEmptyPathChangesNothing) {
     EXPECT_EQ(opt.readPlugin(QStringLiteral("/plg/none.4SP")), 0);
     EXPECT_EQ(scripted.pluginCalls, std::vector<QString>{"GetPlgInfo /plg/none.4SP"});
     EXPECT_EQ(list1(), before);
-    EXPECT_EQ(opt.txtPlginComment->toPlainText(), QStringLiteral("一行目\n二行目"));
-    EXPECT_EQ(panel->picSeirikenPrev->size(), QSize(230, 110));
+    EXPECT_EQ(opt.pluginNotesBox->toPlainText(), QStringLiteral("一行目\n二行目"));
+    EXPECT_EQ(panel->previewPicture->size(), QSize(230, 110));
 }
 
 TEST_F(TicketPreviewTest, ChoosingAPluginTakesItOrTellsWhyNot) {
-    opt.chkUseSeiriPrev->click(); // the plug-in frame works only while the preview is on
-    opt.txtSeiriPlgDir->setText(QStringLiteral("/old/choice.4SP"));
-    panel->Combo1->addItems({QStringLiteral("前の社名"), QStringLiteral("もう一つ")});
+    opt.usePreview->click(); // the plug-in frame works only while the preview is on
+    opt.pluginBox->setText(QStringLiteral("/old/choice.4SP"));
+    panel->companyCombo->addItems({QStringLiteral("前の社名"), QStringLiteral("もう一つ")});
 
     scripted.fileAnswers = {QString()}; // cancelled
-    opt.Command1->click();
+    opt.pluginChooseButton->click();
     ASSERT_EQ(scripted.fileCalls.size(), 1u);
     EXPECT_EQ(scripted.fileCalls[0].filter,
               QStringList({QStringLiteral("整理券プラグイン(*.4SP)"), QStringLiteral("*.4SP")}));
@@ -175,55 +175,55 @@ TEST_F(TicketPreviewTest, ChoosingAPluginTakesItOrTellsWhyNot) {
               QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"));
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("プラグインロードエラー"));
     EXPECT_EQ(boxes.shown[0].style, platform::vbOKOnly + platform::vbCritical);
-    EXPECT_EQ(panel->Combo1->count(), 0);
-    EXPECT_EQ(opt.txtSeiriPlgDir->text(), QStringLiteral("/old/choice.4SP"));
+    EXPECT_EQ(panel->companyCombo->count(), 0);
+    EXPECT_EQ(opt.pluginBox->text(), QStringLiteral("/old/choice.4SP"));
 
     scripted.fileAnswers = {QStringLiteral("/plg/not-a-plugin.txt")};
-    opt.Command1->click();
+    opt.pluginChooseButton->click();
     EXPECT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(opt.txtSeiriPlgDir->text(), QStringLiteral("/old/choice.4SP"));
+    EXPECT_EQ(opt.pluginBox->text(), QStringLiteral("/old/choice.4SP"));
 
     scripted.fileAnswers = {kCoded};
-    opt.Command1->click();
+    opt.pluginChooseButton->click();
     EXPECT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(opt.txtSeiriPlgDir->text(), kCoded);
-    EXPECT_EQ(panel->Combo1->count(), 2); // emptied, then filled by the plug-in
+    EXPECT_EQ(opt.pluginBox->text(), kCoded);
+    EXPECT_EQ(panel->companyCombo->count(), 2); // emptied, then filled by the plug-in
     EXPECT_EQ(list1().size(), 10);
 
     // The cross forgets the choice; the panel's list and box stay as they are.
-    opt.Command11->click();
-    EXPECT_EQ(opt.txtSeiriPlgDir->text(), QString());
-    EXPECT_EQ(opt.List1->count(), 0);
-    EXPECT_EQ(opt.txtPlginComment->toPlainText(), QString());
-    EXPECT_EQ(panel->Combo1->count(), 2);
-    EXPECT_EQ(panel->picSeirikenPrev->size(), QSize(230, 110));
+    opt.pluginForgetButton->click();
+    EXPECT_EQ(opt.pluginBox->text(), QString());
+    EXPECT_EQ(opt.pluginProperties->count(), 0);
+    EXPECT_EQ(opt.pluginNotesBox->toPlainText(), QString());
+    EXPECT_EQ(panel->companyCombo->count(), 2);
+    EXPECT_EQ(panel->previewPicture->size(), QSize(230, 110));
 }
 
 TEST_F(TicketPreviewTest, TheDateButtonWritesYearMonthDayAndACancelKeepsIt) {
-    opt.chkUseSeiriPrev->click(); // the date frame works only while the preview is on
+    opt.usePreview->click(); // the date frame works only while the preview is on
     CompanionLibrary::DateRecord date;
     date.year = 2009;
     date.month = 3;
     date.day = 5;
     scripted.dateAnswers = {date, std::nullopt};
-    opt.Command7->click();
-    EXPECT_EQ(opt.Label10->text(), QStringLiteral("2009/03/05"));
-    opt.Command7->click();
-    EXPECT_EQ(opt.Label10->text(), QStringLiteral("2009/03/05"));
+    opt.dateChooseButton->click();
+    EXPECT_EQ(opt.fixedDateLabel->text(), QStringLiteral("2009/03/05"));
+    opt.dateChooseButton->click();
+    EXPECT_EQ(opt.fixedDateLabel->text(), QStringLiteral("2009/03/05"));
 }
 
 TEST_F(TicketPreviewTest, TheFramesShowOnlyWhileThePreviewIsOn) {
-    for (QGroupBox* frame : {opt.Frame10, opt.Frame7}) {
+    for (QGroupBox* frame : {opt.pluginFrame, opt.dateFrame}) {
         EXPECT_FALSE(frame->isEnabled());
         EXPECT_TRUE(frame->isHidden());
     }
-    opt.chkUseSeiriPrev->click();
-    for (QGroupBox* frame : {opt.Frame10, opt.Frame7}) {
+    opt.usePreview->click();
+    for (QGroupBox* frame : {opt.pluginFrame, opt.dateFrame}) {
         EXPECT_TRUE(frame->isEnabled());
         EXPECT_FALSE(frame->isHidden());
     }
-    opt.chkUseSeiriPrev->click();
-    for (QGroupBox* frame : {opt.Frame10, opt.Frame7}) {
+    opt.usePreview->click();
+    for (QGroupBox* frame : {opt.pluginFrame, opt.dateFrame}) {
         EXPECT_FALSE(frame->isEnabled());
         EXPECT_TRUE(frame->isHidden());
     }
@@ -231,18 +231,18 @@ TEST_F(TicketPreviewTest, TheFramesShowOnlyWhileThePreviewIsOn) {
 
 TEST_F(TicketPreviewTest, PreviewOffClearsTheBoxAndCallsNoPlugin) {
     setRoute12();
-    opt.txtSeiriPlgDir->setText(kCoded);
-    panel->picSeirikenPrev->bitmap().fill(Qt::black);
+    opt.pluginBox->setText(kCoded);
+    panel->previewPicture->bitmap().fill(Qt::black);
     forward();
     EXPECT_TRUE(scripted.drawCalls.empty());
-    QImage white(panel->picSeirikenPrev->bitmap().size(), QImage::Format_RGB32);
+    QImage white(panel->previewPicture->bitmap().size(), QImage::Format_RGB32);
     white.fill(Qt::white);
-    EXPECT_EQ(panel->picSeirikenPrev->bitmap(), white);
+    EXPECT_EQ(panel->previewPicture->bitmap(), white);
 }
 
 TEST_F(TicketPreviewTest, EachRowHandsTheStopToThePlugin) {
     ASSERT_EQ(opt.readPlugin(kCoded), 2);
-    panel->Combo1->setCurrentIndex(1);
+    panel->companyCombo->setCurrentIndex(1);
     usePlugin(kCoded);
     setRoute12();
     forward();
@@ -259,9 +259,9 @@ TEST_F(TicketPreviewTest, EachRowHandsTheStopToThePlugin) {
     EXPECT_EQ(c.company, 1);
     EXPECT_EQ(scripted.drawCalls[0].stopName, QStringLiteral("みどり台駅北口"));
 
-    panel->Combo1->setCurrentIndex(-1);
-    optctl::setOptionValue(opt.Option4[2], true);
-    opt.Label10->setText(QStringLiteral("2009/03/25"));
+    panel->companyCombo->setCurrentIndex(-1);
+    optctl::setOptionValue(opt.dateChoice[2], true);
+    opt.fixedDateLabel->setText(QStringLiteral("2009/03/25"));
     forward();
     EXPECT_EQ(scripted.drawCalls.back().dateText, QStringLiteral("2009/03/25"));
     EXPECT_EQ(scripted.drawCalls.back().company, -1);
@@ -269,7 +269,7 @@ TEST_F(TicketPreviewTest, EachRowHandsTheStopToThePlugin) {
 
 TEST_F(TicketPreviewTest, TheKeptDateStaysThatOfTheRouteSetAcrossMidnight) {
     usePlugin(kPlain);
-    optctl::setOptionValue(opt.Option4[1], true);
+    optctl::setOptionValue(opt.dateChoice[1], true);
     clock.clock.advance((14 * 3600 + 59 * 60 + 50) * 1000LL); // 23:59:50
     setRoute12();
     clock.clock.advance(60 * 1000); // past midnight
@@ -278,11 +278,11 @@ TEST_F(TicketPreviewTest, TheKeptDateStaysThatOfTheRouteSetAcrossMidnight) {
     EXPECT_EQ(scripted.drawCalls.back().timeText, QStringLiteral("00:00:53"));
 
     // The default option follows the clock at every drawing.
-    optctl::setOptionValue(opt.Option4[0], true);
+    optctl::setOptionValue(opt.dateChoice[0], true);
     forward();
     EXPECT_EQ(scripted.drawCalls.back().dateText, QStringLiteral("04-02-2026"));
 
-    optctl::setOptionValue(opt.Option4[1], true);
+    optctl::setOptionValue(opt.dateChoice[1], true);
     forward();
     EXPECT_EQ(scripted.drawCalls.back().dateText, QStringLiteral("04-01-2026"));
     setRoute12();
@@ -290,19 +290,19 @@ TEST_F(TicketPreviewTest, TheKeptDateStaysThatOfTheRouteSetAcrossMidnight) {
 }
 
 TEST_F(TicketPreviewTest, Check4WidensAndNarrowsTheWindow) {
-    EXPECT_EQ(panel->Check4->text(), QStringLiteral(">>"));
+    EXPECT_EQ(panel->previewButton->text(), QStringLiteral(">>"));
     for (int round = 0; round < 2; ++round) {
-        panel->Check4->click();
+        panel->previewButton->click();
         EXPECT_EQ(panel->width(), 9000 / 15);
-        EXPECT_EQ(panel->Check4->text(), QStringLiteral("<<"));
-        EXPECT_EQ(panel->Check4->toolTip(), QStringLiteral("整理券プレビューを隠します"));
-        panel->Check4->click();
+        EXPECT_EQ(panel->previewButton->text(), QStringLiteral("<<"));
+        EXPECT_EQ(panel->previewButton->toolTip(), QStringLiteral("整理券プレビューを隠します"));
+        panel->previewButton->click();
         EXPECT_EQ(panel->width(), 353); // the window's own width, as at the start
-        EXPECT_EQ(panel->Check4->text(), QStringLiteral(">>"));
-        EXPECT_EQ(panel->Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
+        EXPECT_EQ(panel->previewButton->text(), QStringLiteral(">>"));
+        EXPECT_EQ(panel->previewButton->toolTip(), QStringLiteral("整理券プレビューを開きます"));
     }
     // A restored value opens the window as a click does.
-    panel->Check4->setChecked(true);
+    panel->previewButton->setChecked(true);
     EXPECT_EQ(panel->width(), 600);
 }
 
@@ -311,18 +311,18 @@ TEST_F(TicketPreviewTest, TheOpenPreviewStaysOnTheScreenAndThePanelGoesBackWhenI
     const int right = area.right() + 1;
     panel->move(right - panel->frameGeometry().width(), 100); // at the right edge
     const QPoint narrowAt = panel->pos();
-    panel->Check4->click();
+    panel->previewButton->click();
     EXPECT_LE(panel->frameGeometry().right(), area.right());
     EXPECT_EQ(panel->frameGeometry().right() + 1, right); // grown to the left
-    panel->Check4->click();
+    panel->previewButton->click();
     EXPECT_EQ(panel->pos(), narrowAt);
     EXPECT_EQ(panel->frameGeometry().right() + 1, right); // back at the edge, not beyond
 
     // With room on the right the panel keeps its place.
     panel->move(area.left(), 100);
-    panel->Check4->click();
+    panel->previewButton->click();
     EXPECT_EQ(panel->pos(), QPoint(area.left(), 100));
-    panel->Check4->click();
+    panel->previewButton->click();
     EXPECT_EQ(panel->pos(), QPoint(area.left(), 100));
 }
 
@@ -330,15 +330,15 @@ TEST_F(TicketPreviewTest, TheOpenPreviewStaysOnTheScreenAndThePanelGoesBackWhenI
 // again when the operator picks another company, not only at the next step.
 TEST_F(TicketPreviewTest, OpeningThePreviewOrChoosingACompanyDrawsTheCurrentStop) {
     ASSERT_EQ(opt.readPlugin(kCoded), 2);
-    panel->Check4->click(); // no route yet: nothing to draw
-    panel->Check4->click();
+    panel->previewButton->click(); // no route yet: nothing to draw
+    panel->previewButton->click();
     setRoute12(); // the preview option is still off
     forward();
     EXPECT_TRUE(scripted.drawCalls.empty());
 
     usePlugin(kCoded);
     clock.clock.advance(5000);
-    panel->Check4->click();
+    panel->previewButton->click();
     ASSERT_EQ(scripted.drawCalls.size(), 1u);
     EXPECT_EQ(scripted.drawCalls[0].stopName, QStringLiteral("本町一丁目"));
     EXPECT_EQ(scripted.drawCalls[0].row, 2);
@@ -346,34 +346,34 @@ TEST_F(TicketPreviewTest, OpeningThePreviewOrChoosingACompanyDrawsTheCurrentStop
     EXPECT_EQ(scripted.drawCalls[0].timeText, QStringLiteral("09:00:08"));
     EXPECT_EQ(scripted.drawCalls[0].company, 0);
 
-    panel->Check4->click(); // closing draws nothing
+    panel->previewButton->click(); // closing draws nothing
     EXPECT_EQ(scripted.drawCalls.size(), 1u);
-    panel->Check4->click();
+    panel->previewButton->click();
     ASSERT_EQ(scripted.drawCalls.size(), 2u);
 
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QApplication::sendEvent(panel->Combo1, &down);
-    ASSERT_EQ(panel->Combo1->currentIndex(), 1);
+    QApplication::sendEvent(panel->companyCombo, &down);
+    ASSERT_EQ(panel->companyCombo->currentIndex(), 1);
     ASSERT_EQ(scripted.drawCalls.size(), 3u);
     EXPECT_EQ(scripted.drawCalls[2].company, 1);
     EXPECT_EQ(scripted.drawCalls[2].row, 2);
 }
 
 TEST_F(TicketPreviewTest, RightPressPopsUpTheMenuAndCopyPutsThePictureOnTheClipboard) {
-    panel->Check4->click();
-    press(panel->picSeirikenPrev, Qt::LeftButton);
-    EXPECT_FALSE(panel->MnuHide->isVisible());
-    press(panel->picSeirikenPrev, Qt::RightButton);
-    EXPECT_TRUE(panel->MnuHide->isVisible());
-    ASSERT_EQ(panel->MnuHide->actions().size(), 1);
-    EXPECT_EQ(panel->MnuHide->actions()[0]->text(), QStringLiteral("コピー(&C)"));
-    panel->MnuHide->hide();
+    panel->previewButton->click();
+    press(panel->previewPicture, Qt::LeftButton);
+    EXPECT_FALSE(panel->previewMenu->isVisible());
+    press(panel->previewPicture, Qt::RightButton);
+    EXPECT_TRUE(panel->previewMenu->isVisible());
+    ASSERT_EQ(panel->previewMenu->actions().size(), 1);
+    EXPECT_EQ(panel->previewMenu->actions()[0]->text(), QStringLiteral("コピー(&C)"));
+    panel->previewMenu->hide();
 
-    QImage& bitmap = panel->picSeirikenPrev->bitmap();
+    QImage& bitmap = panel->previewPicture->bitmap();
     bitmap.fill(Qt::white);
     bitmap.setPixel(3, 4, qRgb(10, 20, 30));
     QApplication::clipboard()->setText(QStringLiteral("something else"));
-    panel->MnuHideCopy->trigger();
+    panel->previewCopyAction->trigger();
     EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
     const QImage copied = QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(copied, bitmap.convertToFormat(QImage::Format_RGB32));
@@ -396,13 +396,13 @@ TEST_F(TicketPreviewTest, TheSamplePluginDrawsStopNameAndTicketNumber) {
     ASSERT_EQ(opt.readPlugin(plugin), 2);
     usePlugin(plugin);
     setRoute12();
-    panel->Check4->click();
+    panel->previewButton->click();
 
     // The sample draws the number in the top right and the stop at the bottom.
     const QRect number(120, 4, 92, 54);
     const QRect stop(8, 66, 204, 24);
     const auto shown = [this] {
-        return panel->picSeirikenPrev->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return panel->previewPicture->grab().toImage().convertToFormat(QImage::Format_RGB32);
     };
     const QImage row1 = shown();
     ASSERT_EQ(row1.size(), QSize(220, 93));
@@ -420,7 +420,7 @@ TEST_F(TicketPreviewTest, TheSamplePluginDrawsStopNameAndTicketNumber) {
     const QImage renamed = shown();
     EXPECT_EQ(row2.copy(number), renamed.copy(number));
     EXPECT_NE(row2.copy(stop), renamed.copy(stop));
-    EXPECT_EQ(renamed, panel->picSeirikenPrev->bitmap().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(renamed, panel->previewPicture->bitmap().convertToFormat(QImage::Format_RGB32));
 }
 
 } // namespace
