@@ -279,7 +279,7 @@ template <typename T> void bindOne(const QObject& window, T*& member, const char
 // ControlPanel: the window, built from kLayout
 
 ControlPanel::ControlPanel(DisplayWindow& display, Options& options, QWidget* parent)
-    : QDialog(parent), tape(options), m_display(display), m_options(options) {
+    : QDialog(parent), announcer(options), m_display(display), m_options(options) {
     CreateWidgets();
     BindMembers();
     ConnectWidgets();
@@ -501,7 +501,7 @@ void ControlPanel::load() {
     const QString model = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     m_display.setWindowTitle(QStringLiteral("ミモザ表示盤ソフト - 型番:") + model);
     shapeKeys();
-    tape.init(announcementFrame);
+    announcer.init(announcementFrame);
 }
 
 // ---------------------------------------------------------------------------
@@ -594,7 +594,7 @@ void ControlPanel::routeSet(int entry) {
     run.SectionNo = FareRun::sectionFromText(sectionText);
     const QString route = RouteData::RouteNumberText(run.RouteText);
 
-    tape.loadRoute(announcementFrame, tapeFolder, route);
+    announcer.loadRoute(announcementFrame, tapeFolder, route);
     const RouteData::LoadResult load = run.LoadFareFile(fareFolder, route, run.SectionNo);
     if (!load.loaded) {
         platform::MsgBox(load.message, platform::vbOKOnly);
@@ -804,7 +804,7 @@ void ControlPanel::displayClearToggled() {
     if (display->TimeDegit[0]->isVisible()) {
         display->Timer1->start();
     }
-    announcementFrame->setEnabled(tape.speechAvailable() != 0);
+    announcementFrame->setEnabled(announcer.speechAvailable() != 0);
     showRow(static_cast<int16_t>(run.CurrentIndex + 1));
 }
 
@@ -812,27 +812,27 @@ void ControlPanel::displayClearToggled() {
 // Announcement buttons
 
 void ControlPanel::announceNext() {
-    tape.next();
+    announcer.next();
     // The entry current after the move decides, also when the move stopped
     // at the last one.
-    if (tape.stepFlag(tape.index()) == 1) {
+    if (announcer.stepFlag(announcer.index()) == 1) {
         stepForward();
     }
 }
 
 void ControlPanel::announcePrevious() {
-    tape.back();
-    if (tape.stepFlag(tape.index()) == 1) {
+    announcer.back();
+    if (announcer.stepFlag(announcer.index()) == 1) {
         stepBack();
     }
 }
 
 void ControlPanel::stopAnnouncement() {
-    tape.stop();
+    announcer.stop();
 }
 
 void ControlPanel::adjustVoice() {
-    tape.adjust();
+    announcer.adjust();
 }
 
 // ---------------------------------------------------------------------------
@@ -1023,7 +1023,7 @@ void ControlPanel::closeEvent(QCloseEvent* event) {
         key->clearMask();
     }
     SoundChannels::closeAll();
-    tape.releaseSpeechObject();
+    announcer.releaseSpeechObject();
     if (saveSettings) {
         saveSettings();
     }

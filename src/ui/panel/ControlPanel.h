@@ -77,12 +77,12 @@ public:
     QAction* previewCopyAction = nullptr;
 
     // --- state of the window ---
-    FareRun::Keypad keypad;        ///< KeypadTarget and the two displays
-    int16_t BackEntryFrame = 0;    ///< the entry frame last sent to the back
-    int16_t SavedTsugiwaMode = 0;  ///< the strip's "次は" mode while "系統設定" shows
-    QString TicketDate;            ///< mm-dd-yyyy of the last route set
-    RouteData::RunState run;       ///< the fare table and where the run stands
-    Announcements::Announcer tape; ///< the route's announcements
+    FareRun::Keypad keypad;             ///< KeypadTarget and the two displays
+    int16_t BackEntryFrame = 0;         ///< the entry frame last sent to the back
+    int16_t SavedTsugiwaMode = 0;       ///< the strip's "次は" mode while "系統設定" shows
+    QString TicketDate;                 ///< mm-dd-yyyy of the last route set
+    RouteData::RunState run;            ///< the fare table and where the run stands
+    Announcements::Announcer announcer; ///< the route's announcements
 
     /// Shows row n of the fare table: fares, information digits, the ticket
     /// preview and the stop name.

@@ -31,7 +31,7 @@ struct AnnouncementPanel : ::testing::Test {
     QTemporaryDir fares;
     QTemporaryDir tapes;
     LoadedSystem system;
-    ScopedSpeech speech{system.panel.tape};
+    ScopedSpeech speech{system.panel.announcer};
     DisplayWindow* form = &system.form;
     ControlPanel* panel = &system.panel;
     OptionsDialog* opt = &system.opt;
@@ -166,7 +166,7 @@ TEST_F(AnnouncementPanel, BackAtAFirstEntryWithStepFlagStepsBackEveryPress) {
     routeSet("00012", "004");
     ASSERT_EQ(panel->run.CurrentIndex, 3);
     panel->announceBackButton->click(); // right after the load: to 一 silently, and a step
-    EXPECT_EQ(panel->tape.index(), 1);
+    EXPECT_EQ(panel->announcer.index(), 1);
     EXPECT_EQ(panel->run.CurrentIndex, 2);
     EXPECT_TRUE(speech.takeSpoken().empty());
     panel->announceBackButton->click();

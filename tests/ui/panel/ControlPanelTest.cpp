@@ -147,7 +147,7 @@ TEST_F(ControlPanelTest, StartsWithSteppingDisabledAndTheCaptionOfTheModel) {
     EXPECT_FALSE(panel->stepButtons[1]->isEnabled());
     EXPECT_FALSE(panel->displayClearButton->isEnabled());
     // Speech depends on the engines this machine has.
-    const bool speech = panel->tape.speechAvailable() != 0;
+    const bool speech = panel->announcer.speechAvailable() != 0;
     EXPECT_EQ(panel->announcementFrame->isEnabled(), speech);
     EXPECT_EQ(panel->announcementFrame->title(),
               speech ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
@@ -449,7 +449,7 @@ TEST_F(ControlPanelTest, DisplayClearBlanksAndLocksThenShowsTheRowAgain) {
     EXPECT_TRUE(panel->entryFrames[0]->isEnabled());
     EXPECT_TRUE(panel->stepButtons[1]->isEnabled());
     EXPECT_TRUE(panel->scrollFrame->isEnabled());
-    EXPECT_EQ(panel->announcementFrame->isEnabled(), panel->tape.speechAvailable() != 0);
+    EXPECT_EQ(panel->announcementFrame->isEnabled(), panel->announcer.speechAvailable() != 0);
     EXPECT_EQ(cell(1).Value(), QVariant(201));
     EXPECT_EQ(strip().picture(), before);
 }

@@ -26,7 +26,7 @@ TEST(GtfsRun, AnImportedRouteRunsWithItsAnnouncements) {
     soundtest::ScopedPullOutput audio;
     QTemporaryDir dir;
     LoadedSystem system;
-    tapetest::ScopedSpeech speech{system.panel.tape};
+    tapetest::ScopedSpeech speech{system.panel.announcer};
     system.start();
     ASSERT_EQ(runTool({QStringLiteral("fromgtfs"), sampleFeed(), dir.path(),
                        QStringLiteral("--route"), QStringLiteral("MK31")})
