@@ -159,6 +159,19 @@ TEST(Hy3Tool, CheckExitsOneOnErrorsAndZeroOnWarningsAlone) {
         EXPECT_EQ(r.code, c.code);
         EXPECT_TRUE(r.out.trimmed().endsWith(QString::fromUtf8(c.last))) << r.out.toStdString();
     }
+    // Where the bytes are wrong the offset stands for the row; tocsv says
+    // the same without a severity, since it converts all the same.
+    const QString path = dir.filePath(QStringLiteral("r.hy3"));
+    ASSERT_TRUE(writeBytes(path, routeBytes(rows) + "zz"));
+    EXPECT_TRUE(run({QStringLiteral("check"), path})
+                    .out.startsWith(path + QStringLiteral(": offset 923: warning: 2 byte(s) after "
+                                                          "the last record are ignored; tocsv "
+                                                          "leaves them out\n")));
+    const Result converted =
+        run({QStringLiteral("tocsv"), path, dir.filePath(QStringLiteral("r.csv"))});
+    EXPECT_EQ(converted.code, Hy3Tool::kExitOk);
+    EXPECT_EQ(converted.err,
+              path + QStringLiteral(": offset 923: 2 byte(s) after the last record are ignored\n"));
     ASSERT_TRUE(writeBytes(dir.filePath(QStringLiteral("r.hy3")), routeBytes(wide)));
     EXPECT_TRUE(run({QStringLiteral("check"), dir.filePath(QStringLiteral("r.hy3"))})
                     .out.contains(QStringLiteral(

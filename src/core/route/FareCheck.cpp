@@ -9,6 +9,10 @@ namespace FareCheck {
 
 namespace {
 
+using platform::Finding;
+using platform::Findings;
+using platform::Severity;
+
 constexpr int kWidest = 999; // the widest number of kCellDigits digits
 constexpr int kFareColumns = 30;
 constexpr int kFirstValueColumn = 3;
@@ -25,10 +29,14 @@ QString shown(int v) {
 
 class Checker {
 public:
-    explicit Checker(std::vector<Finding>& out) : out_(out) {}
+    explicit Checker(Findings& out) : out_(out) {}
 
     void add(Severity s, int row, int column, const QString& text) {
-        out_.push_back(Finding{s, row, column, 0, text});
+        out_.push_back(at(s, row, column, text));
+    }
+
+    static Finding at(Severity s, int row, int column, const QString& text) {
+        return platform::finding(s, text, row, num(column));
     }
 
     void ticket(int r, int16_t ticket) {
@@ -60,7 +68,7 @@ public:
         } else if (v != -1 && 2 * v > kWidest) {
             // One fact of the whole route: told once, at the first such fare.
             if (doubledTooWide_++ == 0) {
-                firstDoubled_ = Finding{Severity::Warning, r, column, 0, QString()};
+                firstDoubled_ = at(Severity::Warning, r, column, QString());
                 firstFare_ = v;
             }
         }
@@ -114,7 +122,7 @@ public:
             return;
         }
         const int v = firstFare_;
-        firstDoubled_.text =
+        firstDoubled_.message =
             QStringLiteral("fare %1 doubles to %2 with \"%3\" on, wider than the %4-digit fare "
                            "cell, which then shows %5; %6 fare(s) in all are %7 or more and do so")
                 .arg(num(v), num(2 * v), kLateNight, num(kCellDigits), shown(2 * v),
@@ -123,7 +131,7 @@ public:
     }
 
 private:
-    std::vector<Finding>& out_;
+    Findings& out_;
     Finding firstDoubled_;
     int firstFare_ = 0;
     int doubledTooWide_ = 0;
@@ -142,16 +150,14 @@ QString columnName(int column) {
     return QStringLiteral("c%1").arg(column - 2);
 }
 
-std::vector<Finding> check(const FareFile::Parsed& parsed) {
-    std::vector<Finding> out;
-    for (const FareFile::Issue& issue : parsed.issues) {
-        // The loader reads only the counted records: bytes after them change nothing.
-        const Severity s =
-            issue.problem == FareFile::Problem::TrailingBytes ? Severity::Warning : Severity::Error;
-        const QString text = s == Severity::Warning
-                                 ? issue.text + QStringLiteral("; tocsv leaves them out")
-                                 : issue.text;
-        out.push_back(Finding{s, 0, 0, issue.offset, text});
+Findings check(const FareFile::Parsed& parsed) {
+    Findings out = parsed.findings;
+    for (Finding& f : out) {
+        // The loader warns only of what it reads past (the bytes after the
+        // counted records), and tocsv, reading as it does, leaves that out.
+        if (f.severity == Severity::Warning) {
+            f.message += QStringLiteral("; tocsv leaves them out");
+        }
     }
     Checker checker(out);
     for (std::size_t k = 0; k < parsed.records.size(); ++k) {
@@ -171,17 +177,6 @@ std::vector<Finding> check(const FareFile::Parsed& parsed) {
     }
     checker.finish();
     return out;
-}
-
-QString describe(const Finding& f) {
-    static const QString kSeverity[] = {QStringLiteral("note"), QStringLiteral("warning"),
-                                        QStringLiteral("error")};
-    const QString severity = kSeverity[static_cast<int>(f.severity)];
-    if (f.row == 0) {
-        return QStringLiteral("offset %1: %2: %3").arg(num(f.offset), severity, f.text);
-    }
-    return QStringLiteral("row %1, column %2 (%3): %4: %5")
-        .arg(num(f.row), num(f.column), columnName(f.column), severity, f.text);
 }
 
 } // namespace FareCheck

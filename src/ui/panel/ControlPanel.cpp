@@ -587,7 +587,9 @@ void ControlPanel::routeSet(int index) {
     tape.TapeLoadRoute(grpH_Tape, tapeFolder, route);
     const RouteData::LoadResult load = run.LoadFareFile(fareFolder, route, run.SectionNo);
     if (!load.loaded) {
-        platform::MsgBox(load.message, platform::vbOKOnly);
+        // The route set's own words, as the unit shows them.
+        const platform::Finding* refusal = platform::firstError(load.findings);
+        platform::MsgBox(refusal != nullptr ? refusal->message : QString(), platform::vbOKOnly);
         return;
     }
 
