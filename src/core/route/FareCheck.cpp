@@ -1,5 +1,7 @@
 #include "core/route/FareCheck.h"
 
+#include "core/route/FareRun.h"
+#include "core/strip/StripLayout.h"
 #include "core/text/Cp932.h"
 
 #include <QStringList>
@@ -89,18 +91,21 @@ public:
         }
     }
 
-    void name(int r, const QByteArray& bytes) {
-        const int cells = static_cast<int>(bytes.size() / 2);
-        if (cells > kStripCells) {
+    /// The strip's own rule: the name's cells as it cuts them, and on the
+    /// rows that get "次は" the two cells of the prefix before them.
+    void name(int r, const QString& text, const QByteArray& bytes) {
+        const strip::Layout plain = strip::layoutName(text, false).layout;
+        if (plain.scrolls()) {
             add(Severity::Note, r, 1,
                 QStringLiteral("the name takes %1 cells of the strip (%2 bytes), more than the %3 "
                                "it shows at once: it scrolls")
-                    .arg(num(cells), num(bytes.size()), num(kStripCells)));
-        } else if (r >= 2 && cells + kPrefixCells > kStripCells) {
+                    .arg(num(plain.cells), num(bytes.size()), num(strip::kStripWindowCells)));
+        } else if (FareRun::prefixBeforeName(r) && strip::layoutName(text, true).layout.scrolls()) {
             add(Severity::Note, r, 1,
                 QStringLiteral("the name takes %1 cells of the strip (%2 bytes): it scrolls when "
                                "\"次は\" stands before it, which leaves %3")
-                    .arg(num(cells), num(bytes.size()), num(kStripCells - kPrefixCells)));
+                    .arg(num(plain.cells), num(bytes.size()),
+                         num(strip::kStripWindowCells - strip::kPrefixCells)));
         }
         const std::vector<uint16_t> codes = cp932::alternateCodes(bytes);
         if (!codes.empty()) {
@@ -164,7 +169,7 @@ Findings check(const FareFile::Parsed& parsed) {
         const int r = static_cast<int>(k + 1);
         const RouteData::FareRow& row = parsed.records[k];
         if (k < parsed.names.size()) {
-            checker.name(r, parsed.names[k]);
+            checker.name(r, row.StopName, parsed.names[k]);
         }
         checker.ticket(r, row.TicketNo);
         for (int i = 1; i <= RouteData::kDataColumns; ++i) {

@@ -12,10 +12,6 @@ namespace FareCheck {
 
 /// Digits of a fare cell; the cell shows the last ones of a wider number.
 inline constexpr int kCellDigits = 3;
-/// Two-byte cells of the stop-name strip; a longer name scrolls, and
-/// "次は" takes two of them.
-inline constexpr int kStripCells = 8;
-inline constexpr int kPrefixCells = 2;
 
 /// Everything found in a parsed fare file, in the order of the file: first
 /// the loader's findings (by byte offset), then those of the rows (line the

@@ -652,7 +652,7 @@ void ControlPanel::DispData(int16_t n) {
     StopNameStrip* strip = m_display.ChimeiCtl;
     const QString name = source.StopName;
     const int tsugiwa = m_options.chimeiInfo().tsugiwaMode;
-    if (n < 2) {
+    if (!FareRun::prefixBeforeName(n)) {
         strip->setTsugiwaMode(0);
         strip->SetChimei(name);
         strip->setTsugiwaMode(tsugiwa);
