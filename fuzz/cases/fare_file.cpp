@@ -4,19 +4,15 @@
 #include "core/route/FareCheck.h"
 #include "core/route/FareFile.h"
 
-#include <algorithm>
-
 namespace {
 
 /// Whether the file read as a whole except for what write cannot give back
-/// differently: trailing bytes are ignored, and the refused counts 0 and 1
-/// are still records that write gives again.
-bool readsWhole(const FareFile::Parsed& parsed) {
-    return std::all_of(parsed.issues.begin(), parsed.issues.end(), [](const FareFile::Issue& i) {
-        using P = FareFile::Problem;
-        return i.problem == P::TrailingBytes || i.problem == P::CountZero ||
-               i.problem == P::CountOne || i.problem == P::NameNotCp932;
-    });
+/// differently: a whole count that a table can hold (the refused counts 0
+/// and 1 are still records that write gives again) and every counted record
+/// inside the file; trailing bytes are ignored.
+bool readsWhole(const FareFile::Parsed& parsed, QByteArrayView bytes) {
+    return bytes.size() >= FareFile::kCountBytes && parsed.count >= 0 &&
+           parsed.count <= RouteData::kFareRows && parsed.endOffset <= bytes.size();
 }
 
 } // namespace
@@ -26,15 +22,20 @@ FUZZ_CASE(fare_file) {
     const FareFile::Parsed parsed = FareFile::parse(bytes);
     FUZZ_CHECK(parsed.records.size() == parsed.names.size());
     FUZZ_CHECK(parsed.records.size() <= static_cast<size_t>(RouteData::kFareRows));
-    for (const FareFile::Issue& issue : parsed.issues) {
-        FUZZ_CHECK(issue.offset >= 0 && issue.offset <= bytes.size());
-        FUZZ_CHECK(issue.record >= 0 && issue.record <= 0x7FFF);
-        FUZZ_CHECK(!issue.text.isEmpty());
+    for (const platform::Finding& f : parsed.findings) {
+        FUZZ_CHECK(f.offset >= 0 && f.offset <= bytes.size());
+        FUZZ_CHECK(f.line >= 0 && f.line <= 0x7FFF);
+        FUZZ_CHECK(!f.message.isEmpty());
     }
-    for (const FareCheck::Finding& finding : FareCheck::check(parsed)) {
-        FUZZ_CHECK(!FareCheck::describe(finding).isEmpty());
+    // Only the bytes after the counted records are a warning.
+    FUZZ_CHECK(platform::countOf(parsed.findings, platform::Severity::Warning) ==
+               (parsed.endOffset < bytes.size() ? 1 : 0));
+    for (const platform::Finding& f : FareCheck::check(parsed)) {
+        FUZZ_CHECK(!f.message.isEmpty());
+        FUZZ_CHECK(f.offset >= 0 || (f.line >= 1 && f.line <= RouteData::kFareRows &&
+                                     f.field.toInt() >= 1 && f.field.toInt() <= 152));
     }
-    if (readsWhole(parsed)) {
+    if (readsWhole(parsed, bytes)) {
         QByteArray written;
         QString error;
         FUZZ_CHECK(FareFile::write(parsed.records, parsed.names, &written, &error));

@@ -20,8 +20,10 @@ FUZZ_CASE(fare_load) {
     const RouteData::RunState before = state;
     const RouteData::LoadResult result = state.LoadFareFile(
         RouteData::FolderWithSeparator(fuzz::scratchDir()), QStringLiteral("7"), section);
-    FUZZ_CHECK(result.loaded == result.message.isEmpty());
+    FUZZ_CHECK(result.loaded == result.findings.empty());
     if (!result.loaded) {
+        FUZZ_CHECK(result.findings.size() == 1 && platform::hasErrors(result.findings) &&
+                   !result.findings[0].message.isEmpty());
         FUZZ_CHECK(state.FareTable == before.FareTable);
         FUZZ_CHECK(state.RecordCount == before.RecordCount);
         FUZZ_CHECK(state.CurrentIndex == before.CurrentIndex);

@@ -3,25 +3,19 @@
 #include "core/route/FareCsv.h"
 #include "core/route/FareFile.h"
 
-#include <algorithm>
-
 FUZZ_CASE(hy3_csv) {
     const QByteArrayView bytes(data, static_cast<qsizetype>(size));
     const FareFile::Parsed parsed = FareFile::parse(bytes);
-    using P = FareFile::Problem;
-    const auto only = [&](std::initializer_list<P> allowed) {
-        return std::all_of(
-            parsed.issues.begin(), parsed.issues.end(), [&](const FareFile::Issue& i) {
-                return std::find(allowed.begin(), allowed.end(), i.problem) != allowed.end();
-            });
-    };
-    if (!only({P::TrailingBytes, P::CountZero, P::CountOne, P::NameNotCp932})) {
+    // Only a whole count a table can hold, with every counted record in the
+    // file, converts to the same bytes; trailing bytes are left out.
+    if (bytes.size() < FareFile::kCountBytes || parsed.count < 0 ||
+        parsed.count > RouteData::kFareRows || parsed.endOffset > bytes.size()) {
         return;
     }
-    if (!only({P::TrailingBytes})) {
+    if (platform::hasErrors(parsed.findings)) {
         // What no run can use (fewer than two stops) and bytes that are no
         // text (which no CSV can hold) are still converted, so that they can
-        // be mended in a spreadsheet, with the issue told; the CSV reader
+        // be mended in a spreadsheet, with the fault told; the CSV reader
         // refuses them until they are.
         FareCsv::Table table;
         QString error;

@@ -7,15 +7,13 @@
 FUZZ_CASE(tape_list) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const Announcements::TapeRead read = Announcements::ReadTapeText(bytes);
-    FUZZ_CHECK(read.ok == read.faults.empty());
     FUZZ_CHECK(read.entries.size() <= static_cast<size_t>(Announcements::kMaxTapeLines));
-    FUZZ_CHECK(read.ok ? read.faultyLine == 0 : read.faultyLine == read.faults.front().line);
     int previous = 0;
-    for (const Announcements::TapeFault& fault : read.faults) {
-        FUZZ_CHECK(fault.line > previous && !fault.reason.isEmpty());
-        previous = fault.line;
+    for (const platform::Finding& f : read.findings) {
+        FUZZ_CHECK(f.line > previous && !f.message.isEmpty());
+        FUZZ_CHECK(f.severity == platform::Severity::Error && f.file.isEmpty());
+        previous = f.line;
     }
-    FUZZ_CHECK(read.ok == Announcements::TapeFaultText(QStringLiteral("t.csv"), read).isEmpty());
 
     QByteArray utf8;
     QString error;

@@ -7,10 +7,12 @@
 
 FUZZ_CASE(ticket_plugin) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    TicketPlugin::Fault fault;
-    const std::optional<TicketPlugin::Plugin> plugin = TicketPlugin::parse(bytes, &fault);
+    platform::Findings findings;
+    const std::optional<TicketPlugin::Plugin> plugin = TicketPlugin::parse(bytes, &findings);
+    FUZZ_CHECK(findings.size() == (plugin ? 0u : 1u));
     if (!plugin) {
-        FUZZ_CHECK(!fault.text.isEmpty());
+        FUZZ_CHECK(findings[0].severity == platform::Severity::Error);
+        FUZZ_CHECK(!findings[0].message.isEmpty() && findings[0].line >= 0);
         return;
     }
     const int width = plugin->info.at(TicketPlugin::Info::kWidth);

@@ -28,14 +28,15 @@ RouteListDialog::RouteListDialog(const QString& fareFolder, QWidget* parent) : Q
     table->verticalHeader()->hide();
     for (int r = 0; r < static_cast<int>(routes.size()); ++r) {
         const RouteCatalog::Entry& e = routes[static_cast<size_t>(r)];
-        const bool usable = e.problem.isEmpty();
+        const platform::Finding* refusal = platform::firstError(e.findings);
+        const bool usable = refusal == nullptr;
         const QStringList cells{e.route,
                                 usable ? QString::number(e.stops) : QString(),
                                 e.firstStop,
                                 e.lastStop,
                                 e.hasAnnouncements ? QStringLiteral("あり")
                                                    : QStringLiteral("なし"),
-                                usable ? QStringLiteral("使用可") : e.problem.simplified()};
+                                usable ? QStringLiteral("使用可") : refusal->message.simplified()};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (!usable) {

@@ -2,6 +2,7 @@
 
 #include "core/announce/AnnouncementList.h"
 #include "core/gtfs/GtfsImport.h"
+#include "core/platform/Findings.h"
 #include "core/plugin/TicketPlugin.h"
 #include "core/route/FareCheck.h"
 #include "core/route/FareCsv.h"
@@ -27,6 +28,58 @@ QString num(qint64 v) {
 void print(QIODevice* device, const QString& text) {
     if (device != nullptr) {
         device->write(text.toUtf8());
+    }
+}
+
+/// How the places of a file are named: lines of a text, or the rows and
+/// columns of a fare table (and byte offsets where its bytes are wrong).
+enum class Places { Lines, TableRows };
+
+/// The one wording of a finding for the terminal: "SOURCE: [FILE: ][WHERE: ]
+/// [SEVERITY: ]MESSAGE", WHERE being "offset 12", "row 4, column 5 (c3)" or
+/// "line 22[, Text size]". source is what the command was given; file is
+/// named after it when the finding names one of its own (a file of a feed).
+QString findingLine(const QString& source, const platform::Finding& f, Places places,
+                    bool withSeverity = true) {
+    static const QString kSeverity[] = {QStringLiteral("error"), QStringLiteral("warning"),
+                                        QStringLiteral("note")};
+    QStringList parts{source};
+    if (!f.file.isEmpty()) {
+        parts << f.file;
+    }
+    if (f.offset >= 0) {
+        parts << QStringLiteral("offset %1").arg(f.offset);
+    } else if (places == Places::TableRows && f.line > 0) {
+        QString where = QStringLiteral("row %1").arg(f.line);
+        if (!f.field.isEmpty()) {
+            where += QStringLiteral(", column %1 (%2)")
+                         .arg(f.field, FareCheck::columnName(f.field.toInt()));
+        }
+        parts << where;
+    } else {
+        QStringList where;
+        if (f.line > 0) {
+            where << QStringLiteral("line %1").arg(f.line);
+        }
+        if (!f.field.isEmpty()) {
+            where << f.field;
+        }
+        if (!where.isEmpty()) {
+            parts << where.join(QStringLiteral(", "));
+        }
+    }
+    if (withSeverity) {
+        parts << kSeverity[static_cast<int>(f.severity)];
+    }
+    parts << f.message;
+    return parts.join(QStringLiteral(": ")) + QLatin1Char('\n');
+}
+
+/// Prints each finding to device, one a line.
+void printFindings(QIODevice* device, const QString& source, const platform::Findings& findings,
+                   Places places) {
+    for (const platform::Finding& f : findings) {
+        print(device, findingLine(source, f, places));
     }
 }
 
@@ -153,9 +206,8 @@ int toCsv(const QString& in, const QString& out, bool allColumns, const Streams&
     // Every counted record that is there is converted, also beyond the
     // table, so that a faulty file can be repaired in the spreadsheet.
     const FareFile::Parsed parsed = FareFile::parse(input->bytes, INT16_MAX);
-    for (const FareFile::Issue& issue : parsed.issues) {
-        print(io.err, in + QStringLiteral(": offset %1: ").arg(issue.offset) + issue.text +
-                          QLatin1Char('\n'));
+    for (const platform::Finding& f : parsed.findings) {
+        print(io.err, findingLine(in, f, Places::TableRows, false));
     }
     const QByteArray csv = FareCsv::toCsv(parsed.records, parsed.names, allColumns);
     return writeOutput(out, csv, io) ? kExitOk : kExitUsage;
@@ -182,8 +234,11 @@ int fromCsv(const QString& in, const QString& out, const Streams& io) {
 }
 
 /// The last line of a check: what was found, and whether the file is usable.
-int summary(const QString& path, const QString& what, int errors, int warnings, int notes,
+int summary(const QString& path, const QString& what, const platform::Findings& findings,
             const Streams& io) {
+    const int errors = platform::countOf(findings, platform::Severity::Error);
+    const int warnings = platform::countOf(findings, platform::Severity::Warning);
+    const int notes = platform::countOf(findings, platform::Severity::Note);
     QString text = path + QStringLiteral(": ") + what;
     if (errors > 0) {
         text += QStringLiteral("; %1 error(s), %2 warning(s), %3 note(s)")
@@ -206,23 +261,19 @@ int checkFare(const QString& in, const Streams& io) {
         return kExitUsage;
     }
     const FareFile::Parsed parsed = FareFile::parse(input->bytes);
-    std::vector<FareCheck::Finding> findings = FareCheck::check(parsed);
+    platform::Findings findings = FareCheck::check(parsed);
     if (input->cut) {
-        findings.insert(findings.begin(),
-                        FareCheck::Finding{FareCheck::Severity::Warning, 0, 0,
-                                           FareFile::kMaxLoadedBytes,
-                                           cutText(FareFile::kMaxLoadedBytes,
-                                                   QStringLiteral("a fare file of 301 records "
-                                                                  "can use"))});
+        platform::Finding cut =
+            platform::finding(platform::Severity::Warning,
+                              cutText(FareFile::kMaxLoadedBytes,
+                                      QStringLiteral("a fare file of 301 records can use")));
+        cut.offset = FareFile::kMaxLoadedBytes;
+        findings.insert(findings.begin(), cut);
     }
-    int counts[3] = {};
-    for (const FareCheck::Finding& f : findings) {
-        ++counts[static_cast<int>(f.severity)];
-        print(io.out, in + QStringLiteral(": ") + FareCheck::describe(f) + QLatin1Char('\n'));
-    }
+    printFindings(io.out, in, findings, Places::TableRows);
     const QString what =
         QStringLiteral("%1 stops, %2 bytes").arg(num(parsed.count), num(input->bytes.size()));
-    return summary(in, what, counts[2], counts[1], counts[0], io);
+    return summary(in, what, findings, io);
 }
 
 int checkList(const QString& in, const Streams& io) {
@@ -232,18 +283,14 @@ int checkList(const QString& in, const Streams& io) {
         return kExitUsage;
     }
     const Announcements::TapeRead read = Announcements::ReadTapeText(input->bytes);
-    for (const Announcements::TapeFault& f : read.faults) {
-        print(io.out,
-              in + QStringLiteral(": line %1: error: ").arg(f.line) + f.reason + QLatin1Char('\n'));
-    }
-    int warnings = 0;
+    platform::Findings findings = read.findings;
     if (read.entries.empty()) {
-        ++warnings;
-        print(io.out, in + QStringLiteral(": warning: no announcements; the frame stays disabled "
-                                          "for the route\n"));
+        findings.push_back(platform::finding(
+            platform::Severity::Warning,
+            QStringLiteral("no announcements; the frame stays disabled for the route")));
     }
-    return summary(in, QStringLiteral("%1 announcement(s)").arg(read.entries.size()),
-                   static_cast<int>(read.faults.size()), warnings, 0, io);
+    printFindings(io.out, in, findings, Places::Lines);
+    return summary(in, QStringLiteral("%1 announcement(s)").arg(read.entries.size()), findings, io);
 }
 
 int checkPlugin(const QString& in, const Streams& io) {
@@ -252,20 +299,11 @@ int checkPlugin(const QString& in, const Streams& io) {
     if (!input) {
         return kExitUsage;
     }
-    TicketPlugin::Fault fault;
-    const std::optional<TicketPlugin::Plugin> plugin = TicketPlugin::parse(input->bytes, &fault);
+    platform::Findings findings;
+    const std::optional<TicketPlugin::Plugin> plugin = TicketPlugin::parse(input->bytes, &findings);
+    printFindings(io.out, in, findings, Places::Lines);
     if (!plugin) {
-        QString where;
-        if (fault.line > 0) {
-            where += QStringLiteral("line %1").arg(fault.line);
-        }
-        if (!fault.field.isEmpty()) {
-            where += (where.isEmpty() ? QString() : QStringLiteral(", ")) + fault.field;
-        }
-        print(io.out, in + QStringLiteral(": ") +
-                          (where.isEmpty() ? QString() : where + QStringLiteral(": ")) +
-                          QStringLiteral("error: ") + fault.text + QLatin1Char('\n'));
-        return summary(in, QStringLiteral("no plug-in: the simulator refuses it"), 1, 0, 0, io);
+        return summary(in, QStringLiteral("no plug-in: the simulator refuses it"), findings, io);
     }
     const TicketPlugin::Info& info = plugin->info;
     return summary(in,
@@ -273,7 +311,7 @@ int checkPlugin(const QString& in, const Streams& io) {
                        .arg(num(info.at(TicketPlugin::Info::kWidth)),
                             num(info.at(TicketPlugin::Info::kHeight)), num(plugin->items.size()),
                             num(plugin->companies.size())),
-                   0, 0, 0, io);
+                   findings, io);
 }
 
 int check(const QString& in, const Streams& io) {
@@ -291,10 +329,9 @@ int check(const QString& in, const Streams& io) {
 /// Reports what the simulator will leave out of a list, without stopping
 /// the conversion: the list is being converted to be mended.
 void warnList(const QString& path, const QByteArray& bytes, const Streams& io) {
-    const Announcements::TapeRead read = Announcements::ReadTapeText(bytes);
-    for (const Announcements::TapeFault& f : read.faults) {
-        print(io.err, path + QStringLiteral(": line %1: warning: ").arg(f.line) + f.reason +
-                          QLatin1Char('\n'));
+    for (platform::Finding f : Announcements::ReadTapeText(bytes).findings) {
+        f.severity = platform::Severity::Warning;
+        print(io.err, findingLine(path, f, Places::Lines));
     }
 }
 
@@ -343,20 +380,9 @@ int listToCp932(const QString& in, const QString& out, const Streams& io) {
     return writeOutput(out, cp932, io) ? kExitOk : kExitUsage;
 }
 
-/// A feed's messages, each after the feed's name; returns how many were errors.
-int printMessages(const QString& feed, const std::vector<Gtfs::Message>& messages,
-                  const Streams& io) {
-    int errors = 0;
-    for (const Gtfs::Message& m : messages) {
-        errors += m.severity == Gtfs::Severity::Error ? 1 : 0;
-        print(io.err, feed + QStringLiteral(": ") + Gtfs::describe(m) + QLatin1Char('\n'));
-    }
-    return errors;
-}
-
 int listFeed(const QString& feed, const Streams& io) {
     const Gtfs::Listing listing = Gtfs::list(feed);
-    printMessages(feed, listing.messages, io);
+    printFindings(io.err, feed, listing.findings, Places::Lines);
     if (!listing.ok) {
         return kExitFaulty;
     }
@@ -425,7 +451,7 @@ int importFeed(const QStringList& arguments, const Streams& io) {
     }
     const QString& feed = paths[0];
     const Gtfs::Imported imported = Gtfs::import(feed, options);
-    printMessages(feed, imported.messages, io);
+    printFindings(io.err, feed, imported.findings, Places::Lines);
     if (!imported.ok) {
         return kExitFaulty;
     }

@@ -2,7 +2,11 @@
 
 #include "core/route/FareCsv.h"
 #include "core/route/FareFixtures.h"
+#include "core/route/FareRun.h"
+#include "core/strip/StripLayout.h"
 #include "core/text/Cp932.h"
+#include "support/Fixtures.h"
+#include "ui/display/StopNameStrip.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -159,11 +163,94 @@ TEST(Hy3Tool, CheckExitsOneOnErrorsAndZeroOnWarningsAlone) {
         EXPECT_EQ(r.code, c.code);
         EXPECT_TRUE(r.out.trimmed().endsWith(QString::fromUtf8(c.last))) << r.out.toStdString();
     }
+    // Where the bytes are wrong the offset stands for the row; tocsv says
+    // the same without a severity, since it converts all the same.
+    const QString path = dir.filePath(QStringLiteral("r.hy3"));
+    ASSERT_TRUE(writeBytes(path, routeBytes(rows) + "zz"));
+    EXPECT_TRUE(run({QStringLiteral("check"), path})
+                    .out.startsWith(path + QStringLiteral(": offset 923: warning: 2 byte(s) after "
+                                                          "the last record are ignored; tocsv "
+                                                          "leaves them out\n")));
+    const Result converted =
+        run({QStringLiteral("tocsv"), path, dir.filePath(QStringLiteral("r.csv"))});
+    EXPECT_EQ(converted.code, Hy3Tool::kExitOk);
+    EXPECT_EQ(converted.err,
+              path + QStringLiteral(": offset 923: 2 byte(s) after the last record are ignored\n"));
     ASSERT_TRUE(writeBytes(dir.filePath(QStringLiteral("r.hy3")), routeBytes(wide)));
     EXPECT_TRUE(run({QStringLiteral("check"), dir.filePath(QStringLiteral("r.hy3"))})
                     .out.contains(QStringLiteral(
                         "row 3, column 3 (c1): error: fare 1500 is wider than the 3-digit fare "
                         "cell, which shows 500")));
+}
+
+// check counts a name's cells as the strip cuts it, a half-width character
+// before a full-width one taking a cell of its own, and puts "次は" before
+// the names of the rows from 2 on as the row display does: what it says
+// scrolls is what the strip scrolls.
+TEST(Hy3Tool, CheckCountsStripCellsAsTheStripDoes) {
+    const struct {
+        const char* name;
+        int cells;       ///< as the note says, without "次は"
+        const char* why; ///< the end of the note; nullptr: no note
+    } rows[] = {
+        {"1あいうえおかきく", 9, "more than the 8 it shows at once: it scrolls"},
+        {"AあBいCうDえEお", 10, "more than the 8 it shows at once: it scrolls"},
+        {"1あいうえおか", 7, "it scrolls when \"次は\" stands before it, which leaves 6"},
+        {"終点", 2, nullptr},
+    };
+    std::vector<RouteData::FareRow> fares(std::size(rows));
+    for (std::size_t k = 0; k < fares.size(); ++k) {
+        fares[k].StopName = QString::fromUtf8(rows[k].name);
+        fares[k].TicketNo = static_cast<int16_t>(k + 1);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("8.hy3"));
+    const QByteArray bytes = routeBytes(fares);
+    ASSERT_TRUE(writeBytes(path, bytes));
+    const Result r = run({QStringLiteral("check"), path});
+    EXPECT_EQ(r.code, Hy3Tool::kExitOk);
+    QString expected;
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+        if (rows[k].why == nullptr) {
+            continue;
+        }
+        const qsizetype nameBytes = cp932::encode(QString::fromUtf8(rows[k].name)).size();
+        expected += path + QStringLiteral(": row %1, column 1 (stop name): note: the name takes "
+                                          "%2 cells of the strip (%3 bytes)%4%5\n")
+                               .arg(QString::number(k + 1), QString::number(rows[k].cells),
+                                    QString::number(nameBytes),
+                                    rows[k].cells > strip::kStripWindowCells ? QStringLiteral(", ")
+                                                                             : QStringLiteral(": "),
+                                    QString::fromUtf8(rows[k].why));
+    }
+    expected +=
+        path +
+        QStringLiteral(": 4 stops, %1 bytes, no problems found, 3 note(s)\n").arg(bytes.size());
+    EXPECT_EQ(r.out, expected);
+
+    // The strip itself, given each name as the row display gives it, with
+    // "次は" on and off.
+    ScopedManualClock time;
+    StopNameStrip shown{nullptr};
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+        SCOPED_TRACE(rows[k].name);
+        const int row = static_cast<int>(k + 1);
+        bool scrolls[2] = {};
+        for (const int tsugiwa : {0, 1}) {
+            shown.setTsugiwaMode(FareRun::prefixBeforeName(row) ? tsugiwa : 0);
+            shown.SetChimei(QString::fromUtf8(rows[k].name));
+            scrolls[tsugiwa] = !shown.stopScroll();
+            if (scrolls[tsugiwa]) {
+                // A scrolling name's surface is its cells, the prefix's too.
+                EXPECT_EQ(shown.pictureWidth(),
+                          (rows[k].cells + (shown.TsugiwaMode() != 0 ? strip::kPrefixCells : 0)) *
+                              strip::kStripCellPx);
+            }
+        }
+        const bool always = rows[k].why != nullptr && rows[k].cells > strip::kStripWindowCells;
+        EXPECT_EQ(scrolls[0], always);
+        EXPECT_EQ(scrolls[1], rows[k].why != nullptr);
+    }
 }
 
 // Names of files and fields reach the messages as they are written.

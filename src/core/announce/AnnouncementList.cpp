@@ -24,6 +24,11 @@ QString num(qint64 v) {
     return QString::number(v);
 }
 
+/// A line of the list left out, and why.
+platform::Finding leftOut(int line, const QString& why) {
+    return platform::finding(platform::Severity::Error, why, line);
+}
+
 bool isBlank(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0x3000);
 }
@@ -223,16 +228,16 @@ TapeRead ReadTapeText(const QByteArray& bytes) {
     int line = 1;
     while (p < text.size()) {
         if (line > kMaxTapeLines) {
-            read.faults.push_back(TapeFault{
+            read.findings.push_back(leftOut(
                 line, QStringLiteral("the list is longer than %1 lines; this line and the ones "
                                      "after it are left out")
-                          .arg(kMaxTapeLines)});
+                          .arg(kMaxTapeLines)));
             cutBytes = false;
             break;
         }
         Record r = readRecord(text, p);
         if (!r.fault.isEmpty()) {
-            read.faults.push_back(TapeFault{line, r.fault});
+            read.findings.push_back(leftOut(line, r.fault));
             line += 1;
         } else {
             if (!isBlankRecord(r)) {
@@ -241,7 +246,7 @@ TapeRead ReadTapeText(const QByteArray& bytes) {
                 if (toEntry(r, entry, &why)) {
                     read.entries.push_back(std::move(entry));
                 } else {
-                    read.faults.push_back(TapeFault{line, why});
+                    read.findings.push_back(leftOut(line, why));
                 }
             }
             line += r.lines;
@@ -249,51 +254,46 @@ TapeRead ReadTapeText(const QByteArray& bytes) {
         p = r.next;
     }
     if (cutBytes) {
-        read.faults.push_back(TapeFault{
+        read.findings.push_back(leftOut(
             lineAt(text, text.size()),
             QStringLiteral("the list is longer than %1 bytes; this line and the ones after it are "
                            "left out")
-                .arg(kMaxTapeBytes)});
+                .arg(kMaxTapeBytes)));
     }
-    read.ok = read.faults.empty();
-    read.faultyLine = read.ok ? 0 : read.faults.front().line;
     return read;
 }
 
-TapeRead ReadTapeFile(const QString& path) {
+namespace {
+
+TapeRead readTapeFile(const QString& path) {
     TapeRead read;
     // A pipe or a device could hand out bytes forever or block the route set.
     if (!QFileInfo(path).isFile()) {
-        read.faults.push_back(TapeFault{0, QStringLiteral("no such file")});
+        read.findings.push_back(leftOut(0, QStringLiteral("no such file")));
         return read;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        read.faults.push_back(TapeFault{0, file.errorString()});
+        read.findings.push_back(leftOut(0, file.errorString()));
         return read;
     }
     // One byte more than is read tells a list that is too long.
     const QByteArray bytes = file.read(kMaxTapeBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        read.faults.push_back(TapeFault{0, file.errorString()});
+        read.findings.push_back(leftOut(0, file.errorString()));
         return read;
     }
     return ReadTapeText(bytes);
 }
 
-QString TapeFaultText(const QString& path, const TapeRead& read) {
-    if (read.faults.empty()) {
-        return QString();
+} // namespace
+
+TapeRead ReadTapeFile(const QString& path) {
+    TapeRead read = readTapeFile(path);
+    for (platform::Finding& f : read.findings) {
+        f.file = path;
     }
-    const TapeFault& first = read.faults.front();
-    if (first.line == 0) {
-        return QStringLiteral("%1: %2").arg(path, first.reason);
-    }
-    const qsizetype more = static_cast<qsizetype>(read.faults.size()) - 1;
-    const QString rest =
-        more == 0 ? QString() : QStringLiteral("; %1 more line(s) cannot be read either").arg(more);
-    return QStringLiteral("%1: line %2 cannot be read and is left out (%3)%4")
-        .arg(path, num(first.line), first.reason, rest);
+    return read;
 }
 
 bool TapeToUtf8(const QByteArray& cp932, QByteArray* out, QString* error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/announce/Readings.h"
+#include "core/platform/Findings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,18 +20,12 @@ struct TapeEntry {
     bool operator==(const TapeEntry&) const = default;
 };
 
-/// A line that was left out, and why.
-struct TapeFault {
-    int line = 0; ///< 1-based line of the file; 0 when the file itself could not be read
-    QString reason;
-};
-
 /// What the reading of an announcement file gave.
 struct TapeRead {
     std::vector<TapeEntry> entries; ///< the records that could be read
-    bool ok = false;                ///< false: something was left out
-    int faultyLine = 0;             ///< the first line left out (0 with ok, or an unreadable file)
-    std::vector<TapeFault> faults;  ///< every line left out, in order
+    /// Every line left out, in order, as an error with its line and why; line
+    /// 0 when the file itself could not be read. Empty when nothing was.
+    platform::Findings findings;
 };
 
 /// No real list comes near these; a longer one is read up to them.
@@ -54,17 +49,13 @@ inline constexpr int kMaxTapeLines = 10000;
 ///   that was not quoted); after a quoted text more than two flags are faulty;
 /// - a flag is a decimal integer within 16 bits, also written with a
 ///   fraction of zeros (1.0), as spreadsheets may save it.
-/// A line that cannot be read is left out and named in faults; the others
+/// A line that cannot be read is left out and named in findings; the others
 /// are read all the same.
 TapeRead ReadTapeText(const QByteArray& bytes);
 
 /// Reads the announcement file at path: only a regular file, and no more of
-/// it than ReadTapeText takes.
+/// it than ReadTapeText takes. The findings name path as their file.
 TapeRead ReadTapeFile(const QString& path);
-
-/// One line that says what of the file at path was left out and why (the
-/// first faulty line and how many there were); empty when nothing was.
-QString TapeFaultText(const QString& path, const TapeRead& read);
 
 /// The list as UTF-8 with a byte order mark, which spreadsheets and editors
 /// recognise and the simulator reads as well. A list that already starts

@@ -104,15 +104,22 @@ qsizetype Feed::find(const QString& name) const {
 
 namespace {
 
-Fault tooManyFiles(const Limits& limits) {
-    return {QString(), 0,
-            QStringLiteral("more than %1 files, the most this tool reads of a feed")
-                .arg(limits.maxFiles)};
+platform::Finding tooManyFiles(const Limits& limits) {
+    return findingAt(QString(), 0,
+                     QStringLiteral("more than %1 files, the most this tool reads of a feed")
+                         .arg(limits.maxFiles));
 }
 
 } // namespace
 
-std::unique_ptr<Feed> Feed::open(const QString& path, const Limits& limits, Fault* fault) {
+platform::Finding findingAt(const QString& file, int line, const QString& text) {
+    platform::Finding f = platform::finding(platform::Severity::Error, text, line);
+    f.file = file;
+    return f;
+}
+
+std::unique_ptr<Feed> Feed::open(const QString& path, const Limits& limits,
+                                 platform::Finding* fault) {
     std::unique_ptr<Feed> feed(new Feed);
     feed->limits_ = limits;
     const QFileInfo info(path);
@@ -128,15 +135,16 @@ std::unique_ptr<Feed> Feed::open(const QString& path, const Limits& limits, Faul
         return feed;
     }
     if (!info.isFile()) {
-        *fault = {QString(), 0,
-                  info.exists() ? QStringLiteral("neither a folder nor a zip file")
-                                : QStringLiteral("no such file or folder")};
+        *fault = findingAt(QString(), 0,
+                           info.exists() ? QStringLiteral("neither a folder nor a zip file")
+                                         : QStringLiteral("no such file or folder"));
         return nullptr;
     }
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (archive == nullptr) {
-        *fault = {QString(), 0, QStringLiteral("not a readable zip file: ") + zipErrorText(code)};
+        *fault = findingAt(QString(), 0,
+                           QStringLiteral("not a readable zip file: ") + zipErrorText(code));
         return nullptr;
     }
     feed->zip_ = std::make_unique<Zip>();
@@ -180,34 +188,34 @@ bool Feed::has(const QString& name) const {
     return find(name) >= 0;
 }
 
-std::unique_ptr<ByteSource> Feed::openFile(const QString& name, Fault* fault) const {
+std::unique_ptr<ByteSource> Feed::openFile(const QString& name, platform::Finding* fault) const {
     const qsizetype found = find(name);
     if (found < 0) {
-        *fault = {name, 0, QStringLiteral("missing from the feed")};
+        *fault = findingAt(name, 0, QStringLiteral("missing from the feed"));
         return nullptr;
     }
     const auto k = static_cast<std::size_t>(found);
     if (sizes_[k] > limits_.maxFileBytes) {
-        *fault = {name, 0,
-                  QStringLiteral("%1 bytes%2, more than the %3 this tool reads of a file")
-                      .arg(sizes_[k])
-                      .arg(zip_ ? QStringLiteral(" when unpacked") : QString())
-                      .arg(mib(limits_.maxFileBytes))};
+        *fault = findingAt(name, 0,
+                           QStringLiteral("%1 bytes%2, more than the %3 this tool reads of a file")
+                               .arg(sizes_[k])
+                               .arg(zip_ ? QStringLiteral(" when unpacked") : QString())
+                               .arg(mib(limits_.maxFileBytes)));
         return nullptr;
     }
     if (zip_) {
         zip_file_t* file = zip_fopen_index(zip_->archive, zip_->index[k], 0);
         if (file == nullptr) {
-            *fault = {name, 0,
-                      QStringLiteral("cannot be unpacked: ") +
-                          QString::fromLocal8Bit(zip_strerror(zip_->archive))};
+            *fault = findingAt(name, 0,
+                               QStringLiteral("cannot be unpacked: ") +
+                                   QString::fromLocal8Bit(zip_strerror(zip_->archive)));
             return nullptr;
         }
         return std::make_unique<ZipSource>(file, sizes_[k]);
     }
     auto source = std::make_unique<FileSource>(QDir(folder_).filePath(names_[found]));
     if (!source->open()) {
-        *fault = {name, 0, source->error()};
+        *fault = findingAt(name, 0, source->error());
         return nullptr;
     }
     return source;
@@ -241,7 +249,7 @@ int CsvFile::column(const QString& name) const {
 
 bool CsvFile::fail(int line, const QString& text) {
     if (ok()) {
-        fault_ = {name_, line, text};
+        fault_ = findingAt(name_, line, text);
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/Findings.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -27,12 +29,10 @@ struct Limits {
     int maxFiles = 10'000;
 };
 
-/// A problem with the place where it shows: the file of the feed and the line.
-struct Fault {
-    QString file; ///< "stop_times.txt"; empty for the feed itself
-    int line = 0; ///< 1-based line; 0 when it concerns the whole file
-    QString text;
-};
+/// What was found in the feed, where it shows: file is the feed's
+/// ("stop_times.txt"), empty for the feed itself; line is from 1, 0 when it
+/// concerns the whole file. An error, unless its severity is changed.
+platform::Finding findingAt(const QString& file, int line, const QString& text);
 
 /// A stream of one file's bytes.
 class ByteSource {
@@ -53,14 +53,15 @@ public:
 
     /// Opens the feed at path; null with fault set when it is neither a
     /// folder nor a readable zip.
-    static std::unique_ptr<Feed> open(const QString& path, const Limits& limits, Fault* fault);
+    static std::unique_ptr<Feed> open(const QString& path, const Limits& limits,
+                                      platform::Finding* fault);
 
     /// Whether the feed holds the file (names match without regard to case).
     bool has(const QString& name) const;
 
     /// The file's bytes as a stream; null with fault set when it is missing,
     /// larger than the limit says, or cannot be read.
-    std::unique_ptr<ByteSource> openFile(const QString& name, Fault* fault) const;
+    std::unique_ptr<ByteSource> openFile(const QString& name, platform::Finding* fault) const;
 
     const Limits& limits() const { return limits_; }
 
@@ -89,8 +90,8 @@ public:
     /// could; fault() says why not.
     CsvFile(const Feed& feed, const QString& name);
 
-    bool ok() const { return fault_.text.isEmpty(); }
-    const Fault& fault() const { return fault_; }
+    bool ok() const { return fault_.message.isEmpty(); }
+    const platform::Finding& fault() const { return fault_; }
 
     /// The column of the header so named, or -1.
     int column(const QString& name) const;
@@ -103,7 +104,9 @@ public:
     int line() const { return recordLine_; }
 
     /// A fault at the record last read, for the caller's own checks.
-    Fault faultHere(const QString& text) const { return {name_, recordLine_, text}; }
+    platform::Finding faultHere(const QString& text) const {
+        return findingAt(name_, recordLine_, text);
+    }
 
 private:
     bool fill();
@@ -122,7 +125,7 @@ private:
     int recordLine_ = 0;
     QStringList header_;
     std::vector<QByteArray> raw_; ///< the fields of the record last read, as bytes
-    Fault fault_;
+    platform::Finding fault_;
 };
 
 } // namespace Gtfs

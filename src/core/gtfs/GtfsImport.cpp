@@ -22,6 +22,9 @@
 
 namespace Gtfs {
 
+using platform::Finding;
+using platform::Severity;
+
 namespace {
 
 const QString kStops = QStringLiteral("stops.txt");
@@ -41,7 +44,7 @@ constexpr double kMetresPerUnit = 100.0;
 
 /// A fault that ends the reading of the feed.
 struct FeedError {
-    Fault where;
+    Finding where;
 };
 
 struct StopRec {
@@ -78,14 +81,17 @@ struct TimeRec {
 /// The feed's tables, as far as a listing or an import needs them.
 class Reader {
 public:
-    Reader(const Feed& feed, std::vector<Message>& messages) : feed_(feed), messages_(messages) {}
+    Reader(const Feed& feed, platform::Findings& findings) : feed_(feed), findings_(findings) {}
 
-    void note(Severity s, const Fault& where) { messages_.push_back({s, where}); }
+    void note(Severity s, Finding where) {
+        where.severity = s;
+        findings_.push_back(std::move(where));
+    }
 
     void requireFiles() {
         for (const QString& name : {kStops, kRoutes, kTrips, kStopTimes}) {
             if (!feed_.has(name)) {
-                throw FeedError{{name, 0, QStringLiteral("missing from the feed")}};
+                throw FeedError{findingAt(name, 0, QStringLiteral("missing from the feed"))};
             }
         }
     }
@@ -98,7 +104,7 @@ public:
         }
         for (const QString& column : required) {
             if (file->column(column) < 0) {
-                throw FeedError{{name, 1, QStringLiteral("no column %1").arg(column)}};
+                throw FeedError{findingAt(name, 1, QStringLiteral("no column %1").arg(column))};
             }
         }
         return file;
@@ -205,10 +211,11 @@ public:
         finish(*f);
         if (unknownRoutes > 0) {
             note(Severity::Warning,
-                 {kTrips, firstUnknown,
-                  QStringLiteral("%1 trip(s) of routes that routes.txt lacks are left out, the "
-                                 "first here")
-                      .arg(unknownRoutes)});
+                 findingAt(
+                     kTrips, firstUnknown,
+                     QStringLiteral("%1 trip(s) of routes that routes.txt lacks are left out, the "
+                                    "first here")
+                         .arg(unknownRoutes)));
         }
     }
 
@@ -262,10 +269,11 @@ public:
         finish(*f);
         if (unknownTrips > 0) {
             note(Severity::Warning,
-                 {kStopTimes, firstUnknown,
-                  QStringLiteral("%1 stop time(s) of trips that trips.txt lacks (or whose route "
-                                 "it lacks) are left out, the first here")
-                      .arg(unknownTrips)});
+                 findingAt(
+                     kStopTimes, firstUnknown,
+                     QStringLiteral("%1 stop time(s) of trips that trips.txt lacks (or whose route "
+                                    "it lacks) are left out, the first here")
+                         .arg(unknownTrips)));
         }
     }
 
@@ -288,10 +296,11 @@ public:
             std::vector<double> dist; // along the trip, NaN where a stop time gives none
             while (end < times.size() && times[end].trip == times[i].trip) {
                 if (end > i && times[end].sequence == times[end - 1].sequence) {
-                    throw FeedError{{kStopTimes, times[end].line,
-                                     QStringLiteral("trip %1 has stop_sequence %2 twice")
-                                         .arg(trips[static_cast<std::size_t>(times[end].trip)].id,
-                                              QString::number(times[end].sequence))}};
+                    throw FeedError{
+                        findingAt(kStopTimes, times[end].line,
+                                  QStringLiteral("trip %1 has stop_sequence %2 twice")
+                                      .arg(trips[static_cast<std::size_t>(times[end].trip)].id,
+                                           QString::number(times[end].sequence)))};
                 }
                 stopsOfTrip.push_back(times[end].stop);
                 dist.push_back(times[end].dist);
@@ -350,7 +359,7 @@ public:
     }
 
     const Feed& feed_;
-    std::vector<Message>& messages_;
+    platform::Findings& findings_;
     std::vector<RouteRec> routes;
     QHash<QString, int> routeIndex;
     std::vector<StopRec> stops;
@@ -363,7 +372,7 @@ public:
 };
 
 std::unique_ptr<Feed> openFeed(const QString& path, const Limits& limits) {
-    Fault fault;
+    Finding fault;
     std::unique_ptr<Feed> feed = Feed::open(path, limits, &fault);
     if (!feed) {
         throw FeedError{fault};
@@ -393,27 +402,29 @@ struct FareRule {
 /// The fares of the route from fare_attributes.txt and fare_rules.txt.
 class Fares {
 public:
-    /// False when the feed has no fares this tool reads (told in messages).
+    /// False when the feed has no fares this tool reads (told in the findings).
     bool read(Reader& reader, const Feed& feed, const QString& route) {
         const bool oldFiles = feed.has(kFareAttributes);
         if (feed.has(kFareLegRules) && !oldFiles) {
             reader.note(Severity::Warning,
-                        {kFareLegRules, 0,
-                         QStringLiteral("the newer fare files (fare_leg_rules.txt and its "
-                                        "companions) are not read yet; every fare is 0")});
+                        findingAt(kFareLegRules, 0,
+                                  QStringLiteral("the newer fare files (fare_leg_rules.txt and its "
+                                                 "companions) are not read yet; every fare is 0")));
             return false;
         }
         if (!oldFiles) {
-            reader.note(Severity::Warning,
-                        {kFareAttributes, 0,
-                         QStringLiteral("missing from the feed: no fares; every fare is 0")});
+            reader.note(
+                Severity::Warning,
+                findingAt(kFareAttributes, 0,
+                          QStringLiteral("missing from the feed: no fares; every fare is 0")));
             return false;
         }
         if (feed.has(kFareLegRules)) {
-            reader.note(Severity::Note,
-                        {kFareLegRules, 0,
-                         QStringLiteral("not read yet; the fares come from fare_attributes.txt "
-                                        "and fare_rules.txt")});
+            reader.note(
+                Severity::Note,
+                findingAt(kFareLegRules, 0,
+                          QStringLiteral("not read yet; the fares come from fare_attributes.txt "
+                                         "and fare_rules.txt")));
         }
         QHash<QString, int> prices;
         {
@@ -441,16 +452,18 @@ public:
             if (prices.size() == 1) {
                 // A feed of one fare and no rules charges it for every ride.
                 rules_.push_back({*prices.cbegin(), QString(), QString(), QString()});
-                reader.note(Severity::Note,
-                            {kFareRules, 0,
-                             QStringLiteral("missing: the one fare of fare_attributes.txt is "
-                                            "charged for every ride")});
+                reader.note(
+                    Severity::Note,
+                    findingAt(kFareRules, 0,
+                              QStringLiteral("missing: the one fare of fare_attributes.txt is "
+                                             "charged for every ride")));
                 return true;
             }
-            reader.note(Severity::Warning,
-                        {kFareRules, 0,
-                         QStringLiteral("missing from the feed: no fare applies; every fare is "
-                                        "0")});
+            reader.note(
+                Severity::Warning,
+                findingAt(kFareRules, 0,
+                          QStringLiteral("missing from the feed: no fare applies; every fare is "
+                                         "0")));
             return false;
         }
         auto f = reader.table(kFareRules, {QStringLiteral("fare_id")});
@@ -488,11 +501,12 @@ public:
         }
         Reader::finish(*f);
         if (containsRules > 0) {
-            reader.note(Severity::Warning,
-                        {kFareRules, firstContains,
-                         QStringLiteral("%1 rule(s) with contains_id are not read yet, the first "
-                                        "here")
-                             .arg(containsRules)});
+            reader.note(
+                Severity::Warning,
+                findingAt(kFareRules, firstContains,
+                          QStringLiteral("%1 rule(s) with contains_id are not read yet, the first "
+                                         "here")
+                              .arg(containsRules)));
         }
         return true;
     }
@@ -569,9 +583,9 @@ struct Readings {
         const bool newer = table >= 0 && field >= 0 && language >= 0;
         if (!newer && (transId < 0 || lang < 0)) {
             reader.note(Severity::Warning,
-                        {kTranslations, 1,
-                         QStringLiteral("neither table_name, field_name and language nor "
-                                        "trans_id and lang: no readings are read")});
+                        findingAt(kTranslations, 1,
+                                  QStringLiteral("neither table_name, field_name and language nor "
+                                                 "trans_id and lang: no readings are read")));
             return;
         }
         std::vector<QString> r;
@@ -689,24 +703,11 @@ QString directionText(int direction) {
                          : QStringLiteral("direction %1").arg(direction);
 }
 
-QString describe(const Message& message) {
-    static const char* const kWords[] = {"note", "warning", "error"};
-    QString text;
-    if (!message.where.file.isEmpty()) {
-        text += message.where.file + QStringLiteral(": ");
-    }
-    if (message.where.line > 0) {
-        text += QStringLiteral("line %1: ").arg(message.where.line);
-    }
-    return text + QLatin1String(kWords[static_cast<int>(message.severity)]) + QStringLiteral(": ") +
-           message.where.text;
-}
-
 Listing list(const QString& feedPath, const Limits& limits) {
     Listing listing;
     try {
         const std::unique_ptr<Feed> feed = openFeed(feedPath, limits);
-        Reader reader(*feed, listing.messages);
+        Reader reader(*feed, listing.findings);
         reader.requireFiles();
         reader.readRoutes();
         reader.readStops();
@@ -720,7 +721,7 @@ Listing list(const QString& feedPath, const Limits& limits) {
         }
         listing.ok = true;
     } catch (const FeedError& e) {
-        listing.messages.push_back({Severity::Error, e.where});
+        listing.findings.push_back(e.where);
     }
     return listing;
 }
@@ -744,21 +745,22 @@ const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& pattern
             have << (options.pattern.isEmpty() ? QString::number(p.direction) : p.id);
         }
         have.removeDuplicates();
-        throw FeedError{{kTrips, 0,
-                         !options.pattern.isEmpty()
-                             ? QStringLiteral("route %1 has no pattern %2; its patterns: %3")
-                                   .arg(route, options.pattern, have.join(QStringLiteral(", ")))
-                             : QStringLiteral("route %1 has no trips in direction %2; its "
-                                              "directions: %3")
-                                   .arg(route, QString::number(options.direction),
-                                        have.join(QStringLiteral(", ")))}};
+        throw FeedError{
+            findingAt(kTrips, 0,
+                      !options.pattern.isEmpty()
+                          ? QStringLiteral("route %1 has no pattern %2; its patterns: %3")
+                                .arg(route, options.pattern, have.join(QStringLiteral(", ")))
+                          : QStringLiteral("route %1 has no trips in direction %2; its "
+                                           "directions: %3")
+                                .arg(route, QString::number(options.direction),
+                                     have.join(QStringLiteral(", "))))};
     }
     const Pattern& p = patterns[*chosen];
     if (!options.pattern.isEmpty() && options.direction >= 0 && p.direction != options.direction) {
-        throw FeedError{{kTrips, 0,
-                         QStringLiteral("pattern %1 of route %2 runs in %3, not in direction %4")
-                             .arg(p.id, route, directionText(p.direction),
-                                  QString::number(options.direction))}};
+        throw FeedError{findingAt(
+            kTrips, 0,
+            QStringLiteral("pattern %1 of route %2 runs in %3, not in direction %4")
+                .arg(p.id, route, directionText(p.direction), QString::number(options.direction)))};
     }
     int sameDirection = 0;
     for (const Pattern& q : patterns) {
@@ -773,18 +775,19 @@ const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& pattern
         why = QStringLiteral("the only one in this direction");
     }
     reader.note(Severity::Note,
-                {QString(), 0,
-                 QStringLiteral("route %1, %2, pattern %3 (%4): %5 stops, %6 trip(s)")
-                     .arg(route, directionText(p.direction), p.id, why,
-                          QString::number(p.stopIds.size()), QString::number(p.trips))});
+                findingAt(QString(), 0,
+                          QStringLiteral("route %1, %2, pattern %3 (%4): %5 stops, %6 trip(s)")
+                              .arg(route, directionText(p.direction), p.id, why,
+                                   QString::number(p.stopIds.size()), QString::number(p.trips))));
     if (options.pattern.isEmpty() && options.direction < 0) {
         for (const Pattern& q : patterns) {
             if (q.direction != p.direction) {
-                reader.note(Severity::Note,
-                            {QString(), 0,
-                             QStringLiteral("the route runs direction %1 too; choose it with "
-                                            "--direction %1")
-                                 .arg(q.direction)});
+                reader.note(
+                    Severity::Note,
+                    findingAt(QString(), 0,
+                              QStringLiteral("the route runs direction %1 too; choose it with "
+                                             "--direction %1")
+                                  .arg(q.direction)));
                 break;
             }
         }
@@ -814,38 +817,41 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
     Imported out;
     try {
         const std::unique_ptr<Feed> feed = openFeed(feedPath, limits);
-        Reader reader(*feed, out.messages);
+        Reader reader(*feed, out.findings);
         reader.requireFiles();
         reader.readRoutes();
         const auto route = reader.routeIndex.constFind(options.route);
         if (route == reader.routeIndex.constEnd()) {
-            throw FeedError{{kRoutes, 0,
-                             QStringLiteral("no route %1; hy3tool gtfs lists the routes of the "
-                                            "feed")
-                                 .arg(options.route)}};
+            throw FeedError{
+                findingAt(kRoutes, 0,
+                          QStringLiteral("no route %1; hy3tool gtfs lists the routes of the "
+                                         "feed")
+                              .arg(options.route))};
         }
         const RouteRec& routeRec = reader.routes[static_cast<std::size_t>(*route)];
         out.routeNumber = options.routeNumber;
         if (out.routeNumber < 0) {
             const std::optional<int> n = numberOf(routeRec.shortName);
             if (!n) {
-                throw FeedError{{kRoutes, 0,
-                                 QStringLiteral("the short name of route %1 (\"%2\") is no "
-                                                "number of up to five digits; choose the route "
-                                                "number of the files with --as N")
-                                     .arg(routeRec.id, routeRec.shortName)}};
+                throw FeedError{
+                    findingAt(kRoutes, 0,
+                              QStringLiteral("the short name of route %1 (\"%2\") is no "
+                                             "number of up to five digits; choose the route "
+                                             "number of the files with --as N")
+                                  .arg(routeRec.id, routeRec.shortName))};
             }
             out.routeNumber = *n;
         }
         reader.readStops();
         reader.readTrips(*route);
         if (reader.trips.empty()) {
-            throw FeedError{{kTrips, 0, QStringLiteral("no trips of route %1").arg(options.route)}};
+            throw FeedError{
+                findingAt(kTrips, 0, QStringLiteral("no trips of route %1").arg(options.route))};
         }
         reader.readStopTimes(false);
         if (reader.times.empty()) {
-            throw FeedError{
-                {kStopTimes, 0, QStringLiteral("no stop times of route %1").arg(options.route)}};
+            throw FeedError{findingAt(
+                kStopTimes, 0, QStringLiteral("no stop times of route %1").arg(options.route))};
         }
         const std::vector<Pattern> patterns = reader.patterns()[*route];
         std::size_t chosen = 0;
@@ -853,10 +859,10 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
         const std::vector<double>& dist = reader.distances[*route][chosen];
         const qsizetype n = out.pattern.stopIds.size();
         if (n < 2 || n > kMaxStops) {
-            throw FeedError{
-                {kStopTimes, 0,
-                 QStringLiteral("pattern %1 has %2 stop(s); a fare file holds 2 to %3")
-                     .arg(out.pattern.id, QString::number(n), QString::number(kMaxStops))}};
+            throw FeedError{findingAt(
+                kStopTimes, 0,
+                QStringLiteral("pattern %1 has %2 stop(s); a fare file holds 2 to %3")
+                    .arg(out.pattern.id, QString::number(n), QString::number(kMaxStops)))};
         }
 
         Readings readings;
@@ -882,15 +888,17 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
             stop.name = nearestCp932(s.name, &changes);
             for (const QString& c : changes) {
                 reader.note(Severity::Warning,
-                            {kStops, 0, QStringLiteral("stop %1 \"%2\": %3").arg(s.id, s.name, c)});
+                            findingAt(kStops, 0,
+                                      QStringLiteral("stop %1 \"%2\": %3").arg(s.id, s.name, c)));
             }
             if (stop.name.trimmed().isEmpty()) {
                 stop.name = s.id;
-                reader.note(Severity::Warning,
-                            {kStops, 0,
-                             QStringLiteral("stop %1 has no name code page 932 can hold; its "
-                                            "stop_id stands for it")
-                                 .arg(s.id)});
+                reader.note(
+                    Severity::Warning,
+                    findingAt(kStops, 0,
+                              QStringLiteral("stop %1 has no name code page 932 can hold; its "
+                                             "stop_id stands for it")
+                                  .arg(s.id)));
             }
             out.stops.push_back(stop);
         }
@@ -935,9 +943,9 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
         for (qsizetype k = 0; k < missingOrder.size(); ++k) {
             if (k == kMaxNamedPairs) {
                 reader.note(Severity::Warning,
-                            {kFareRules, 0,
-                             QStringLiteral("%1 more zone pair(s) without a fare, left 0")
-                                 .arg(missingOrder.size() - kMaxNamedPairs)});
+                            findingAt(kFareRules, 0,
+                                      QStringLiteral("%1 more zone pair(s) without a fare, left 0")
+                                          .arg(missingOrder.size() - kMaxNamedPairs)));
                 break;
             }
             const Missing& m = missing[missingOrder[k]];
@@ -947,33 +955,36 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
                                    : QStringLiteral("zone \"%1\"").arg(z);
             };
             reader.note(Severity::Warning,
-                        {kFareRules, 0,
-                         QStringLiteral("no fare from %1 to %2 (%3 to %4): left 0")
-                             .arg(zone(zones[0]), zone(zones[1]), m.from, m.to)});
+                        findingAt(kFareRules, 0,
+                                  QStringLiteral("no fare from %1 to %2 (%3 to %4): left 0")
+                                      .arg(zone(zones[0]), zone(zones[1]), m.from, m.to)));
         }
         if (wide > 0) {
-            reader.note(Severity::Warning,
-                        {kFareAttributes, 0,
-                         QStringLiteral("%1 fare(s) of 1000 yen or more: a fare cell shows three "
-                                        "digits")
-                             .arg(wide)});
+            reader.note(
+                Severity::Warning,
+                findingAt(kFareAttributes, 0,
+                          QStringLiteral("%1 fare(s) of 1000 yen or more: a fare cell shows three "
+                                         "digits")
+                              .arg(wide)));
         }
         if (dist.empty()) {
-            reader.note(Severity::Note,
-                        {kStopTimes, 0,
-                         QStringLiteral("no shape_dist_traveled for every stop of the pattern: "
-                                        "column %1 is 0")
-                             .arg(kDistanceColumn)});
+            reader.note(
+                Severity::Note,
+                findingAt(kStopTimes, 0,
+                          QStringLiteral("no shape_dist_traveled for every stop of the pattern: "
+                                         "column %1 is 0")
+                              .arg(kDistanceColumn)));
         }
         if (n - 1 > kFareCells) {
-            reader.note(Severity::Warning,
-                        {QString(), 0,
-                         QStringLiteral("the route has %1 boarding stops and the panel %2 fare "
-                                        "cells: tickets %3 to %1 have no cell, and their fares "
-                                        "are not in the file")
-                             .arg(n - 1)
-                             .arg(kFareCells)
-                             .arg(kFareCells + 1)});
+            reader.note(
+                Severity::Warning,
+                findingAt(QString(), 0,
+                          QStringLiteral("the route has %1 boarding stops and the panel %2 fare "
+                                         "cells: tickets %3 to %1 have no cell, and their fares "
+                                         "are not in the file")
+                              .arg(n - 1)
+                              .arg(kFareCells)
+                              .arg(kFareCells + 1)));
         }
 
         out.tapeList = tapeListOf(out.stops);
@@ -985,21 +996,23 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
             // The readings file takes a surface up to its first comma, and a
             // line starting with "#" is a comment.
             if (s.name.contains(QLatin1Char(',')) || s.name.startsWith(QLatin1Char('#'))) {
-                reader.note(Severity::Warning,
-                            {kTranslations, 0,
-                             QStringLiteral("\"%1\" cannot stand in %2 (a comma, or a # at its "
-                                            "start); its reading is left out")
-                                 .arg(s.name, speech::kReadingsFile)});
+                reader.note(
+                    Severity::Warning,
+                    findingAt(kTranslations, 0,
+                              QStringLiteral("\"%1\" cannot stand in %2 (a comma, or a # at its "
+                                             "start); its reading is left out")
+                                  .arg(s.name, speech::kReadingsFile)));
                 continue;
             }
             const auto was = written.constFind(s.name);
             if (was != written.constEnd()) {
                 if (*was != s.reading) {
-                    reader.note(Severity::Warning,
-                                {kTranslations, 0,
-                                 QStringLiteral("\"%1\" has the readings %2 and %3; the first "
-                                                "is kept")
-                                     .arg(s.name, *was, s.reading)});
+                    reader.note(
+                        Severity::Warning,
+                        findingAt(kTranslations, 0,
+                                  QStringLiteral("\"%1\" has the readings %2 and %3; the first "
+                                                 "is kept")
+                                      .arg(s.name, *was, s.reading)));
                 }
                 continue;
             }
@@ -1009,7 +1022,7 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
         out.routeId = options.route;
         out.ok = true;
     } catch (const FeedError& e) {
-        out.messages.push_back({Severity::Error, e.where});
+        out.findings.push_back(e.where);
         out.ok = false;
     }
     return out;

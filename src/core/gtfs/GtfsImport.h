@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/gtfs/GtfsFeed.h"
+#include "core/platform/Findings.h"
 #include "core/route/FareTable.h"
 
 #include <QByteArray>
@@ -13,17 +14,6 @@
 /// (stops in the order of travel, fares by origin and destination zone), the
 /// announcement list and the readings of the stop names for the speech.
 namespace Gtfs {
-
-enum class Severity { Note, Warning, Error };
-
-/// What the reading of a feed found, with the file and line where it shows.
-struct Message {
-    Severity severity = Severity::Note;
-    Fault where;
-};
-
-/// "stop_times.txt: line 12: error: ...", or "warning: ..." for the feed.
-QString describe(const Message& message);
 
 /// One stop order of a route in one direction and the trips that run it.
 struct Pattern {
@@ -45,7 +35,10 @@ struct RouteSummary {
 struct Listing {
     bool ok = false;
     std::vector<RouteSummary> routes;
-    std::vector<Message> messages;
+    /// What the reading of the feed found; the file is the feed's own
+    /// ("stop_times.txt"), empty for the feed itself. Not ok: the last is the
+    /// error that ended the reading.
+    platform::Findings findings;
 };
 
 /// "direction 0", or "no direction_id" for -1.
@@ -94,7 +87,8 @@ struct Imported {
     /// hold it → ja-Hrkt reading, each name once, in the order of travel.
     std::vector<std::pair<QString, QString>> readings;
     QString routeId;
-    std::vector<Message> messages;
+    /// What the import found or changed, as for a listing.
+    platform::Findings findings;
 };
 
 /// Reads the route of options from the feed (a folder or a zip).

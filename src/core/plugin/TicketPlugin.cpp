@@ -127,7 +127,7 @@ QString num(qint64 v) {
 /// Reads the fields of one drawing item and keeps the first thing wrong.
 class ItemFields {
 public:
-    ItemFields(const QString& kind, QStringList names, Fault& fault)
+    ItemFields(const QString& kind, QStringList names, platform::Finding& fault)
         : kind_(kind), names_(std::move(names)), fault_(fault) {}
 
     /// Splits value: the first names - 1 fields at commas, the last one the
@@ -165,24 +165,25 @@ public:
     qsizetype size() const { return f_.size(); }
 
     void fail(const QString& field, const QString& text) {
-        if (fault_.text.isEmpty()) {
+        if (fault_.message.isEmpty()) {
             fault_.field = field.isEmpty() ? kind_ : kind_ + QLatin1Char(' ') + field;
-            fault_.text = text;
+            fault_.message = text;
         }
     }
-    bool failed() const { return !fault_.text.isEmpty(); }
+    bool failed() const { return !fault_.message.isEmpty(); }
 
 private:
     QString kind_;
     QStringList names_;
     QStringList f_;
-    Fault& fault_;
+    platform::Finding& fault_;
 };
 
 /// One drawing item from its key and value; nothing when it is malformed,
 /// with fault telling why. unknown is set for a kind this version does not
 /// know (it is skipped).
-std::optional<Item> itemOf(const QString& key, const QString& value, bool& unknown, Fault& fault) {
+std::optional<Item> itemOf(const QString& key, const QString& value, bool& unknown,
+                           platform::Finding& fault) {
     unknown = false;
     const QString k = key.toLower();
     Item item;
@@ -316,7 +317,7 @@ std::optional<Item> itemOf(const QString& key, const QString& value, bool& unkno
 /// Reads one [Info] key into the record; false when its value is unusable.
 /// Unknown keys are accepted and ignored.
 bool infoOf(const QString& key, const QString& value, Info& info, bool& width, bool& height,
-            Fault& fault) {
+            platform::Finding& fault) {
     struct Field {
         const char* key;
         int offset;
@@ -342,8 +343,8 @@ bool infoOf(const QString& key, const QString& value, Info& info, bool& width, b
             const auto v = number(value, f.lo, f.hi);
             if (!v) {
                 fault.field = key.trimmed();
-                fault.text = QStringLiteral("\"%1\" is no whole number from %2 to %3")
-                                 .arg(value.trimmed(), num(f.lo), num(f.hi));
+                fault.message = QStringLiteral("\"%1\" is no whole number from %2 to %3")
+                                    .arg(value.trimmed(), num(f.lo), num(f.hi));
                 return false;
             }
             info.set(f.offset, *v);
@@ -446,11 +447,11 @@ QByteArray Info::bytes() const {
     return out;
 }
 
-std::optional<Plugin> parse(const QByteArray& bytes, Fault* faultOut) {
-    Fault fault;
+std::optional<Plugin> parse(const QByteArray& bytes, platform::Findings* findings) {
+    platform::Finding fault;
     const auto refuse = [&](int line, const QString& field, const QString& text) {
-        if (faultOut != nullptr) {
-            *faultOut = Fault{line, field, text};
+        if (findings != nullptr) {
+            findings->push_back(platform::finding(platform::Severity::Error, text, line, field));
         }
         return std::nullopt;
     };
@@ -553,13 +554,13 @@ std::optional<Plugin> parse(const QByteArray& bytes, Fault* faultOut) {
             }
         } else if (section == QLatin1String("[info]")) {
             if (!infoOf(key, value, plugin.info, width, height, fault)) {
-                return refuse(lineNo, fault.field, fault.text);
+                return refuse(lineNo, fault.field, fault.message);
             }
         } else if (section == QLatin1String("[draw]")) {
             bool unknown = false;
             std::optional<Item> item = itemOf(key, value, unknown, fault);
             if (!item && !unknown) {
-                return refuse(lineNo, fault.field, fault.text);
+                return refuse(lineNo, fault.field, fault.message);
             }
             if (item) {
                 if (static_cast<int>(plugin.items.size()) >= kMaxDrawItems) {
@@ -600,25 +601,38 @@ std::optional<Plugin> parse(const QByteArray& bytes, Fault* faultOut) {
     return plugin;
 }
 
-std::optional<Plugin> load(const QString& path, Fault* fault) {
+namespace {
+
+std::optional<Plugin> readPlugin(const QString& path, platform::Findings& findings) {
     // Only a regular file: a device or a pipe could hand out bytes forever or
     // block the panel.
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        if (fault != nullptr) {
-            *fault = Fault{0, QString(), QStringLiteral("no such file")};
-        }
+        findings.push_back(
+            platform::finding(platform::Severity::Error, QStringLiteral("no such file")));
         return std::nullopt;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (fault != nullptr) {
-            *fault = Fault{0, QString(), file.errorString()};
-        }
+        findings.push_back(platform::finding(platform::Severity::Error, file.errorString()));
         return std::nullopt;
     }
     // One byte more than allowed tells a too-large file from a full one.
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    return parse(bytes, fault);
+    return parse(bytes, &findings);
+}
+
+} // namespace
+
+std::optional<Plugin> load(const QString& path, platform::Findings* findings) {
+    platform::Findings found;
+    std::optional<Plugin> plugin = readPlugin(path, found);
+    for (platform::Finding& f : found) {
+        f.file = path;
+    }
+    if (findings != nullptr) {
+        findings->insert(findings->end(), found.begin(), found.end());
+    }
+    return plugin;
 }
 
 QString expand(const QString& text, const Plugin& plugin, const Ticket& ticket, int limit) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/Findings.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -137,19 +139,14 @@ constexpr int kMaxDrawnChars = 4096;
 /// Most bars that one drawing draws, all bar codes together.
 constexpr int kMaxDrawnBars = 4096;
 
-/// Why bytes are no plug-in: where and what.
-struct Fault {
-    int line = 0;  ///< 1-based line of the file; 0 for the file as a whole
-    QString field; ///< the key or the field of a drawing item; empty for the whole line
-    QString text;  ///< what is wrong, in plain words
-};
+/// The plug-in in bytes, or nothing when they are no valid plug-in; then
+/// findings (when given) gets why, as an error with the line (0 for the file
+/// as a whole) and the key or the field of a drawing item where it shows.
+std::optional<Plugin> parse(const QByteArray& bytes, platform::Findings* findings = nullptr);
 
-/// The plug-in in bytes, or nothing when they are no valid plug-in (and then
-/// why, when fault is given).
-std::optional<Plugin> parse(const QByteArray& bytes, Fault* fault = nullptr);
-
-/// The plug-in in the file at path: read once, at most kMaxFileBytes.
-std::optional<Plugin> load(const QString& path, Fault* fault = nullptr);
+/// The plug-in in the file at path: read once, at most kMaxFileBytes. The
+/// findings name path as their file.
+std::optional<Plugin> load(const QString& path, platform::Findings* findings = nullptr);
 
 /// text with its placeholders filled from ticket, at most limit characters.
 QString expand(const QString& text, const Plugin& plugin, const Ticket& ticket,

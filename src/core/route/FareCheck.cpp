@@ -1,5 +1,7 @@
 #include "core/route/FareCheck.h"
 
+#include "core/route/FareRun.h"
+#include "core/strip/StripLayout.h"
 #include "core/text/Cp932.h"
 
 #include <QStringList>
@@ -8,6 +10,10 @@
 namespace FareCheck {
 
 namespace {
+
+using platform::Finding;
+using platform::Findings;
+using platform::Severity;
 
 constexpr int kWidest = 999; // the widest number of kCellDigits digits
 constexpr int kFareColumns = 30;
@@ -25,10 +31,14 @@ QString shown(int v) {
 
 class Checker {
 public:
-    explicit Checker(std::vector<Finding>& out) : out_(out) {}
+    explicit Checker(Findings& out) : out_(out) {}
 
     void add(Severity s, int row, int column, const QString& text) {
-        out_.push_back(Finding{s, row, column, 0, text});
+        out_.push_back(at(s, row, column, text));
+    }
+
+    static Finding at(Severity s, int row, int column, const QString& text) {
+        return platform::finding(s, text, row, num(column));
     }
 
     void ticket(int r, int16_t ticket) {
@@ -60,7 +70,7 @@ public:
         } else if (v != -1 && 2 * v > kWidest) {
             // One fact of the whole route: told once, at the first such fare.
             if (doubledTooWide_++ == 0) {
-                firstDoubled_ = Finding{Severity::Warning, r, column, 0, QString()};
+                firstDoubled_ = at(Severity::Warning, r, column, QString());
                 firstFare_ = v;
             }
         }
@@ -81,18 +91,21 @@ public:
         }
     }
 
-    void name(int r, const QByteArray& bytes) {
-        const int cells = static_cast<int>(bytes.size() / 2);
-        if (cells > kStripCells) {
+    /// The strip's own rule: the name's cells as it cuts them, and on the
+    /// rows that get "次は" the two cells of the prefix before them.
+    void name(int r, const QString& text, const QByteArray& bytes) {
+        const strip::Layout plain = strip::layoutName(text, false).layout;
+        if (plain.scrolls()) {
             add(Severity::Note, r, 1,
                 QStringLiteral("the name takes %1 cells of the strip (%2 bytes), more than the %3 "
                                "it shows at once: it scrolls")
-                    .arg(num(cells), num(bytes.size()), num(kStripCells)));
-        } else if (r >= 2 && cells + kPrefixCells > kStripCells) {
+                    .arg(num(plain.cells), num(bytes.size()), num(strip::kStripWindowCells)));
+        } else if (FareRun::prefixBeforeName(r) && strip::layoutName(text, true).layout.scrolls()) {
             add(Severity::Note, r, 1,
                 QStringLiteral("the name takes %1 cells of the strip (%2 bytes): it scrolls when "
                                "\"次は\" stands before it, which leaves %3")
-                    .arg(num(cells), num(bytes.size()), num(kStripCells - kPrefixCells)));
+                    .arg(num(plain.cells), num(bytes.size()),
+                         num(strip::kStripWindowCells - strip::kPrefixCells)));
         }
         const std::vector<uint16_t> codes = cp932::alternateCodes(bytes);
         if (!codes.empty()) {
@@ -114,7 +127,7 @@ public:
             return;
         }
         const int v = firstFare_;
-        firstDoubled_.text =
+        firstDoubled_.message =
             QStringLiteral("fare %1 doubles to %2 with \"%3\" on, wider than the %4-digit fare "
                            "cell, which then shows %5; %6 fare(s) in all are %7 or more and do so")
                 .arg(num(v), num(2 * v), kLateNight, num(kCellDigits), shown(2 * v),
@@ -123,7 +136,7 @@ public:
     }
 
 private:
-    std::vector<Finding>& out_;
+    Findings& out_;
     Finding firstDoubled_;
     int firstFare_ = 0;
     int doubledTooWide_ = 0;
@@ -142,23 +155,21 @@ QString columnName(int column) {
     return QStringLiteral("c%1").arg(column - 2);
 }
 
-std::vector<Finding> check(const FareFile::Parsed& parsed) {
-    std::vector<Finding> out;
-    for (const FareFile::Issue& issue : parsed.issues) {
-        // The loader reads only the counted records: bytes after them change nothing.
-        const Severity s =
-            issue.problem == FareFile::Problem::TrailingBytes ? Severity::Warning : Severity::Error;
-        const QString text = s == Severity::Warning
-                                 ? issue.text + QStringLiteral("; tocsv leaves them out")
-                                 : issue.text;
-        out.push_back(Finding{s, 0, 0, issue.offset, text});
+Findings check(const FareFile::Parsed& parsed) {
+    Findings out = parsed.findings;
+    for (Finding& f : out) {
+        // The loader warns only of what it reads past (the bytes after the
+        // counted records), and tocsv, reading as it does, leaves that out.
+        if (f.severity == Severity::Warning) {
+            f.message += QStringLiteral("; tocsv leaves them out");
+        }
     }
     Checker checker(out);
     for (std::size_t k = 0; k < parsed.records.size(); ++k) {
         const int r = static_cast<int>(k + 1);
         const RouteData::FareRow& row = parsed.records[k];
         if (k < parsed.names.size()) {
-            checker.name(r, parsed.names[k]);
+            checker.name(r, row.StopName, parsed.names[k]);
         }
         checker.ticket(r, row.TicketNo);
         for (int i = 1; i <= RouteData::kDataColumns; ++i) {
@@ -171,17 +182,6 @@ std::vector<Finding> check(const FareFile::Parsed& parsed) {
     }
     checker.finish();
     return out;
-}
-
-QString describe(const Finding& f) {
-    static const QString kSeverity[] = {QStringLiteral("note"), QStringLiteral("warning"),
-                                        QStringLiteral("error")};
-    const QString severity = kSeverity[static_cast<int>(f.severity)];
-    if (f.row == 0) {
-        return QStringLiteral("offset %1: %2: %3").arg(num(f.offset), severity, f.text);
-    }
-    return QStringLiteral("row %1, column %2 (%3): %4: %5")
-        .arg(num(f.row), num(f.column), columnName(f.column), severity, f.text);
 }
 
 } // namespace FareCheck

@@ -38,37 +38,37 @@ private:
     QByteArrayView bytes_;
 };
 
-void addIssue(Parsed& p, Problem problem, qsizetype offset, int record, const QString& text) {
-    p.issues.push_back(Issue{problem, offset, record, text});
+void add(Parsed& p, platform::Severity severity, qsizetype offset, int record,
+         const QString& text) {
+    platform::Finding f = platform::finding(severity, text, record);
+    f.offset = offset;
+    p.findings.push_back(f);
 }
 
 void checkCount(Parsed& p, qsizetype size) {
     if (size < kCountBytes) {
-        addIssue(
-            p, Problem::CountMissing, size, 0,
+        add(p, platform::Severity::Error, size, 0,
             QStringLiteral("the file is %1 byte(s) long; the 2-byte record count is incomplete "
                            "and reads as %2")
                 .arg(size)
                 .arg(p.count));
     }
     if (p.count == 0) {
-        addIssue(p, Problem::CountZero, 0, 0,
-                 QStringLiteral("the record count is 0: the route is refused as unregistered"));
+        add(p, platform::Severity::Error, 0, 0,
+            QStringLiteral("the record count is 0: the route is refused as unregistered"));
     } else if (p.count < 0) {
-        addIssue(
-            p, Problem::CountNegative, 0, 0,
+        add(p, platform::Severity::Error, 0, 0,
             QStringLiteral("the record count %1 is negative: the route is refused").arg(p.count));
     } else if (p.count < kMinUsableCount) {
-        addIssue(
-            p, Problem::CountOne, 0, 0,
+        add(p, platform::Severity::Error, 0, 0,
             QStringLiteral("the record count is 1: every section is refused, since a run never "
                            "starts on the last stop"));
     } else if (p.count > RouteData::kFareRows) {
-        addIssue(p, Problem::CountTooLarge, 0, 0,
-                 QStringLiteral("the record count %1 exceeds the %2 rows of the fare table: the "
-                                "route is refused")
-                     .arg(p.count)
-                     .arg(RouteData::kFareRows));
+        add(p, platform::Severity::Error, 0, 0,
+            QStringLiteral("the record count %1 exceeds the %2 rows of the fare table: the "
+                           "route is refused")
+                .arg(p.count)
+                .arg(RouteData::kFareRows));
     }
 }
 
@@ -88,11 +88,11 @@ Parsed parse(QByteArrayView bytes, int maxRecords) {
     for (int r = 1; r <= counted; ++r) {
         if (pos >= in.size()) {
             // Nothing of this record or the ones after it is in the file: all blank.
-            addIssue(p, Problem::RecordsMissing, in.size(), r,
-                     QStringLiteral("the file ends before record %1; records %1 to %2 read as "
-                                    "blank")
-                         .arg(r)
-                         .arg(counted));
+            add(p, platform::Severity::Error, in.size(), r,
+                QStringLiteral("the file ends before record %1; records %1 to %2 read as "
+                               "blank")
+                    .arg(r)
+                    .arg(counted));
             p.records.resize(static_cast<std::size_t>(kept));
             p.names.resize(static_cast<std::size_t>(kept));
             pos += static_cast<qsizetype>(counted - r + 1) * kRecordFixedBytes;
@@ -110,24 +110,24 @@ Parsed parse(QByteArrayView bytes, int maxRecords) {
                                      .arg(recordStart);
         bool cut = false;
         if (!in.has(recordStart, kNameLengthBytes)) {
-            addIssue(p, Problem::RecordCutShort, in.size(), r, cutShort);
+            add(p, platform::Severity::Error, in.size(), r, cutShort);
             cut = true;
         } else if (!in.has(nameStart, nameLength)) {
-            addIssue(p, Problem::NameRunsPastEnd, recordStart, r,
-                     QStringLiteral("record %1: the name length %2 runs past the end of the file "
-                                    "(%3 byte(s) left); the name keeps what is there")
-                         .arg(r)
-                         .arg(nameLength)
-                         .arg(in.size() - nameStart));
+            add(p, platform::Severity::Error, recordStart, r,
+                QStringLiteral("record %1: the name length %2 runs past the end of the file "
+                               "(%3 byte(s) left); the name keeps what is there")
+                    .arg(r)
+                    .arg(nameLength)
+                    .arg(in.size() - nameStart));
             cut = true;
         }
         const QByteArray name = in.slice(nameStart, nameLength);
         row.StopName = cp932::decode(name);
         if (row.StopName.contains(QChar(kReplacementChar))) {
-            addIssue(p, Problem::NameNotCp932, nameStart, r,
-                     QStringLiteral("record %1: the name holds bytes that are no code page 932 "
-                                    "text")
-                         .arg(r));
+            add(p, platform::Severity::Error, nameStart, r,
+                QStringLiteral("record %1: the name holds bytes that are no code page 932 "
+                               "text")
+                    .arg(r));
         }
         pos += nameLength;
         row.TicketNo = in.i16(pos);
@@ -137,7 +137,7 @@ Parsed parse(QByteArrayView bytes, int maxRecords) {
             pos += 2;
         }
         if (!cut && pos > in.size()) {
-            addIssue(p, Problem::RecordCutShort, in.size(), r, cutShort);
+            add(p, platform::Severity::Error, in.size(), r, cutShort);
         }
         if (r <= kept) {
             p.records.push_back(std::move(row));
@@ -146,8 +146,7 @@ Parsed parse(QByteArrayView bytes, int maxRecords) {
     }
     p.endOffset = pos;
     if (pos < in.size()) {
-        addIssue(
-            p, Problem::TrailingBytes, pos, 0,
+        add(p, platform::Severity::Warning, pos, 0,
             QStringLiteral("%1 byte(s) after the last record are ignored").arg(in.size() - pos));
     }
     return p;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/Findings.h"
 #include "core/route/FareTable.h"
 
 #include <QByteArray>
@@ -26,38 +27,22 @@ inline constexpr qsizetype kMaxLoadedBytes =
 /// The smallest count the program accepts: a run never starts on the last stop.
 inline constexpr int kMinUsableCount = 2;
 
-enum class Problem {
-    CountMissing,    ///< the file ends before its count is complete
-    CountZero,       ///< no records: the program refuses it
-    CountNegative,   ///< the program refuses it
-    CountOne,        ///< one record: the program refuses it for every section
-    CountTooLarge,   ///< more records than the table has rows
-    NameRunsPastEnd, ///< a name length reaching past the end of the file
-    RecordCutShort,  ///< the file ends inside the fixed part of a record
-    RecordsMissing,  ///< the file ends before the counted records
-    TrailingBytes,   ///< bytes after the last record, which are ignored
-    NameNotCp932,    ///< a name whose bytes are no code page 932 text
-};
-
-struct Issue {
-    Problem problem;
-    qsizetype offset = 0; ///< byte offset in the file where it shows
-    int record = 0;       ///< record number from 1, 0 when it concerns the whole file
-    QString text;         ///< what is wrong, in plain words
-};
-
 struct Parsed {
     int16_t count = 0;                       ///< the count field as stored
     std::vector<RouteData::FareRow> records; ///< the records read, missing bytes as zero
     std::vector<QByteArray> names;           ///< the name bytes of those records, as stored
-    std::vector<Issue> issues;
+    /// What is wrong with the file, in the order of the file: line is the
+    /// record from 1 (0 for the whole file), offset the byte where it shows.
+    /// Bytes after the last record, which are ignored, are a warning; the
+    /// rest are errors.
+    platform::Findings findings;
     qsizetype endOffset = 0; ///< where the counted records end (may pass the file's end)
 };
 
 /// Reads a fare file. Bytes the file lacks read as zero, so a short file gives
 /// blank names and zero values and a name cut off by the end of the file keeps
 /// the bytes that are there. At most maxRecords records are kept; the rest are
-/// only walked so that the issues cover the whole file.
+/// only walked so that the findings cover the whole file.
 Parsed parse(QByteArrayView bytes, int maxRecords = RouteData::kFareRows);
 
 /// The bytes of a fare file holding the rows in order. Fails (false, with the

@@ -67,6 +67,10 @@ bool step(int16_t& currentIndex, int16_t recordCount, bool forward) {
     return true;
 }
 
+bool prefixBeforeName(int n) {
+    return n >= 2;
+}
+
 int stepSoundIndex(bool fixedSound, int16_t columnValue) {
     if (fixedSound) {
         return 7;

@@ -53,6 +53,11 @@ void pressKey(Keypad& pad, int key);
 /// within 0 to max(recordCount - 1, 0) whatever is asked.
 bool step(int16_t& currentIndex, int16_t recordCount, bool forward);
 
+/// Whether the display of row n puts "次は" (when the options have it) before
+/// the stop name: on every row but the first of the data, which a run starts
+/// on rather than reaching.
+bool prefixBeforeName(int n);
+
 /// Which txtSelectSound box holds the step sound: 7 when the fixed sound is
 /// chosen, otherwise 8, 9 or 10 for a column value of 1, 2 or 3, and -1 (no
 /// sound) for any other value.

@@ -33,7 +33,7 @@ std::vector<Entry> list(const QString& folder) {
             e.firstStop = run.FareTable[1].StopName;
             e.lastStop = run.FareTable[run.RecordCount].StopName;
         } else {
-            e.problem = load.message;
+            e.findings = load.findings;
         }
         e.hasAnnouncements = !Announcements::FindTapeFile(start, e.route).isEmpty();
         entries.push_back(e);

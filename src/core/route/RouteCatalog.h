@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/Findings.h"
+
 #include <QString>
 #include <vector>
 
@@ -15,7 +17,9 @@ struct Entry {
     QString firstStop;             ///< the name of the first stop
     QString lastStop;              ///< the name of the last stop
     bool hasAnnouncements = false; ///< a <route>tp.csv lies beside it
-    QString problem;               ///< why the route set would refuse it; empty when it loads
+    /// Why the route set would refuse it, as the route set says it; empty
+    /// when it loads.
+    platform::Findings findings;
 
     bool operator==(const Entry&) const = default;
 };

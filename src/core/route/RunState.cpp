@@ -84,8 +84,10 @@ QByteArray readFareFile(const QString& path) {
     throw RunError(platform::err::kDeviceIo);
 }
 
-LoadResult refused(const QString& message) {
-    return LoadResult{false, message};
+LoadResult refused(const QString& path, const QString& message) {
+    platform::Finding refusal = platform::finding(platform::Severity::Error, message);
+    refusal.file = path;
+    return LoadResult{false, {refusal}};
 }
 
 } // namespace
@@ -152,25 +154,27 @@ QString RouteNumberText(const QString& routeText) {
 
 LoadResult RunState::LoadFareFile(const QString& folder, const QString& routeNumber,
                                   int16_t section) {
+    // The file as the route names it, until it is found under its own name.
+    QString path = folder + RouteNumberText(routeNumber) + kFareFileSuffix;
     try {
-        const QString path = findFareFile(folder + RouteNumberText(routeNumber) + kFareFileSuffix);
+        path = findFareFile(path);
         const QByteArray bytes = readFareFile(path);
         const FareFile::Parsed file = FareFile::parse(bytes);
         const int16_t count = file.count;
         if (count == 0) {
-            return refused(countZeroMessage());
+            return refused(path, countZeroMessage());
         }
         if (count == INT16_MIN) {
             // The count cannot have 1 taken away in 16 bits.
             throw RunError(platform::err::kOverflow);
         }
         if (static_cast<int16_t>(count - 1) < section) {
-            return refused(sectionTooLargeMessage());
+            return refused(path, sectionTooLargeMessage());
         }
         // A count beyond the table is refused before anything changes, so that
         // stepping can never reach a row the table does not have.
         if (count > kFareRows) {
-            return refused(countTooLargeMessage());
+            return refused(path, countTooLargeMessage());
         }
         if (section < 1) {
             throw RunError(platform::err::kSubscript);
@@ -188,9 +192,9 @@ LoadResult RunState::LoadFareFile(const QString& folder, const QString& routeNum
                 SetFareCell(r, c, record.Values[c - 2]);
             }
         }
-        return LoadResult{true, QString()};
+        return LoadResult{true, {}};
     } catch (const RunError& error) {
-        return refused(failureMessage(error));
+        return refused(path, failureMessage(error));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/Findings.h"
 #include "core/platform/RunError.h"
 #include "core/route/FareTable.h"
 
@@ -25,11 +26,12 @@ using RunError = platform::RunError;
 /// every other failure shows the platform's description.
 QString failureMessage(const RunError& error);
 
-/// What a fare file's load came to: loaded, or the message the operator is
-/// shown instead.
+/// What a fare file's load came to: loaded, or why not.
 struct LoadResult {
     bool loaded = false;
-    QString message; ///< empty when loaded
+    /// Empty when loaded; otherwise the one error, naming the fare file, whose
+    /// message is the text the operator is shown.
+    platform::Findings findings;
 
     bool operator==(const LoadResult&) const = default;
 };
@@ -60,9 +62,9 @@ struct RunState {
     /// Loads the fare file of a route: folder (with its separator), route
     /// number text, section. When it is accepted the table, RecordCount and
     /// CurrentIndex describe the new route. Otherwise the result holds the
-    /// message to show (the count messages, or the failure path's text for a
-    /// missing or unreadable file) and the table, RecordCount and CurrentIndex
-    /// are as they were.
+    /// error with the message to show (the count messages, or the failure
+    /// path's text for a missing or unreadable file) and the table,
+    /// RecordCount and CurrentIndex are as they were.
     LoadResult LoadFareFile(const QString& folder, const QString& routeNumber, int16_t section);
 };
 

@@ -91,6 +91,13 @@ QStringList cutPieces(const QString& name) {
     return pieces;
 }
 
+NameLayout layoutName(const QString& name, bool withPrefix) {
+    NameLayout laid;
+    laid.pieces = cutPieces(name);
+    laid.layout = layoutFor(static_cast<int>(laid.pieces.size()), withPrefix);
+    return laid;
+}
+
 QString substitute(const QString& piece) {
     struct Row {
         char16_t from;

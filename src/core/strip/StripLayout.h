@@ -41,6 +41,16 @@ Layout layoutFor(int pieces, bool withPrefix);
 /// character a cell of its own, so that every cell shows whole characters.
 QStringList cutPieces(const QString& name);
 
+/// A name as the strip shows it: its pieces and where their cells go.
+struct NameLayout {
+    QStringList pieces;
+    Layout layout;
+};
+
+/// The name cut into its pieces and laid out, after "次は" when withPrefix:
+/// what the strip draws, and whether it scrolls (layout.scrolls()).
+NameLayout layoutName(const QString& name, bool withPrefix);
+
 /// The horizontal form of a piece written for vertical display ("丨" → "ー",
 /// "｜" → "－", "↓" → "→", "↑" → "←"); any other piece unchanged. Only a whole
 /// piece matches.

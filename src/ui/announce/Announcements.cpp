@@ -87,6 +87,21 @@ void Announcer::init(QGroupBox* grpH_Tape) {
     }
 }
 
+QString leftOutReport(const platform::Findings& findings) {
+    if (findings.empty()) {
+        return QString();
+    }
+    const platform::Finding& first = findings.front();
+    if (first.line == 0) {
+        return QStringLiteral("%1: %2").arg(first.file, first.message);
+    }
+    const qsizetype more = static_cast<qsizetype>(findings.size()) - 1;
+    const QString rest =
+        more == 0 ? QString() : QStringLiteral("; %1 more line(s) cannot be read either").arg(more);
+    return QStringLiteral("%1: line %2 cannot be read and is left out (%3)%4")
+        .arg(first.file, QString::number(first.line), first.message, rest);
+}
+
 void Announcer::loadRoute(QGroupBox* grpH_Tape, const QString& folder, const QString& route) {
     if (osName() == kNoSpeechOs) {
         return;
@@ -98,8 +113,8 @@ void Announcer::loadRoute(QGroupBox* grpH_Tape, const QString& folder, const QSt
     m_index = 0;
     const QString path = FindTapeFile(folder, route);
     TapeRead read = path.isEmpty() ? TapeRead{} : ReadTapeFile(path);
-    if (!read.ok && !path.isEmpty()) {
-        const QByteArray message = (TapeFaultText(path, read) + QLatin1Char('\n')).toLocal8Bit();
+    if (!read.findings.empty()) {
+        const QByteArray message = (leftOutReport(read.findings) + QLatin1Char('\n')).toLocal8Bit();
         std::fputs(message.constData(), stderr);
     }
     if (read.entries.empty()) {

@@ -92,4 +92,9 @@ private:
     std::function<QString()> m_osInfo;
 };
 
+/// The line standard error gets when a route's list was not read whole: the
+/// file and its first line left out, with why and how many more there were;
+/// empty when nothing was left out.
+QString leftOutReport(const platform::Findings& findings);
+
 } // namespace Announcements

@@ -261,9 +261,9 @@ void StopNameStrip::SetChimei(const QString& name) {
         update();
         return;
     }
-    const QStringList pieces = strip::cutPieces(name);
-    const strip::Layout layout =
-        strip::layoutFor(static_cast<int>(pieces.size()), m_tsugiwaMode != 0);
+    const strip::NameLayout laid = strip::layoutName(name, m_tsugiwaMode != 0);
+    const QStringList& pieces = laid.pieces;
+    const strip::Layout& layout = laid.layout;
     stopScrolling();
     resizePicture(layout.width);
     if (m_tsugiwaMode != 0) {

@@ -597,7 +597,9 @@ void ControlPanel::routeSet(int entry) {
     announcer.loadRoute(announcementFrame, tapeFolder, route);
     const RouteData::LoadResult load = run.LoadFareFile(fareFolder, route, run.SectionNo);
     if (!load.loaded) {
-        platform::MsgBox(load.message, platform::vbOKOnly);
+        // The route set's own words, as the unit shows them.
+        const platform::Finding* refusal = platform::firstError(load.findings);
+        platform::MsgBox(refusal != nullptr ? refusal->message : QString(), platform::vbOKOnly);
         return;
     }
 
@@ -668,7 +670,7 @@ void ControlPanel::showRow(int16_t n) {
     StopNameStrip* strip = m_display.ChimeiCtl;
     const QString name = source.StopName;
     const int tsugiwa = m_options.chimeiInfo().tsugiwaMode;
-    if (n < 2) {
+    if (!FareRun::prefixBeforeName(n)) {
         strip->setTsugiwaMode(0);
         strip->SetChimei(name);
         strip->setTsugiwaMode(tsugiwa);

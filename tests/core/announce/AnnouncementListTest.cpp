@@ -77,26 +77,32 @@ TEST(AnnouncementList, ReadsEachLineIntoOneEntry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TapeRead read = ReadTapeText(c.bytes);
-        EXPECT_TRUE(read.ok);
+        EXPECT_TRUE(read.findings.empty());
         EXPECT_EQ(read.entries, c.expected);
     }
 }
 
 TEST(AnnouncementList, AFaultyLineIsLeftOutAndTheRestIsRead) {
     const TapeRead read = ReadTapeText(sjis("a,0,1\r\nb,one,1\r\n\"c\"d,0,0\r\n\"e\r\nf,1,2\r\n"));
-    EXPECT_FALSE(read.ok);
-    EXPECT_EQ(read.faultyLine, 2);
+    EXPECT_TRUE(platform::hasErrors(read.findings));
     EXPECT_EQ(read.entries, (std::vector<TapeEntry>{entry("a", 0, 1), entry("f", 1, 2)}));
-    ASSERT_EQ(read.faults.size(), 3u);
-    EXPECT_EQ(read.faults[0].line, 2);
-    EXPECT_EQ(read.faults[0].reason,
+    ASSERT_EQ(read.findings.size(), 3u);
+    EXPECT_EQ(platform::countOf(read.findings, platform::Severity::Error), 3);
+    EXPECT_EQ(read.findings[0].line, 2);
+    EXPECT_EQ(read.findings[0].message,
               QStringLiteral("the step flag \"one\" is no whole number from -32768 to 32767"));
-    EXPECT_EQ(read.faults[1].line, 3);
-    EXPECT_EQ(read.faults[2].line, 4); // an open quote costs its own line only
-    EXPECT_EQ(Announcements::TapeFaultText(QStringLiteral("x%1tp.csv"), read),
+    EXPECT_EQ(read.findings[0].file, QString()); // bytes without a name
+    EXPECT_EQ(read.findings[1].line, 3);
+    EXPECT_EQ(read.findings[2].line, 4); // an open quote costs its own line only
+    platform::Findings named = read.findings;
+    for (platform::Finding& f : named) {
+        f.file = QStringLiteral("x%1tp.csv");
+    }
+    EXPECT_EQ(Announcements::leftOutReport(named),
               QStringLiteral("x%1tp.csv: line 2 cannot be read and is left out (the step flag "
                              "\"one\" is no whole number from -32768 to 32767); 2 more line(s) "
                              "cannot be read either"));
+    EXPECT_EQ(Announcements::leftOutReport({}), QString());
 }
 
 // No list however large costs more than its bound to read; what lies past
@@ -116,14 +122,14 @@ TEST(AnnouncementList, ReadingStopsAtTheBound) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const TapeRead read = ReadTapeText(c.bytes);
-        EXPECT_FALSE(read.ok);
+        EXPECT_TRUE(platform::hasErrors(read.findings));
         EXPECT_EQ(read.entries.size(), c.entries);
-        ASSERT_EQ(read.faults.size(), 1u);
-        EXPECT_EQ(read.faults[0].line, c.line);
-        EXPECT_TRUE(read.faults[0].reason.startsWith(QStringLiteral("the list is longer than")));
+        ASSERT_EQ(read.findings.size(), 1u);
+        EXPECT_EQ(read.findings[0].line, c.line);
+        EXPECT_TRUE(read.findings[0].message.startsWith(QStringLiteral("the list is longer than")));
     }
     const TapeRead full = ReadTapeText(QByteArray("a,0,1\n").repeated(10000));
-    EXPECT_TRUE(full.ok);
+    EXPECT_TRUE(full.findings.empty());
     EXPECT_EQ(full.entries.size(), 10000u);
 }
 
@@ -132,7 +138,9 @@ TEST(AnnouncementList, OnlyARegularFileIsReadAndOnlyUpToTheBound) {
     const QString fifo = dir.filePath(QStringLiteral("1tp.csv"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const TapeRead piped = Announcements::ReadTapeFile(fifo); // would block if it were opened
-    EXPECT_FALSE(piped.ok);
+    ASSERT_TRUE(platform::hasErrors(piped.findings));
+    EXPECT_EQ(piped.findings[0].file, fifo);
+    EXPECT_EQ(piped.findings[0].line, 0);
     EXPECT_TRUE(piped.entries.empty());
 
     const QString big = dir.filePath(QStringLiteral("2tp.csv"));
@@ -142,7 +150,9 @@ TEST(AnnouncementList, OnlyARegularFileIsReadAndOnlyUpToTheBound) {
     f.close();
     const TapeRead read = Announcements::ReadTapeFile(big);
     EXPECT_EQ(read.entries.size(), 9362u); // the whole lines of the first 64 KiB
-    EXPECT_EQ(read.faultyLine, 9363);
+    ASSERT_EQ(read.findings.size(), 1u);
+    EXPECT_EQ(read.findings[0].line, 9363);
+    EXPECT_EQ(read.findings[0].file, big);
 }
 
 TEST(AnnouncementList, AFaultyLineIsToldOnceOnStandardErrorAndTheRestLoads) {
@@ -200,15 +210,15 @@ TEST(AnnouncementList, AFaultyLineFailsTheFileAndTellsWhere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TapeRead read = ReadTapeText(c.bytes);
-        EXPECT_FALSE(read.ok);
-        EXPECT_EQ(read.faultyLine, c.line);
+        ASSERT_TRUE(platform::hasErrors(read.findings));
+        EXPECT_EQ(read.findings.front().line, c.line);
     }
 }
 
 TEST(AnnouncementList, AnEmptyFileReadsNoEntries) {
     for (const QByteArray& bytes : {QByteArray(), QByteArray("\r\n  \r\n")}) {
         const TapeRead read = ReadTapeText(bytes);
-        EXPECT_TRUE(read.ok);
+        EXPECT_TRUE(read.findings.empty());
         EXPECT_TRUE(read.entries.empty());
     }
 }

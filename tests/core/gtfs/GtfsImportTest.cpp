@@ -19,6 +19,21 @@
 
 namespace {
 
+/// A finding with its place and severity, "stop_times.txt: line 12: error:
+/// ...", so that one search asserts all of them.
+QString described(const platform::Finding& f) {
+    static const char* const kWords[] = {"error", "warning", "note"};
+    QString text;
+    if (!f.file.isEmpty()) {
+        text += f.file + QStringLiteral(": ");
+    }
+    if (f.line > 0) {
+        text += QStringLiteral("line %1: ").arg(f.line);
+    }
+    return text + QLatin1String(kWords[static_cast<int>(f.severity)]) + QStringLiteral(": ") +
+           f.message;
+}
+
 Gtfs::Options routeOptions(const QString& route, int direction = -1, const QString& pattern = {}) {
     Gtfs::Options o;
     o.route = route;
@@ -172,7 +187,7 @@ TEST(GtfsImport, SampleRoutesGiveFilesTheSimulatorRuns) {
         RouteData::RunState run;
         const RouteData::LoadResult load =
             run.LoadFareFile(RouteData::FolderWithSeparator(dir.path()), n, 1);
-        ASSERT_TRUE(load.loaded) << load.message.toStdString();
+        ASSERT_TRUE(load.loaded) << load.findings.front().message.toStdString();
 
         const Expected e = expectedOrder(QString::fromLatin1(c.pattern));
         const int count = static_cast<int>(e.stopIds.size());
@@ -204,7 +219,7 @@ TEST(GtfsImport, SampleRoutesGiveFilesTheSimulatorRuns) {
         EXPECT_EQ(routeRuleDiffers > 0, route == QLatin1String("MK31"));
 
         const Announcements::TapeRead list = Announcements::ReadTapeText(fileBytes(tape));
-        ASSERT_TRUE(list.ok);
+        ASSERT_TRUE(list.findings.empty());
         ASSERT_EQ(static_cast<int>(list.entries.size()), count);
         QString readings = QStringLiteral("# route %1 (%2), from hy3tool fromgtfs\n").arg(n, route);
         QStringList seen;
@@ -269,8 +284,8 @@ protected:
     /// The messages of an import, one a line.
     static QString messages(const Gtfs::Imported& imported) {
         QString text;
-        for (const Gtfs::Message& m : imported.messages) {
-            text += Gtfs::describe(m) + QLatin1Char('\n');
+        for (const platform::Finding& f : imported.findings) {
+            text += described(f) + QLatin1Char('\n');
         }
         return text;
     }
@@ -416,8 +431,8 @@ TEST_F(SpoiltFeed, HugeFilesAndZipBombsAreRefusedInBoundedTimeAndMemory) {
             [&]() {
                 const Gtfs::Listing listing = Gtfs::list(feedPath, limits);
                 QString text;
-                for (const Gtfs::Message& m : listing.messages) {
-                    text += Gtfs::describe(m) + QLatin1Char('\n');
+                for (const platform::Finding& f : listing.findings) {
+                    text += described(f) + QLatin1Char('\n');
                 }
                 return putBytes(report, text.toUtf8()) && !listing.ok ? 0 : 1;
             },
@@ -668,11 +683,11 @@ TEST(GtfsCsv, ReadsRfc4180WithAnyLineEnd) {
                             "4\n"
                             "5,6,7,8";
     ASSERT_TRUE(putBytes(dir.filePath(QStringLiteral("t.txt")), text));
-    Gtfs::Fault fault;
+    platform::Finding fault;
     const auto feed = Gtfs::Feed::open(dir.path(), {}, &fault);
     ASSERT_TRUE(feed);
     Gtfs::CsvFile csv(*feed, QStringLiteral("t.txt"));
-    ASSERT_TRUE(csv.ok()) << csv.fault().text.toStdString();
+    ASSERT_TRUE(csv.ok()) << csv.fault().message.toStdString();
     EXPECT_EQ(csv.column(QStringLiteral("b")), 1);
     std::vector<QString> r;
     const std::vector<std::pair<int, std::vector<QString>>> want = {
@@ -696,7 +711,9 @@ TEST(GtfsCsv, ReadsRfc4180WithAnyLineEnd) {
     ASSERT_TRUE(sjis.next(r));
     EXPECT_FALSE(sjis.next(r));
     EXPECT_EQ(sjis.fault().line, 4);
-    EXPECT_EQ(sjis.fault().text, QStringLiteral("not UTF-8 text"));
+    EXPECT_EQ(sjis.fault().message, QStringLiteral("not UTF-8 text"));
+    EXPECT_EQ(sjis.fault().file, QStringLiteral("u.txt"));
+    EXPECT_EQ(sjis.fault().severity, platform::Severity::Error);
 }
 
 TEST(GtfsNames, WhatCodePage932LacksTakesItsNearestFormAndIsTold) {

@@ -118,11 +118,12 @@ TEST(TicketPluginParse, ABrokenSectionLineRefusesThePlugin) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TicketPlugin::Fault fault;
-        EXPECT_FALSE(TicketPlugin::parse(c.bytes, &fault));
-        EXPECT_EQ(fault.line, c.line);
-        EXPECT_TRUE(fault.text.contains(QStringLiteral("is no section line")))
-            << fault.text.toStdString();
+        platform::Findings findings;
+        EXPECT_FALSE(TicketPlugin::parse(c.bytes, &findings));
+        ASSERT_EQ(findings.size(), 1u);
+        EXPECT_EQ(findings[0].line, c.line);
+        EXPECT_TRUE(findings[0].message.contains(QStringLiteral("is no section line")))
+            << findings[0].message.toStdString();
     }
     const auto fine =
         TicketPlugin::parse(kMinimal + "[Notes]\n 注意 [1]\n[Companies]\nA\n[Draw]\n" + draw);
@@ -161,12 +162,50 @@ TEST(TicketPluginParse, AFaultNamesItsLineAndField) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes.toStdString().substr(0, 120));
-        TicketPlugin::Fault fault;
-        EXPECT_FALSE(TicketPlugin::parse(c.bytes, &fault));
+        platform::Findings findings;
+        EXPECT_FALSE(TicketPlugin::parse(c.bytes, &findings));
+        ASSERT_EQ(findings.size(), 1u);
+        const platform::Finding& fault = findings[0];
+        EXPECT_EQ(fault.severity, platform::Severity::Error);
         EXPECT_EQ(fault.line, c.line);
         EXPECT_EQ(fault.field, QString::fromUtf8(c.field));
-        EXPECT_TRUE(fault.text.startsWith(QString::fromUtf8(c.text))) << fault.text.toStdString();
+        EXPECT_TRUE(fault.file.isEmpty());
+        EXPECT_TRUE(fault.message.startsWith(QString::fromUtf8(c.text)))
+            << fault.message.toStdString();
     }
+}
+
+// Read from a file, a fault names the file as well; a good file has none.
+TEST(TicketPluginParse, AFileFaultNamesTheFile) {
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("bad.4SP"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kMinimal + "oops\n");
+    f.close();
+    const QString missing = dir.filePath(QStringLiteral("none.4SP"));
+    const struct {
+        QString path;
+        int line;
+        const char* text;
+    } cases[] = {
+        {bad, 6, "the line is neither a section"},
+        {missing, 0, "no such file"},
+        {dir.path(), 0, "no such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        platform::Findings findings;
+        EXPECT_FALSE(TicketPlugin::load(c.path, &findings));
+        ASSERT_EQ(findings.size(), 1u);
+        EXPECT_EQ(findings[0].file, c.path);
+        EXPECT_EQ(findings[0].line, c.line);
+        EXPECT_TRUE(findings[0].message.startsWith(QLatin1String(c.text)))
+            << findings[0].message.toStdString();
+    }
+    platform::Findings none;
+    EXPECT_TRUE(TicketPlugin::load(QStringLiteral(FARE417_SAMPLES "/plugins/numbered.4SP"), &none));
+    EXPECT_TRUE(none.empty());
 }
 
 TEST(TicketPluginParse, UnknownSectionsKeysAndItemsAreIgnored) {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using FareCheck::Severity;
+using platform::Severity;
 
 namespace {
 
@@ -27,8 +27,8 @@ std::vector<RouteData::FareRow> cleanRoute(int n) {
     return rows;
 }
 
-std::vector<FareCheck::Finding> checkRows(const std::vector<RouteData::FareRow>& rows,
-                                          const QByteArray& tail = QByteArray()) {
+platform::Findings checkRows(const std::vector<RouteData::FareRow>& rows,
+                             const QByteArray& tail = QByteArray()) {
     return FareCheck::check(FareFile::parse(routeBytes(rows) + tail));
 }
 
@@ -74,13 +74,14 @@ TEST(FareCheck, EachMistakeIsFoundAtItsRowAndColumn) {
         SCOPED_TRACE(c.what);
         std::vector<RouteData::FareRow> rows = cleanRoute(12);
         c.edit(rows);
-        const std::vector<FareCheck::Finding> found = checkRows(rows);
+        const platform::Findings found = checkRows(rows);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].severity, c.severity);
-        EXPECT_EQ(found[0].row, c.row);
-        EXPECT_EQ(found[0].column, c.column);
-        EXPECT_TRUE(found[0].text.startsWith(QString::fromUtf8(c.words)))
-            << found[0].text.toStdString();
+        EXPECT_EQ(found[0].line, c.row);
+        EXPECT_EQ(found[0].field, QString::number(c.column));
+        EXPECT_EQ(found[0].offset, -1);
+        EXPECT_TRUE(found[0].message.startsWith(QString::fromUtf8(c.words)))
+            << found[0].message.toStdString();
     }
 }
 
@@ -99,24 +100,22 @@ TEST(FareCheck, FaresThatDoubleTooWideAreToldOnceForTheRoute) {
     rows[8].Values[1] = 700;
     rows[10].Values[2] = 500;
     rows[11].Values[1] = 810;
-    const std::vector<FareCheck::Finding> found = checkRows(rows);
+    const platform::Findings found = checkRows(rows);
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].row, 9);
-    EXPECT_EQ(found[0].column, 3);
-    EXPECT_TRUE(found[0].text.contains(QStringLiteral("3 fare(s) in all are 500 or more")))
-        << found[0].text.toStdString();
+    EXPECT_EQ(found[0].line, 9);
+    EXPECT_EQ(found[0].field, QStringLiteral("3"));
+    EXPECT_TRUE(found[0].message.contains(QStringLiteral("3 fare(s) in all are 500 or more")))
+        << found[0].message.toStdString();
 }
 
 TEST(FareCheck, FileProblemsAreErrorsButTrailingBytesOnlyAWarning) {
-    std::vector<FareCheck::Finding> found = checkRows(cleanRoute(5), "xyz");
+    platform::Findings found = checkRows(cleanRoute(5), "xyz");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].severity, Severity::Warning);
-    EXPECT_EQ(found[0].row, 0);
-    EXPECT_EQ(FareCheck::describe(found[0]),
-              QStringLiteral(
-                  "offset %1: warning: 3 byte(s) after the last record are ignored; tocsv leaves "
-                  "them out")
-                  .arg(routeBytes(cleanRoute(5)).size()));
+    EXPECT_EQ(found[0].line, 0);
+    EXPECT_EQ(found[0].offset, routeBytes(cleanRoute(5)).size());
+    EXPECT_EQ(found[0].message,
+              QStringLiteral("3 byte(s) after the last record are ignored; tocsv leaves them out"));
 
     found = checkRows(cleanRoute(1));
     ASSERT_EQ(found.size(), 1u);
@@ -133,12 +132,14 @@ TEST(FareCheck, NamesWithTwinCodesAreNamed) {
     QByteArray bytes;
     QString error;
     ASSERT_TRUE(FareFile::write(rows, names, &bytes, &error));
-    const std::vector<FareCheck::Finding> found = FareCheck::check(FareFile::parse(bytes));
+    const platform::Findings found = FareCheck::check(FareFile::parse(bytes));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].severity, Severity::Note);
-    EXPECT_EQ(FareCheck::describe(found[0]).left(60),
-              QStringLiteral("row 3, column 1 (stop name): note: the name holds code(s) ED4C, 8790")
-                  .left(60));
+    EXPECT_EQ(found[0].line, 3);
+    EXPECT_EQ(found[0].field, QStringLiteral("1"));
+    EXPECT_EQ(FareCheck::columnName(found[0].field.toInt()), QStringLiteral("stop name"));
+    EXPECT_TRUE(found[0].message.startsWith(QStringLiteral("the name holds code(s) ED4C, 8790")))
+        << found[0].message.toStdString();
 }
 
 } // namespace

@@ -5,9 +5,45 @@
 
 #include <gtest/gtest.h>
 
-using FareFile::Problem;
-
 namespace {
+
+using platform::Severity;
+
+/// The kinds of fault a fare file can have, each told by words no other
+/// finding of the loader uses.
+enum class Problem {
+    CountMissing,
+    CountZero,
+    CountNegative,
+    CountOne,
+    CountTooLarge,
+    NameRunsPastEnd,
+    RecordCutShort,
+    RecordsMissing,
+    TrailingBytes,
+    NameNotCp932,
+};
+
+/// Whether the finding is the loader's word for problem, with its severity:
+/// the bytes after the records, which the loader ignores, only warn.
+bool tells(const platform::Finding& f, Problem problem) {
+    static const char* const kWords[] = {
+        "the 2-byte record count is incomplete",
+        "the record count is 0: the route is refused as unregistered",
+        "is negative: the route is refused",
+        "the record count is 1: every section is refused",
+        "rows of the fare table: the route is refused",
+        "runs past the end of the file",
+        "is cut short by the end of the file",
+        "the file ends before record",
+        "after the last record are ignored",
+        "holds bytes that are no code page 932 text",
+    };
+    const Severity severity =
+        problem == Problem::TrailingBytes ? Severity::Warning : Severity::Error;
+    return f.severity == severity &&
+           f.message.contains(QString::fromUtf8(kWords[static_cast<int>(problem)]));
+}
 
 TEST(FareFile, WriterLaysOutCountNameTicketAndValuesLittleEndian) {
     std::vector<RouteData::FareRow> rows(1);
@@ -33,8 +69,8 @@ TEST(FareFile, WriterLaysOutCountNameTicketAndValuesLittleEndian) {
     EXPECT_EQ(bytes, expected);
 
     const FareFile::Parsed back = FareFile::parse(bytes);
-    ASSERT_EQ(back.issues.size(), 1u); // a single stop can never be run
-    EXPECT_EQ(back.issues[0].problem, Problem::CountOne);
+    ASSERT_EQ(back.findings.size(), 1u); // a single stop can never be run
+    EXPECT_TRUE(tells(back.findings[0], Problem::CountOne));
     ASSERT_EQ(back.records.size(), 1u);
     EXPECT_EQ(back.records[0], rows[0]);
 }
@@ -116,12 +152,13 @@ TEST(FareFile, ProblemsAreFoundWhereTheyAre) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const FareFile::Parsed parsed = FareFile::parse(c.file);
-        ASSERT_EQ(parsed.issues.size(), c.expected.size());
+        ASSERT_EQ(parsed.findings.size(), c.expected.size());
         for (std::size_t i = 0; i < c.expected.size(); ++i) {
-            EXPECT_EQ(parsed.issues[i].problem, c.expected[i].problem) << i;
-            EXPECT_EQ(parsed.issues[i].offset, c.expected[i].offset) << i;
-            EXPECT_EQ(parsed.issues[i].record, c.expected[i].record) << i;
-            EXPECT_FALSE(parsed.issues[i].text.isEmpty());
+            const platform::Finding& f = parsed.findings[i];
+            EXPECT_TRUE(tells(f, c.expected[i].problem)) << i << ": " << f.message.toStdString();
+            EXPECT_EQ(f.offset, c.expected[i].offset) << i;
+            EXPECT_EQ(f.line, c.expected[i].record) << i;
+            EXPECT_TRUE(f.file.isEmpty() && f.field.isEmpty()) << i;
         }
     }
 }
@@ -153,10 +190,10 @@ TEST(FareFile, KeepsAtMostTheRecordsAskedForButWalksThemAll) {
     EXPECT_EQ(all.records.back().StopName, QStringLiteral("停留所1-320"));
     // Both report the same: too many records, and the two bytes after them.
     for (const FareFile::Parsed* p : {&table, &all}) {
-        ASSERT_EQ(p->issues.size(), 2u);
-        EXPECT_EQ(p->issues[0].problem, Problem::CountTooLarge);
-        EXPECT_EQ(p->issues[1].problem, Problem::TrailingBytes);
-        EXPECT_EQ(p->issues[1].offset, file.size() - 2);
+        ASSERT_EQ(p->findings.size(), 2u);
+        EXPECT_TRUE(tells(p->findings[0], Problem::CountTooLarge));
+        EXPECT_TRUE(tells(p->findings[1], Problem::TrailingBytes));
+        EXPECT_EQ(p->findings[1].offset, file.size() - 2);
     }
 }
 

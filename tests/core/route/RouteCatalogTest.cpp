@@ -3,6 +3,7 @@
 #include "core/route/FareFixtures.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ TEST(RouteCatalog, TheSamplesShowBothRoutesWithTheirFirstAndLastStops) {
     EXPECT_EQ(routes[1].firstStop, QStringLiteral("みどり台駅北口"));
     EXPECT_FALSE(routes[1].lastStop.isEmpty());
     for (const RouteCatalog::Entry& e : routes) {
-        EXPECT_TRUE(e.problem.isEmpty()) << e.route.toStdString();
+        EXPECT_TRUE(e.findings.empty()) << e.route.toStdString();
         EXPECT_TRUE(e.hasAnnouncements) << e.route.toStdString();
         EXPECT_GE(e.stops, 2);
     }
@@ -35,10 +36,12 @@ TEST(RouteCatalog, FilesThatDoNotLoadSayWhy) {
     const std::vector<RouteCatalog::Entry> routes = RouteCatalog::list(dir.path());
     ASSERT_EQ(routes.size(), 2u);
     EXPECT_EQ(routes[0].route, QStringLiteral("5"));
-    EXPECT_EQ(routes[0].problem,
+    ASSERT_EQ(routes[0].findings.size(), 1u);
+    EXPECT_EQ(routes[0].findings[0].message,
               QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります..."));
+    EXPECT_EQ(QFileInfo(routes[0].findings[0].file), QFileInfo(dir.filePath("5.hy3")));
     EXPECT_EQ(routes[1].route, QStringLiteral("7"));
-    EXPECT_TRUE(routes[1].problem.isEmpty());
+    EXPECT_TRUE(routes[1].findings.empty());
     EXPECT_EQ(routes[1].stops, 3);
     EXPECT_FALSE(routes[1].hasAnnouncements);
 }

@@ -40,9 +40,15 @@ protected:
     /// Loads a route into the run; a refusal's message is kept, in order.
     bool LoadFareFile(const QString& from, const QString& route, int16_t section) {
         const LoadResult result = run.LoadFareFile(from, route, section);
-        EXPECT_EQ(result.loaded, result.message.isEmpty());
+        EXPECT_EQ(result.loaded, result.findings.empty());
         if (!result.loaded) {
-            messages.append(result.message);
+            // One error, naming the fare file the route asked for.
+            EXPECT_EQ(result.findings.size(), 1u);
+            EXPECT_EQ(result.findings[0].severity, platform::Severity::Error);
+            EXPECT_TRUE(result.findings[0].file.endsWith(RouteNumberText(route) + ".hy3",
+                                                         Qt::CaseInsensitive))
+                << result.findings[0].file.toStdString();
+            messages.append(result.findings[0].message);
         }
         return result.loaded;
     }

@@ -34,7 +34,7 @@ TEST(Samples, EachFareFileIsItsCsvSourceConvertedAndClean) {
         const QString route = QFileInfo(source).completeBaseName();
         const QByteArray committed = readAll(samples.filePath(route + QStringLiteral(".hy3")));
         EXPECT_EQ(made, committed) << "run samples/make-samples.sh";
-        EXPECT_TRUE(FareFile::parse(committed).issues.empty());
+        EXPECT_TRUE(FareFile::parse(committed).findings.empty());
     }
 }
 
@@ -47,7 +47,7 @@ TEST(Samples, UntouchedRouteListsLoadTheDemoRouteFromTheSamplesFolder) {
                                                         RouteData::RouteNumberText(QString()), 1);
     QDir::setCurrent(before);
     EXPECT_TRUE(load.loaded);
-    EXPECT_TRUE(load.message.isEmpty());
+    EXPECT_TRUE(load.findings.empty());
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_GE(run.RecordCount, 2);
     EXPECT_FALSE(run.FareTable[1].StopName.isEmpty());
@@ -68,7 +68,7 @@ TEST(Samples, EachRouteHasItsAnnouncementsOneForEveryLaterStop) {
         const QString file = Announcements::FindTapeFile(samples.path() + QDir::separator(), route);
         ASSERT_FALSE(file.isEmpty());
         const Announcements::TapeRead read = Announcements::ReadTapeText(readAll(file));
-        ASSERT_TRUE(read.ok) << read.faultyLine;
+        ASSERT_TRUE(read.findings.empty()) << read.findings.front().line;
         ASSERT_EQ(read.entries.size(), rows.size());
         EXPECT_EQ(read.entries[0].StepFlag, 0);
         for (size_t i = 1; i < rows.size(); ++i) {
