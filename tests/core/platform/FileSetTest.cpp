@@ -1,6 +1,7 @@
 #include "core/platform/FileSet.h"
 
 #include "support/ChildProcess.h"
+#include "support/KilledWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,24 +23,7 @@ using platform::WritePoint;
 using platform::WriteResult;
 using platform::WriteStep;
 
-/// Every entry of a folder, hidden ones too, with its bytes ("<folder>" for
-/// a folder).
-using Files = std::map<QString, QByteArray>;
-
-Files contents(const QString& folder) {
-    Files files;
-    const QDir dir(folder);
-    for (const QString& name :
-         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        QFile f(dir.filePath(name));
-        files[name] = QFileInfo(f.fileName()).isDir() ? QByteArray("<folder>")
-                      : f.open(QIODevice::ReadOnly)   ? f.readAll()
-                                                      : QByteArray("<unreadable>");
-    }
-    return files;
-}
-
-void put(const QString& folder, const Files& files) {
+void put(const QString& folder, const FolderFiles& files) {
     QDir(folder).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(folder));
     for (const auto& [name, bytes] : files) {
@@ -49,7 +33,7 @@ void put(const QString& folder, const Files& files) {
     }
 }
 
-std::string show(const Files& files) {
+std::string show(const FolderFiles& files) {
     std::string text;
     for (const auto& [name, bytes] : files) {
         text += name.toStdString() + "=" + bytes.left(20).toStdString() + " ";
@@ -57,22 +41,11 @@ std::string show(const Files& files) {
     return text;
 }
 
-/// A child's exit code that tells at which point it was ended, plus
-/// kDecided once the write had passed the placing of its record.
-constexpr int kKilledAt = 100;
-constexpr int kDecided = 50;
-
-/// Where a write was ended.
-struct Kill {
-    WritePoint point;
-    bool decided; ///< the record was in place: the set ends new
-};
-
 /// A write of a few files into one or two folders, with what the folders
 /// hold before and what they must hold after it.
 struct Scenario {
     const char* what;
-    Files oldA, oldB;
+    FolderFiles oldA, oldB;
     struct Out {
         int folder; ///< 0: A, 1: B
         const char* name;
@@ -80,8 +53,8 @@ struct Scenario {
     };
     std::vector<Out> writes;
 
-    Files expected(int folder, bool isNew) const {
-        Files files = folder == 0 ? oldA : oldB;
+    FolderFiles expected(int folder, bool isNew) const {
+        FolderFiles files = folder == 0 ? oldA : oldB;
         if (isNew) {
             for (const Out& o : writes) {
                 if (o.folder == folder) {
@@ -122,50 +95,8 @@ protected:
         }
         return set.commit();
     }
-    /// Runs the write in a child that ends itself at the k-th point for
-    /// which stop says yes; returns the point, or nothing when the write ran
-    /// to its end.
-    std::optional<Kill> killedWrite(const std::function<WriteResult()>& run, int k,
-                                    const std::function<void(const WriteEvent&)>& spoil = {},
-                                    bool* finished = nullptr) {
-        const int code = runInChild([&] {
-            int seen = 0;
-            bool counting = !spoil;
-            bool decided = false;
-            platform::setWriteHook([&](const WriteEvent& e) {
-                decided = decided || e.point == WritePoint::Committed;
-                if (spoil && !counting) {
-                    spoil(e);
-                    counting = e.point == WritePoint::TurnedBack;
-                    if (!counting) {
-                        return;
-                    }
-                }
-                if (seen++ == k) {
-                    ::_exit(kKilledAt + static_cast<int>(e.point) + (decided ? kDecided : 0));
-                }
-            });
-            run();
-            return 0;
-        });
-        if (finished != nullptr) {
-            *finished = code == 0;
-        }
-        EXPECT_TRUE(code == 0 || code >= kKilledAt) << code;
-        if (code < kKilledAt) {
-            return std::nullopt;
-        }
-        const bool decided = code >= kKilledAt + kDecided;
-        return Kill{static_cast<WritePoint>(code - kKilledAt - (decided ? kDecided : 0)), decided};
-    }
-
     QTemporaryDir dir;
 };
-
-/// A set whose record was placed ends new, unless a failed rename turned it back.
-bool endsNew(const Kill& k) {
-    return k.decided && k.point != WritePoint::TurnedBack && k.point != WritePoint::Restoring;
-}
 
 TEST_F(FileSetTest, EveryFileTakesItsNewContentAndNothingElseStays) {
     for (const Scenario& s : kScenarios) {
@@ -176,8 +107,8 @@ TEST_F(FileSetTest, EveryFileTakesItsNewContentAndNothingElseStays) {
                                   QFileDevice::ReadGroup);
         const WriteResult r = write(s);
         ASSERT_TRUE(r.ok()) << r.describe().toStdString();
-        EXPECT_EQ(contents(a()), s.expected(0, true)) << show(contents(a()));
-        EXPECT_EQ(contents(b()), s.expected(1, true)) << show(contents(b()));
+        EXPECT_EQ(folderFiles(a()), s.expected(0, true)) << show(folderFiles(a()));
+        EXPECT_EQ(folderFiles(b()), s.expected(1, true)) << show(folderFiles(b()));
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(QDir(a()).filePath(QStringLiteral("5.hy3"))), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0640u); // the old file's permissions
@@ -208,7 +139,7 @@ TEST_F(FileSetTest, AFullDiskKeepsEveryOldFileAndSaysWhichFileAndWhy) {
                                                                                               : 1;
         });
         EXPECT_EQ(code, 0);
-        EXPECT_EQ(contents(a()), s.expected(0, false)) << show(contents(a()));
+        EXPECT_EQ(folderFiles(a()), s.expected(0, false)) << show(folderFiles(a()));
     }
     // The last file fails where the first two fit.
     const Scenario late{"late",
@@ -225,7 +156,7 @@ TEST_F(FileSetTest, AFullDiskKeepsEveryOldFileAndSaysWhichFileAndWhy) {
         return r.error == EFBIG && r.file == QDir(a()).filePath(QStringLiteral("z")) ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(contents(a()), late.expected(0, false)) << show(contents(a()));
+    EXPECT_EQ(folderFiles(a()), late.expected(0, false)) << show(folderFiles(a()));
 }
 
 TEST_F(FileSetTest, WhatCannotBeWrittenIsRefusedBeforeAnyFileIsTouched) {
@@ -249,14 +180,14 @@ TEST_F(FileSetTest, WhatCannotBeWrittenIsRefusedBeforeAnyFileIsTouched) {
         SCOPED_TRACE(c.what);
         reset(s);
         c.make();
-        const Files before = contents(a());
+        const FolderFiles before = folderFiles(a());
         platform::FileSet set;
         set.add(QDir(a()).filePath(QStringLiteral("5.hy3")), "new");
         set.add(QDir(a()).filePath(QString::fromUtf8(c.name)), "new");
         const WriteResult r = set.commit();
         EXPECT_EQ(r.error, c.error) << r.describe().toStdString();
         EXPECT_EQ(r.step, WriteStep::Prepare);
-        EXPECT_EQ(contents(a()), before);
+        EXPECT_EQ(folderFiles(a()), before);
     }
 
     // A file its owner made read-only, as a user who is not root.
@@ -276,7 +207,7 @@ TEST_F(FileSetTest, WhatCannotBeWrittenIsRefusedBeforeAnyFileIsTouched) {
         return r.error == EACCES && r.file == locked ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(contents(a()), s.expected(0, false));
+    EXPECT_EQ(folderFiles(a()), s.expected(0, false));
 }
 
 // A rename that fails part way (here the second file's temporary file is
@@ -297,7 +228,7 @@ TEST_F(FileSetTest, AFailedRenamePutsEveryOldFileBack) {
         EXPECT_EQ(r.step, WriteStep::Rename);
         EXPECT_EQ(r.error, ENOENT);
         EXPECT_EQ(r.file, QDir(a()).filePath(QString::fromUtf8(s.writes[failing].name)));
-        EXPECT_EQ(contents(a()), s.expected(0, false)) << show(contents(a()));
+        EXPECT_EQ(folderFiles(a()), s.expected(0, false)) << show(folderFiles(a()));
     }
 }
 
@@ -313,7 +244,7 @@ TEST_F(FileSetTest, AKillAtAnyPointEndsWithAllOldOrAllNewFiles) {
         // recovery there) and a recovery of the other.
         const auto settleAndCheck = [&](int k, bool isNew) {
             const int first = k % 2;
-            Files expected[2] = {s.expected(0, isNew), s.expected(1, isNew)};
+            FolderFiles expected[2] = {s.expected(0, isNew), s.expected(1, isNew)};
             if (k % 3 == 0) {
                 platform::FileSet next;
                 next.add(QDir(folder(first)).filePath(QStringLiteral("note.txt")), "later");
@@ -323,36 +254,39 @@ TEST_F(FileSetTest, AKillAtAnyPointEndsWithAllOldOrAllNewFiles) {
                 ASSERT_TRUE(platform::recover(folder(first)).ok());
             }
             ASSERT_TRUE(platform::recover(folder(1 - first)).ok());
-            EXPECT_EQ(contents(a()), expected[0]) << show(contents(a()));
-            EXPECT_EQ(contents(b()), expected[1]) << show(contents(b()));
+            EXPECT_EQ(folderFiles(a()), expected[0]) << show(folderFiles(a()));
+            EXPECT_EQ(folderFiles(b()), expected[1]) << show(folderFiles(b()));
         };
         int points = 0;
-        bool finished = false;
-        for (int k = 0; !finished; ++k) {
+        for (int k = 0;; ++k) {
             SCOPED_TRACE(k);
             reset(s);
-            const std::optional<Kill> at = killedWrite([&] { return write(s); }, k, {}, &finished);
-            if (!at) {
+            const KilledWrite at = killWriteAt(k, [&] { write(s); });
+            ASSERT_TRUE(at.killed || at.ranThrough);
+            if (at.ranThrough) {
                 break;
             }
-            SCOPED_TRACE(static_cast<int>(at->point));
+            SCOPED_TRACE(static_cast<int>(at.point));
             ++points;
-            settleAndCheck(k, endsNew(*at));
-            if (!endsNew(*at)) {
+            settleAndCheck(k, at.endsNew());
+            if (!at.endsNew()) {
                 continue;
             }
             // The recovery of a set that ends new, itself ended at each of
             // its points.
-            bool recovered = false;
-            for (int j = 0; !recovered; ++j) {
+            for (int j = 0;; ++j) {
                 SCOPED_TRACE(j);
                 reset(s);
-                killedWrite([&] { return write(s); }, k);
-                killedWrite([&] { return platform::recover(folder(j % 2)); }, j, {}, &recovered);
+                ASSERT_TRUE(killWriteAt(k, [&] { write(s); }).killed);
+                const KilledWrite recovery =
+                    killWriteAt(j, [&] { platform::recover(folder(j % 2)); });
+                ASSERT_TRUE(recovery.killed || recovery.ranThrough);
                 settleAndCheck(k, true);
+                if (recovery.ranThrough) {
+                    break;
+                }
             }
         }
-        EXPECT_TRUE(finished);
         // Each file is written, kept and renamed; each folder has its record.
         EXPECT_GE(points, 2 * static_cast<int>(s.writes.size()));
     }
@@ -368,22 +302,22 @@ TEST_F(FileSetTest, AKillWhileOldFilesComeBackEndsWithAllOldFiles) {
                 QFile::remove(e.temporary);
             }
         };
-        bool finished = false;
         int points = 0;
-        for (int k = 0; !finished; ++k) {
+        for (int k = 0;; ++k) {
             reset(s);
-            const std::optional<Kill> at =
-                killedWrite([&] { return write(s); }, k, spoil, &finished);
-            if (!at) {
+            const KilledWrite at = killWriteAt(
+                k, [&] { write(s); }, spoil);
+            ASSERT_TRUE(at.killed || at.ranThrough);
+            if (at.ranThrough) {
                 break;
             }
             ++points;
-            EXPECT_FALSE(endsNew(*at));
-            EXPECT_TRUE(at->point == WritePoint::TurnedBack || at->point == WritePoint::Restoring);
+            EXPECT_FALSE(at.endsNew());
+            EXPECT_TRUE(at.point == WritePoint::TurnedBack || at.point == WritePoint::Restoring);
             ASSERT_TRUE(platform::recover(b()).ok());
             ASSERT_TRUE(platform::recover(a()).ok());
-            EXPECT_EQ(contents(a()), s.expected(0, false)) << k << " " << show(contents(a()));
-            EXPECT_EQ(contents(b()), s.expected(1, false)) << k << " " << show(contents(b()));
+            EXPECT_EQ(folderFiles(a()), s.expected(0, false)) << k << " " << show(folderFiles(a()));
+            EXPECT_EQ(folderFiles(b()), s.expected(1, false)) << k << " " << show(folderFiles(b()));
         }
         EXPECT_EQ(points, 1 + static_cast<int>(s.writes.size()));
     }
@@ -393,12 +327,12 @@ TEST_F(FileSetTest, AKillWhileOldFilesComeBackEndsWithAllOldFiles) {
 // temporary file or a second name that no record claims, a record that is
 // not whole. Files of other programs stay, also when named alike.
 TEST_F(FileSetTest, TidyingTakesOnlyTheWritersOwnLeftovers) {
-    const Files others{
+    const FolderFiles others{
         {".5.hy3.Ab12Cd.tmp", "another program's"}, {".5.hy3.417-Ab12C.tmp", "short"},
         {".5.hy3.417-Ab12Cd.tmp.x", "longer"},      {"5.hy3.417-Ab12Cd.tmp", "not hidden"},
         {".5.hy3.417-Ab1-Cd.old", "not random"},    {"5.hy3", "old"},
     };
-    Files all = others;
+    FolderFiles all = others;
     all[".5.hy3.417-Ab12Cd.tmp"] = "cut off";
     all[".readings.csv.417-x9Y8z7.old"] = "cut off";
     all[".417-files.AAAAAA.commit"] = "417 file set 1\ndirection forw";
@@ -406,9 +340,9 @@ TEST_F(FileSetTest, TidyingTakesOnlyTheWritersOwnLeftovers) {
     ASSERT_TRUE(QFile::link(QDir(a()).filePath(QStringLiteral("5.hy3")),
                             QDir(a()).filePath(QStringLiteral(".link.417-LnK001.tmp"))));
     ASSERT_TRUE(platform::recover(a()).ok());
-    Files expected = others;
+    FolderFiles expected = others;
     expected[".link.417-LnK001.tmp"] = "old";
-    EXPECT_EQ(contents(a()), expected) << show(contents(a()));
+    EXPECT_EQ(folderFiles(a()), expected) << show(folderFiles(a()));
     EXPECT_TRUE(platform::isTemporaryName(QStringLiteral(".5.hy3.417-Ab12Cd.tmp")));
     EXPECT_FALSE(platform::isTemporaryName(QStringLiteral(".5.hy3.Ab12Cd.tmp")));
 }
@@ -448,8 +382,8 @@ TEST_F(FileSetTest, AWriteHoldsItsFoldersUntilItEnds) {
     for (const int fd : {ready[0], ready[1], go[0], go[1]}) {
         ::close(fd);
     }
-    EXPECT_EQ(contents(a()), s.expected(0, true));
-    EXPECT_EQ(contents(b()), s.expected(1, true));
+    EXPECT_EQ(folderFiles(a()), s.expected(0, true));
+    EXPECT_EQ(folderFiles(b()), s.expected(1, true));
 }
 
 } // namespace
