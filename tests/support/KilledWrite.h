@@ -34,14 +34,11 @@ struct KilledWrite {
     bool killed = false;     ///< ended at the point asked for
     bool ranThrough = false; ///< reached its end first (false for both: the child failed)
     platform::WritePoint point = platform::WritePoint::TemporaryWritten;
-    bool decided = false; ///< the set's record had been placed
+    bool decided = false;    ///< the set's record had been placed
+    bool turnedBack = false; ///< a failed rename had turned the set back
 
-    /// The files end new after a recovery: the record was in place and no
-    /// failed rename had turned the set back.
-    bool endsNew() const {
-        return decided && point != platform::WritePoint::TurnedBack &&
-               point != platform::WritePoint::Restoring;
-    }
+    /// The files end new after a recovery.
+    bool endsNew() const { return decided && !turnedBack; }
 };
 
 /// Runs write in a child process that ends at once, as a kill would, at the
@@ -50,15 +47,17 @@ struct KilledWrite {
 /// from there on are counted.
 inline KilledWrite killWriteAt(int k, const std::function<void()>& write,
                                const std::function<void(const platform::WriteEvent&)>& spoil = {}) {
-    // The exit code tells the point, plus kDecided after the record.
+    // The exit code tells the point, plus a flag for each of the two states.
     constexpr int kKilled = 100;
-    constexpr int kDecided = 50;
+    constexpr int kDecided = 20;
+    constexpr int kTurnedBack = 40;
     const int code = runInChild([&] {
         int seen = 0;
         bool counting = !spoil;
-        bool decided = false;
+        int state = 0;
         platform::setWriteHook([&](const platform::WriteEvent& e) {
-            decided = decided || e.point == platform::WritePoint::Committed;
+            state |= e.point == platform::WritePoint::Committed ? kDecided : 0;
+            state |= e.point == platform::WritePoint::TurnedBack ? kTurnedBack : 0;
             if (!counting) {
                 spoil(e);
                 counting = e.point == platform::WritePoint::TurnedBack;
@@ -67,7 +66,7 @@ inline KilledWrite killWriteAt(int k, const std::function<void()>& write,
                 }
             }
             if (seen++ == k) {
-                ::_exit(kKilled + static_cast<int>(e.point) + (decided ? kDecided : 0));
+                ::_exit(kKilled + static_cast<int>(e.point) + state);
             }
         });
         write();
@@ -77,9 +76,12 @@ inline KilledWrite killWriteAt(int k, const std::function<void()>& write,
     result.ranThrough = code == 0;
     result.killed = code >= kKilled;
     if (result.killed) {
-        result.decided = code >= kKilled + kDecided;
-        result.point =
-            static_cast<platform::WritePoint>(code - kKilled - (result.decided ? kDecided : 0));
+        int rest = code - kKilled;
+        result.turnedBack = rest >= kTurnedBack;
+        rest -= result.turnedBack ? kTurnedBack : 0;
+        result.decided = rest >= kDecided;
+        rest -= result.decided ? kDecided : 0;
+        result.point = static_cast<platform::WritePoint>(rest);
     }
     return result;
 }

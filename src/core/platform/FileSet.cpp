@@ -51,7 +51,6 @@ const QByteArray kRecordEndLine = "end";
 /// Rounds of locking the folders that records name; more than a few means
 /// records pointing on and on, which no write makes.
 constexpr int kLockRounds = 8;
-constexpr size_t kCopyChunk = 64 * 1024;
 
 std::function<void(const WriteEvent&)>& writeHook() {
     static std::function<void(const WriteEvent&)> hook;
@@ -471,12 +470,15 @@ WriteResult place(const Record& r) {
 
 /// The pointers first, so that none is ever left without its record.
 void removeRecords(const Record& r) {
+    int index = 0;
     for (const QString& folder : r.folders()) {
         if (folder != r.folder) {
+            reach(WritePoint::Unrecording, index++);
             removeFile(r.nameIn(folder, false));
             syncFolder(folder);
         }
     }
+    reach(WritePoint::Unrecording, index);
     removeFile(r.path());
     syncFolder(r.folder);
 }
@@ -545,7 +547,6 @@ WriteResult finish(Record r) {
         }
         syncFolders(r);
         reach(WritePoint::Renamed);
-        reach(WritePoint::Tidying);
         for (const Entry& e : r.entries) {
             if (!e.old.isEmpty()) {
                 removeFile(e.old);
@@ -614,8 +615,8 @@ WriteResult settle(const QString& folder, const FolderLocks& locks) {
             }
             record = std::nullopt;
             for (const bool backward : {false, true}) {
-                if (const QString at = r->nameIn(r->recordFolder, backward); present(at)) {
-                    record = readRecord(at);
+                if (const QString named = r->nameIn(r->recordFolder, backward); present(named)) {
+                    record = readRecord(named);
                 }
             }
         }

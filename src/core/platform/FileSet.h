@@ -115,8 +115,8 @@ enum class WritePoint {
     Pointed,          ///< the pointer is in folder index (counted from the set's second folder)
     Committed,        ///< the record is in place: from here the set ends new
     Renaming,         ///< file index is about to take its target's place
-    Renamed,          ///< every new file is in place
-    Tidying,          ///< second names and records are about to go
+    Renamed,          ///< every new file is in place; the second names are about to go
+    Unrecording,      ///< a pointer (index counted), or last the record, is about to go
     TurnedBack,       ///< a rename failed; the record now says the set ends old
     Restoring,        ///< the old file of index is about to be put back
 };

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -312,14 +313,16 @@ TEST_F(FileSetTest, AKillWhileOldFilesComeBackEndsWithAllOldFiles) {
                 break;
             }
             ++points;
-            EXPECT_FALSE(at.endsNew());
-            EXPECT_TRUE(at.point == WritePoint::TurnedBack || at.point == WritePoint::Restoring);
+            EXPECT_TRUE(at.decided && at.turnedBack);
             ASSERT_TRUE(platform::recover(b()).ok());
             ASSERT_TRUE(platform::recover(a()).ok());
             EXPECT_EQ(folderFiles(a()), s.expected(0, false)) << k << " " << show(folderFiles(a()));
             EXPECT_EQ(folderFiles(b()), s.expected(1, false)) << k << " " << show(folderFiles(b()));
         }
-        EXPECT_EQ(points, 1 + static_cast<int>(s.writes.size()));
+        // Turned back, each old file put back, each folder's record or pointer gone.
+        const bool twoFolders = std::any_of(s.writes.begin(), s.writes.end(),
+                                            [](const Scenario::Out& o) { return o.folder == 1; });
+        EXPECT_EQ(points, 1 + static_cast<int>(s.writes.size()) + (twoFolders ? 2 : 1));
     }
 }
 
