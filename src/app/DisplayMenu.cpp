@@ -1,5 +1,6 @@
 #include "app/DisplayMenu.h"
 
+#include "app/ImageFile.h"
 #include "app/RouteListDialog.h"
 #include "core/settings/Options.h"
 #include "ui/common/MsgBox.h"
@@ -98,7 +99,7 @@ QImage DisplayMenu::capture() const {
 }
 
 bool DisplayMenu::saveImageTo(const QString& path) {
-    if (capture().save(path, "PNG")) {
+    if (writePng(capture(), path)) {
         return true;
     }
     platform::MsgBox(QStringLiteral("画像を保存できません：") + path,

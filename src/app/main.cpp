@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/DisplaySettings.h"
+#include "app/ImageFile.h"
 #include "app/Windows.h"
 #include "core/platform/Fonts.h"
 #include "core/platform/QtTranslations.h"
@@ -59,7 +60,8 @@ int runRequest(Windows& windows, const CommandLine::Request& request) {
         return -1;
     }
     QCoreApplication::processEvents();
-    if (!windows.display.grab(windows.display.unitRect()).save(request.captureFile, "PNG")) {
+    if (!writePng(windows.display.grab(windows.display.unitRect()).toImage(),
+                  request.captureFile)) {
         std::fprintf(stderr, "%s\n",
                      qPrintable(QStringLiteral("画像を保存できません: ") + request.captureFile));
         return 1;

@@ -2,6 +2,7 @@
 
 #include "core/announce/AnnouncementList.h"
 #include "core/gtfs/GtfsImport.h"
+#include "core/platform/FileSet.h"
 #include "core/platform/Findings.h"
 #include "core/plugin/TicketPlugin.h"
 #include "core/route/FareCheck.h"
@@ -9,10 +10,10 @@
 #include "core/route/FareFile.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <optional>
 
 namespace Hy3Tool {
@@ -162,14 +163,23 @@ std::optional<Input> readInput(const QString& path, qint64 limit, const Streams&
     return input;
 }
 
-/// Writes the whole output or nothing.
+/// Writes the whole output or nothing: a file through the project's writer,
+/// which keeps the old file when anything fails, or standard output for "-",
+/// flushed so that a failure there shows too. Says why on failure.
 bool writeOutput(const QString& path, const QByteArray& bytes, const Streams& io) {
     if (path == kStdio || path.isEmpty()) {
-        return io.out->write(bytes) == bytes.size();
+        auto* file = qobject_cast<QFileDevice*>(io.out);
+        if (io.out->write(bytes) != bytes.size() || (file != nullptr && !file->flush())) {
+            print(io.err,
+                  QStringLiteral("standard output: ") + io.out->errorString() + QLatin1Char('\n'));
+            return false;
+        }
+        return true;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        print(io.err, path + QStringLiteral(": ") + file.errorString() + QLatin1Char('\n'));
+    platform::FileSet output;
+    output.add(path, bytes);
+    if (const platform::WriteResult result = output.commit(); !result.ok()) {
+        print(io.err, result.describe() + QStringLiteral("; nothing was written\n"));
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -24,7 +25,17 @@ int main(int argc, char** argv) {
         !err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return Hy3Tool::kExitUsage;
     }
+    // A file-size limit on standard output is a failed write, not the end.
+    std::signal(SIGXFSZ, SIG_IGN);
     const int code = Hy3Tool::run(QCoreApplication::arguments().mid(1), {&in, &out, &err});
-    out.flush();
+    // What a command printed last may fail only now, on a full disk; a
+    // command that failed on standard output has said so already.
+    const bool told = code == Hy3Tool::kExitUsage && out.error() != QFileDevice::NoError;
+    if (!out.flush()) {
+        if (!told) {
+            std::fprintf(stderr, "standard output: %s\n", qPrintable(out.errorString()));
+        }
+        return Hy3Tool::kExitUsage;
+    }
     return code;
 }

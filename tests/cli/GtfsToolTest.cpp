@@ -1,9 +1,13 @@
 #include "cli/Hy3Tool.h"
 #include "core/gtfs/GtfsFixtures.h"
+#include "support/ChildProcess.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -84,6 +88,55 @@ TEST(GtfsTool, AnOutputThatCannotBeWrittenGetsNothing) {
                  QStringLiteral("MK5")});
     EXPECT_EQ(r.code, Hy3Tool::kExitUsage);
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// On a disk that fills part way through the set (a file-size limit: EFBIG
+// at the readings, after the fare file and the list are complete), every
+// old file stays byte for byte with nothing beside it, the import says which
+// file failed and why, writes no "wrote", and exits 2.
+TEST(GtfsTool, AFullDiskKeepsEveryOldFile) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    // The operator's readings, larger than the limit below, so that the
+    // merged file is the one that does not fit.
+    QByteArray mine;
+    while (mine.size() < 8000) {
+        mine += "駅前,えきまえ\n";
+    }
+    ASSERT_TRUE(putBytes(QDir(out).filePath(QStringLiteral("readings.csv")), mine));
+    const QStringList args = {QStringLiteral("fromgtfs"), sampleFeed(), out,
+                              QStringLiteral("--route"), QStringLiteral("MK5")};
+    ASSERT_EQ(runTool(args + QStringList{QStringLiteral("--direction"), QStringLiteral("1")}).code,
+              Hy3Tool::kExitOk);
+    QHash<QString, QByteArray> old;
+    for (const QString& name : QDir(out).entryList(QDir::Files | QDir::Hidden)) {
+        old.insert(name, fileBytes(QDir(out).filePath(name)));
+    }
+    ASSERT_EQ(old.size(), 3);
+    ASSERT_LT(old.value(QStringLiteral("5.hy3")).size(), 6000);
+    const QString expected = QDir(out).filePath(QStringLiteral("readings.csv")) +
+                             QStringLiteral(": writing failed: ") + qt_error_string(EFBIG) +
+                             QStringLiteral("; none of the files was written\n");
+    const int outcome = runInChild([&] {
+        struct rlimit small {};
+        getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 6000;
+        setrlimit(RLIMIT_FSIZE, &small);
+        const ToolResult r = runTool(args);
+        std::fprintf(stderr, "%d %s|%s\n", r.code, qPrintable(r.out), qPrintable(r.err));
+        return r.code == Hy3Tool::kExitUsage && r.err.endsWith(expected) &&
+                       !r.out.contains(QStringLiteral("wrote"))
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(outcome, 0);
+    const QStringList now =
+        QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    EXPECT_EQ(now.size(), 3) << now.join(' ').toStdString();
+    for (const QString& name : now) {
+        EXPECT_EQ(fileBytes(QDir(out).filePath(name)), old.value(name)) << name.toStdString();
+    }
 }
 
 // README's two commands run as written, from the project's folder.

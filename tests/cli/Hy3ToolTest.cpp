@@ -5,6 +5,7 @@
 #include "core/route/FareRun.h"
 #include "core/strip/StripLayout.h"
 #include "core/text/Cp932.h"
+#include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "ui/display/StopNameStrip.h"
 
@@ -13,8 +14,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -349,6 +353,81 @@ TEST(Hy3Tool, PluginCheckNamesTheLineAndTheField) {
         << r.out.toStdString();
     for (const char* name : {"plugins/numbered.4SP", "plugins/midoridai-barcode.4SP"}) {
         EXPECT_EQ(run({QStringLiteral("check"), sample(name)}).code, Hy3Tool::kExitOk) << name;
+    }
+}
+
+/// What a folder holds, hidden files too.
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+// Every output over an existing file, on a disk that takes no more (a
+// file-size limit: EFBIG): the old file stays byte for byte with nothing
+// beside it, standard error says which file and why, and the exit is 2.
+TEST(Hy3Tool, AFailedWriteKeepsTheOldFileSaysWhyAndExitsTwo) {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("in.csv"));
+    const QString list = dir.filePath(QStringLiteral("list.csv"));
+    ASSERT_EQ(run({QStringLiteral("tocsv"), sample("12.hy3"), csv}).code, Hy3Tool::kExitOk);
+    ASSERT_EQ(run({QStringLiteral("tp2csv"), sample("12tp.csv"), list}).code, Hy3Tool::kExitOk);
+    const QString outDir = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(outDir));
+    const struct {
+        const char* command;
+        QString in;
+        const char* out;
+    } cases[] = {
+        {"tocsv", sample("12.hy3"), "12.csv"},
+        {"fromcsv", csv, "12.hy3"},
+        {"tp2csv", sample("12tp.csv"), "12.csv"},
+        {"csv2tp", list, "12tp.csv"},
+    };
+    const QByteArray old = "the old file, shorter than any output";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const QString out = QDir(outDir).filePath(QString::fromUtf8(c.out));
+        ASSERT_TRUE(writeBytes(out, old));
+        const QString expected = out + QStringLiteral(": writing failed: ") +
+                                 qt_error_string(EFBIG) + QStringLiteral("; nothing was written\n");
+        const int outcome = runInChild([&] {
+            struct rlimit small {};
+            getrlimit(RLIMIT_FSIZE, &small);
+            small.rlim_cur = old.size() + 1;
+            setrlimit(RLIMIT_FSIZE, &small);
+            const Result r = run({QString::fromUtf8(c.command), c.in, out});
+            std::fprintf(stderr, "%d %s|%s\n", r.code, qPrintable(r.out), qPrintable(r.err));
+            return r.code == Hy3Tool::kExitUsage && r.err.endsWith(expected) && r.out.isEmpty() ? 0
+                                                                                                : 1;
+        });
+        EXPECT_EQ(outcome, 0);
+        EXPECT_EQ(readAll(out), old);
+        EXPECT_EQ(entriesOf(outDir), QStringList{QString::fromUtf8(c.out)});
+        QFile::remove(out);
+    }
+}
+
+// "-" writes standard output; when that fails (a full disk: /dev/full),
+// the command says so and exits 2.
+TEST(Hy3Tool, AFailedStandardOutputExitsTwo) {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("in.csv"));
+    ASSERT_EQ(run({QStringLiteral("tocsv"), sample("12.hy3"), csv}).code, Hy3Tool::kExitOk);
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("tocsv"), sample("12.hy3")},
+          QStringList{QStringLiteral("fromcsv"), csv, QStringLiteral("-")},
+          QStringList{QStringLiteral("tp2csv"), sample("12tp.csv"), QStringLiteral("-")}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QFile full(QStringLiteral("/dev/full"));
+        ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+        QByteArray err;
+        QBuffer errBuf(&err);
+        QBuffer in;
+        errBuf.open(QIODevice::WriteOnly);
+        in.open(QIODevice::ReadOnly);
+        EXPECT_EQ(Hy3Tool::run(args, {&in, &full, &errBuf}), Hy3Tool::kExitUsage);
+        EXPECT_EQ(QString::fromUtf8(err),
+                  QStringLiteral("standard output: ") + qt_error_string(ENOSPC) + '\n');
     }
 }
 

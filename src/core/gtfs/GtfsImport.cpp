@@ -1,6 +1,7 @@
 #include "core/gtfs/GtfsImport.h"
 
 #include "core/announce/Readings.h"
+#include "core/platform/FileSet.h"
 #include "core/route/FareFile.h"
 #include "core/text/Cp932.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
@@ -1134,21 +1134,18 @@ bool write(const Imported& imported, const QString& folder, QStringList* written
         }
         files.emplace_back(name, bytes);
     }
-    std::vector<std::unique_ptr<QSaveFile>> saves;
+    // One set: a kill part way leaves the old files or, once all are
+    // written, the new ones, never a new fare file beside an old list.
+    platform::FileSet set;
     for (const auto& [name, bytes] : files) {
-        auto save = std::make_unique<QSaveFile>(QDir(folder).filePath(name));
-        if (!save->open(QIODevice::WriteOnly) || save->write(bytes) != bytes.size()) {
-            *error = save->fileName() + QStringLiteral(": ") + save->errorString();
-            return false; // the temporary files go with the QSaveFiles
-        }
-        saves.push_back(std::move(save));
+        set.add(QDir(folder).filePath(name), bytes);
     }
-    for (const auto& save : saves) {
-        if (!save->commit()) {
-            *error = save->fileName() + QStringLiteral(": ") + save->errorString();
-            return false;
-        }
-        written->append(save->fileName());
+    if (const platform::WriteResult result = set.commit(); !result.ok()) {
+        *error = result.describe() + QStringLiteral("; none of the files was written");
+        return false;
+    }
+    for (const auto& file : files) {
+        written->append(QDir(folder).filePath(file.first));
     }
     return true;
 }

@@ -99,10 +99,13 @@ QString fareFileName(int n);
 QString tapeFileName(int n);
 
 /// Writes the imported files into folder (made when missing), every one or
-/// none: each goes to a temporary file first and all are renamed at the end.
+/// none, as one set of the project's writer (platform::FileSet): a failure
+/// keeps every old file, and a kill part way is finished or undone by the
+/// next write into the folder.
 /// The readings join the folder's readings file of the announcements
 /// (readings.csv), which keeps the lines of other routes and the operator's
-/// own. The names written go to written.
+/// own. The names written go to written; error says which file failed and
+/// why.
 bool write(const Imported& imported, const QString& folder, QStringList* written, QString* error);
 
 /// The text in the nearest form code page 932 holds: characters it lacks are

@@ -1,18 +1,16 @@
 #include "core/settings/SettingsIo.h"
 
+#include "core/platform/FileSet.h"
 #include "core/platform/RegularFile.h"
 #include "core/platform/RunError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cctype>
 #include <cerrno>
-#include <csignal>
-#include <fcntl.h>
+#include <cstdio>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace SettingsIo {
 
@@ -20,11 +18,8 @@ namespace {
 
 namespace err = platform::err;
 
-/// The random part of a temporary name: as many letters and digits as the
-/// temporary files of Qt's own saves carry.
+/// The random part of the temporary names of older saves.
 constexpr int kTempSuffixLength = 6;
-constexpr int kTempNameTries = 100;
-const char kTempChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 const QString kAsideSuffix = QStringLiteral(".bad");
 constexpr int kAsideTries = 99;
@@ -54,162 +49,35 @@ bool isTempSuffix(QStringView suffix) {
     return true;
 }
 
-QString tempName(const QString& target) {
-    QString name = target + QLatin1Char('.');
-    for (int i = 0; i < kTempSuffixLength; ++i) {
-        name += QLatin1Char(kTempChars[QRandomGenerator::global()->bounded(
-            static_cast<int>(sizeof(kTempChars) - 1))]);
-    }
-    return name;
+/// The temporary files of saves made before the project's writer: the
+/// file's name, a dot and the random part ("417.in4.AbC123").
+bool isOlderTemporaryName(const QString& name, const QString& prefix) {
+    return name.startsWith(prefix) && isTempSuffix(QStringView(name).mid(prefix.size()));
 }
 
-/// The file the save replaces: the regular file a link leads to, otherwise
-/// whatever has the name (a link to a device is replaced, not the device).
-QString targetOf(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isSymLink()) {
-        return path;
+/// The settings' error number of a failed write.
+int numberOf(const platform::WriteResult& result) {
+    const int error = result.error;
+    switch (result.step) {
+    case platform::WriteStep::Prepare:
+        if (error == EISDIR) {
+            return err::kPathFileAccess;
+        }
+        return openFailure(error);
+    case platform::WriteStep::Write:
+    case platform::WriteStep::Sync:
+    case platform::WriteStep::Close:
+        return writeFailure(error);
+    case platform::WriteStep::Rename:
+        return error == EISDIR || error == ENOTEMPTY || error == EEXIST ? err::kPathFileAccess
+                                                                        : openFailure(error);
+    case platform::WriteStep::Create:
+    case platform::WriteStep::Keep:
+    case platform::WriteStep::Record:
+    case platform::WriteStep::Recover:
+        break;
     }
-    const QString resolved = info.canonicalFilePath();
-    struct stat st {};
-    if (!resolved.isEmpty() && statOf(resolved, st, true) && S_ISREG(st.st_mode)) {
-        return resolved;
-    }
-    return path;
-}
-
-/// A file-size limit is a full disk for the save: without this its signal
-/// would end the program before the error box could say so.
-class FileSizeSignalIgnored {
-public:
-    FileSizeSignalIgnored() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGXFSZ, &ignore, &m_previous);
-    }
-    ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &m_previous, nullptr); }
-    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-
-private:
-    struct sigaction m_previous {};
-};
-
-/// The new content while it is written: a file without a name where the
-/// file system has them, so that nothing is left if the program is killed;
-/// else a file under a temporary name that a failure removes.
-class NewContent {
-public:
-    NewContent(const QString& target, const QString& folder) : m_target(target) {
-        m_fd = ::open(native(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (m_fd >= 0) {
-            return;
-        }
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            fail(openFailure(errno));
-        }
-        for (int i = 0; i < kTempNameTries && m_fd < 0; ++i) {
-            m_name = tempName(target);
-            m_fd =
-                ::open(native(m_name).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-            if (m_fd < 0 && errno != EEXIST) {
-                const int error = errno;
-                m_name.clear();
-                fail(openFailure(error));
-            }
-        }
-        if (m_fd < 0) {
-            m_name.clear();
-            fail(err::kPathFileAccess);
-        }
-    }
-    ~NewContent() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-        if (!m_name.isEmpty()) {
-            ::unlink(native(m_name).constData());
-        }
-    }
-    NewContent(const NewContent&) = delete;
-    NewContent& operator=(const NewContent&) = delete;
-
-    void write(const QByteArray& bytes) {
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n =
-                ::write(m_fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                // A write that takes nothing without an error is a full disk.
-                fail(writeFailure(n < 0 ? errno : ENOSPC));
-            }
-            done += n;
-        }
-    }
-
-    void keepMode(mode_t mode) {
-        // The new file may carry the old one's permissions; a failure here
-        // leaves the usual ones and is no reason to lose the save.
-        (void)::fchmod(m_fd, mode);
-    }
-
-    /// Flushed to the disk, named, closed, then put in the target's place.
-    void commit() {
-        if (::fsync(m_fd) != 0) {
-            fail(writeFailure(errno));
-        }
-        if (m_name.isEmpty()) {
-            link();
-        }
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0) {
-            fail(writeFailure(errno));
-        }
-        if (::rename(native(m_name).constData(), native(m_target).constData()) != 0) {
-            const int error = errno;
-            fail(error == EISDIR || error == ENOTEMPTY || error == EEXIST ? err::kPathFileAccess
-                                                                          : openFailure(error));
-        }
-        m_name.clear();
-    }
-
-private:
-    void link() {
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
-        for (int i = 0; i < kTempNameTries; ++i) {
-            const QString name = tempName(m_target);
-            const QByteArray to = native(name);
-            if (::linkat(m_fd, "", AT_FDCWD, to.constData(), AT_EMPTY_PATH) == 0 ||
-                ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) ==
-                    0) {
-                m_name = name;
-                return;
-            }
-            if (errno != EEXIST) {
-                fail(openFailure(errno));
-            }
-        }
-        fail(err::kPathFileAccess);
-    }
-
-    QString m_target;
-    QString m_name;
-    int m_fd = -1;
-};
-
-void syncFolder(const QString& folder) {
-    // The new name is on the disk too; a folder that cannot be synced still
-    // holds the new file.
-    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
-    }
+    return openFailure(error);
 }
 
 } // namespace
@@ -243,42 +111,31 @@ void writeFile(const QString& path, const QByteArray& bytes, const Format& forma
     if (path.isEmpty()) {
         fail(err::kBadFileName);
     }
-    const QString target = targetOf(path);
-    const QString folder = QFileInfo(target).absolutePath();
-    struct stat st {};
-    if (!statOf(folder, st, true) || !S_ISDIR(st.st_mode)) {
-        fail(err::kPathNotFound);
+    // The writer tidies its own temporary files; those of older saves are
+    // told by their content.
+    const QString prefix = QFileInfo(path).fileName() + QLatin1Char('.');
+    for (const QString& leftover : leftovers(platform::writeTarget(path), format)) {
+        if (isOlderTemporaryName(QFileInfo(leftover).fileName(), prefix)) {
+            QFile::remove(leftover);
+        }
     }
-    const bool exists = statOf(target, st, false);
-    if (exists && S_ISDIR(st.st_mode)) {
-        fail(err::kPathFileAccess);
+    platform::FileSet save;
+    save.add(path, bytes);
+    if (const platform::WriteResult result = save.commit(); !result.ok()) {
+        fail(numberOf(result));
     }
-    // A settings file the operator made read-only stays as it is.
-    if (exists && S_ISREG(st.st_mode) && ::access(native(target).constData(), W_OK) != 0) {
-        fail(err::kPermissionDenied);
-    }
-    for (const QString& leftover : leftovers(target, format)) {
-        QFile::remove(leftover);
-    }
-
-    const FileSizeSignalIgnored quiet;
-    NewContent content(target, folder);
-    content.write(bytes);
-    if (exists && S_ISREG(st.st_mode)) {
-        content.keepMode(st.st_mode & 07777);
-    }
-    content.commit();
-    syncFolder(folder);
 }
 
 QStringList leftovers(const QString& path, const Format& format) {
     const QFileInfo info(path);
     const QString prefix = info.fileName() + QLatin1Char('.');
+    const QString hiddenPrefix = QLatin1Char('.') + prefix;
     const QDir folder = info.absoluteDir();
     QStringList found;
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        if (!name.startsWith(prefix) || !isTempSuffix(QStringView(name).mid(prefix.size()))) {
+        const bool writers = platform::isTemporaryName(name) && name.startsWith(hiddenPrefix);
+        if (!writers && !isOlderTemporaryName(name, prefix)) {
             continue;
         }
         const QString file = folder.filePath(name);

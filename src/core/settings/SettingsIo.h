@@ -26,21 +26,23 @@ struct Format {
     std::function<bool(const QByteArray& bytes)> reads;
 };
 
-/// Puts bytes in place of the settings file at path in one step: the new
-/// content is written and flushed to the disk beside the old file first, so a
-/// save that fails part way leaves the old file as it was and nothing else.
-/// A link to a regular file is followed; any other file under the name is
-/// replaced. Before that, leftovers of earlier saves (see leftovers()) are
-/// removed. Throws 76 when the folder is missing, 70 when the file or the
-/// folder may not be written, 75 when the name belongs to a folder, 61 when
-/// the disk or the file-size limit takes no more, 57 for other write errors.
+/// Puts bytes in place of the settings file at path in one step, through
+/// the project's writer (platform::FileSet): the new content is written and
+/// flushed to the disk beside the old file first, so a save that fails part
+/// way leaves the old file as it was and nothing else. A link to a regular
+/// file is followed; any other file under the name is replaced. Before that,
+/// the leftovers of older saves (see leftovers()) are removed. Throws 76
+/// when the folder is missing, 70 when the file or the folder may not be
+/// written, 75 when the name belongs to a folder, 61 when the disk or the
+/// file-size limit takes no more, 57 for other write errors.
 void writeFile(const QString& path, const QByteArray& bytes, const Format& format);
 
-/// Files beside path named like the temporary files of its saves (the name,
-/// a dot, six letters or digits) that are regular files holding a whole
-/// settings file. A save puts its file under such a name only once all of
-/// it is written, just before the name takes the old file's place, so such a
-/// file is what a save cut off at that moment leaves behind.
+/// Files beside path named like the temporary files of its saves that are
+/// regular files holding a whole settings file: the writer's
+/// (".417.in4.417-AbC123.tmp") and those of older saves ("417.in4.AbC123").
+/// A save names its file so only once all of it is written, just before
+/// the name takes the old file's place, so such a file is what a save cut
+/// off at that moment leaves behind. The next save removes both kinds.
 QStringList leftovers(const QString& path, const Format& format);
 
 /// Moves the file at path out of the way of the next save, to path + ".bad",

@@ -9,6 +9,7 @@
 #include "core/text/Cp932.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
+#include "support/KilledWrite.h"
 #include "ui/announce/Announcements.h"
 
 #include <QTemporaryDir>
@@ -568,6 +569,75 @@ TEST_F(SpoiltFeed, ReadingsJoinTheFoldersReadingsFile) {
     EXPECT_EQ(r.code, Hy3Tool::kExitUsage);
     EXPECT_TRUE(r.err.contains(QStringLiteral("readings.csv: not UTF-8 text; left as it is")));
     EXPECT_EQ(QDir(bad.path()).entryList(QDir::Files), QStringList{QStringLiteral("readings.csv")});
+}
+
+/// Puts exactly files into folder.
+void putFolder(const QString& folder, const FolderFiles& files) {
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const auto& [name, bytes] : files) {
+        ASSERT_TRUE(putBytes(QDir(folder).filePath(name), bytes));
+    }
+}
+
+// The fare file, the announcement list and the readings are one set: an
+// import ended at any point, between any two renames too, leaves the folder,
+// once the next write into it (here another command's) or a recovery has
+// run, with all three old files or, once all three new ones were complete
+// and recorded, all three new ones, and nothing beside them.
+TEST(GtfsImport, AnImportEndedAtAnyPointLeavesAllOldOrAllNewFiles) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    // The old files: the route in its other direction, joined to the
+    // operator's readings.
+    ASSERT_TRUE(QDir().mkpath(out));
+    ASSERT_TRUE(putBytes(QDir(out).filePath(QStringLiteral("readings.csv")), "駅前,えきまえ\n"));
+    ASSERT_EQ(runTool({QStringLiteral("fromgtfs"), sampleFeed(), out, QStringLiteral("--route"),
+                       QStringLiteral("MK5"), QStringLiteral("--direction"), QStringLiteral("1")})
+                  .code,
+              Hy3Tool::kExitOk);
+    const FolderFiles old = folderFiles(out);
+    ASSERT_EQ(old.size(), 3u);
+
+    const Gtfs::Imported imported = Gtfs::import(sampleFeed(), routeOptions(QStringLiteral("MK5")));
+    ASSERT_TRUE(imported.ok);
+    const auto write = [&] {
+        QStringList written;
+        QString error;
+        return Gtfs::write(imported, out, &written, &error);
+    };
+    ASSERT_TRUE(write());
+    const FolderFiles fresh = folderFiles(out);
+    ASSERT_EQ(fresh.size(), 3u);
+    for (const auto& [name, bytes] : fresh) {
+        EXPECT_NE(old.at(name), bytes) << name.toStdString();
+    }
+
+    int renames = 0;
+    for (int k = 0;; ++k) {
+        SCOPED_TRACE(k);
+        putFolder(out, old);
+        const KilledWrite at = killWriteAt(k, write);
+        ASSERT_TRUE(at.killed || at.ranThrough);
+        if (at.ranThrough) {
+            break;
+        }
+        SCOPED_TRACE(static_cast<int>(at.point));
+        renames += at.point == platform::WritePoint::Renaming ? 1 : 0;
+        FolderFiles expected = at.endsNew() ? fresh : old;
+        if (k % 2 == 0) {
+            const QString csv = QDir(out).filePath(QStringLiteral("12.csv"));
+            ASSERT_EQ(
+                runTool({QStringLiteral("tocsv"), QStringLiteral(FARE417_SAMPLES "/12.hy3"), csv})
+                    .code,
+                Hy3Tool::kExitOk);
+            expected[QStringLiteral("12.csv")] = fileBytes(csv);
+        } else {
+            ASSERT_TRUE(platform::recover(out).ok());
+        }
+        EXPECT_EQ(folderFiles(out), expected);
+    }
+    EXPECT_EQ(renames, 3); // ended before each of the three renames
 }
 
 // The route number of the files: the short name when it is a number of up
