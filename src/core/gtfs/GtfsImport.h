@@ -2,6 +2,7 @@
 
 #include "core/gtfs/GtfsFeed.h"
 #include "core/route/FareTable.h"
+#include "core/unit/UnitModel.h"
 
 #include <QByteArray>
 #include <QString>
@@ -64,7 +65,7 @@ struct Options {
 /// The most stops a route may have: the rows of the fare table.
 inline constexpr int kMaxStops = RouteData::kFareRows;
 /// Fare cells of the panel: tickets above this have no cell.
-inline constexpr int kFareCells = 30;
+inline constexpr int kFareCells = kModel417.fareCells;
 /// Data columns of the information the import fills in.
 inline constexpr int kSoundColumn = 31;
 inline constexpr int kDistanceColumn = 32;

@@ -1,6 +1,7 @@
 #include "core/route/FareCheck.h"
 
 #include "core/text/Cp932.h"
+#include "core/unit/UnitModel.h"
 
 #include <QStringList>
 #include <unordered_map>
@@ -10,7 +11,8 @@ namespace FareCheck {
 namespace {
 
 constexpr int kWidest = 999; // the widest number of kCellDigits digits
-constexpr int kFareColumns = 30;
+/// Data column i up to this is the fare of fare cell i.
+constexpr int kFareColumns = kModel417.fareCells;
 constexpr int kFirstValueColumn = 3;
 const QString kLateNight = QStringLiteral("深夜料金");
 

@@ -2,7 +2,7 @@
 
 #include "core/route/FareTable.h"
 #include "core/settings/OptionRecords.h"
-#include "core/unit/PanelLayout.h"
+#include "core/unit/UnitModel.h"
 
 #include <QString>
 #include <QVariant>
@@ -17,7 +17,7 @@
 namespace FareRun {
 
 /// Number of fare cells on the panel.
-using PanelLayout::kFareCells;
+inline constexpr int kFareCells = kModel417.fareCells;
 /// Number of data columns of a fare-table row.
 using RouteData::kDataColumns;
 /// The largest section the route set accepts (the table has one row more).

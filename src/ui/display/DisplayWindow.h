@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/PropertyBag.h"
+#include "core/unit/UnitModel.h"
 
 #include <QPixmap>
 #include <QPoint>
@@ -17,9 +18,9 @@ class FareCell;
 class QLabel;
 class QTimer;
 
-/// The fare display window: the borderless panel with thirty fare cells,
-/// their ticket-number labels and the stop-name strip. The control panel and
-/// the options dialog reach into its controls by name.
+/// The fare display window: the borderless panel of the unit's model with its
+/// fare cells, their ticket-number labels and the stop-name strip. The control
+/// panel and the options dialog reach into its controls by name.
 class DisplayWindow : public QWidget {
     Q_OBJECT
 
@@ -34,13 +35,16 @@ public:
     explicit DisplayWindow(QWidget* parent = nullptr);
     ~DisplayWindow() override;
 
-    /// Fare cells 1..30; 0 is the hidden spare.
-    std::array<FareCell*, 31> Degit{};
-    /// Ticket-number labels 1..30 (0 unused).
-    std::array<QLabel*, 31> lblSeiriNum{};
+    /// The unit this window shows.
+    static constexpr const UnitModel& kUnit = kModel417;
+
+    /// Fare cells 1..fareCells; 0 is the hidden spare.
+    std::array<FareCell*, kUnit.fareCells + 1> Degit{};
+    /// Ticket-number labels 1..fareCells (0 unused).
+    std::array<QLabel*, kUnit.fareCells + 1> lblSeiriNum{};
     StopNameStrip* ChimeiCtl = nullptr;
     /// Clock cells, hidden on this model.
-    std::array<FareCell*, 2> TimeDegit{};
+    std::array<FareCell*, kUnit.clockRects.size()> TimeDegit{};
     /// The clock's tick, 1000 ms, off until the control panel starts it.
     QTimer* Timer1 = nullptr;
     /// Picture holders: 0 the panel picture, 1 and 2 backlight ON1 and ON2.
@@ -101,7 +105,7 @@ public:
     /// name ("Degit(3)").
     PropertyBag& propertyStore(const QString& controlName) { return m_propertyStores[controlName]; }
 
-    /// Double-click on fare cell index (1..30).
+    /// Double-click on fare cell index (1..fareCells).
     void openCellSettings(int index);
     /// The clock's tick: hour and minute into the clock cells.
     void clockTick();
