@@ -2,6 +2,7 @@
 
 #include "core/gtfs/GtfsFeed.h"
 #include "core/route/FareTable.h"
+#include "core/route/Route.h"
 #include "core/unit/UnitModel.h"
 
 #include <QByteArray>
@@ -67,8 +68,8 @@ inline constexpr int kMaxStops = RouteData::kFareRows;
 /// Fare cells of the panel: tickets above this have no cell.
 inline constexpr int kFareCells = kModel417.fareCells;
 /// Data columns of the information the import fills in.
-inline constexpr int kSoundColumn = 31;
-inline constexpr int kDistanceColumn = 32;
+inline constexpr int kSoundColumn = RouteData::kStepSoundColumn;
+inline constexpr int kDistanceColumn = RouteData::kDistanceColumn;
 /// Step sound classes of column 31.
 inline constexpr int kOrdinaryStop = 1;
 inline constexpr int kLastStop = 3;
