@@ -125,6 +125,74 @@ void DisplayWindow::ConnectWidgets() {
     connect(Timer1, &QTimer::timeout, this, &DisplayWindow::clockTick);
 }
 
+void DisplayWindow::setCell(int cell, const QVariant& value) {
+    if (kUnit.isFareCell(cell)) {
+        Degit[static_cast<size_t>(cell)]->setValue(value);
+    }
+}
+
+void DisplayWindow::blankCell(int cell) {
+    if (kUnit.isFareCell(cell)) {
+        Degit[static_cast<size_t>(cell)]->ResetDegit(false);
+    }
+}
+
+void DisplayWindow::blankAllCells() {
+    for (int n = 1; n <= kUnit.fareCells; ++n) {
+        Degit[static_cast<size_t>(n)]->ResetDegit(false);
+    }
+}
+
+void DisplayWindow::lampTest() {
+    for (int n = 1; n <= kUnit.fareCells; ++n) {
+        Degit[static_cast<size_t>(n)]->ResetDegit(true);
+    }
+}
+
+void DisplayWindow::setTsugiwaMode(int mode) {
+    ChimeiCtl->setTsugiwaMode(mode);
+}
+
+void DisplayWindow::setStopName(const QString& name, bool withTsugiwa) {
+    if (withTsugiwa) {
+        ChimeiCtl->SetChimei(name);
+        return;
+    }
+    const int kept = ChimeiCtl->TsugiwaMode();
+    ChimeiCtl->setTsugiwaMode(0);
+    ChimeiCtl->SetChimei(name);
+    ChimeiCtl->setTsugiwaMode(kept);
+}
+
+void DisplayWindow::clearStopName() {
+    ChimeiCtl->SetChimei(QString());
+}
+
+void DisplayWindow::setScrollPace(int speed, int startWaitMs) {
+    ChimeiCtl->setSpeed(speed);
+    ChimeiCtl->setScrollStartWait(startWaitMs);
+}
+
+void DisplayWindow::applyStyle(const DisplayStyle& style) {
+    for (int n = 1; n <= kUnit.fareCells; ++n) {
+        Degit[static_cast<size_t>(n)]->setColours(style.cellBack, style.cellUnlit, style.cellLit);
+    }
+    for (FareCell* clock : TimeDegit) {
+        clock->setColours(style.cellBack, style.cellUnlit, style.cellLit);
+    }
+    // In the order the options set them: the background first, since it
+    // repaints the strip plain.
+    StopNameStrip* strip = ChimeiCtl;
+    strip->setBackColor(style.stripBack);
+    strip->setForeColor(style.stripText);
+    strip->setFontMode(style.fontMode);
+    strip->setFontBold(style.fontBold);
+    strip->setTsugiwaMode(style.tsugiwaMode);
+    strip->setTsugiwaColor(style.tsugiwaColour);
+    strip->setTsugiwaFontMode(style.tsugiwaFontMode);
+    strip->setTsugiwaBold(style.tsugiwaBold);
+}
+
 void DisplayWindow::setPicture(const QPixmap& picture) {
     m_picture = picture;
     update();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/PropertyBag.h"
+#include "core/unit/DisplaySurface.h"
 #include "core/unit/UnitModel.h"
 
 #include <QPixmap>
@@ -19,9 +20,10 @@ class QLabel;
 class QTimer;
 
 /// The fare display window: the borderless panel of the unit's model with its
-/// fare cells, their ticket-number labels and the stop-name strip. The control
-/// panel and the options dialog reach into its controls by name.
-class DisplayWindow : public QWidget {
+/// fare cells, their ticket-number labels and the stop-name strip. It is the
+/// display surface of the fare run, forwarding to its cells and strip; the
+/// control panel and the options dialog also reach into its controls by name.
+class DisplayWindow : public QWidget, public DisplaySurface {
     Q_OBJECT
 
 public:
@@ -49,6 +51,19 @@ public:
     QTimer* Timer1 = nullptr;
     /// Picture holders: 0 the panel picture, 1 and 2 backlight ON1 and ON2.
     std::array<QPixmap, 3> imgRes;
+
+    // The display surface, on the cells Degit(1..fareCells) and the strip.
+    const UnitModel& unit() const override { return kUnit; }
+    void setCell(int cell, const QVariant& value) override;
+    void blankCell(int cell) override;
+    void blankAllCells() override;
+    void lampTest() override;
+    void setTsugiwaMode(int mode) override;
+    void setStopName(const QString& name, bool withTsugiwa) override;
+    void clearStopName() override;
+    void setScrollPace(int speed, int startWaitMs) override;
+    /// The cell colours go to the clock cells too, as the options paint them.
+    void applyStyle(const DisplayStyle& style) override;
 
     /// The window's background picture.
     const QPixmap& Picture() const { return m_picture; }
