@@ -1,6 +1,6 @@
 #include "app/DisplaySettings.h"
 
-#include "core/unit/PanelLayout.h"
+#include "core/unit/UnitModel.h"
 #include "core/unit/UnitScale.h"
 #include "ui/settings/SettingsStore.h"
 
@@ -18,7 +18,7 @@ constexpr char kFileName[] = "417.ini";
 constexpr char kScaleKey[] = "Display/Scale";
 constexpr char kFullScreenKey[] = "Display/FullScreen";
 
-constexpr QSize kUnit(PanelLayout::kWidth, PanelLayout::kHeight);
+constexpr QSize kUnit = kModel417.size;
 
 } // namespace
 

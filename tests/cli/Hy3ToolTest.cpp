@@ -241,7 +241,7 @@ TEST(Hy3Tool, CheckCountsStripCellsAsTheStripDoes) {
         const int row = static_cast<int>(k + 1);
         bool scrolls[2] = {};
         for (const int tsugiwa : {0, 1}) {
-            shown.setTsugiwaMode(FareRun::prefixBeforeName(row) ? tsugiwa : 0);
+            shown.setTsugiwaMode(strip::prefixBeforeName(row) ? tsugiwa : 0);
             shown.SetChimei(QString::fromUtf8(rows[k].name));
             scrolls[tsugiwa] = !shown.stopScroll();
             if (scrolls[tsugiwa]) {

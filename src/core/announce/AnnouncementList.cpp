@@ -263,6 +263,47 @@ TapeRead ReadTapeText(const QByteArray& bytes) {
     return read;
 }
 
+bool WriteTapeText(const std::vector<TapeEntry>& entries, QByteArray* out, QString* error) {
+    const QString lineEnd = QStringLiteral("\r\n");
+    QByteArray bytes;
+    int line = 1; // where the next entry starts
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const TapeEntry& entry = entries[k];
+        const QString which = QStringLiteral("entry %1").arg(k + 1);
+        if (line > kMaxTapeLines) {
+            *error = QStringLiteral("%1 would start after line %2, where the list is no longer "
+                                    "read")
+                         .arg(which, num(kMaxTapeLines));
+            return false;
+        }
+        if (entry.SpeakText.contains(QChar(kEndOfFileMark))) {
+            *error = QStringLiteral("%1: the text holds the end-of-file mark, which ends the list "
+                                    "there")
+                         .arg(which);
+            return false;
+        }
+        QString text = entry.SpeakText;
+        text.replace(kQuote, QStringLiteral("\"\""));
+        const QString record = kQuote + text + kQuote + kComma + num(entry.StepFlag) + kComma +
+                               num(entry.SoundFlag) + lineEnd;
+        const QByteArray encoded = cp932::encode(record);
+        if (cp932::decode(encoded) != record) {
+            *error = QStringLiteral("%1: \"%2\" holds characters that code page 932 cannot hold")
+                         .arg(which, entry.SpeakText);
+            return false;
+        }
+        bytes += encoded;
+        if (bytes.size() > kMaxTapeBytes) {
+            *error = QStringLiteral("%1 ends past byte %2, where the list is no longer read")
+                         .arg(which, num(kMaxTapeBytes));
+            return false;
+        }
+        line += lineAt(record, record.size()) - 1;
+    }
+    *out = bytes;
+    return true;
+}
+
 namespace {
 
 TapeRead readTapeFile(const QString& path) {

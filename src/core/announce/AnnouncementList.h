@@ -53,6 +53,17 @@ inline constexpr int kMaxTapeLines = 10000;
 /// are read all the same.
 TapeRead ReadTapeText(const QByteArray& bytes);
 
+/// The bytes of an announcement list holding entries in order, in CP932, in
+/// the form ReadTapeText reads back as the same entries: a line each, ended by
+/// CR LF, the text in quotes (a quote in it doubled, so that commas, quotes,
+/// line breaks and blanks at its ends stay text), then the step and the sound
+/// flag in decimal. Quoting every text is also how the lists the import makes
+/// and the sample lists are written, so such a list comes back byte for byte.
+/// Fails, naming the entry, on a text CP932 cannot hold or that holds the
+/// end-of-file mark, and on a list longer than the reader takes
+/// (kMaxTapeBytes, kMaxTapeLines).
+bool WriteTapeText(const std::vector<TapeEntry>& entries, QByteArray* out, QString* error);
+
 /// Reads the announcement file at path: only a regular file, and no more of
 /// it than ReadTapeText takes. The findings name path as their file.
 TapeRead ReadTapeFile(const QString& path);

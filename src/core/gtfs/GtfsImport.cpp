@@ -1,5 +1,6 @@
 #include "core/gtfs/GtfsImport.h"
 
+#include "core/announce/AnnouncementList.h"
 #include "core/announce/Readings.h"
 #include "core/platform/FileSet.h"
 #include "core/route/FareFile.h"
@@ -799,16 +800,19 @@ const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& pattern
 /// "次は、<name>です。" for every stop; the first does not step the display,
 /// which stands there already when the route is set.
 QByteArray tapeListOf(const std::vector<ImportedStop>& stops) {
-    QString text;
+    std::vector<Announcements::TapeEntry> entries;
     for (std::size_t i = 0; i < stops.size(); ++i) {
-        const int step = i == 0 ? 0 : 1;
-        const int sound = i == 0 ? 1 : (i + 1 == stops.size() ? 3 : 2);
-        QString speak = QStringLiteral("次は、") + stops[i].name + QStringLiteral("です。");
-        speak.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        text += QStringLiteral("\"%1\",%2,%3\r\n")
-                    .arg(speak, QString::number(step), QString::number(sound));
+        const int16_t step = i == 0 ? 0 : 1;
+        const int16_t sound = i == 0 ? 1 : (i + 1 == stops.size() ? 3 : 2);
+        entries.push_back(
+            {QStringLiteral("次は、") + stops[i].name + QStringLiteral("です。"), step, sound});
     }
-    return cp932::encode(text);
+    QByteArray bytes;
+    QString error;
+    if (!Announcements::WriteTapeText(entries, &bytes, &error)) {
+        throw FeedError{findingAt(QString(), 0, QStringLiteral("the announcement list: ") + error)};
+    }
+    return bytes;
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "core/gtfs/GtfsFeed.h"
 #include "core/platform/Findings.h"
 #include "core/route/FareTable.h"
+#include "core/route/Route.h"
+#include "core/unit/UnitModel.h"
 
 #include <QByteArray>
 #include <QString>
@@ -57,10 +59,10 @@ struct Options {
 /// The most stops a route may have: the rows of the fare table.
 inline constexpr int kMaxStops = RouteData::kFareRows;
 /// Fare cells of the panel: tickets above this have no cell.
-inline constexpr int kFareCells = 30;
+inline constexpr int kFareCells = kModel417.fareCells;
 /// Data columns of the information the import fills in.
-inline constexpr int kSoundColumn = 31;
-inline constexpr int kDistanceColumn = 32;
+inline constexpr int kSoundColumn = RouteData::kStepSoundColumn;
+inline constexpr int kDistanceColumn = RouteData::kDistanceColumn;
 /// Step sound classes of column 31.
 inline constexpr int kOrdinaryStop = 1;
 inline constexpr int kLastStop = 3;

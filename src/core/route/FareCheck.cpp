@@ -1,8 +1,8 @@
 #include "core/route/FareCheck.h"
 
-#include "core/route/FareRun.h"
 #include "core/strip/StripLayout.h"
 #include "core/text/Cp932.h"
+#include "core/unit/UnitModel.h"
 
 #include <QStringList>
 #include <unordered_map>
@@ -16,7 +16,8 @@ using platform::Findings;
 using platform::Severity;
 
 constexpr int kWidest = 999; // the widest number of kCellDigits digits
-constexpr int kFareColumns = 30;
+/// Data column i up to this is the fare of fare cell i.
+constexpr int kFareColumns = kModel417.fareCells;
 constexpr int kFirstValueColumn = 3;
 const QString kLateNight = QStringLiteral("深夜料金");
 
@@ -100,7 +101,7 @@ public:
                 QStringLiteral("the name takes %1 cells of the strip (%2 bytes), more than the %3 "
                                "it shows at once: it scrolls")
                     .arg(num(plain.cells), num(bytes.size()), num(strip::kStripWindowCells)));
-        } else if (FareRun::prefixBeforeName(r) && strip::layoutName(text, true).layout.scrolls()) {
+        } else if (strip::prefixBeforeName(r) && strip::layoutName(text, true).layout.scrolls()) {
             add(Severity::Note, r, 1,
                 QStringLiteral("the name takes %1 cells of the strip (%2 bytes): it scrolls when "
                                "\"次は\" stands before it, which leaves %3")

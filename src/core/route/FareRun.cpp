@@ -1,4 +1,5 @@
 #include "core/route/FareRun.h"
+#include "core/strip/StripLayout.h"
 
 #include <algorithm>
 
@@ -67,10 +68,6 @@ bool step(int16_t& currentIndex, int16_t recordCount, bool forward) {
     return true;
 }
 
-bool prefixBeforeName(int n) {
-    return n >= 2;
-}
-
 int stepSoundIndex(bool fixedSound, int16_t columnValue) {
     if (fixedSound) {
         return 7;
@@ -88,30 +85,88 @@ int32_t lateNightFare(int16_t fare, bool lateNight) {
     return 2 * static_cast<int32_t>(fare);
 }
 
+namespace {
+
+/// The information digits a row shows, in the order they are written.
+std::vector<InfoWrite> infoWrites(const RowData& row, int n, const QString& routeText,
+                                  const InfoDigits& info) {
+    std::vector<InfoWrite> writes;
+    const auto validCell = [](int cell) { return cell >= 1 && cell <= kFareCells; };
+    if (info.showPosition && validCell(info.positionCell)) {
+        writes.push_back({InfoDigit::Position, info.positionCell, info.countFromZero ? n - 1 : n});
+    }
+    if (info.showTicketNo && validCell(info.ticketNoCell)) {
+        writes.push_back(
+            {InfoDigit::TicketNo, info.ticketNoCell, QVariant(static_cast<int>(row.ticketNo))});
+    }
+    if (info.showRoute && validCell(info.routeCell)) {
+        writes.push_back({InfoDigit::Route, info.routeCell, routeText});
+    }
+    if (info.showColumn && validCell(info.columnCell) && info.column >= 1 &&
+        info.column <= kDataColumns) {
+        writes.push_back(
+            {InfoDigit::Column, info.columnCell,
+             QVariant(static_cast<int>(row.values[static_cast<size_t>(info.column - 1)]))});
+    }
+    return writes;
+}
+
+} // namespace
+
 std::vector<CellWrite> rowCellWrites(const RowData& row, int n, int16_t sectionNo,
                                      const QString& routeText, bool lateNight,
                                      const InfoDigits& info) {
     std::vector<CellWrite> writes;
-    const auto validCell = [](int cell) { return cell >= 1 && cell <= kFareCells; };
     for (int i = std::max<int>(sectionNo, 1); i <= kFareCells; ++i) {
         const int32_t v = lateNightFare(row.values[static_cast<size_t>(i - 1)], lateNight);
         writes.push_back({i, QVariant(static_cast<int>(v))});
     }
-    if (info.showPosition && validCell(info.positionCell)) {
-        writes.push_back({info.positionCell, info.countFromZero ? n - 1 : n});
-    }
-    if (info.showTicketNo && validCell(info.ticketNoCell)) {
-        writes.push_back({info.ticketNoCell, QVariant(static_cast<int>(row.ticketNo))});
-    }
-    if (info.showRoute && validCell(info.routeCell)) {
-        writes.push_back({info.routeCell, routeText});
-    }
-    if (info.showColumn && validCell(info.columnCell) && info.column >= 1 &&
-        info.column <= kDataColumns) {
-        writes.push_back({info.columnCell, QVariant(static_cast<int>(
-                                               row.values[static_cast<size_t>(info.column - 1)]))});
+    for (const InfoWrite& w : infoWrites(row, n, routeText, info)) {
+        writes.push_back({w.cell, w.value});
     }
     return writes;
+}
+
+RowData rowData(const RouteData::FareRow& row) {
+    RowData data;
+    data.ticketNo = row.TicketNo;
+    for (int i = 1; i <= kDataColumns; ++i) {
+        data.values[static_cast<size_t>(i - 1)] = row.Values[i];
+    }
+    data.stopName = row.StopName;
+    return data;
+}
+
+RowData rowData(const RouteData::Stop& stop) {
+    return rowData(stop.row());
+}
+
+StopView stopView(const RowData& row, int n, const ShowContext& context) {
+    StopView view;
+    for (const CellWrite& w : rowCellWrites(row, n, context.sectionNo, context.routeText,
+                                            context.lateNight, context.info)) {
+        view.cells[static_cast<size_t>(w.cell - 1)] = w.value;
+    }
+    view.infoDigits = infoWrites(row, n, context.routeText, context.info);
+    view.stripName = row.stopName;
+    view.tsugiwaMode = context.tsugiwaMode;
+    view.withTsugiwa = strip::prefixBeforeName(n);
+    view.ticket = TicketInputs{row.stopName, row.ticketNo, routeNumber(context.routeText),
+                               static_cast<int16_t>(n)};
+    return view;
+}
+
+void showFares(const StopView& view, DisplaySurface& display) {
+    for (int i = 1; i <= kFareCells; ++i) {
+        if (const std::optional<QVariant>& value = view.cell(i)) {
+            display.setCell(i, *value);
+        }
+    }
+}
+
+void showStopName(const StopView& view, DisplaySurface& display) {
+    display.setTsugiwaMode(view.tsugiwaMode);
+    display.setStopName(view.stripName, view.withTsugiwa);
 }
 
 InfoDigits infoDigits(const Settings::DegitInfo& d) {

@@ -1,23 +1,26 @@
 #pragma once
 
 #include "core/route/FareTable.h"
+#include "core/route/Route.h"
 #include "core/settings/OptionRecords.h"
-#include "core/unit/PanelLayout.h"
+#include "core/unit/DisplaySurface.h"
+#include "core/unit/UnitModel.h"
 
 #include <QString>
 #include <QVariant>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 /// The rules of the fare run that need no window: reading the route entry,
-/// the keypad, stepping, the step sound and what a row display writes into the
-/// fare cells. The control panel reads its controls and the options, calls
+/// the keypad, stepping, the step sound and what a stop shows on the display
+/// (its StopView). The control panel reads its controls and the options, calls
 /// these, and shows the result.
 namespace FareRun {
 
 /// Number of fare cells on the panel.
-using PanelLayout::kFareCells;
+inline constexpr int kFareCells = kModel417.fareCells;
 /// Number of data columns of a fare-table row.
 using RouteData::kDataColumns;
 /// The largest section the route set accepts (the table has one row more).
@@ -52,11 +55,6 @@ void pressKey(Keypad& pad, int key);
 /// false, changing nothing, at the first or the last row; the index stays
 /// within 0 to max(recordCount - 1, 0) whatever is asked.
 bool step(int16_t& currentIndex, int16_t recordCount, bool forward);
-
-/// Whether the display of row n puts "次は" (when the options have it) before
-/// the stop name: on every row but the first of the data, which a run starts
-/// on rather than reaching.
-bool prefixBeforeName(int n);
 
 /// Which txtSelectSound box holds the step sound: 7 when the fixed sound is
 /// chosen, otherwise 8, 9 or 10 for a column value of 1, 2 or 3, and -1 (no
@@ -99,7 +97,12 @@ struct CellWrite {
 struct RowData {
     int16_t ticketNo = 0;
     std::array<int16_t, kDataColumns> values{}; ///< Values element i at [i - 1]
+    QString stopName;
 };
+
+/// The display's data of a row of the fare table, or of a stop of a route.
+RowData rowData(const RouteData::FareRow& row);
+RowData rowData(const RouteData::Stop& stop);
 
 /// The fare cell writes of showing row n, in the order they happen: fares of
 /// cells sectionNo..30, then the information digits, which overwrite fares
@@ -108,5 +111,72 @@ struct RowData {
 std::vector<CellWrite> rowCellWrites(const RowData& row, int n, int16_t sectionNo,
                                      const QString& routeText, bool lateNight,
                                      const InfoDigits& info);
+
+/// The information digits, in the order a row display writes them.
+enum class InfoDigit { Position, TicketNo, Route, Column };
+
+/// One information digit a stop shows: which, in which cell, and its value.
+struct InfoWrite {
+    InfoDigit digit;
+    int cell;
+    QVariant value;
+    bool operator==(const InfoWrite& o) const {
+        return digit == o.digit && cell == o.cell && value == o.value;
+    }
+};
+
+/// Where the run stands and the options that decide what a stop shows.
+struct ShowContext {
+    int16_t sectionNo = 1;  ///< SectionNo: the lowest fare cell a row writes
+    QString routeText;      ///< RouteText, as entered
+    bool lateNight = false; ///< "深夜料金" (Check2) on
+    InfoDigits info;
+    int tsugiwaMode = 0; ///< the "次は" mode of the options (Combo6 index)
+};
+
+/// What the ticket preview is handed for a stop, besides the date, the time
+/// and the company, which are the control panel's.
+struct TicketInputs {
+    QString stopName;
+    int16_t ticketNo = 0;
+    int32_t routeNumber = 0; ///< RouteText as a number
+    int16_t row = 0;
+    bool operator==(const TicketInputs&) const = default;
+};
+
+/// What the display shows for a stop.
+struct StopView {
+    /// What each fare cell is given, cell i at [i - 1]: its fare (doubled
+    /// late at night, -1 kept) or the information digit over it, as the last
+    /// of rowCellWrites for the cell decides. Empty for a cell the row does
+    /// not write (below the section): it keeps what it shows.
+    std::array<std::optional<QVariant>, kFareCells> cells;
+    /// The information digits in the order they are written; where two name
+    /// one cell, the later is the one in cells.
+    std::vector<InfoWrite> infoDigits;
+    /// The name for the strip.
+    QString stripName;
+    /// The strip's "次は" mode, which it keeps for the names after this one.
+    int tsugiwaMode = 0;
+    /// Whether this name is drawn with that mode: the first row of the data
+    /// never is, every later row is (a run's start row after the first too).
+    bool withTsugiwa = false;
+    TicketInputs ticket;
+
+    /// What fare cell 1..kFareCells is given.
+    const std::optional<QVariant>& cell(int n) const {
+        return cells[static_cast<std::size_t>(n - 1)];
+    }
+};
+
+/// What showing row n of the data shows.
+StopView stopView(const RowData& row, int n, const ShowContext& context);
+
+/// The view's fare cells on the display, each cell it writes once, in
+/// ascending order; the others keep what they show.
+void showFares(const StopView& view, DisplaySurface& display);
+/// The view's name on the display's strip, with or without "次は" as the
+/// view says, the strip keeping the view's mode afterwards.
+void showStopName(const StopView& view, DisplaySurface& display);
 
 } // namespace FareRun

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/OleColor.h"
+#include "core/unit/UnitModel.h"
 
 #include <QString>
 #include <array>
@@ -147,8 +148,9 @@ struct DegitFormat {
     bool operator==(const DegitFormat&) const = default;
 };
 
-/// Record 10 always holds this; record 11 always has this many entries.
-inline constexpr int kDegitFormatCount = 30;
+/// Record 10 always holds this; record 11 always has this many entries: one
+/// a fare cell of the unit.
+inline constexpr int kDegitFormatCount = kModel417.fareCells;
 
 struct SettingsBuffer {
     FolderInfo folderInfo;

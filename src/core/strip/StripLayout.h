@@ -29,6 +29,13 @@ struct Layout {
     int x(int k) const { return first + step * (k - 1); } ///< x of piece k, counting from 1
 };
 
+/// Whether the display of row n puts "次は" (when the options have it) before
+/// the stop name: on every row but the first of the data, which a run starts
+/// on rather than reaching.
+constexpr bool prefixBeforeName(int n) {
+    return n >= 2;
+}
+
 /// Cell positions for a name of `pieces` pieces, with or without the "次は"
 /// prefix. Short names are spread over the window, or over x 108 to 432 when
 /// the prefix takes the first two cells.

@@ -3,17 +3,19 @@
 #include <QRect>
 #include <array>
 
-/// Where things lie on the model 417 panel, in pixels of the display window.
-/// The window's controls and the panel picture are both built from here, so
-/// the printed slots and the cells on them always line up.
+/// Where things lie on the model 417 panel, in pixels of the display window:
+/// the data of the unit's model value (UnitModel.h). The window's controls and
+/// the panel picture are both built from here, so the printed slots and the
+/// cells on them always line up.
 namespace PanelLayout {
 
 constexpr int kWidth = 652;
 constexpr int kHeight = 302;
 
-constexpr int kFareCells = 30;
+/// The fare cells stand in three rows of ten.
 constexpr int kCellsPerRow = 10;
 constexpr int kRows = 3;
+constexpr int kGridCells = kCellsPerRow * kRows;
 
 /// Fare cells: x by column 1..10, y by row.
 constexpr std::array<int, kCellsPerRow> kCellX{41, 100, 159, 219, 278, 337, 396, 455, 515, 574};
@@ -35,7 +37,7 @@ constexpr int kLabelHeight = 16;
 constexpr QRect kStrip{136, 36, 432, 56};
 
 /// The clock cells, hidden on this model.
-constexpr std::array<QRect, 2> kTimeDegit{QRect{363, 2, 26, 20}, QRect{390, 2, 26, 20}};
+inline constexpr std::array<QRect, 2> kTimeDegit{QRect{363, 2, 26, 20}, QRect{390, 2, 26, 20}};
 constexpr int kTimeDegitKeta = 2;
 
 constexpr int rowOf(int cell) {
@@ -45,17 +47,28 @@ constexpr int columnOf(int cell) {
     return (cell - 1) % kCellsPerRow;
 }
 
-/// Fare cell n (1..30).
+/// Fare cell n (1..kGridCells).
 constexpr QRect cellRect(int cell) {
     return QRect(kCellX[static_cast<size_t>(columnOf(cell))],
                  kCellY[static_cast<size_t>(rowOf(cell))], kCellWidth, kCellHeight);
 }
 
-/// Ticket-number label n (1..30).
+/// Ticket-number label n (1..kGridCells).
 constexpr QRect labelRect(int cell) {
     return QRect(kCellX[static_cast<size_t>(columnOf(cell))] +
                      kLabelDx[static_cast<size_t>(rowOf(cell))],
                  kLabelY[static_cast<size_t>(rowOf(cell))], kLabelWidth, kLabelHeight);
 }
+
+/// The rectangles of every cell or label, cell n at [n - 1].
+template <QRect (*Place)(int)> constexpr std::array<QRect, kGridCells> everyCell() {
+    std::array<QRect, kGridCells> rects{};
+    for (int n = 1; n <= kGridCells; ++n) {
+        rects[static_cast<size_t>(n - 1)] = Place(n);
+    }
+    return rects;
+}
+inline constexpr std::array<QRect, kGridCells> kCellRects = everyCell<cellRect>();
+inline constexpr std::array<QRect, kGridCells> kLabelRects = everyCell<labelRect>();
 
 } // namespace PanelLayout

@@ -1,6 +1,6 @@
 #include "ui/backlight/Backlight.h"
 
-#include "core/unit/PanelLayout.h"
+#include "core/unit/UnitModel.h"
 #include "ui/display/DisplayWindow.h"
 
 #include <QDir>
@@ -51,7 +51,7 @@ QImage onPanel(const QImage& picture, QSize windowSize) {
 
 void setLabelColour(DisplayWindow& display, platform::OleColor colour) {
     const QColor text = platform::toQColor(colour);
-    for (int n = 1; n <= PanelLayout::kFareCells; ++n) {
+    for (int n = 1; n <= kModel417.fareCells; ++n) {
         QLabel* label = display.lblSeiriNum[static_cast<size_t>(n)];
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, text);

@@ -4,7 +4,6 @@
 #include "core/platform/ControlArray.h"
 #include "core/platform/Fonts.h"
 #include "core/platform/Twips.h"
-#include "core/unit/PanelLayout.h"
 #include "core/unit/UnitScale.h"
 #include "ui/common/WindowPlace.h"
 #include "ui/display/FareCell.h"
@@ -38,7 +37,7 @@ constexpr int kLabelPointSize = 12;
 DisplayWindow::DisplayWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setFixedSize(PanelLayout::kWidth, PanelLayout::kHeight);
+    setFixedSize(kUnit.size);
     setAttribute(Qt::WA_OpaquePaintEvent);
     CreateWidgets();
     ConnectWidgets();
@@ -47,7 +46,6 @@ DisplayWindow::DisplayWindow(QWidget* parent) : QWidget(parent) {
 DisplayWindow::~DisplayWindow() = default;
 
 void DisplayWindow::CreateWidgets() {
-    using namespace PanelLayout;
     imgRes[0] = QPixmap::fromImage(PanelPicture::make());
     m_picture = imgRes[0];
 
@@ -74,14 +72,15 @@ void DisplayWindow::CreateWidgets() {
     QPalette labelPalette;
     labelPalette.setColor(QPalette::WindowText, platform::toQColor(kLabelColor));
 
-    for (int n = 1; n <= kFareCells; ++n) {
-        FareCell* cell = makeCell(platform::indexedName("Degit", n), kCellKeta, kCellDegitSize);
-        cell->setGeometry(cellRect(n));
+    for (int n = 1; n <= kUnit.fareCells; ++n) {
+        FareCell* cell =
+            makeCell(platform::indexedName("Degit", n), kUnit.cellKeta, kUnit.cellDegitSize);
+        cell->setGeometry(kUnit.cellRect(n));
         Degit[static_cast<size_t>(n)] = cell;
 
         auto* label = new QLabel(this);
         label->setObjectName(platform::indexedName("lblSeiriNum", n));
-        label->setGeometry(labelRect(n));
+        label->setGeometry(kUnit.labelRect(n));
         label->setAlignment(Qt::AlignCenter);
         label->setFont(labelFont);
         label->setPalette(labelPalette);
@@ -98,13 +97,13 @@ void DisplayWindow::CreateWidgets() {
     }
     ChimeiCtl = new StopNameStrip(this);
     ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
-    ChimeiCtl->move(kStrip.topLeft());
+    ChimeiCtl->move(kUnit.strip.topLeft());
     ChimeiCtl->ReadProperties(propertyStore(QStringLiteral("ChimeiCtl")));
 
-    for (int i = 0; i < 2; ++i) {
-        FareCell* clock = makeCell(platform::indexedName("TimeDegit", i), kTimeDegitKeta,
+    for (int i = 0; i < static_cast<int>(TimeDegit.size()); ++i) {
+        FareCell* clock = makeCell(platform::indexedName("TimeDegit", i), kUnit.clockKeta,
                                    FareCell::kDefaultDegitSize);
-        clock->setGeometry(kTimeDegit[static_cast<size_t>(i)]);
+        clock->setGeometry(kUnit.clockRects[static_cast<size_t>(i)]);
         clock->hide();
         TimeDegit[static_cast<size_t>(i)] = clock;
     }
@@ -119,11 +118,79 @@ void DisplayWindow::CreateWidgets() {
 }
 
 void DisplayWindow::ConnectWidgets() {
-    for (int n = 1; n <= PanelLayout::kFareCells; ++n) {
+    for (int n = 1; n <= kUnit.fareCells; ++n) {
         connect(Degit[static_cast<size_t>(n)], &FareCell::DblClick, this,
                 [this, n] { openCellSettings(n); });
     }
     connect(Timer1, &QTimer::timeout, this, &DisplayWindow::clockTick);
+}
+
+void DisplayWindow::setCell(int cell, const QVariant& value) {
+    if (kUnit.isFareCell(cell)) {
+        Degit[static_cast<size_t>(cell)]->setValue(value);
+    }
+}
+
+void DisplayWindow::blankCell(int cell) {
+    if (kUnit.isFareCell(cell)) {
+        Degit[static_cast<size_t>(cell)]->ResetDegit(false);
+    }
+}
+
+void DisplayWindow::blankAllCells() {
+    for (int n = 1; n <= kUnit.fareCells; ++n) {
+        Degit[static_cast<size_t>(n)]->ResetDegit(false);
+    }
+}
+
+void DisplayWindow::lampTest() {
+    for (int n = 1; n <= kUnit.fareCells; ++n) {
+        Degit[static_cast<size_t>(n)]->ResetDegit(true);
+    }
+}
+
+void DisplayWindow::setTsugiwaMode(int mode) {
+    ChimeiCtl->setTsugiwaMode(mode);
+}
+
+void DisplayWindow::setStopName(const QString& name, bool withTsugiwa) {
+    if (withTsugiwa) {
+        ChimeiCtl->SetChimei(name);
+        return;
+    }
+    const int kept = ChimeiCtl->TsugiwaMode();
+    ChimeiCtl->setTsugiwaMode(0);
+    ChimeiCtl->SetChimei(name);
+    ChimeiCtl->setTsugiwaMode(kept);
+}
+
+void DisplayWindow::clearStopName() {
+    ChimeiCtl->SetChimei(QString());
+}
+
+void DisplayWindow::setScrollPace(int speed, int startWaitMs) {
+    ChimeiCtl->setSpeed(speed);
+    ChimeiCtl->setScrollStartWait(startWaitMs);
+}
+
+void DisplayWindow::applyStyle(const DisplayStyle& style) {
+    for (int n = 1; n <= kUnit.fareCells; ++n) {
+        Degit[static_cast<size_t>(n)]->setColours(style.cellBack, style.cellUnlit, style.cellLit);
+    }
+    for (FareCell* clock : TimeDegit) {
+        clock->setColours(style.cellBack, style.cellUnlit, style.cellLit);
+    }
+    // In the order the options set them: the background first, since it
+    // repaints the strip plain.
+    StopNameStrip* strip = ChimeiCtl;
+    strip->setBackColor(style.stripBack);
+    strip->setForeColor(style.stripText);
+    strip->setFontMode(style.fontMode);
+    strip->setFontBold(style.fontBold);
+    strip->setTsugiwaMode(style.tsugiwaMode);
+    strip->setTsugiwaColor(style.tsugiwaColour);
+    strip->setTsugiwaFontMode(style.tsugiwaFontMode);
+    strip->setTsugiwaBold(style.tsugiwaBold);
 }
 
 void DisplayWindow::setPicture(const QPixmap& picture) {
@@ -219,7 +286,7 @@ void DisplayWindow::restoreWindowPlace(const FormInfo& info) {
 }
 
 void DisplayWindow::openCellSettings(int index) {
-    if (index < 1 || index > PanelLayout::kFareCells) {
+    if (!kUnit.isFareCell(index)) {
         return;
     }
     FareCell* clicked = Degit[static_cast<size_t>(index)];
@@ -233,7 +300,7 @@ void DisplayWindow::openCellSettings(int index) {
         const int16_t zeroMode = clicked->ZeroMode();
         const int16_t shift = clicked->Shift();
         const int16_t fillZero = clicked->FillZero();
-        for (int n = 1; n <= PanelLayout::kFareCells; ++n) {
+        for (int n = 1; n <= kUnit.fareCells; ++n) {
             FareCell* cell = Degit[static_cast<size_t>(n)];
             const QVariant value = cell->Value();
             cell->setShift(shift);
@@ -295,42 +362,40 @@ void DisplayWindow::setFullScreen(bool on) {
 }
 
 QRect DisplayWindow::unitRect() const {
-    return QRect(m_unitOrigin,
-                 QSize(PanelLayout::kWidth * m_shownScale, PanelLayout::kHeight * m_shownScale));
+    return QRect(m_unitOrigin, kUnit.size * m_shownScale);
 }
 
 void DisplayWindow::layoutUnit() {
-    using namespace PanelLayout;
-    const QSize unit(kWidth, kHeight);
+    const QSize unit = kUnit.size;
     if (m_fullScreen) {
         m_shownScale = UnitScale::fitting(unit, size());
-        m_unitOrigin =
-            QPoint((width() - kWidth * m_shownScale) / 2, (height() - kHeight * m_shownScale) / 2);
+        m_unitOrigin = QPoint((width() - unit.width() * m_shownScale) / 2,
+                              (height() - unit.height() * m_shownScale) / 2);
     } else {
         m_shownScale = m_scale;
         m_unitOrigin = QPoint(0, 0);
-        setFixedSize(kWidth * m_scale, kHeight * m_scale);
+        setFixedSize(unit * m_scale);
     }
     const int s = m_shownScale;
     const auto place = [&](const QRect& r) {
         return UnitScale::toScreen(r, s).translated(m_unitOrigin);
     };
     Degit[0]->setDisplayScale(s);
-    for (int n = 1; n <= kFareCells; ++n) {
+    for (int n = 1; n <= kUnit.fareCells; ++n) {
         FareCell* cell = Degit[static_cast<size_t>(n)];
         cell->setDisplayScale(s);
-        cell->setGeometry(place(cellRect(n)));
+        cell->setGeometry(place(kUnit.cellRect(n)));
         QLabel* label = lblSeiriNum[static_cast<size_t>(n)];
-        label->setGeometry(place(labelRect(n)));
+        label->setGeometry(place(kUnit.labelRect(n)));
         QFont font = label->font();
         font.setPointSize(kLabelPointSize * s);
         label->setFont(font);
     }
     ChimeiCtl->setDisplayScale(s);
-    ChimeiCtl->move(place(kStrip).topLeft());
+    ChimeiCtl->move(place(kUnit.strip).topLeft());
     for (size_t i = 0; i < TimeDegit.size(); ++i) {
         TimeDegit[i]->setDisplayScale(s);
-        TimeDegit[i]->setGeometry(place(kTimeDegit[i]));
+        TimeDegit[i]->setGeometry(place(kUnit.clockRects[i]));
     }
     update();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/platform/PropertyBag.h"
+#include "core/unit/DisplaySurface.h"
+#include "core/unit/UnitModel.h"
 
 #include <QPixmap>
 #include <QPoint>
@@ -17,10 +19,11 @@ class FareCell;
 class QLabel;
 class QTimer;
 
-/// The fare display window: the borderless panel with thirty fare cells,
-/// their ticket-number labels and the stop-name strip. The control panel and
-/// the options dialog reach into its controls by name.
-class DisplayWindow : public QWidget {
+/// The fare display window: the borderless panel of the unit's model with its
+/// fare cells, their ticket-number labels and the stop-name strip. It is the
+/// display surface of the fare run, forwarding to its cells and strip; the
+/// control panel and the options dialog also reach into its controls by name.
+class DisplayWindow : public QWidget, public DisplaySurface {
     Q_OBJECT
 
 public:
@@ -34,17 +37,33 @@ public:
     explicit DisplayWindow(QWidget* parent = nullptr);
     ~DisplayWindow() override;
 
-    /// Fare cells 1..30; 0 is the hidden spare.
-    std::array<FareCell*, 31> Degit{};
-    /// Ticket-number labels 1..30 (0 unused).
-    std::array<QLabel*, 31> lblSeiriNum{};
+    /// The unit this window shows.
+    static constexpr const UnitModel& kUnit = kModel417;
+
+    /// Fare cells 1..fareCells; 0 is the hidden spare.
+    std::array<FareCell*, kUnit.fareCells + 1> Degit{};
+    /// Ticket-number labels 1..fareCells (0 unused).
+    std::array<QLabel*, kUnit.fareCells + 1> lblSeiriNum{};
     StopNameStrip* ChimeiCtl = nullptr;
     /// Clock cells, hidden on this model.
-    std::array<FareCell*, 2> TimeDegit{};
+    std::array<FareCell*, kUnit.clockRects.size()> TimeDegit{};
     /// The clock's tick, 1000 ms, off until the control panel starts it.
     QTimer* Timer1 = nullptr;
     /// Picture holders: 0 the panel picture, 1 and 2 backlight ON1 and ON2.
     std::array<QPixmap, 3> imgRes;
+
+    // The display surface, on the cells Degit(1..fareCells) and the strip.
+    const UnitModel& unit() const override { return kUnit; }
+    void setCell(int cell, const QVariant& value) override;
+    void blankCell(int cell) override;
+    void blankAllCells() override;
+    void lampTest() override;
+    void setTsugiwaMode(int mode) override;
+    void setStopName(const QString& name, bool withTsugiwa) override;
+    void clearStopName() override;
+    void setScrollPace(int speed, int startWaitMs) override;
+    /// The cell colours go to the clock cells too, as the options paint them.
+    void applyStyle(const DisplayStyle& style) override;
 
     /// The window's background picture.
     const QPixmap& Picture() const { return m_picture; }
@@ -101,7 +120,7 @@ public:
     /// name ("Degit(3)").
     PropertyBag& propertyStore(const QString& controlName) { return m_propertyStores[controlName]; }
 
-    /// Double-click on fare cell index (1..30).
+    /// Double-click on fare cell index (1..fareCells).
     void openCellSettings(int index);
     /// The clock's tick: hour and minute into the clock cells.
     void clockTick();

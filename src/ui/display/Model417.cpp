@@ -3,7 +3,7 @@
 #include "core/platform/Fonts.h"
 #include "core/platform/OleColor.h"
 #include "core/platform/RunError.h"
-#include "core/unit/PanelLayout.h"
+#include "core/unit/UnitModel.h"
 #include "ui/common/MsgBox.h"
 #include "ui/display/DisplayWindow.h"
 #include "ui/display/FareCell.h"
@@ -14,7 +14,7 @@ namespace Model417 {
 
 namespace {
 
-using PanelLayout::kFareCells;
+constexpr int kFareCells = kModel417.fareCells;
 
 /// A failure inside a routine, with the platform's number and description.
 /// The platform's "object not set" failure: a window or control that is not

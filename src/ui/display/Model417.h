@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/OleColor.h"
+#include "core/unit/UnitModel.h"
 
 #include <QString>
 #include <array>
@@ -18,11 +19,11 @@ namespace Model417 {
 constexpr int16_t kSeiriModeCount = 12;
 
 /// What numberTicketLabels writes for a mode: the font of label 1 and the
-/// captions of labels 1..30 in the order they are written (nullopt: the label
+/// captions of labels 1..fareCells in the order they are written (nullopt: the label
 /// keeps its caption). Index 0 is unused.
 struct SeiriPlan {
     QString label1Font;
-    std::array<std::optional<QString>, 31> captions;
+    std::array<std::optional<QString>, kModel417.fareCells + 1> captions;
 };
 
 /// The plan of numberTicketLabels(mode, zeroFill).
@@ -40,7 +41,7 @@ QString toWide(const QString& text);
 QString seiriErrorText(int32_t number, const QString& description);
 inline const QString kSeiriErrorTitle = QStringLiteral("エラー！");
 
-/// Every fare cell blank: ResetDegit(False) on Degit(1) to Degit(30).
+/// Every fare cell blank: ResetDegit(False) on Degit(1) to Degit(fareCells).
 void blankAllCells(DisplayWindow& form);
 
 /// Writes the thirty label captions and the font of label 1 for mode, with

@@ -2,7 +2,7 @@
 
 #include "core/digits/DigitFace.h"
 #include "core/platform/Fonts.h"
-#include "core/unit/PanelLayout.h"
+#include "core/unit/UnitModel.h"
 #include "ui/display/FareCell.h"
 
 #include <QFont>
@@ -88,14 +88,15 @@ void drawLegend(QPainter& p) {
 }
 
 void drawPositions(QPainter& p) {
-    const DigitFace::Style style{DigitFace::Face::A, kCellDegitSize, true, 0};
-    const QString unlit(kCellKeta, QLatin1Char('8'));
-    for (int n = 1; n <= kFareCells; ++n) {
-        const QRect slot = labelRect(n).adjusted(-1, -1, 1, 1);
+    const UnitModel& unit = kModel417;
+    const DigitFace::Style style{DigitFace::Face::A, unit.cellDegitSize, true, 0};
+    const QString unlit(unit.cellKeta, QLatin1Char('8'));
+    for (int n = 1; n <= unit.fareCells; ++n) {
+        const QRect slot = unit.labelRect(n).adjusted(-1, -1, 1, 1);
         p.setPen(kSlotEdge);
         p.setBrush(kSlotDark);
         p.drawRect(slot.adjusted(0, 0, -1, -1));
-        const QRect cell = cellRect(n);
+        const QRect cell = unit.cellRect(n);
         p.fillRect(cell, platform::toQColor(FareCell::kDefaultBackColor));
         p.save();
         p.setClipRect(cell);

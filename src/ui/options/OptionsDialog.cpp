@@ -5,7 +5,7 @@
 #include "core/platform/Fonts.h"
 #include "core/platform/Twips.h"
 #include "core/settings/OptionRecords.h"
-#include "core/unit/PanelLayout.h"
+#include "core/unit/UnitModel.h"
 #include "ui/backlight/Backlight.h"
 #include "ui/common/MsgBox.h"
 #include "ui/companion/Companion.h"
@@ -858,7 +858,7 @@ void OptionsDialog::SetProp() {
     if (display == nullptr) {
         return;
     }
-    constexpr int kCells = PanelLayout::kFareCells;
+    constexpr int kCells = kModel417.fareCells;
 
     const bool showLabels = checkValue(autoTicketNumbers) != 0;
     for (int n = 1; n <= kCells; ++n) {

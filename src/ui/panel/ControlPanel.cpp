@@ -670,7 +670,7 @@ void ControlPanel::showRow(int16_t n) {
     StopNameStrip* strip = m_display.ChimeiCtl;
     const QString name = source.StopName;
     const int tsugiwa = m_options.chimeiInfo().tsugiwaMode;
-    if (!FareRun::prefixBeforeName(n)) {
+    if (!strip::prefixBeforeName(n)) {
         strip->setTsugiwaMode(0);
         strip->SetChimei(name);
         strip->setTsugiwaMode(tsugiwa);

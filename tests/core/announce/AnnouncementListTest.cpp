@@ -215,6 +215,89 @@ TEST(AnnouncementList, AFaultyLineFailsTheFileAndTellsWhere) {
     }
 }
 
+// Whatever a text holds, the written list reads back as the same entries;
+// quoting every text is the form of the import's and the sample lists.
+TEST(AnnouncementList, AWrittenListReadsBackAsTheSameEntries) {
+    const std::vector<TapeEntry> entries = {
+        entry("次は、市役所前です。", 0, 1),
+        entry("駅前, 北口です", 1, 2),
+        entry("「\"一号\"」です", 1, 3),
+        entry("\"", 0, 0),
+        entry("次は\r\n駅前です", 1, 2),
+        entry("LF\nonly", 0, 0),
+        entry("CR\ronly", 0, 0),
+        entry("  blanks at both ends\t", 0, 0),
+        entry("　全角空白　", 0, 0),
+        entry("", 0, 0),
+        entry("", 1, 2),
+        entry("#not a comment", 0, 0),
+        entry("①Ⅲ髙﨑", -1, 32767),
+        entry("extremes", -32768, -1),
+    };
+    QByteArray bytes;
+    QString error;
+    ASSERT_TRUE(Announcements::WriteTapeText(entries, &bytes, &error)) << error.toStdString();
+    const TapeRead read = ReadTapeText(bytes);
+    EXPECT_TRUE(read.findings.empty());
+    EXPECT_EQ(read.entries, entries);
+    EXPECT_TRUE(bytes.startsWith(sjis("\"次は、市役所前です。\",0,1\r\n\"駅前, 北口です\",1,2\r\n"
+                                      "\"「\"\"一号\"\"」です\",1,3\r\n\"\"\"\",0,0\r\n")));
+
+    ASSERT_TRUE(Announcements::WriteTapeText({}, &bytes, &error));
+    EXPECT_TRUE(bytes.isEmpty());
+
+    // Lists at the reader's bounds read whole: the last entry starting on the
+    // last line read, the last byte on the last byte read.
+    const std::vector<TapeEntry> bounds[] = {
+        {TapeEntry{QString(Announcements::kMaxTapeLines - 2, QLatin1Char('\n')), 0, 1},
+         entry("last", 0, 0)},
+        {TapeEntry{QString(Announcements::kMaxTapeBytes - 8, QLatin1Char('x')), 0, 1}},
+    };
+    for (const std::vector<TapeEntry>& longest : bounds) {
+        ASSERT_TRUE(Announcements::WriteTapeText(longest, &bytes, &error)) << error.toStdString();
+        const TapeRead whole = ReadTapeText(bytes);
+        EXPECT_TRUE(whole.findings.empty());
+        EXPECT_EQ(whole.entries, longest);
+    }
+    EXPECT_EQ(bytes.size(), Announcements::kMaxTapeBytes);
+}
+
+// A list the reader would cut or read otherwise is not written at all.
+TEST(AnnouncementList, AListTheReaderCouldNotReadBackIsRefusedNamingTheEntry) {
+    const std::vector<TapeEntry> ok(3, entry("a", 0, 1));
+    const auto with = [&](const TapeEntry& bad) {
+        std::vector<TapeEntry> list = ok;
+        list.push_back(bad);
+        list.push_back(entry("b", 0, 0));
+        return list;
+    };
+    std::vector<TapeEntry> twoLines(static_cast<size_t>(Announcements::kMaxTapeLines) / 2,
+                                    entry("a\r\nb", 0, 1));
+    twoLines.push_back(entry("one too many", 0, 0));
+    const struct {
+        const char* what;
+        std::vector<TapeEntry> entries;
+        const char* error;
+    } cases[] = {
+        {"a character code page 932 lacks", with(entry("𠮷野家", 0, 0)),
+         "entry 4: \"𠮷野家\" holds characters that code page 932 cannot hold"},
+        {"the end-of-file mark", with(TapeEntry{QStringLiteral("a\x1A b"), 0, 0}),
+         "entry 4: the text holds the end-of-file mark, which ends the list there"},
+        {"more bytes than are read", with(TapeEntry{QString(70000, QLatin1Char('x')), 0, 0}),
+         "entry 4 ends past byte 65536, where the list is no longer read"},
+        {"more lines than are read, counting those inside a text", twoLines,
+         "entry 5001 would start after line 10000, where the list is no longer read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes("kept");
+        QString error;
+        EXPECT_FALSE(Announcements::WriteTapeText(c.entries, &bytes, &error));
+        EXPECT_EQ(error, QString::fromUtf8(c.error));
+        EXPECT_EQ(bytes, QByteArray("kept"));
+    }
+}
+
 TEST(AnnouncementList, AnEmptyFileReadsNoEntries) {
     for (const QByteArray& bytes : {QByteArray(), QByteArray("\r\n  \r\n")}) {
         const TapeRead read = ReadTapeText(bytes);

@@ -222,6 +222,11 @@ TEST(GtfsImport, SampleRoutesGiveFilesTheSimulatorRuns) {
         const Announcements::TapeRead list = Announcements::ReadTapeText(fileBytes(tape));
         ASSERT_TRUE(list.findings.empty());
         ASSERT_EQ(static_cast<int>(list.entries.size()), count);
+        // In the form of the sample lists: every text quoted, CR LF.
+        const SampleStop& first = stops.value(e.stopIds[0]);
+        EXPECT_TRUE(fileBytes(tape).startsWith(cp932::encode(QStringLiteral("\"次は、") +
+                                                             heldName(first.name) +
+                                                             QStringLiteral("です。\",0,1\r\n"))));
         QString readings = QStringLiteral("# route %1 (%2), from hy3tool fromgtfs\n").arg(n, route);
         QStringList seen;
         const speech::Readings spoken =

@@ -144,4 +144,169 @@ TEST(FareRunRow, PositionCountsFromOneByDefaultAndOffDigitsWriteNothing) {
     EXPECT_EQ(writes.back(), (CellWrite{1, 1}));
 }
 
+InfoDigits allDigits(int position, int ticket, int route, int columnCell, int column) {
+    InfoDigits info;
+    info.showPosition = true;
+    info.positionCell = position;
+    info.showTicketNo = true;
+    info.ticketNoCell = ticket;
+    info.showRoute = true;
+    info.routeCell = route;
+    info.showColumn = true;
+    info.columnCell = columnCell;
+    info.column = column;
+    return info;
+}
+
+// A stop's view gives each cell what the row display's writes leave in it,
+// the information digits among them, and the strip's name and "次は" rule.
+TEST(FareRunView, EachCellHoldsTheLastWriteOfTheRowDisplay) {
+    RowData row = sampleRow();
+    row.values[2] = -1; // fare of cell 3
+    row.stopName = QStringLiteral("市役所前");
+    InfoDigits zeroBased = allDigits(30, 10, 10, 20, 40);
+    zeroBased.countFromZero = true;
+    InfoDigits outside = allDigits(0, 31, -2, 12, 151);
+    struct Case {
+        const char* what;
+        int n;
+        ShowContext context;
+        std::vector<std::pair<int, QVariant>> expected; ///< cells to look at; invalid: not written
+    };
+    const Case cases[] = {
+        {"first row, from section 1, no digits",
+         1,
+         {1, QStringLiteral("12"), false, InfoDigits{}, 2},
+         {{1, 100}, {3, -1}, {30, 129}}},
+        {"later section, late night: lower cells kept, -1 not doubled",
+         5,
+         {5, QStringLiteral("00123"), true, InfoDigits{}, 1},
+         {{1, QVariant()}, {4, QVariant()}, {5, 208}, {30, 258}}},
+        {"late night below the section leaves -1 unwritten",
+         2,
+         {3, QString(), true, InfoDigits{}, 0},
+         {{2, QVariant()}, {3, -1}, {4, 206}}},
+        {"digits over fares, the later of two on one cell wins, none doubled",
+         12,
+         {5, QStringLiteral("00123"), true, zeroBased, 2},
+         {{30, 11}, {10, QStringLiteral("00123")}, {20, 139}, {9, 216}}},
+        {"digits in cells or columns that do not exist write nothing",
+         3,
+         {1, QStringLiteral("7"), false, outside, 1},
+         {{1, 100}, {12, 111}, {30, 129}}},
+        {"a section past the last cell writes no fare, digits still",
+         4,
+         {31, QStringLiteral("5"), false, allDigits(1, 2, 3, 4, 150), 0},
+         {{1, 4}, {2, 7}, {3, QStringLiteral("5")}, {4, 249}, {5, QVariant()}, {30, QVariant()}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StopView view = stopView(row, c.n, c.context);
+        const std::vector<CellWrite> writes =
+            rowCellWrites(row, c.n, c.context.sectionNo, c.context.routeText, c.context.lateNight,
+                          c.context.info);
+        for (int cell = 1; cell <= kFareCells; ++cell) {
+            std::optional<QVariant> last;
+            for (const CellWrite& w : writes) {
+                if (w.cell == cell) {
+                    last = w.value;
+                }
+            }
+            EXPECT_EQ(view.cell(cell), last) << "cell " << cell;
+        }
+        for (const auto& [cell, value] : c.expected) {
+            if (value.isValid()) {
+                EXPECT_EQ(view.cell(cell), std::optional<QVariant>(value)) << "cell " << cell;
+            } else {
+                EXPECT_FALSE(view.cell(cell).has_value()) << "cell " << cell;
+            }
+        }
+        // The information digits are the writes after the fares, in order.
+        const size_t fares = static_cast<size_t>(
+            std::max(0, kFareCells - std::max<int>(c.context.sectionNo, 1) + 1));
+        ASSERT_EQ(view.infoDigits.size(), writes.size() - fares);
+        for (size_t k = 0; k < view.infoDigits.size(); ++k) {
+            EXPECT_EQ(view.infoDigits[k].cell, writes[fares + k].cell);
+            EXPECT_EQ(view.infoDigits[k].value, writes[fares + k].value);
+        }
+        EXPECT_EQ(view.stripName, QStringLiteral("市役所前"));
+        EXPECT_EQ(view.tsugiwaMode, c.context.tsugiwaMode);
+        EXPECT_EQ(view.withTsugiwa, c.n >= 2);
+        EXPECT_EQ(view.ticket,
+                  (TicketInputs{QStringLiteral("市役所前"), 7, routeNumber(c.context.routeText),
+                                static_cast<int16_t>(c.n)}));
+    }
+    const StopView all = stopView(row, 12, {5, QStringLiteral("00123"), true, zeroBased, 2});
+    EXPECT_EQ(all.infoDigits,
+              (std::vector<InfoWrite>{{InfoDigit::Position, 30, 11},
+                                      {InfoDigit::TicketNo, 10, 7},
+                                      {InfoDigit::Route, 10, QStringLiteral("00123")},
+                                      {InfoDigit::Column, 20, 139}}));
+}
+
+// A display that records what it is told.
+class RecordingSurface final : public DisplaySurface {
+public:
+    std::vector<QString> calls;
+    const UnitModel& unit() const override { return kModel417; }
+    void setCell(int cell, const QVariant& value) override {
+        calls.push_back(QStringLiteral("cell %1 = %2").arg(cell).arg(value.toString()));
+    }
+    void blankCell(int cell) override { calls.push_back(QStringLiteral("blank %1").arg(cell)); }
+    void blankAllCells() override { calls.push_back(QStringLiteral("blank all")); }
+    void lampTest() override { calls.push_back(QStringLiteral("lamp test")); }
+    void setTsugiwaMode(int mode) override { calls.push_back(QStringLiteral("mode %1").arg(mode)); }
+    void setStopName(const QString& name, bool withTsugiwa) override {
+        calls.push_back(QStringLiteral("name %1%2").arg(name, withTsugiwa ? " with" : " without"));
+    }
+    void clearStopName() override { calls.push_back(QStringLiteral("clear name")); }
+    void setScrollPace(int speed, int wait) override {
+        calls.push_back(QStringLiteral("pace %1 %2").arg(speed).arg(wait));
+    }
+    void applyStyle(const DisplayStyle&) override { calls.push_back(QStringLiteral("style")); }
+};
+
+TEST(FareRunView, ShowingAViewWritesEachGivenCellOnceAndTheNameByItsRule) {
+    RowData row = sampleRow();
+    row.stopName = QStringLiteral("終点");
+    InfoDigits info;
+    info.showTicketNo = true;
+    info.ticketNoCell = 29;
+    RecordingSurface display;
+    const StopView later = stopView(row, 2, {28, QStringLiteral("1"), false, info, 2});
+    showFares(later, display);
+    showStopName(later, display);
+    EXPECT_EQ(display.calls,
+              (std::vector<QString>{QStringLiteral("cell 28 = 127"), QStringLiteral("cell 29 = 7"),
+                                    QStringLiteral("cell 30 = 129"), QStringLiteral("mode 2"),
+                                    QStringLiteral("name 終点 with")}));
+
+    display.calls.clear();
+    showStopName(stopView(row, 1, {1, QString(), false, InfoDigits{}, 1}), display);
+    EXPECT_EQ(display.calls, (std::vector<QString>{QStringLiteral("mode 1"),
+                                                   QStringLiteral("name 終点 without")}));
+}
+
+TEST(FareRunView, ARowOfTheTableAndAStopOfTheRouteGiveTheSameData) {
+    RouteData::FareRow row;
+    row.StopName = QStringLiteral("駅前");
+    row.TicketNo = 4;
+    for (int i = 1; i <= kDataColumns; ++i) {
+        row.Values[i] = static_cast<int16_t>(i * 3 - 200);
+    }
+    RouteData::Stop stop;
+    ASSERT_TRUE(stop.setName(row.StopName));
+    stop.ticketNo = row.TicketNo;
+    stop.columns = row.Values;
+    const RowData fromRow = rowData(row);
+    const RowData fromStop = rowData(stop);
+    EXPECT_EQ(fromRow.stopName, QStringLiteral("駅前"));
+    EXPECT_EQ(fromRow.ticketNo, 4);
+    EXPECT_EQ(fromRow.values[0], -197);
+    EXPECT_EQ(fromRow.values[149], 250);
+    EXPECT_EQ(fromStop.stopName, fromRow.stopName);
+    EXPECT_EQ(fromStop.ticketNo, fromRow.ticketNo);
+    EXPECT_EQ(fromStop.values, fromRow.values);
+}
+
 } // namespace

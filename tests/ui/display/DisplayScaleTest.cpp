@@ -1,4 +1,4 @@
-#include "core/unit/PanelLayout.h"
+#include "core/unit/UnitModel.h"
 #include "core/unit/UnitScale.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedCompanion.h"
@@ -17,6 +17,7 @@
 namespace {
 
 using namespace PanelLayout;
+constexpr int kFareCells = kModel417.fareCells;
 
 /// A display window showing something on every kind of control: fares in
 /// the cells (lit and unlit segments), a stop name on the strip, numbered
