@@ -71,6 +71,10 @@ public:
     /// milliseconds the name rests at its start before each run.
     virtual void setScrollPace(int speed, int startWaitMs) = 0;
 
+    /// The clock of a unit that has one: running (and showing the time, on a
+    /// unit whose clock is shown), or stopped with its cells blank.
+    virtual void setClockRunning(bool running) = 0;
+
     /// Colours and faces of the cells and the strip; the strip's background
     /// clears the name shown.
     virtual void applyStyle(const DisplayStyle& style) = 0;

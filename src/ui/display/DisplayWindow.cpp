@@ -173,6 +173,17 @@ void DisplayWindow::setScrollPace(int speed, int startWaitMs) {
     ChimeiCtl->setScrollStartWait(startWaitMs);
 }
 
+void DisplayWindow::setClockRunning(bool running) {
+    if (!running) {
+        Timer1->stop();
+        for (FareCell* clock : TimeDegit) {
+            clock->setValue(QString());
+        }
+    } else if (TimeDegit[0]->isVisible()) {
+        Timer1->start();
+    }
+}
+
 void DisplayWindow::applyStyle(const DisplayStyle& style) {
     for (int n = 1; n <= kUnit.fareCells; ++n) {
         Degit[static_cast<size_t>(n)]->setColours(style.cellBack, style.cellUnlit, style.cellLit);

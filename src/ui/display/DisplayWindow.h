@@ -62,6 +62,7 @@ public:
     void setStopName(const QString& name, bool withTsugiwa) override;
     void clearStopName() override;
     void setScrollPace(int speed, int startWaitMs) override;
+    void setClockRunning(bool running) override;
     /// The cell colours go to the clock cells too, as the options paint them.
     void applyStyle(const DisplayStyle& style) override;
 

@@ -15,8 +15,6 @@
 #include "ui/common/WindowPlace.h"
 #include "ui/companion/Companion.h"
 #include "ui/display/DisplayWindow.h"
-#include "ui/display/FareCell.h"
-#include "ui/display/StopNameStrip.h"
 #include "ui/options/OptionControls.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/ticket/TicketPreview.h"
@@ -279,7 +277,8 @@ template <typename T> void bindOne(const QObject& window, T*& member, const char
 // ControlPanel: the window, built from kLayout
 
 ControlPanel::ControlPanel(DisplayWindow& display, Options& options, QWidget* parent)
-    : QDialog(parent), announcer(options), m_display(display), m_options(options) {
+    : QDialog(parent), announcer(options), m_display(display), m_surface(display),
+      m_options(options) {
     CreateWidgets();
     BindMembers();
     ConnectWidgets();
@@ -603,19 +602,12 @@ void ControlPanel::routeSet(int entry) {
         return;
     }
 
-    StopNameStrip* strip = m_display.ChimeiCtl;
-    SavedTsugiwaMode = strip->TsugiwaMode();
-    strip->setTsugiwaMode(0);
-    strip->SetChimei(QStringLiteral("系統設定"));
-    strip->setTsugiwaMode(SavedTsugiwaMode);
-
-    for (int i = 1; i <= FareRun::kFareCells; ++i) {
-        m_display.Degit[static_cast<size_t>(i)]->ResetDegit(true);
-    }
+    m_surface.setStopName(QStringLiteral("系統設定"), false);
+    m_surface.lampTest();
     QCoreApplication::processEvents();
     platform::clock().sleepMs(kLampTestMs);
-    for (int i = 1; i <= FareRun::kFareCells; ++i) {
-        m_display.Degit[static_cast<size_t>(i)]->setValue(0);
+    for (int i = 1; i <= m_surface.unit().fareCells; ++i) {
+        m_surface.setCell(i, 0);
     }
 
     stepButtons[0]->setEnabled(true);
@@ -662,37 +654,22 @@ void ControlPanel::showRow(int16_t n) {
     if (n < 1 || n > RouteData::kFareRows) {
         return;
     }
-    const RouteData::FareRow& source = run.FareTable[n];
-    showFares(n);
+    const FareRun::StopView view = viewOf(n);
+    FareRun::showFares(view, m_surface);
     showTicketPreview(n);
     QCoreApplication::processEvents();
+    FareRun::showStopName(view, m_surface);
+}
 
-    StopNameStrip* strip = m_display.ChimeiCtl;
-    const QString name = source.StopName;
-    const int tsugiwa = m_options.chimeiInfo().tsugiwaMode;
-    if (!strip::prefixBeforeName(n)) {
-        strip->setTsugiwaMode(0);
-        strip->SetChimei(name);
-        strip->setTsugiwaMode(tsugiwa);
-    } else {
-        strip->setTsugiwaMode(tsugiwa);
-        strip->SetChimei(name);
-    }
+FareRun::StopView ControlPanel::viewOf(int16_t n) const {
+    const FareRun::ShowContext context{
+        run.SectionNo, run.RouteText, lateNightCheck->checkState() == Qt::Checked,
+        FareRun::infoDigits(m_options.degitInfo()), m_options.chimeiInfo().tsugiwaMode};
+    return FareRun::stopView(FareRun::rowData(run.FareTable[n]), n, context);
 }
 
 void ControlPanel::showFares(int16_t n) {
-    const RouteData::FareRow& source = run.FareTable[n];
-    FareRun::RowData row;
-    row.ticketNo = source.TicketNo;
-    for (int i = 1; i <= FareRun::kDataColumns; ++i) {
-        row.values[static_cast<size_t>(i - 1)] = source.Values[i];
-    }
-    const FareRun::InfoDigits info = FareRun::infoDigits(m_options.degitInfo());
-    for (const FareRun::CellWrite& w :
-         FareRun::rowCellWrites(row, n, run.SectionNo, run.RouteText,
-                                lateNightCheck->checkState() == Qt::Checked, info)) {
-        m_display.Degit[static_cast<size_t>(w.cell)]->setValue(w.value);
-    }
+    FareRun::showFares(viewOf(n), m_surface);
 }
 
 int16_t ControlPanel::currentRow() const {
@@ -780,16 +757,10 @@ void ControlPanel::copyTicketPreview() {
 // Display clear
 
 void ControlPanel::displayClearToggled() {
-    DisplayWindow* display = &m_display;
     if (displayClearButton->isChecked()) {
-        display->ChimeiCtl->SetChimei(QString());
-        for (int i = 1; i <= FareRun::kFareCells; ++i) {
-            display->Degit[static_cast<size_t>(i)]->ResetDegit(false);
-        }
-        display->Timer1->stop();
-        for (FareCell* clock : display->TimeDegit) {
-            clock->setValue(QString());
-        }
+        m_surface.clearStopName();
+        m_surface.blankAllCells();
+        m_surface.setClockRunning(false);
         entryFrames[0]->setEnabled(false);
         entryFrames[1]->setEnabled(false);
         stepButtons[0]->setEnabled(false);
@@ -803,9 +774,7 @@ void ControlPanel::displayClearToggled() {
     stepButtons[0]->setEnabled(true);
     stepButtons[1]->setEnabled(true);
     scrollFrame->setEnabled(true);
-    if (display->TimeDegit[0]->isVisible()) {
-        display->Timer1->start();
-    }
+    m_surface.setClockRunning(true);
     announcementFrame->setEnabled(announcer.speechAvailable() != 0);
     showRow(static_cast<int16_t>(run.CurrentIndex + 1));
 }
@@ -883,9 +852,7 @@ int16_t ControlPanel::backlightState() const {
 void ControlPanel::scrollSettingChanged(int index) {
     scrollValues[static_cast<size_t>(index)]->setText(
         QString::number(scrollBars[static_cast<size_t>(index)]->value()));
-    StopNameStrip* strip = m_display.ChimeiCtl;
-    strip->setSpeed(scrollBars[0]->value());
-    strip->setScrollStartWait(scrollBars[1]->value());
+    m_surface.setScrollPace(scrollBars[0]->value(), scrollBars[1]->value());
 }
 
 void ControlPanel::openSettings() {
@@ -894,8 +861,10 @@ void ControlPanel::openSettings() {
     m_options.edit();
     m_display.setEnabled(true);
     setEnabled(true);
-    m_display.ChimeiCtl->SetChimei(QString());
-    m_display.ChimeiCtl->SetChimei(run.FareTable[std::max<int>(run.CurrentIndex + 1, 1)].StopName);
+    // The name again with the options as they now are; the strip keeps its
+    // "次は" mode, as it did before the dialog.
+    m_surface.clearStopName();
+    m_surface.setStopName(run.FareTable[std::max<int>(run.CurrentIndex + 1, 1)].StopName, true);
 }
 
 QString ControlPanel::versionText() {
@@ -1020,7 +989,7 @@ void ControlPanel::closeEvent(QCloseEvent* event) {
     }
     event->ignore(); // the program ends below; the window itself stays until then
     m_shutDown = true;
-    m_display.ChimeiCtl->SetChimei(QString());
+    m_surface.clearStopName();
     for (PanelButton* key : keypadKeys) {
         key->clearMask();
     }

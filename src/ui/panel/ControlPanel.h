@@ -79,7 +79,6 @@ public:
     // --- state of the window ---
     FareRun::Keypad keypad;             ///< KeypadTarget and the two displays
     int16_t BackEntryFrame = 0;         ///< the entry frame last sent to the back
-    int16_t SavedTsugiwaMode = 0;       ///< the strip's "次は" mode while "系統設定" shows
     QString TicketDate;                 ///< mm-dd-yyyy of the last route set
     RouteData::RunState run;            ///< the fare table and where the run stands
     Announcements::Announcer announcer; ///< the route's announcements
@@ -181,6 +180,8 @@ private:
     void step(bool forward);
     /// The fare cells of row n: fares and information digits.
     void showFares(int16_t n);
+    /// What row n shows under the options and the run as they are now.
+    FareRun::StopView viewOf(int16_t n) const;
     void showTicketPreview(int16_t n);
     /// The row the run stands at: CurrentIndex + 1.
     int16_t currentRow() const;
@@ -191,7 +192,10 @@ private:
     /// Focus to the first Tab stop inside container, or else the next one.
     void focusFirstIn(const QWidget* container);
 
+    /// The window: its caption, its picture, enabled while the panel waits.
     DisplayWindow& m_display;
+    /// The same window as the unit: what a stop shows goes here.
+    DisplaySurface& m_surface;
     Options& m_options;
     /// Pixels the window moved left when the preview opened, so that the wide
     /// window stays on the screen; it moves back when the preview closes.

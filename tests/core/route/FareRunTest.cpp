@@ -263,6 +263,9 @@ public:
     void setScrollPace(int speed, int wait) override {
         calls.push_back(QStringLiteral("pace %1 %2").arg(speed).arg(wait));
     }
+    void setClockRunning(bool running) override {
+        calls.push_back(QStringLiteral("clock %1").arg(running));
+    }
     void applyStyle(const DisplayStyle&) override { calls.push_back(QStringLiteral("style")); }
 };
 
