@@ -83,7 +83,7 @@ enum class Kind {
     Check,     ///< check box, value 0/1/2
     Option,    ///< option button, value 0/1
     Toggle,    ///< toggle-style option button, value 0/1
-    Combo,     ///< drop-down list, value = index after load (-1 nothing)
+    Combo,     ///< drop-down list, value = index (-1 nothing)
     Colour,    ///< colour button, value = 0x00BBGGRR
     Text,      ///< path box
     Button,    ///< push button
@@ -98,11 +98,13 @@ enum Flags : unsigned {
     kNone = 0,
     kStartHidden = 1,   ///< shown by the handlers of its page
     kStartDisabled = 2, ///< enabled by the handlers of its page
-    kOpaque = 4, ///< covers what lies under it (autoTicketNumbers on ticketNumberFrame's edge)
+    kOpaque = 4,  ///< covers what lies under it (autoTicketNumbers on ticketNumberFrame's edge)
+    kChecked = 8, ///< the page button or sound panel button in front at start
 };
 
 /// One control of the dialog. parent is the objectName of its container
-/// (empty: the dialog); x, y, w, h in pixels inside it.
+/// (empty: the dialog); x, y, w, h in pixels inside it. The options' values
+/// are not here: a fresh dialog takes them from the records' defaults.
 struct ControlRow {
     Kind kind;
     const char* name;
@@ -110,7 +112,6 @@ struct ControlRow {
     const char* parent;
     int x, y, w, h;
     const char* caption;
-    int64_t value;
     unsigned flags;
 };
 
@@ -126,183 +127,183 @@ constexpr const char* kPage5 = "Frame1(5)";
 // clang-format off
 const ControlRow kLayout[] = {
     // Page buttons, page frames and "OK".
-    {Kind::Toggle, "Option1", 0, "", kMarginPx, kMarginPx + 0 * kPageButtonH, kPageButtonW, kPageButtonH, "運賃データと　放送用データ", 1, kNone},
-    {Kind::Toggle, "Option1", 1, "", kMarginPx, kMarginPx + 1 * kPageButtonH, kPageButtonW, kPageButtonH, "パネルと整理券番号表示", 0, kNone},
-    {Kind::Toggle, "Option1", 2, "", kMarginPx, kMarginPx + 2 * kPageButtonH, kPageButtonW, kPageButtonH, "デジタル部品と情報用数字", 0, kNone},
-    {Kind::Toggle, "Option1", 3, "", kMarginPx, kMarginPx + 3 * kPageButtonH, kPageButtonW, kPageButtonH, "停名の設定", 0, kNone},
-    {Kind::Toggle, "Option1", 4, "", kMarginPx, kMarginPx + 4 * kPageButtonH, kPageButtonW, kPageButtonH, "サウンド", 0, kNone},
-    {Kind::Toggle, "Option1", 5, "", kMarginPx, kMarginPx + 5 * kPageButtonH, kPageButtonW, kPageButtonH, "　　整理券　　　プレビュー", 0, kNone},
-    {Kind::Frame, "Frame1", 0, "", kPageX, kPageY, kPageW, kPageH, "運賃データと放送用データ", 0, kNone},
-    {Kind::Frame, "Frame1", 1, "", kPageX, kPageY, kPageW, kPageH, "パネルと整理券番号表示", 0, kNone},
-    {Kind::Frame, "Frame1", 2, "", kPageX, kPageY, kPageW, kPageH, "デジタル部品と情報用数字", 0, kNone},
-    {Kind::Frame, "Frame1", 3, "", kPageX, kPageY, kPageW, kPageH, "停名の設定", 0, kNone},
-    {Kind::Frame, "Frame1", 4, "", kPageX, kPageY, kPageW, kPageH, "サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）", 0, kNone},
-    {Kind::Frame, "Frame1", 5, "", kPageX, kPageY, kPageW, kPageH, "整理券プレビュー", 0, kNone},
-    {Kind::Button, "Command4", -1, "", kOkX, kOkY, kOkW, kOkH, "OK", 0, kNone},
+    {Kind::Toggle, "Option1", 0, "", kMarginPx, kMarginPx + 0 * kPageButtonH, kPageButtonW, kPageButtonH, "運賃データと　放送用データ", kChecked},
+    {Kind::Toggle, "Option1", 1, "", kMarginPx, kMarginPx + 1 * kPageButtonH, kPageButtonW, kPageButtonH, "パネルと整理券番号表示", kNone},
+    {Kind::Toggle, "Option1", 2, "", kMarginPx, kMarginPx + 2 * kPageButtonH, kPageButtonW, kPageButtonH, "デジタル部品と情報用数字", kNone},
+    {Kind::Toggle, "Option1", 3, "", kMarginPx, kMarginPx + 3 * kPageButtonH, kPageButtonW, kPageButtonH, "停名の設定", kNone},
+    {Kind::Toggle, "Option1", 4, "", kMarginPx, kMarginPx + 4 * kPageButtonH, kPageButtonW, kPageButtonH, "サウンド", kNone},
+    {Kind::Toggle, "Option1", 5, "", kMarginPx, kMarginPx + 5 * kPageButtonH, kPageButtonW, kPageButtonH, "　　整理券　　　プレビュー", kNone},
+    {Kind::Frame, "Frame1", 0, "", kPageX, kPageY, kPageW, kPageH, "運賃データと放送用データ", kNone},
+    {Kind::Frame, "Frame1", 1, "", kPageX, kPageY, kPageW, kPageH, "パネルと整理券番号表示", kNone},
+    {Kind::Frame, "Frame1", 2, "", kPageX, kPageY, kPageW, kPageH, "デジタル部品と情報用数字", kNone},
+    {Kind::Frame, "Frame1", 3, "", kPageX, kPageY, kPageW, kPageH, "停名の設定", kNone},
+    {Kind::Frame, "Frame1", 4, "", kPageX, kPageY, kPageW, kPageH, "サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）", kNone},
+    {Kind::Frame, "Frame1", 5, "", kPageX, kPageY, kPageW, kPageH, "整理券プレビュー", kNone},
+    {Kind::Button, "Command4", -1, "", kOkX, kOkY, kOkW, kOkH, "OK", kNone},
 
     // Page 0: fare and announcement data folders.
-    {Kind::Label, "lblText2", 0, kPage0, 16, 32, 480, 16, "運賃データ(*.hy3)のあるフォルダー：", 0, kNone},
-    {Kind::Text, "Text2", 0, kPage0, 16, 50, 470, 21, "", 0, kNone},
-    {Kind::Button, "Command3", 0, kPage0, 490, 50, 28, 21, "...", 0, kNone},
-    {Kind::Button, "Command10", 0, kPage0, 16, 76, 300, 25, "上記運賃データの場所をエクスプローラで開く", 0, kNone},
-    {Kind::Label, "lblText2", 1, kPage0, 16, 128, 480, 16, "放送用データ(*****Tp.csv)のあるフォルダー：", 0, kNone},
-    {Kind::Text, "Text2", 1, kPage0, 16, 146, 470, 21, "", 0, kNone},
-    {Kind::Button, "Command3", 1, kPage0, 490, 146, 28, 21, "...", 0, kNone},
-    {Kind::Button, "Command10", 1, kPage0, 16, 172, 300, 25, "上記放送用データの場所をエクスプローラで開く", 0, kNone},
+    {Kind::Label, "lblText2", 0, kPage0, 16, 32, 480, 16, "運賃データ(*.hy3)のあるフォルダー：", kNone},
+    {Kind::Text, "Text2", 0, kPage0, 16, 50, 470, 21, "", kNone},
+    {Kind::Button, "Command3", 0, kPage0, 490, 50, 28, 21, "...", kNone},
+    {Kind::Button, "Command10", 0, kPage0, 16, 76, 300, 25, "上記運賃データの場所をエクスプローラで開く", kNone},
+    {Kind::Label, "lblText2", 1, kPage0, 16, 128, 480, 16, "放送用データ(*****Tp.csv)のあるフォルダー：", kNone},
+    {Kind::Text, "Text2", 1, kPage0, 16, 146, 470, 21, "", kNone},
+    {Kind::Button, "Command3", 1, kPage0, 490, 146, 28, 21, "...", kNone},
+    {Kind::Button, "Command10", 1, kPage0, 16, 172, 300, 25, "上記放送用データの場所をエクスプローラで開く", kNone},
 
     // Page 1, left: ticket numbers.
-    {Kind::Frame, "Frame3", -1, kPage1, 8, 30, 252, 196, "", 0, kNone},
-    {Kind::Check, "Check1", -1, kPage1, 14, 21, 194, 18, "整理券番号自動表示機能を使用", 1, kOpaque},
-    {Kind::Note, "lblFrame3Note", -1, "Frame3", 8, 18, 236, 44, "※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。", 0, kNone},
-    {Kind::Label, "lblSeiriColour", -1, "Frame3", 8, 68, 236, 16, "整理券番号のバックライトカラー(文字色)", 0, kNone},
-    {Kind::Label, "lblCommand5", 0, "Frame3", 12, 90, 36, 16, "OFF：", 0, kNone},
-    {Kind::Colour, "Command5", 0, "Frame3", 48, 88, 32, 20, "", 0xFFFFFF, kNone},
-    {Kind::Label, "lblCommand5", 1, "Frame3", 88, 90, 36, 16, "ON1：", 0, kNone},
-    {Kind::Colour, "Command5", 1, "Frame3", 124, 88, 32, 20, "", 0xC0FFC0, kNone},
-    {Kind::Label, "lblCommand5", 2, "Frame3", 164, 90, 36, 16, "ON2：", 0, kNone},
-    {Kind::Colour, "Command5", 2, "Frame3", 200, 88, 32, 20, "", 0xC0FFC0, kNone},
-    {Kind::Label, "lblCombo2", -1, "Frame3", 8, 118, 236, 16, "整理券番号表示設定", 0, kNone},
-    {Kind::Combo, "Combo2", -1, "Frame3", 8, 136, 236, 22, "", 0, kNone},
-    {Kind::Check, "Check2", -1, "Frame3", 8, 166, 236, 20, "数字が1桁の番号は頭に0を付け足す", 0, kNone},
+    {Kind::Frame, "Frame3", -1, kPage1, 8, 30, 252, 196, "", kNone},
+    {Kind::Check, "Check1", -1, kPage1, 14, 21, 194, 18, "整理券番号自動表示機能を使用", kOpaque},
+    {Kind::Note, "lblFrame3Note", -1, "Frame3", 8, 18, 236, 44, "※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。", kNone},
+    {Kind::Label, "lblSeiriColour", -1, "Frame3", 8, 68, 236, 16, "整理券番号のバックライトカラー(文字色)", kNone},
+    {Kind::Label, "lblCommand5", 0, "Frame3", 12, 90, 36, 16, "OFF：", kNone},
+    {Kind::Colour, "Command5", 0, "Frame3", 48, 88, 32, 20, "", kNone},
+    {Kind::Label, "lblCommand5", 1, "Frame3", 88, 90, 36, 16, "ON1：", kNone},
+    {Kind::Colour, "Command5", 1, "Frame3", 124, 88, 32, 20, "", kNone},
+    {Kind::Label, "lblCommand5", 2, "Frame3", 164, 90, 36, 16, "ON2：", kNone},
+    {Kind::Colour, "Command5", 2, "Frame3", 200, 88, 32, 20, "", kNone},
+    {Kind::Label, "lblCombo2", -1, "Frame3", 8, 118, 236, 16, "整理券番号表示設定", kNone},
+    {Kind::Combo, "Combo2", -1, "Frame3", 8, 136, 236, 22, "", kNone},
+    {Kind::Check, "Check2", -1, "Frame3", 8, 166, 236, 20, "数字が1桁の番号は頭に0を付け足す", kNone},
 
     // Page 1, right: panel pictures.
-    {Kind::Frame, "framePanels", -1, kPage1, 268, 22, 257, 252, "本体パネル", 0, kNone},
-    {Kind::Option, "Option3", 0, "framePanels", 8, 20, 245, 18, "内蔵しているパネルを自動で割り当てる", 1, kNone},
-    {Kind::Option, "Option3", 1, "framePanels", 8, 38, 245, 18, "個別に設定する", 0, kNone},
-    {Kind::Frame, "Frame6", 0, "framePanels", 8, 58, 241, 62, "バックライトOFF時の画像：", 0, kStartHidden | kStartDisabled},
-    {Kind::Option, "Option3", 7, "Frame6(0)", 8, 20, 56, 18, "内蔵", 1, kNone},
-    {Kind::Option, "Option3", 6, "Frame6(0)", 70, 20, 120, 18, "ユーザーパネル", 0, kNone},
-    {Kind::Text, "txtSelectPanel", 0, "Frame6(0)", 8, 39, 196, 20, "", 0, kNone},
-    {Kind::Button, "Command6", 0, "Frame6(0)", 208, 39, 26, 20, "...", 0, kNone},
-    {Kind::Frame, "Frame6", 1, "framePanels", 8, 122, 241, 62, "ON1の画像：", 0, kStartHidden | kStartDisabled},
-    {Kind::Option, "Option3", 3, "Frame6(1)", 8, 20, 56, 18, "内蔵", 1, kNone},
-    {Kind::Option, "Option3", 2, "Frame6(1)", 70, 20, 120, 18, "ユーザーパネル", 0, kNone},
-    {Kind::Text, "txtSelectPanel", 1, "Frame6(1)", 8, 39, 196, 20, "", 0, kNone},
-    {Kind::Button, "Command6", 1, "Frame6(1)", 208, 39, 26, 20, "...", 0, kNone},
-    {Kind::Frame, "Frame6", 2, "framePanels", 8, 186, 241, 62, "ON2の画像：", 0, kStartHidden | kStartDisabled},
-    {Kind::Option, "Option3", 4, "Frame6(2)", 8, 20, 56, 18, "内蔵", 1, kNone},
-    {Kind::Option, "Option3", 5, "Frame6(2)", 70, 20, 120, 18, "ユーザーパネル", 0, kNone},
-    {Kind::Text, "txtSelectPanel", 2, "Frame6(2)", 8, 39, 196, 20, "", 0, kNone},
-    {Kind::Button, "Command6", 2, "Frame6(2)", 208, 39, 26, 20, "...", 0, kNone},
-    {Kind::NoteBar, "lblPanelNote", -1, kPage1, 8, 278, 517, 48, "※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分" "（右・下）が切り取られます。逆に小さいパネルの場合は左上から表示され、余白部分はグレーになり" "ますのでご注意ください。", 0, kNone},
+    {Kind::Frame, "framePanels", -1, kPage1, 268, 22, 257, 252, "本体パネル", kNone},
+    {Kind::Option, "Option3", 0, "framePanels", 8, 20, 245, 18, "内蔵しているパネルを自動で割り当てる", kNone},
+    {Kind::Option, "Option3", 1, "framePanels", 8, 38, 245, 18, "個別に設定する", kNone},
+    {Kind::Frame, "Frame6", 0, "framePanels", 8, 58, 241, 62, "バックライトOFF時の画像：", kStartHidden | kStartDisabled},
+    {Kind::Option, "Option3", 7, "Frame6(0)", 8, 20, 56, 18, "内蔵", kNone},
+    {Kind::Option, "Option3", 6, "Frame6(0)", 70, 20, 120, 18, "ユーザーパネル", kNone},
+    {Kind::Text, "txtSelectPanel", 0, "Frame6(0)", 8, 39, 196, 20, "", kNone},
+    {Kind::Button, "Command6", 0, "Frame6(0)", 208, 39, 26, 20, "...", kNone},
+    {Kind::Frame, "Frame6", 1, "framePanels", 8, 122, 241, 62, "ON1の画像：", kStartHidden | kStartDisabled},
+    {Kind::Option, "Option3", 3, "Frame6(1)", 8, 20, 56, 18, "内蔵", kNone},
+    {Kind::Option, "Option3", 2, "Frame6(1)", 70, 20, 120, 18, "ユーザーパネル", kNone},
+    {Kind::Text, "txtSelectPanel", 1, "Frame6(1)", 8, 39, 196, 20, "", kNone},
+    {Kind::Button, "Command6", 1, "Frame6(1)", 208, 39, 26, 20, "...", kNone},
+    {Kind::Frame, "Frame6", 2, "framePanels", 8, 186, 241, 62, "ON2の画像：", kStartHidden | kStartDisabled},
+    {Kind::Option, "Option3", 4, "Frame6(2)", 8, 20, 56, 18, "内蔵", kNone},
+    {Kind::Option, "Option3", 5, "Frame6(2)", 70, 20, 120, 18, "ユーザーパネル", kNone},
+    {Kind::Text, "txtSelectPanel", 2, "Frame6(2)", 8, 39, 196, 20, "", kNone},
+    {Kind::Button, "Command6", 2, "Frame6(2)", 208, 39, 26, 20, "...", kNone},
+    {Kind::NoteBar, "lblPanelNote", -1, kPage1, 8, 278, 517, 48, "※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分" "（右・下）が切り取られます。逆に小さいパネルの場合は左上から表示され、余白部分はグレーになり" "ますのでご注意ください。", kNone},
 
     // Page 2: digit colours and the preview cell.
-    {Kind::Frame, "frameDegitColour", -1, kPage2, 8, 22, 517, 96, "デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）", 0, kNone},
-    {Kind::Label, "lblCommand8", 0, "frameDegitColour", 12, 22, 112, 16, "背景色：", 0, kNone},
-    {Kind::Colour, "Command8", 0, "frameDegitColour", 126, 20, 40, 20, "", 0x808080, kNone},
-    {Kind::Label, "lblCommand8", 1, "frameDegitColour", 12, 46, 112, 16, "未発光時の文字色：", 0, kNone},
-    {Kind::Colour, "Command8", 1, "frameDegitColour", 126, 44, 40, 20, "", 0x969696, kNone},
-    {Kind::Label, "lblCommand8", 2, "frameDegitColour", 12, 70, 112, 16, "発光時の文字色：", 0, kNone},
-    {Kind::Colour, "Command8", 2, "frameDegitColour", 126, 68, 40, 20, "", 0x72D2F8, kNone},
-    {Kind::Label, "lblPreview", -1, "frameDegitColour", 210, 22, 80, 16, "プレビュー", 0, kNone},
-    {Kind::Preview, "H_Degit1", -1, "frameDegitColour", 210, 42, 52, 20, "", 0, kNone},
+    {Kind::Frame, "frameDegitColour", -1, kPage2, 8, 22, 517, 96, "デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）", kNone},
+    {Kind::Label, "lblCommand8", 0, "frameDegitColour", 12, 22, 112, 16, "背景色：", kNone},
+    {Kind::Colour, "Command8", 0, "frameDegitColour", 126, 20, 40, 20, "", kNone},
+    {Kind::Label, "lblCommand8", 1, "frameDegitColour", 12, 46, 112, 16, "未発光時の文字色：", kNone},
+    {Kind::Colour, "Command8", 1, "frameDegitColour", 126, 44, 40, 20, "", kNone},
+    {Kind::Label, "lblCommand8", 2, "frameDegitColour", 12, 70, 112, 16, "発光時の文字色：", kNone},
+    {Kind::Colour, "Command8", 2, "frameDegitColour", 126, 68, 40, 20, "", kNone},
+    {Kind::Label, "lblPreview", -1, "frameDegitColour", 210, 22, 80, 16, "プレビュー", kNone},
+    {Kind::Preview, "H_Degit1", -1, "frameDegitColour", 210, 42, 52, 20, "", kNone},
 
     // Page 2: information digits.
-    {Kind::Frame, "frameInfoDigits", -1, kPage2, 8, 124, 517, 132, "情報用数字の設定", 0, kNone},
-    {Kind::Check, "Check3", 0, "frameInfoDigits", 10, 22, 204, 20, "停留所の順番（区間・個数）を、", 0, kNone},
-    {Kind::Combo, "Combo4", 0, "frameInfoDigits", 216, 21, 56, 22, "", 0, kNone},
-    {Kind::Label, "lblCheck3Tail", 0, "frameInfoDigits", 276, 24, 112, 16, "コマ目に表示する。", 0, kNone},
-    {Kind::Check, "Check3", 4, "frameInfoDigits", 392, 22, 118, 20, "0から数える", 0, kNone},
-    {Kind::Check, "Check3", 1, "frameInfoDigits", 10, 48, 108, 20, "整理券番号を、", 0, kNone},
-    {Kind::Combo, "Combo4", 1, "frameInfoDigits", 120, 47, 56, 22, "", 0, kNone},
-    {Kind::Label, "lblCheck3Tail", 1, "frameInfoDigits", 180, 50, 112, 16, "コマ目に表示する。", 0, kNone},
-    {Kind::Check, "Check3", 2, "frameInfoDigits", 10, 74, 96, 20, "系統番号を、", 0, kNone},
-    {Kind::Combo, "Combo4", 2, "frameInfoDigits", 108, 73, 56, 22, "", 0, kNone},
-    {Kind::Label, "lblCheck3Tail", 2, "frameInfoDigits", 168, 76, 112, 16, "コマ目に表示する。", 0, kNone},
-    {Kind::Check, "Check3", 3, "frameInfoDigits", 10, 100, 72, 20, "データの", 0, kNone},
-    {Kind::Combo, "Combo4", 4, "frameInfoDigits", 84, 99, 60, 22, "", 0, kNone},
-    {Kind::Label, "lblCheck3Column", -1, "frameInfoDigits", 148, 102, 76, 16, "列目の値を、", 0, kNone},
-    {Kind::Combo, "Combo4", 3, "frameInfoDigits", 226, 99, 56, 22, "", 0, kNone},
-    {Kind::Label, "lblCheck3Tail", 3, "frameInfoDigits", 286, 102, 112, 16, "コマ目に表示する。", 0, kNone},
-    {Kind::Note, "lblDegitNote", -1, kPage2, 8, 264, 517, 34, "デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。また、こ" "れら情報用数字は運賃の表示よりも優先されます。", 0, kNone},
+    {Kind::Frame, "frameInfoDigits", -1, kPage2, 8, 124, 517, 132, "情報用数字の設定", kNone},
+    {Kind::Check, "Check3", 0, "frameInfoDigits", 10, 22, 204, 20, "停留所の順番（区間・個数）を、", kNone},
+    {Kind::Combo, "Combo4", 0, "frameInfoDigits", 216, 21, 56, 22, "", kNone},
+    {Kind::Label, "lblCheck3Tail", 0, "frameInfoDigits", 276, 24, 112, 16, "コマ目に表示する。", kNone},
+    {Kind::Check, "Check3", 4, "frameInfoDigits", 392, 22, 118, 20, "0から数える", kNone},
+    {Kind::Check, "Check3", 1, "frameInfoDigits", 10, 48, 108, 20, "整理券番号を、", kNone},
+    {Kind::Combo, "Combo4", 1, "frameInfoDigits", 120, 47, 56, 22, "", kNone},
+    {Kind::Label, "lblCheck3Tail", 1, "frameInfoDigits", 180, 50, 112, 16, "コマ目に表示する。", kNone},
+    {Kind::Check, "Check3", 2, "frameInfoDigits", 10, 74, 96, 20, "系統番号を、", kNone},
+    {Kind::Combo, "Combo4", 2, "frameInfoDigits", 108, 73, 56, 22, "", kNone},
+    {Kind::Label, "lblCheck3Tail", 2, "frameInfoDigits", 168, 76, 112, 16, "コマ目に表示する。", kNone},
+    {Kind::Check, "Check3", 3, "frameInfoDigits", 10, 100, 72, 20, "データの", kNone},
+    {Kind::Combo, "Combo4", 4, "frameInfoDigits", 84, 99, 60, 22, "", kNone},
+    {Kind::Label, "lblCheck3Column", -1, "frameInfoDigits", 148, 102, 76, 16, "列目の値を、", kNone},
+    {Kind::Combo, "Combo4", 3, "frameInfoDigits", 226, 99, 56, 22, "", kNone},
+    {Kind::Label, "lblCheck3Tail", 3, "frameInfoDigits", 286, 102, 112, 16, "コマ目に表示する。", kNone},
+    {Kind::Note, "lblDegitNote", -1, kPage2, 8, 264, 517, 34, "デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。また、こ" "れら情報用数字は運賃の表示よりも優先されます。", kNone},
 
     // Page 3: stop names.
-    {Kind::Frame, "frameChimei", -1, kPage3, 8, 22, 517, 128, "停名部分の設定", 0, kNone},
-    {Kind::Label, "lblCommand9", 0, "frameChimei", 12, 24, 150, 16, "背景色：", 0, kNone},
-    {Kind::Colour, "Command9", 0, "frameChimei", 166, 22, 40, 20, "", 0x808080, kNone},
-    {Kind::Label, "lblCommand9", 1, "frameChimei", 12, 48, 150, 16, "文字色：", 0, kNone},
-    {Kind::Colour, "Command9", 1, "frameChimei", 166, 46, 40, 20, "", 0x00FFFF, kNone},
-    {Kind::Label, "lblCombo3", -1, "frameChimei", 12, 74, 150, 16, "フォントオプション：", 0, kNone},
-    {Kind::Combo, "Combo3", -1, "frameChimei", 166, 71, 280, 22, "", -1, kNone},
-    {Kind::Check, "Check4", -1, "frameChimei", 12, 98, 320, 20, "太字（表示の不具合はサポート対象外）", 0, kNone},
-    {Kind::Frame, "frameTsugiwa", -1, kPage3, 8, 158, 517, 128, "「次は」の表示設定(データの最初は「次は」は表示されません)", 0, kNone},
-    {Kind::Label, "lblCombo6", -1, "frameTsugiwa", 12, 26, 150, 16, "「次は」表示オプション：", 0, kNone},
-    {Kind::Combo, "Combo6", -1, "frameTsugiwa", 166, 23, 280, 22, "", -1, kNone},
-    {Kind::Label, "lblCommand9", 2, "frameTsugiwa", 12, 50, 150, 16, "「次は」の文字色：", 0, kNone},
-    {Kind::Colour, "Command9", 2, "frameTsugiwa", 166, 48, 40, 20, "", 0x00FFFF, kNone},
-    {Kind::Label, "lblCombo5", -1, "frameTsugiwa", 12, 76, 150, 16, "フォントオプション：", 0, kNone},
-    {Kind::Combo, "Combo5", -1, "frameTsugiwa", 166, 73, 280, 22, "", -1, kNone},
-    {Kind::Check, "Check5", -1, "frameTsugiwa", 12, 100, 320, 20, "太字（表示の不具合はサポート対象外）", 0, kNone},
+    {Kind::Frame, "frameChimei", -1, kPage3, 8, 22, 517, 128, "停名部分の設定", kNone},
+    {Kind::Label, "lblCommand9", 0, "frameChimei", 12, 24, 150, 16, "背景色：", kNone},
+    {Kind::Colour, "Command9", 0, "frameChimei", 166, 22, 40, 20, "", kNone},
+    {Kind::Label, "lblCommand9", 1, "frameChimei", 12, 48, 150, 16, "文字色：", kNone},
+    {Kind::Colour, "Command9", 1, "frameChimei", 166, 46, 40, 20, "", kNone},
+    {Kind::Label, "lblCombo3", -1, "frameChimei", 12, 74, 150, 16, "フォントオプション：", kNone},
+    {Kind::Combo, "Combo3", -1, "frameChimei", 166, 71, 280, 22, "", kNone},
+    {Kind::Check, "Check4", -1, "frameChimei", 12, 98, 320, 20, "太字（表示の不具合はサポート対象外）", kNone},
+    {Kind::Frame, "frameTsugiwa", -1, kPage3, 8, 158, 517, 128, "「次は」の表示設定(データの最初は「次は」は表示されません)", kNone},
+    {Kind::Label, "lblCombo6", -1, "frameTsugiwa", 12, 26, 150, 16, "「次は」表示オプション：", kNone},
+    {Kind::Combo, "Combo6", -1, "frameTsugiwa", 166, 23, 280, 22, "", kNone},
+    {Kind::Label, "lblCommand9", 2, "frameTsugiwa", 12, 50, 150, 16, "「次は」の文字色：", kNone},
+    {Kind::Colour, "Command9", 2, "frameTsugiwa", 166, 48, 40, 20, "", kNone},
+    {Kind::Label, "lblCombo5", -1, "frameTsugiwa", 12, 76, 150, 16, "フォントオプション：", kNone},
+    {Kind::Combo, "Combo5", -1, "frameTsugiwa", 166, 73, 280, 22, "", kNone},
+    {Kind::Check, "Check5", -1, "frameTsugiwa", 12, 100, 320, 20, "太字（表示の不具合はサポート対象外）", kNone},
 
     // Page 4: route and reset sounds, the two sound panels.
-    {Kind::Label, "lblSelectSound", 0, kPage4, 10, 22, 136, 16, "系統設定時のサウンド：", 0, kNone},
-    {Kind::Text, "txtSelectSound", 0, kPage4, 148, 20, 342, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 0, kPage4, 494, 20, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 1, kPage4, 10, 43, 136, 16, "リセット時のサウンド：", 0, kNone},
-    {Kind::Text, "txtSelectSound", 1, kPage4, 148, 41, 342, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 1, kPage4, 494, 41, 28, 20, "...", 0, kNone},
-    {Kind::Toggle, "Option5", 1, kPage4, 10, 63, 176, 22, "送り・戻し時のサウンド...", 1, kNone},
-    {Kind::Toggle, "Option5", 0, kPage4, 190, 63, 150, 22, "放送前のサウンド...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 0, kPage4, 10, 22, 136, 16, "系統設定時のサウンド：", kNone},
+    {Kind::Text, "txtSelectSound", 0, kPage4, 148, 20, 342, 20, "", kNone},
+    {Kind::Button, "cmdSelectSound", 0, kPage4, 494, 20, 28, 20, "...", kNone},
+    {Kind::Label, "lblSelectSound", 1, kPage4, 10, 43, 136, 16, "リセット時のサウンド：", kNone},
+    {Kind::Text, "txtSelectSound", 1, kPage4, 148, 41, 342, 20, "", kNone},
+    {Kind::Button, "cmdSelectSound", 1, kPage4, 494, 41, 28, 20, "...", kNone},
+    {Kind::Toggle, "Option5", 1, kPage4, 10, 63, 176, 22, "送り・戻し時のサウンド...", kChecked},
+    {Kind::Toggle, "Option5", 0, kPage4, 190, 63, 150, 22, "放送前のサウンド...", kNone},
 
-    {Kind::Frame, "Frame2", 1, kPage4, 8, 86, 517, 219, "送り・戻し時のサウンド", 0, kNone},
-    {Kind::Frame, "frameStepPlayMode", -1, "Frame2(1)", 8, 20, 501, 56, "再生方法", 0, kNone},
-    {Kind::Option, "Option6", 0, "frameStepPlayMode", 8, 20, 485, 16, "同期再生(サウンドが完全に再生された後で運賃切り替え)", 0, kNone},
-    {Kind::Option, "Option6", 1, "frameStepPlayMode", 8, 36, 485, 16, "非同期再生(サウンドを再生しながら運賃切り替え)", 1, kNone},
-    {Kind::Option, "Option2", 0, "Frame2(1)", 8, 77, 180, 20, "常に右記のサウンドを鳴らす", 1, kNone},
-    {Kind::Text, "txtSelectSound", 7, "Frame2(1)", 190, 77, 286, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 7, "Frame2(1)", 480, 77, 28, 20, "...", 0, kNone},
-    {Kind::Option, "Option2", 1, "Frame2(1)", 8, 99, 500, 30, "運賃データ(*.hy3)" "の特定の列のデータから判断して、以下の指定したサウンドを鳴らす（指定した列のデータの内容が1～" "3以外の場合はサウンドは鳴りません）", 0, kNone},
-    {Kind::Label, "lblCombo1", -1, "Frame2(1)", 26, 133, 74, 16, "運賃データの", 0, kNone},
-    {Kind::Combo, "Combo1", -1, "Frame2(1)", 100, 130, 60, 22, "", 0, kNone},
-    {Kind::Label, "lblCombo1Column", -1, "Frame2(1)", 164, 133, 28, 16, "列目", 0, kNone},
-    {Kind::Label, "lblCombo1Tail", -1, "Frame2(1)", 194, 133, 80, 16, "のデータが、", 0, kNone},
-    {Kind::Label, "lblSelectSound", 8, "Frame2(1)", 26, 156, 72, 16, "「1」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 8, "Frame2(1)", 100, 154, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 8, "Frame2(1)", 480, 154, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 9, "Frame2(1)", 26, 177, 72, 16, "「2」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 9, "Frame2(1)", 100, 175, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 9, "Frame2(1)", 480, 175, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 10, "Frame2(1)", 26, 198, 72, 16, "「3」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 10, "Frame2(1)", 100, 196, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 10, "Frame2(1)", 480, 196, 28, 20, "...", 0, kNone},
+    {Kind::Frame, "Frame2", 1, kPage4, 8, 86, 517, 219, "送り・戻し時のサウンド", kNone},
+    {Kind::Frame, "frameStepPlayMode", -1, "Frame2(1)", 8, 20, 501, 56, "再生方法", kNone},
+    {Kind::Option, "Option6", 0, "frameStepPlayMode", 8, 20, 485, 16, "同期再生(サウンドが完全に再生された後で運賃切り替え)", kNone},
+    {Kind::Option, "Option6", 1, "frameStepPlayMode", 8, 36, 485, 16, "非同期再生(サウンドを再生しながら運賃切り替え)", kNone},
+    {Kind::Option, "Option2", 0, "Frame2(1)", 8, 77, 180, 20, "常に右記のサウンドを鳴らす", kNone},
+    {Kind::Text, "txtSelectSound", 7, "Frame2(1)", 190, 77, 286, 20, "", kNone},
+    {Kind::Button, "cmdSelectSound", 7, "Frame2(1)", 480, 77, 28, 20, "...", kNone},
+    {Kind::Option, "Option2", 1, "Frame2(1)", 8, 99, 500, 30, "運賃データ(*.hy3)" "の特定の列のデータから判断して、以下の指定したサウンドを鳴らす（指定した列のデータの内容が1～" "3以外の場合はサウンドは鳴りません）", kNone},
+    {Kind::Label, "lblCombo1", -1, "Frame2(1)", 26, 133, 74, 16, "運賃データの", kNone},
+    {Kind::Combo, "Combo1", -1, "Frame2(1)", 100, 130, 60, 22, "", kNone},
+    {Kind::Label, "lblCombo1Column", -1, "Frame2(1)", 164, 133, 28, 16, "列目", kNone},
+    {Kind::Label, "lblCombo1Tail", -1, "Frame2(1)", 194, 133, 80, 16, "のデータが、", kNone},
+    {Kind::Label, "lblSelectSound", 8, "Frame2(1)", 26, 156, 72, 16, "「1」の場合", kNone},
+    {Kind::Text, "txtSelectSound", 8, "Frame2(1)", 100, 154, 376, 20, "", kNone},
+    {Kind::Button, "cmdSelectSound", 8, "Frame2(1)", 480, 154, 28, 20, "...", kNone},
+    {Kind::Label, "lblSelectSound", 9, "Frame2(1)", 26, 177, 72, 16, "「2」の場合", kNone},
+    {Kind::Text, "txtSelectSound", 9, "Frame2(1)", 100, 175, 376, 20, "", kNone},
+    {Kind::Button, "cmdSelectSound", 9, "Frame2(1)", 480, 175, 28, 20, "...", kNone},
+    {Kind::Label, "lblSelectSound", 10, "Frame2(1)", 26, 198, 72, 16, "「3」の場合", kNone},
+    {Kind::Text, "txtSelectSound", 10, "Frame2(1)", 100, 196, 376, 20, "", kNone},
+    {Kind::Button, "cmdSelectSound", 10, "Frame2(1)", 480, 196, 28, 20, "...", kNone},
 
-    {Kind::Frame, "Frame2", 0, kPage4, 8, 86, 517, 219, "放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。", 0, kNone},
-    {Kind::Frame, "frameTapePlayMode", -1, "Frame2(0)", 8, 20, 501, 56, "再生方法", 0, kNone},
-    {Kind::Option, "Option7", 0, "frameTapePlayMode", 8, 20, 485, 16, "同期再生(サウンドが完全に再生された後で放送開始)", 1, kNone},
-    {Kind::Option, "Option7", 1, "frameTapePlayMode", 8, 36, 485, 16, "非同期再生(サウンドを再生しながら放送開始)", 0, kNone},
-    {Kind::Option, "Option2", 2, "Frame2(0)", 8, 77, 180, 20, "常に右記のサウンドを鳴らす", 1, kNone},
-    {Kind::Text, "txtSelectSound", 3, "Frame2(0)", 190, 77, 286, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 3, "Frame2(0)", 480, 77, 28, 20, "...", 0, kNone},
-    {Kind::Option, "Option2", 3, "Frame2(0)", 8, 99, 500, 30, "放送データ(*.Tp.csv)" "内のフラグから判断して、以下の指定したサウンドを鳴らす（フラグの内容が1～3以外の場合はサウン" "ドは鳴りません）", 0, kNone},
-    {Kind::Label, "lblSelectSound", 4, "Frame2(0)", 26, 135, 72, 16, "「1」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 4, "Frame2(0)", 100, 133, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 4, "Frame2(0)", 480, 133, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 5, "Frame2(0)", 26, 156, 72, 16, "「2」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 5, "Frame2(0)", 100, 154, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 5, "Frame2(0)", 480, 154, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 6, "Frame2(0)", 26, 177, 72, 16, "「3」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 6, "Frame2(0)", 100, 175, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 6, "Frame2(0)", 480, 175, 28, 20, "...", 0, kNone},
-    {Kind::Note, "lblSoundNote", -1, kPage4, 8, 306, 517, 26, "「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、あらかじめご了承" "ください。", 0, kNone},
+    {Kind::Frame, "Frame2", 0, kPage4, 8, 86, 517, 219, "放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。", kNone},
+    {Kind::Frame, "frameTapePlayMode", -1, "Frame2(0)", 8, 20, 501, 56, "再生方法", kNone},
+    {Kind::Option, "Option7", 0, "frameTapePlayMode", 8, 20, 485, 16, "同期再生(サウンドが完全に再生された後で放送開始)", kNone},
+    {Kind::Option, "Option7", 1, "frameTapePlayMode", 8, 36, 485, 16, "非同期再生(サウンドを再生しながら放送開始)", kNone},
+    {Kind::Option, "Option2", 2, "Frame2(0)", 8, 77, 180, 20, "常に右記のサウンドを鳴らす", kNone},
+    {Kind::Text, "txtSelectSound", 3, "Frame2(0)", 190, 77, 286, 20, "", kNone},
+    {Kind::Button, "cmdSelectSound", 3, "Frame2(0)", 480, 77, 28, 20, "...", kNone},
+    {Kind::Option, "Option2", 3, "Frame2(0)", 8, 99, 500, 30, "放送データ(*.Tp.csv)" "内のフラグから判断して、以下の指定したサウンドを鳴らす（フラグの内容が1～3以外の場合はサウン" "ドは鳴りません）", kNone},
+    {Kind::Label, "lblSelectSound", 4, "Frame2(0)", 26, 135, 72, 16, "「1」の場合", kNone},
+    {Kind::Text, "txtSelectSound", 4, "Frame2(0)", 100, 133, 376, 20, "", kNone},
+    {Kind::Button, "cmdSelectSound", 4, "Frame2(0)", 480, 133, 28, 20, "...", kNone},
+    {Kind::Label, "lblSelectSound", 5, "Frame2(0)", 26, 156, 72, 16, "「2」の場合", kNone},
+    {Kind::Text, "txtSelectSound", 5, "Frame2(0)", 100, 154, 376, 20, "", kNone},
+    {Kind::Button, "cmdSelectSound", 5, "Frame2(0)", 480, 154, 28, 20, "...", kNone},
+    {Kind::Label, "lblSelectSound", 6, "Frame2(0)", 26, 177, 72, 16, "「3」の場合", kNone},
+    {Kind::Text, "txtSelectSound", 6, "Frame2(0)", 100, 175, 376, 20, "", kNone},
+    {Kind::Button, "cmdSelectSound", 6, "Frame2(0)", 480, 175, 28, 20, "...", kNone},
+    {Kind::Note, "lblSoundNote", -1, kPage4, 8, 306, 517, 26, "「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、あらかじめご了承" "ください。", kNone},
 
     // Page 5: ticket preview.
-    {Kind::Check, "chkUseSeiriPrev", -1, kPage5, 10, 21, 300, 20, "整理券プレビュー機能を使用する", 0, kNone},
-    {Kind::Frame, "Frame10", -1, kPage5, 8, 42, 517, 181, "整理券プラグイン設定", 0, kStartHidden | kStartDisabled},
-    {Kind::Label, "lblSeiriPlgDir", -1, "Frame10", 8, 20, 505, 16, "整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）：", 0, kNone},
-    {Kind::Text, "txtSeiriPlgDir", -1, "Frame10", 8, 37, 440, 20, "", 0, kNone},
-    {Kind::Button, "Command1", -1, "Frame10", 452, 37, 28, 20, "...", 0, kNone},
-    {Kind::Symbol, "Command11", -1, "Frame10", 484, 37, 24, 20, "r", 0, kNone},
-    {Kind::Label, "lblList1", -1, "Frame10", 8, 60, 244, 16, "上記プラグインのプロパティ：", 0, kNone},
-    {Kind::List, "List1", -1, "Frame10", 8, 77, 244, 100, "", 0, kNone},
-    {Kind::Label, "lblPlginComment", -1, "Frame10", 260, 60, 248, 16, "上記プラグインの特記事項：", 0, kNone},
-    {Kind::Comment, "txtPlginComment", -1, "Frame10", 260, 77, 248, 100, "", 0, kNone},
-    {Kind::Frame, "Frame7", -1, kPage5, 8, 224, 517, 107, "日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）", 0, kStartHidden | kStartDisabled},
-    {Kind::Option, "Option4", 0, "Frame7", 8, 20, 500, 16, "システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）", 1, kNone},
-    {Kind::Option, "Option4", 1, "Frame7", 8, 36, 500, 16, "システムの日付を使用（系統設定した時点の日付を保持）", 0, kNone},
-    {Kind::Note, "lblDateNote", -1, "Frame7", 28, 52, 480, 28, "系統設定した際の日付が保持され、日付が途中で変わっても次回系統設定するまで整理券の日付変更を" "行いません。", 0, kNone},
-    {Kind::Option, "Option4", 2, "Frame7", 8, 82, 130, 20, "右記の日付に固定", 0, kNone},
-    {Kind::DateLabel, "Label10", -1, "Frame7", 140, 81, 90, 21, "", 0, kNone},
-    {Kind::Button, "Command7", -1, "Frame7", 236, 80, 90, 23, "日付選択...", 0, kNone},
+    {Kind::Check, "chkUseSeiriPrev", -1, kPage5, 10, 21, 300, 20, "整理券プレビュー機能を使用する", kNone},
+    {Kind::Frame, "Frame10", -1, kPage5, 8, 42, 517, 181, "整理券プラグイン設定", kStartHidden | kStartDisabled},
+    {Kind::Label, "lblSeiriPlgDir", -1, "Frame10", 8, 20, 505, 16, "整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）：", kNone},
+    {Kind::Text, "txtSeiriPlgDir", -1, "Frame10", 8, 37, 440, 20, "", kNone},
+    {Kind::Button, "Command1", -1, "Frame10", 452, 37, 28, 20, "...", kNone},
+    {Kind::Symbol, "Command11", -1, "Frame10", 484, 37, 24, 20, "r", kNone},
+    {Kind::Label, "lblList1", -1, "Frame10", 8, 60, 244, 16, "上記プラグインのプロパティ：", kNone},
+    {Kind::List, "List1", -1, "Frame10", 8, 77, 244, 100, "", kNone},
+    {Kind::Label, "lblPlginComment", -1, "Frame10", 260, 60, 248, 16, "上記プラグインの特記事項：", kNone},
+    {Kind::Comment, "txtPlginComment", -1, "Frame10", 260, 77, 248, 100, "", kNone},
+    {Kind::Frame, "Frame7", -1, kPage5, 8, 224, 517, 107, "日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）", kStartHidden | kStartDisabled},
+    {Kind::Option, "Option4", 0, "Frame7", 8, 20, 500, 16, "システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）", kNone},
+    {Kind::Option, "Option4", 1, "Frame7", 8, 36, 500, 16, "システムの日付を使用（系統設定した時点の日付を保持）", kNone},
+    {Kind::Note, "lblDateNote", -1, "Frame7", 28, 52, 480, 28, "系統設定した際の日付が保持され、日付が途中で変わっても次回系統設定するまで整理券の日付変更を" "行いません。", kNone},
+    {Kind::Option, "Option4", 2, "Frame7", 8, 82, 130, 20, "右記の日付に固定", kNone},
+    {Kind::DateLabel, "Label10", -1, "Frame7", 140, 81, 90, 21, "", kNone},
+    {Kind::Button, "Command7", -1, "Frame7", 236, 80, 90, 23, "日付選択...", kNone},
 };
 // clang-format on
 
@@ -507,12 +508,9 @@ void OptionsDialog::CreateWidgets() {
             w = note;
             break;
         }
-        case Kind::Check: {
-            auto* box = new optctl::OptionCheckBox(caption, parent);
-            setCheckValue(box, static_cast<int>(row.value));
-            w = box;
+        case Kind::Check:
+            w = new optctl::OptionCheckBox(caption, parent);
             break;
-        }
         case Kind::Option:
         case Kind::Toggle: {
             QAbstractButton* button =
@@ -520,7 +518,7 @@ void OptionsDialog::CreateWidgets() {
                     ? static_cast<QAbstractButton*>(new optctl::OptionButton(caption, parent))
                     : new optctl::ToggleButton(caption, parent);
             groupOf(parent, row.kind)->addButton(button);
-            button->setChecked(row.value != 0);
+            button->setChecked((row.flags & kChecked) != 0);
             w = button;
             break;
         }
@@ -530,12 +528,9 @@ void OptionsDialog::CreateWidgets() {
             w = list;
             break;
         }
-        case Kind::Colour: {
-            auto* button = new ColorButton(parent);
-            button->setBackColor(static_cast<platform::OleColor>(row.value));
-            w = button;
+        case Kind::Colour:
+            w = new ColorButton(parent);
             break;
-        }
         case Kind::Text:
             w = new QLineEdit(parent);
             break;
@@ -730,13 +725,9 @@ void OptionsDialog::load() {
     fillItems(nameFontMode, kCombo3Items);
     fillItems(tsugiwaMode, kCombo6Items);
     fillItems(tsugiwaFontMode, kCombo5Items);
-    for (const ControlRow& row : kLayout) {
-        if (row.kind == Kind::Combo) {
-            setListIndex(
-                qobject_cast<QComboBox*>(m_controls.value(controlName(row.name, row.index))),
-                static_cast<int>(row.value));
-        }
-    }
+    // The options' defaults are the records' own; the fixed date starts on
+    // the day the dialog is made.
+    restoreFrom(Settings::SettingsBuffer{});
     fixedDateLabel->setText(platform::clock().now().date().toString(QStringLiteral("yyyy/MM/dd")));
 
     previewCell->setValue(QStringLiteral("123"));
@@ -1153,7 +1144,10 @@ void OptionsDialog::captureSettings() {
 }
 
 void OptionsDialog::restoreSettings() {
-    const SettingsBuffer& b = buffer();
+    restoreFrom(buffer());
+}
+
+void OptionsDialog::restoreFrom(const SettingsBuffer& b) {
     const RecordToControls w;
     walkFolders(*this, w, b.folderInfo);
     walkPanel(*this, w, b.panelInfo);

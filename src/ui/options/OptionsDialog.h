@@ -163,6 +163,8 @@ private:
     void BindMembers();
     void ConnectWidgets();
     void load();
+    /// Copies records 1 to 6 of b into the controls (see restoreSettings).
+    void restoreFrom(const Settings::SettingsBuffer& b);
 
     void showPage(int index);
     void showSoundPanel(int index);

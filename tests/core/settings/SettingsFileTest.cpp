@@ -3,6 +3,7 @@
 #include "core/platform/Twips.h"
 #include "core/text/Cp932.h"
 #include "support/ChildProcess.h"
+#include "support/SettingsBuffers.h"
 #include "ui/backlight/LoadedDisplay.h"
 #include "ui/common/WindowPlace.h"
 #include "ui/display/FareCell.h"
@@ -64,7 +65,7 @@ struct Bytes {
 // --- the byte layout ----------------------------------------------------------
 
 TEST(SettingsFileBytes, AFileWithEmptyTextsIs428BytesWithEveryRecordInPlace) {
-    SettingsBuffer in;
+    SettingsBuffer in = zeroBuffer();
     in.panelInfo.autoSeiriNum = 1;
     in.panelInfo.seiriColourOff = 0xFFFFFF;
     in.panelInfo.on2User = -1;
