@@ -5,14 +5,12 @@
 #include "core/platform/Fonts.h"
 #include "core/platform/Twips.h"
 #include "core/settings/OptionRecords.h"
-#include "core/unit/PanelLayout.h"
-#include "ui/backlight/Backlight.h"
 #include "ui/common/MsgBox.h"
 #include "ui/companion/Companion.h"
 #include "ui/display/DisplayWindow.h"
 #include "ui/display/FareCell.h"
 #include "ui/display/Model417.h"
-#include "ui/display/StopNameStrip.h"
+#include "ui/settings/DisplayOptions.h"
 #include "ui/ticket/TicketPreview.h"
 
 #include <QButtonGroup>
@@ -840,55 +838,10 @@ void OptionsDialog::choosePanel(int index) {
 }
 
 void OptionsDialog::onOk() {
-    SetProp();
+    if (m_display != nullptr) {
+        applyDisplayOptions(*m_display, panelInfo(), degitInfo(), chimeiInfo(), m_panel);
+    }
     done(QDialog::Accepted);
-}
-
-void OptionsDialog::SetProp() {
-    DisplayWindow* display = m_display;
-    if (display == nullptr) {
-        return;
-    }
-    constexpr int kCells = PanelLayout::kFareCells;
-
-    const bool showLabels = checkValue(autoTicketNumbers) != 0;
-    for (int n = 1; n <= kCells; ++n) {
-        display->lblSeiriNum[static_cast<size_t>(n)]->setVisible(showLabels);
-    }
-
-    Model417::numberTicketLabels(*display, static_cast<int16_t>(listIndex(ticketNumberMode)),
-                                 static_cast<int16_t>(checkValue(leadingZero)));
-
-    // No control panel means no backlight button is selected: black labels.
-    const int16_t state = m_panel != nullptr ? m_panel->backlightState() : -1;
-    const platform::OleColor labelColour =
-        state >= 0 ? ticketNumberColours[static_cast<size_t>(state)]->BackColor() : 0;
-    Backlight::setLabelColour(*display, labelColour);
-
-    const auto paintCell = [this](FareCell* cell) {
-        cell->setColours(digitColours[0]->BackColor(), digitColours[1]->BackColor(),
-                         digitColours[2]->BackColor());
-    };
-    for (int n = 1; n <= kCells; ++n) {
-        paintCell(display->Degit[static_cast<size_t>(n)]);
-    }
-    for (FareCell* clock : display->TimeDegit) {
-        paintCell(clock);
-    }
-
-    // A list with nothing selected hands on -1; the strip copes with it. Only
-    // a check value of 1 means bold, not the grayed 2.
-    StopNameStrip* strip = display->ChimeiCtl;
-    strip->setBackColor(stripColours[0]->BackColor());
-    strip->setForeColor(stripColours[1]->BackColor());
-    strip->setFontMode(listIndex(nameFontMode));
-    strip->setFontBold(checkValue(nameBold) == 1);
-    strip->setTsugiwaMode(listIndex(tsugiwaMode));
-    strip->setTsugiwaColor(stripColours[2]->BackColor());
-    strip->setTsugiwaFontMode(listIndex(tsugiwaFontMode));
-    strip->setTsugiwaBold(checkValue(tsugiwaBold) == 1);
-
-    reapplyBacklight();
 }
 
 int32_t OptionsDialog::readPlugin(const QString& path) {
@@ -1151,7 +1104,7 @@ void OptionsDialog::restoreFrom(const SettingsBuffer& b) {
     const RecordToControls w;
     walkFolders(*this, w, b.folderInfo);
     walkPanel(*this, w, b.panelInfo);
-    reapplyBacklight();
+    reapplyBacklight(m_panel);
     walkDigits(*this, w, b.degitInfo);
     refreshPreview();
     walkStrip(*this, w, b.chimeiInfo);
@@ -1165,14 +1118,4 @@ void OptionsDialog::presetModelDefaults(const Model417::OptionDefaults& defaults
     ticketNumberColours[0]->setBackColor(defaults.seiriColourOff);
     ticketNumberColours[1]->setBackColor(defaults.seiriColourOn1);
     ticketNumberColours[2]->setBackColor(defaults.seiriColourOn2);
-}
-
-void OptionsDialog::reapplyBacklight() {
-    // Brings the panel's backlight state back onto the display, so that panel
-    // picture and label colours follow the options just set. Without a
-    // selected button the last state counts.
-    if (m_panel != nullptr) {
-        const int16_t state = m_panel->backlightState();
-        m_panel->applyBacklight(state == 0 || state == 1 ? state : 2);
-    }
 }

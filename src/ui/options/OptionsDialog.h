@@ -32,8 +32,8 @@ class OptionsDialog final : public QDialog, public Options {
 public:
     explicit OptionsDialog(QWidget* parent = nullptr);
 
-    /// The display window that SetProp styles; without one there is nothing
-    /// to apply.
+    /// The display window that "OK" applies the display options to; without
+    /// one there is nothing to apply.
     void setDisplay(DisplayWindow* display) { m_display = display; }
     /// The control panel whose backlight, preview box and company list the
     /// options reach; without one they are left alone.
@@ -123,11 +123,6 @@ public:
     /// a control refuses throws optctl::ControlValueError; what was set before
     /// stays set.
     void restoreSettings();
-    /// Applies the options that concern the display: the ticket-number labels,
-    /// the colours of the fare and clock cells, the strip's colours, fonts and
-    /// "次は", then the control panel's backlight state once more. Without a
-    /// display window there is nothing to apply.
-    void SetProp();
     /// Fills ticketNumberMode with the twelve ticket-number label modes.
     void fillLabelModes();
     /// The folder chosen in the folder dialog, empty when cancelled.
@@ -176,8 +171,6 @@ private:
     void applyOption3Rule();
     void choosePanel(int index);
     void onOk();
-
-    void reapplyBacklight();
 
     QHash<QString, QWidget*> m_controls;
     DisplayWindow* m_display = nullptr;

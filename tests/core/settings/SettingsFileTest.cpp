@@ -626,6 +626,35 @@ TEST_F(SettingsFileWindows, RestoreProceduresRefuseWhatTheirControlsCannotHold) 
     }
 }
 
+TEST_F(SettingsFileWindows, AnOptionItsControlRefusesLeavesOnlyTheFilesColoursOnTheDisplay) {
+    SettingsBuffer b;
+    b.ctrlDataInfo.scrollSpeed = 1;
+    b.panelInfo.autoSeiriNum = 0;
+    b.degitInfo.backColour = 0x00102030;
+    b.chimeiInfo.backColour = 0x00405060;
+    b.chimeiInfo.tsugiwaMode = 2;
+    b.chimeiInfo.tsugiwaBold = 2;
+    b.chimeiInfo.bold = 1;
+    b.chimeiInfo.fontMode = 9; // beyond Combo3's five items
+    writeBytes(SettingsFile::encode(b));
+    const int fontMode = form.ChimeiCtl->FontMode();
+
+    load();
+
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    // The first pass took the cells' and the strip's colours and "次は" from the
+    // file; a grayed check is not bold there either.
+    EXPECT_EQ(cell(7).BackColor(), 0x00102030u);
+    EXPECT_EQ(form.TimeDegit[0]->BackColor(), 0x00102030u);
+    EXPECT_EQ(form.ChimeiCtl->BackColor(), 0x00405060u);
+    EXPECT_EQ(form.ChimeiCtl->TsugiwaMode(), 2);
+    EXPECT_FALSE(form.ChimeiCtl->TsugiwaBold());
+    // The rest waits for the values the dialog accepts, which it never got to.
+    EXPECT_EQ(form.ChimeiCtl->FontMode(), fontMode);
+    EXPECT_FALSE(form.ChimeiCtl->FontBold());
+    EXPECT_TRUE(label(3)->isVisible());
+}
+
 TEST_F(SettingsFileWindows, AFailedSaveShowsTheBoxKeepsTheOldFileAndTheExitGoesOn) {
     const QByteArray old = QByteArray("old settings") + QByteArray(600, '\x01');
     writeBytes(old);

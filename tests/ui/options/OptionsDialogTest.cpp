@@ -648,7 +648,7 @@ TEST_F(OptionsTest, OpenButtonsHandOnlyAnExistingFolderToTheDesktop) {
 }
 
 // What "OK" applies to the display is tested with the display window in
-// SetPropTest.
+// DisplayOptionsTest.
 TEST_F(OptionsTest, OkHides) {
     for (int round = 0; round < 2; ++round) {
         dlg->show();
