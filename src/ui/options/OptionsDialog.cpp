@@ -5,6 +5,7 @@
 #include "core/platform/Fonts.h"
 #include "core/platform/Twips.h"
 #include "core/settings/OptionRecords.h"
+#include "ui/common/LayoutTable.h"
 #include "ui/common/MsgBox.h"
 #include "ui/companion/Companion.h"
 #include "ui/display/DisplayWindow.h"
@@ -100,16 +101,10 @@ enum Flags : unsigned {
     kChecked = 8, ///< the page button or sound panel button in front at start
 };
 
-/// One control of the dialog. parent is the objectName of its container
-/// (empty: the dialog); x, y, w, h in pixels inside it. The options' values
-/// are not here: a fresh dialog takes them from the records' defaults.
-struct ControlRow {
-    Kind kind;
-    const char* name;
-    int index; ///< -1 for a control that is not an array member
-    const char* parent;
-    int x, y, w, h;
-    const char* caption;
+/// One control of the dialog: the shared columns, then its flags. The
+/// options' values are not here: a fresh dialog takes them from the records'
+/// defaults.
+struct OptionRow : layout::Row<Kind> {
     unsigned flags;
 };
 
@@ -123,7 +118,7 @@ constexpr const char* kPage5 = "Frame1(5)";
 
 // A container comes before what it holds; later rows lie on top of earlier ones.
 // clang-format off
-const ControlRow kLayout[] = {
+const OptionRow kLayout[] = {
     // Page buttons, page frames and "OK".
     {Kind::Toggle, "Option1", 0, "", kMarginPx, kMarginPx + 0 * kPageButtonH, kPageButtonW, kPageButtonH, "運賃データと　放送用データ", kChecked},
     {Kind::Toggle, "Option1", 1, "", kMarginPx, kMarginPx + 1 * kPageButtonH, kPageButtonW, kPageButtonH, "パネルと整理券番号表示", kNone},
@@ -352,24 +347,6 @@ QString u8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-QString controlName(const char* name, int index) {
-    return platform::indexedName(name, index);
-}
-
-template <typename T, size_t N>
-void bindArray(std::array<T*, N>& members, const char* name,
-               const QHash<QString, QWidget*>& controls) {
-    for (size_t i = 0; i < N; ++i) {
-        members[i] = qobject_cast<T*>(controls.value(controlName(name, static_cast<int>(i))));
-    }
-}
-
-template <typename T>
-void bindOne(T*& member, const char* name, const QHash<QString, QWidget*>& controls) {
-    member = qobject_cast<T*>(controls.value(u8(name)));
-    Q_ASSERT(member != nullptr);
-}
-
 void fillNumbers(QComboBox* list, int count) {
     for (int n = 1; n <= count; ++n) {
         list->addItem(QString::number(n));
@@ -477,21 +454,16 @@ void OptionsDialog::CreateWidgets() {
         }
         return group;
     };
-    for (const ControlRow& row : kLayout) {
-        QWidget* parent = *row.parent == '\0' ? this : m_controls.value(u8(row.parent));
-        Q_ASSERT(parent != nullptr);
+    const auto create = [&groupOf](const OptionRow& row, QWidget* parent) -> QObject* {
         const QString caption = u8(row.caption);
-        QWidget* w = nullptr;
         switch (row.kind) {
         case Kind::Frame: {
             auto* frame = new QGroupBox(caption, parent);
             frame->setAutoFillBackground(true); // frames on top of each other hide the lower
-            w = frame;
-            break;
+            return frame;
         }
         case Kind::Label:
-            w = new QLabel(caption, parent);
-            break;
+            return new QLabel(caption, parent);
         case Kind::Note:
         case Kind::NoteBar: {
             auto* note = new QLabel(caption, parent);
@@ -503,12 +475,10 @@ void OptionsDialog::CreateWidgets() {
                 note->setPalette(bar);
                 note->setAutoFillBackground(true);
             }
-            w = note;
-            break;
+            return note;
         }
         case Kind::Check:
-            w = new optctl::OptionCheckBox(caption, parent);
-            break;
+            return new optctl::OptionCheckBox(caption, parent);
         case Kind::Option:
         case Kind::Toggle: {
             QAbstractButton* button =
@@ -517,56 +487,48 @@ void OptionsDialog::CreateWidgets() {
                     : new optctl::ToggleButton(caption, parent);
             groupOf(parent, row.kind)->addButton(button);
             button->setChecked((row.flags & kChecked) != 0);
-            w = button;
-            break;
+            return button;
         }
         case Kind::Combo: {
             auto* list = new QComboBox(parent);
             list->setMaxVisibleItems(kCellListCount);
-            w = list;
-            break;
+            return list;
         }
         case Kind::Colour:
-            w = new ColorButton(parent);
-            break;
+            return new ColorButton(parent);
         case Kind::Text:
-            w = new QLineEdit(parent);
-            break;
+            return new QLineEdit(parent);
         case Kind::Button:
-            w = new QPushButton(caption, parent);
-            break;
+            return new QPushButton(caption, parent);
         case Kind::Symbol:
-            w = new optctl::MarlettButton(caption, parent);
-            break;
+            return new optctl::MarlettButton(caption, parent);
         case Kind::List:
-            w = new QListWidget(parent);
-            break;
+            return new QListWidget(parent);
         case Kind::Comment: {
             auto* box = new QPlainTextEdit(parent);
             box->setReadOnly(true);
             QPalette grey = box->palette();
             grey.setColor(QPalette::Base, platform::toQColor(kDialogBackColour));
             box->setPalette(grey);
-            w = box;
-            break;
+            return box;
         }
         case Kind::DateLabel: {
             auto* label = new QLabel(parent);
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            w = label;
-            break;
+            return label;
         }
         case Kind::Preview:
-            w = new FareCell(parent);
-            break;
+            return new FareCell(parent);
         }
-        const QString name = controlName(row.name, row.index);
-        w->setObjectName(name);
+        return nullptr;
+    };
+    const auto finish = [](const OptionRow& row, QObject* control) {
+        auto* w = static_cast<QWidget*>(control);
         if (row.kind == Kind::Preview) {
             w->move(row.x, row.y); // the cell sizes itself
         } else {
-            w->setGeometry(row.x, row.y, row.w, row.h);
+            w->setGeometry(row.geometry());
         }
         if (auto* button = qobject_cast<QPushButton*>(w)) {
             // Enter in a text box must not press a button: no button is the
@@ -582,67 +544,66 @@ void OptionsDialog::CreateWidgets() {
         if ((row.flags & kStartHidden) != 0) {
             w->setVisible(false);
         }
-        Q_ASSERT(!m_controls.contains(name));
-        m_controls.insert(name, w);
-    }
+    };
+    layout::build(m_controls, *this, kLayout, create, finish);
     fitPluginProperties(
-        qobject_cast<QListWidget*>(m_controls.value(QStringLiteral("List1"))),
-        qobject_cast<QLabel*>(m_controls.value(QStringLiteral("lblPlginComment"))),
-        qobject_cast<QPlainTextEdit*>(m_controls.value(QStringLiteral("txtPlginComment"))));
+        qobject_cast<QListWidget*>(m_controls.widget(QStringLiteral("List1"))),
+        qobject_cast<QLabel*>(m_controls.widget(QStringLiteral("lblPlginComment"))),
+        qobject_cast<QPlainTextEdit*>(m_controls.widget(QStringLiteral("txtPlginComment"))));
 }
 
 void OptionsDialog::BindMembers() {
-    const auto& c = m_controls;
-    bindArray(pageButtons, "Option1", c);
-    bindArray(pages, "Frame1", c);
-    bindOne(okButton, "Command4", c);
+    const layout::Controls& c = m_controls;
+    c.bind(pageButtons, "Option1");
+    c.bind(pages, "Frame1");
+    c.bind(okButton, "Command4");
 
-    bindArray(folderBoxes, "Text2", c);
-    bindArray(folderChooseButtons, "Command3", c);
-    bindArray(folderOpenButtons, "Command10", c);
+    c.bind(folderBoxes, "Text2");
+    c.bind(folderChooseButtons, "Command3");
+    c.bind(folderOpenButtons, "Command10");
 
-    bindOne(autoTicketNumbers, "Check1", c);
-    bindOne(ticketNumberFrame, "Frame3", c);
-    bindArray(ticketNumberColours, "Command5", c);
-    bindOne(ticketNumberMode, "Combo2", c);
-    bindOne(leadingZero, "Check2", c);
-    bindArray(panelChoices, "Option3", c);
-    bindArray(panelPictureFrames, "Frame6", c);
-    bindArray(panelPictureBoxes, "txtSelectPanel", c);
-    bindArray(panelPictureButtons, "Command6", c);
+    c.bind(autoTicketNumbers, "Check1");
+    c.bind(ticketNumberFrame, "Frame3");
+    c.bind(ticketNumberColours, "Command5");
+    c.bind(ticketNumberMode, "Combo2");
+    c.bind(leadingZero, "Check2");
+    c.bind(panelChoices, "Option3");
+    c.bind(panelPictureFrames, "Frame6");
+    c.bind(panelPictureBoxes, "txtSelectPanel");
+    c.bind(panelPictureButtons, "Command6");
 
-    bindArray(digitColours, "Command8", c);
-    bindOne(previewCell, "H_Degit1", c);
-    bindArray(infoDigitChecks, "Check3", c);
-    bindArray(infoDigitLists, "Combo4", c);
+    c.bind(digitColours, "Command8");
+    c.bind(previewCell, "H_Degit1");
+    c.bind(infoDigitChecks, "Check3");
+    c.bind(infoDigitLists, "Combo4");
 
-    bindArray(stripColours, "Command9", c);
-    bindOne(nameFontMode, "Combo3", c);
-    bindOne(nameBold, "Check4", c);
-    bindOne(tsugiwaMode, "Combo6", c);
-    bindOne(tsugiwaFontMode, "Combo5", c);
-    bindOne(tsugiwaBold, "Check5", c);
+    c.bind(stripColours, "Command9");
+    c.bind(nameFontMode, "Combo3");
+    c.bind(nameBold, "Check4");
+    c.bind(tsugiwaMode, "Combo6");
+    c.bind(tsugiwaFontMode, "Combo5");
+    c.bind(tsugiwaBold, "Check5");
 
-    bindArray(soundBoxes, "txtSelectSound", c);
-    bindArray(soundButtons, "cmdSelectSound", c);
-    bindArray(soundPanelButtons, "Option5", c);
-    bindArray(soundPanels, "Frame2", c);
-    bindArray(soundChoice, "Option2", c);
-    bindArray(stepPlayMode, "Option6", c);
-    bindArray(announcePlayMode, "Option7", c);
-    bindOne(stepSoundColumn, "Combo1", c);
+    c.bind(soundBoxes, "txtSelectSound", layout::Gaps::Allowed);
+    c.bind(soundButtons, "cmdSelectSound", layout::Gaps::Allowed);
+    c.bind(soundPanelButtons, "Option5");
+    c.bind(soundPanels, "Frame2");
+    c.bind(soundChoice, "Option2");
+    c.bind(stepPlayMode, "Option6");
+    c.bind(announcePlayMode, "Option7");
+    c.bind(stepSoundColumn, "Combo1");
 
-    bindOne(usePreview, "chkUseSeiriPrev", c);
-    bindOne(pluginFrame, "Frame10", c);
-    bindOne(pluginBox, "txtSeiriPlgDir", c);
-    bindOne(pluginChooseButton, "Command1", c);
-    bindOne(pluginForgetButton, "Command11", c);
-    bindOne(pluginProperties, "List1", c);
-    bindOne(pluginNotesBox, "txtPlginComment", c);
-    bindOne(dateFrame, "Frame7", c);
-    bindArray(dateChoice, "Option4", c);
-    bindOne(fixedDateLabel, "Label10", c);
-    bindOne(dateChooseButton, "Command7", c);
+    c.bind(usePreview, "chkUseSeiriPrev");
+    c.bind(pluginFrame, "Frame10");
+    c.bind(pluginBox, "txtSeiriPlgDir");
+    c.bind(pluginChooseButton, "Command1");
+    c.bind(pluginForgetButton, "Command11");
+    c.bind(pluginProperties, "List1");
+    c.bind(pluginNotesBox, "txtPlginComment");
+    c.bind(dateFrame, "Frame7");
+    c.bind(dateChoice, "Option4");
+    c.bind(fixedDateLabel, "Label10");
+    c.bind(dateChooseButton, "Command7");
 }
 
 void OptionsDialog::ConnectWidgets() {
@@ -778,7 +739,7 @@ void OptionsDialog::applyCheck3Rule(int index) {
     const bool on = checkValue(infoDigitChecks[index]) != 0;
     for (const char* name : kCheck3Rules[index].enables) {
         if (name != nullptr) {
-            m_controls.value(u8(name))->setEnabled(on);
+            m_controls.widget(u8(name))->setEnabled(on);
         }
     }
 }

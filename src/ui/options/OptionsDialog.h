@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/settings/Options.h"
+#include "ui/common/LayoutTable.h"
 #include "ui/display/Model417.h"
 #include "ui/options/OptionControls.h"
 
 #include <QDialog>
-#include <QHash>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -144,7 +144,7 @@ public:
     void ticketPreviewUseToggled();
 
     /// Any control of the dialog by its objectName ("Check3(2)").
-    QWidget* control(const QString& objectName) const { return m_controls.value(objectName); }
+    QWidget* control(const QString& objectName) const { return m_controls.widget(objectName); }
 
     /// Escape never closes the dialog: "OK" is the only way out for the
     /// operator.
@@ -172,7 +172,7 @@ private:
     void choosePanel(int index);
     void onOk();
 
-    QHash<QString, QWidget*> m_controls;
+    layout::Controls m_controls;
     DisplayWindow* m_display = nullptr;
     QString m_fareFolderForRun;
     ControlPanelLink* m_panel = nullptr;

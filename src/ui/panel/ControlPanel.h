@@ -4,6 +4,7 @@
 #include "core/route/RunState.h"
 #include "core/settings/Options.h"
 #include "ui/announce/Announcements.h"
+#include "ui/common/LayoutTable.h"
 #include "ui/panel/PanelWidgets.h"
 
 #include <QDialog>
@@ -191,6 +192,8 @@ private:
     /// Focus to the first Tab stop inside container, or else the next one.
     void focusFirstIn(const QWidget* container);
 
+    /// The controls CreateWidgets made, by objectName.
+    layout::Controls m_controls;
     DisplayWindow& m_display;
     Options& m_options;
     /// Pixels the window moved left when the preview opened, so that the wide
