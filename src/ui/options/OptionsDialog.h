@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/settings/OptionFields.h"
 #include "core/settings/Options.h"
 #include "ui/common/LayoutTable.h"
 #include "ui/display/Model417.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class DisplayWindow;
 class FareCell;
@@ -158,8 +160,14 @@ private:
     void BindMembers();
     void ConnectWidgets();
     void load();
-    /// Copies records 1 to 6 of b into the controls (see restoreSettings).
-    void restoreFrom(const Settings::SettingsBuffer& b);
+    /// Copies records 1 to 6 of from into the controls (see restoreSettings).
+    void restoreFrom(const Settings::SettingsBuffer& from);
+    /// Copies the controls of record into its fields of b, and back.
+    void captureRecord(Settings::Record record, Settings::SettingsBuffer& b) const;
+    void restoreRecord(Settings::Record record, Settings::SettingsBuffer& b);
+    /// Record as the controls hold it now; in is its place in a buffer.
+    template <class Info, Info Settings::SettingsBuffer::*in>
+    Info readRecord(Settings::Record record) const;
 
     void showPage(int index);
     void showSoundPanel(int index);
@@ -173,6 +181,13 @@ private:
     void onOk();
 
     layout::Controls m_controls;
+    /// An option's control and the record field it holds.
+    struct BoundOption {
+        Settings::Field field;
+        QWidget* control;
+    };
+    /// The options in the order of the layout table.
+    std::vector<BoundOption> m_options;
     DisplayWindow* m_display = nullptr;
     QString m_fareFolderForRun;
     ControlPanelLink* m_panel = nullptr;

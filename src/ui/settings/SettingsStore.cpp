@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsStore.h"
 
+#include "core/settings/OptionFields.h"
 #include "core/settings/SettingsFile.h"
 #include "core/settings/SettingsIo.h"
 #include "ui/common/MsgBox.h"
@@ -22,6 +23,7 @@ namespace Settings {
 namespace {
 
 const QString kExtension = QStringLiteral(".in4");
+const QString kExtraFileName = QStringLiteral("417.ini");
 
 QString& executablePathOverride() {
     static QString path;
@@ -124,6 +126,9 @@ void save(const SettingsWindows& w) {
         QDir().mkpath(configFolder);
     }
     SettingsIo::writeFile(path, SettingsFile::encode(b), SettingsFile::fileFormat());
+    // A failed write of the extra settings is not told, as the display
+    // mode's is not: the settings file holds everything the unit has.
+    writeExtraOptions(extraSettingsPath(), b, w.extraOptions);
 }
 
 /// Runs one of the two procedures; a failure ends up in the error box unless
@@ -181,6 +186,14 @@ QString settingsFilePath() {
     return QDir(info.absolutePath()).filePath(name);
 }
 
+QString extraSettingsPath() {
+    const QString settings = settingsFilePath();
+    if (settings.isEmpty()) {
+        return QString();
+    }
+    return QDir(QFileInfo(settings).absolutePath()).filePath(kExtraFileName);
+}
+
 void setExecutablePath(const QString& path) {
     executablePathOverride() = path;
 }
@@ -200,6 +213,7 @@ void LoadSettings(const SettingsWindows& windows) {
     // leaves every window and option on its start value.
     try {
         buffer() = SettingsFile::decode(SettingsIo::readFile(path, SettingsFile::kMaxFileSize));
+        readExtraOptions(extraSettingsPath(), buffer(), windows.extraOptions);
     } catch (const platform::RunError& e) {
         if (!isNoFile(e.number())) {
             refuseFile(path, e);

@@ -21,6 +21,7 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
@@ -653,6 +654,33 @@ TEST_F(SettingsFileWindows, AnOptionItsControlRefusesLeavesOnlyTheFilesColoursOn
     EXPECT_EQ(form.ChimeiCtl->FontMode(), fontMode);
     EXPECT_FALSE(form.ChimeiCtl->FontBold());
     EXPECT_TRUE(label(3)->isVisible());
+}
+
+TEST_F(SettingsFileWindows, ExtraOptionsGoBesideTheFileAndComeBackWithIt) {
+    const std::vector<Settings::ExtraOption> table = {
+        {"Names/Bold", Settings::field<&Settings::ChimeiInfo::bold>()}};
+    Settings::SettingsWindows windows = system.windows.settingsWindows();
+    windows.extraOptions = table;
+    const QString ini = dir.filePath(QStringLiteral("417.ini"));
+    EXPECT_EQ(Settings::extraSettingsPath(), ini);
+
+    optctl::setCheckValue(opt.nameBold, 1);
+    Settings::SaveSettings(windows);
+    EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value("Names/Bold").toInt(), 1);
+    {
+        QSettings edit(ini, QSettings::IniFormat);
+        edit.setValue("Names/Bold", 2);
+    }
+    optctl::setCheckValue(opt.nameBold, 0);
+
+    Settings::LoadSettings(windows);
+    EXPECT_TRUE(boxes.shown.empty());
+    // The extra settings have the last word over the settings file.
+    EXPECT_EQ(optctl::checkValue(opt.nameBold), 2);
+    EXPECT_FALSE(form.ChimeiCtl->FontBold());
+    // Without extra options the same save leaves the extra settings alone.
+    save();
+    EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value("Names/Bold").toInt(), 2);
 }
 
 TEST_F(SettingsFileWindows, AFailedSaveShowsTheBoxKeepsTheOldFileAndTheExitGoesOn) {
