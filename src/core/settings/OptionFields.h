@@ -110,9 +110,7 @@ struct ExtraOption {
 
 /// The options kept in the extra settings; a new option that is not in the
 /// settings file takes one line here: {"Group/Name", field<&Record::member>()}.
-inline const std::vector<ExtraOption> kExtraOptions = {
-    {"Names/HideStrip", field<&ChimeiInfo::hideStrip>()},
-};
+inline const std::vector<ExtraOption> kExtraOptions = {};
 
 /// Reads the options of table from the extra settings at path into b. A key
 /// that is missing or holds no value its field can take (a number beyond 16

@@ -81,7 +81,6 @@ struct ChimeiInfo {
     Colour tsugiwaColour = 0x00FFFF; ///< Command9(2), yellow
     Index tsugiwaFontMode = -1;      ///< Combo5, nothing selected
     Check tsugiwaBold = 0;           ///< Check5
-    Check hideStrip = 0;             ///< Check6, in 417.ini only
 
     bool operator==(const ChimeiInfo&) const = default;
 };

@@ -246,7 +246,6 @@ constexpr OptionRow kLayout[] = {
     {Kind::Label, "lblCombo3", -1, "frameChimei", 12, 74, 150, 16, "フォントオプション：", kNone},
     {Kind::Combo, "Combo3", -1, "frameChimei", 166, 71, 280, 22, "", kNone, field<&ChimeiInfo::fontMode>()},
     {Kind::Check, "Check4", -1, "frameChimei", 12, 98, 320, 20, "太字（表示の不具合はサポート対象外）", kNone, field<&ChimeiInfo::bold>()},
-    {Kind::Check, "Check6", -1, "frameChimei", 340, 98, 170, 20, "停名を表示しない", kNone, field<&ChimeiInfo::hideStrip>()},
     {Kind::Frame, "frameTsugiwa", -1, kPage3, 8, 158, 517, 128, "「次は」の表示設定(データの最初は「次は」は表示されません)", kNone},
     {Kind::Label, "lblCombo6", -1, "frameTsugiwa", 12, 26, 150, 16, "「次は」表示オプション：", kNone},
     {Kind::Combo, "Combo6", -1, "frameTsugiwa", 166, 23, 280, 22, "", kNone, field<&ChimeiInfo::tsugiwaMode>()},

@@ -70,7 +70,6 @@ void applyDisplayOptions(DisplayWindow& display, const Settings::PanelInfo& labe
     names->setTsugiwaBold(Settings::isChecked(strip.tsugiwaBold));
 
     if (all) {
-        names->setVisible(!Settings::isChecked(strip.hideStrip));
         reapplyBacklight(panel);
     }
 }

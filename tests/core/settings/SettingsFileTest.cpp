@@ -683,23 +683,6 @@ TEST_F(SettingsFileWindows, ExtraOptionsGoBesideTheFileAndComeBackWithIt) {
     EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value("Names/Bold").toInt(), 2);
 }
 
-TEST_F(SettingsFileWindows, TheStripHiddenByCheck6ComesBackFrom417Ini) {
-    optctl::setCheckValue(qobject_cast<QCheckBox*>(opt.control("Check6")), 1);
-    opt.okButton->click();
-    EXPECT_FALSE(form.ChimeiCtl->isVisibleTo(&form));
-    save();
-    EXPECT_EQ(fileBytes().size(), SettingsFile::kEmptyTextsSize + 10); // only the fixed date's text
-    EXPECT_EQ(
-        QSettings(dir.filePath("417.ini"), QSettings::IniFormat).value("Names/HideStrip").toInt(),
-        1);
-    resetOptions(opt);
-    opt.okButton->click();
-    EXPECT_TRUE(form.ChimeiCtl->isVisibleTo(&form));
-    load();
-    EXPECT_EQ(optctl::checkValue(qobject_cast<QCheckBox*>(opt.control("Check6"))), 1);
-    EXPECT_FALSE(form.ChimeiCtl->isVisibleTo(&form));
-}
-
 TEST_F(SettingsFileWindows, AFailedSaveShowsTheBoxKeepsTheOldFileAndTheExitGoesOn) {
     const QByteArray old = QByteArray("old settings") + QByteArray(600, '\x01');
     writeBytes(old);

@@ -75,7 +75,6 @@ const Expected kDefaults[] = {
     {"Command9(2)", 0x00FFFFu},
     {"Combo5", -1},
     {"Check5", 0},
-    {"Check6", 0},
     {"txtSelectSound(0)", QString()},
     {"txtSelectSound(1)", QString()},
     {"Option6(0)", false},
