@@ -30,7 +30,7 @@ struct Field {
     Value value = Value::None;
     FieldRef (*at)(SettingsBuffer&) = nullptr;
 
-    constexpr bool bound() const { return at != nullptr; }
+    constexpr bool bound() const { return value != Value::None; }
 };
 
 namespace detail {

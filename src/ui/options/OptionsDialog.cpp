@@ -110,7 +110,7 @@ struct OptionRow : layout::Row<Kind> {
 };
 
 /// The value a control of kind holds as an option; None for a control that
-/// holds none.
+/// holds none. Every control of the other kinds is an option.
 constexpr Settings::Value valueHeldBy(Kind kind) {
     switch (kind) {
     case Kind::Check:
@@ -327,11 +327,11 @@ constexpr OptionRow kLayout[] = {
 };
 // clang-format on
 
-// Each option's field holds what its control holds.
+// Every control that holds an option names its field, and the field holds
+// what the control holds.
 static_assert([] {
     for (const OptionRow& row : kLayout) {
-        if (row.field.value !=
-            (row.field.bound() ? valueHeldBy(row.kind) : Settings::Value::None)) {
+        if (row.field.value != valueHeldBy(row.kind)) {
             return false;
         }
     }
