@@ -113,9 +113,10 @@ struct ExtraOption {
 inline const std::vector<ExtraOption> kExtraOptions = {};
 
 /// Reads the options of table from the extra settings at path into b. A key
-/// that is missing or holds no value its field can take (a number beyond 16
-/// bits, a colour beyond 32) leaves the field as it is, its default on a first
-/// start. Whether a control takes a value is for the control to say.
+/// that is missing or holds no value its field can take (no 16-bit number for
+/// a number, no unsigned 32-bit one for a colour) leaves the field as it is,
+/// its default on a first start. Whether a control takes a value is for the
+/// control to say.
 void readExtraOptions(const QString& path, SettingsBuffer& b, std::span<const ExtraOption> table);
 /// Writes the options of table from b into the extra settings at path, keeping
 /// what else the file holds. An empty table writes nothing, not even the file.
