@@ -14,7 +14,6 @@ namespace DisplaySettings {
 
 namespace {
 
-constexpr char kFileName[] = "417.ini";
 constexpr char kScaleKey[] = "Display/Scale";
 constexpr char kFullScreenKey[] = "Display/FullScreen";
 
@@ -23,11 +22,7 @@ constexpr QSize kUnit = kModel417.size;
 } // namespace
 
 QString pathBesideSettingsFile() {
-    const QString settings = Settings::settingsFilePath();
-    if (settings.isEmpty()) {
-        return QString();
-    }
-    return QDir(QFileInfo(settings).absolutePath()).filePath(QLatin1String(kFileName));
+    return Settings::extraSettingsPath();
 }
 
 std::optional<Mode> read(const QString& path) {

@@ -10,7 +10,8 @@
 /// The records of the settings file, as plain values: the options dialog hands
 /// its state out as records 1 to 6, the windows keep records 7, 8 and 11, and
 /// the file codec reads and writes all of them field by field. Nothing here
-/// knows a widget.
+/// knows a widget. The initialiser of a field of records 1 to 6 is that
+/// option's default: a fresh options dialog shows these values.
 namespace Settings {
 
 /// Field encodings of the file, as held in memory.
@@ -33,54 +34,54 @@ struct FolderInfo {
 
 /// Record 2.
 struct PanelInfo {
-    Check autoSeiriNum = 0;           ///< Check1
-    Colour seiriColourOff = 0;        ///< Command5(0)
-    Colour seiriColourOn1 = 0;        ///< Command5(1)
-    Colour seiriColourOn2 = 0;        ///< Command5(2)
-    Index seiriNumMode = 0;           ///< Combo2
-    Check leadingZero = 0;            ///< Check2
-    Flag builtInPanels = 0;           ///< Option3(0)
-    Flag panelsPerState = 0;          ///< Option3(1)
-    Flag offBuiltIn = 0;              ///< Option3(7)
-    Flag offUser = 0;                 ///< Option3(6)
-    Flag on1BuiltIn = 0;              ///< Option3(3)
-    Flag on1User = 0;                 ///< Option3(2)
-    Flag on2BuiltIn = 0;              ///< Option3(4)
-    Flag on2User = 0;                 ///< Option3(5)
-    std::array<QString, 3> panelFile; ///< txtSelectPanel(0) to (2)
+    Check autoSeiriNum = 1;             ///< Check1
+    Colour seiriColourOff = 0xFFFFFF;   ///< Command5(0), white
+    Colour seiriColourOn1 = 0xC0FFC0;   ///< Command5(1), light green
+    Colour seiriColourOn2 = 0xC0FFC0;   ///< Command5(2), light green
+    Index seiriNumMode = 0;             ///< Combo2
+    Check leadingZero = 0;              ///< Check2
+    Flag builtInPanels = kFlagSelected; ///< Option3(0)
+    Flag panelsPerState = kFlagCleared; ///< Option3(1)
+    Flag offBuiltIn = kFlagSelected;    ///< Option3(7)
+    Flag offUser = kFlagCleared;        ///< Option3(6)
+    Flag on1BuiltIn = kFlagSelected;    ///< Option3(3)
+    Flag on1User = kFlagCleared;        ///< Option3(2)
+    Flag on2BuiltIn = kFlagSelected;    ///< Option3(4)
+    Flag on2User = kFlagCleared;        ///< Option3(5)
+    std::array<QString, 3> panelFile;   ///< txtSelectPanel(0) to (2)
 
     bool operator==(const PanelInfo&) const = default;
 };
 
 /// Record 3.
 struct DegitInfo {
-    Colour backColour = 0;   ///< Command8(0)
-    Colour unlitColour = 0;  ///< Command8(1)
-    Colour litColour = 0;    ///< Command8(2)
-    Check showPosition = 0;  ///< Check3(0)
-    Index positionCell = 0;  ///< Combo4(0)
-    Check countFromZero = 0; ///< Check3(4)
-    Check showTicketNo = 0;  ///< Check3(1)
-    Index ticketNoCell = 0;  ///< Combo4(1)
-    Check showRoute = 0;     ///< Check3(2)
-    Index routeCell = 0;     ///< Combo4(2)
-    Check showColumn = 0;    ///< Check3(3)
-    Index column = 0;        ///< Combo4(4)
-    Index columnCell = 0;    ///< Combo4(3)
+    Colour backColour = 0x808080;  ///< Command8(0), grey
+    Colour unlitColour = 0x969696; ///< Command8(1), lighter grey
+    Colour litColour = 0x72D2F8;   ///< Command8(2), amber
+    Check showPosition = 0;        ///< Check3(0)
+    Index positionCell = 0;        ///< Combo4(0)
+    Check countFromZero = 0;       ///< Check3(4)
+    Check showTicketNo = 0;        ///< Check3(1)
+    Index ticketNoCell = 0;        ///< Combo4(1)
+    Check showRoute = 0;           ///< Check3(2)
+    Index routeCell = 0;           ///< Combo4(2)
+    Check showColumn = 0;          ///< Check3(3)
+    Index column = 0;              ///< Combo4(4)
+    Index columnCell = 0;          ///< Combo4(3)
 
     bool operator==(const DegitInfo&) const = default;
 };
 
 /// Record 4.
 struct ChimeiInfo {
-    Colour backColour = 0;     ///< Command9(0)
-    Colour textColour = 0;     ///< Command9(1)
-    Index fontMode = 0;        ///< Combo3
-    Check bold = 0;            ///< Check4
-    Index tsugiwaMode = 0;     ///< Combo6
-    Colour tsugiwaColour = 0;  ///< Command9(2)
-    Index tsugiwaFontMode = 0; ///< Combo5
-    Check tsugiwaBold = 0;     ///< Check5
+    Colour backColour = 0x808080;    ///< Command9(0), grey
+    Colour textColour = 0x00FFFF;    ///< Command9(1), yellow
+    Index fontMode = -1;             ///< Combo3, nothing selected
+    Check bold = 0;                  ///< Check4
+    Index tsugiwaMode = -1;          ///< Combo6, nothing selected
+    Colour tsugiwaColour = 0x00FFFF; ///< Command9(2), yellow
+    Index tsugiwaFontMode = -1;      ///< Combo5, nothing selected
+    Check tsugiwaBold = 0;           ///< Check5
 
     bool operator==(const ChimeiInfo&) const = default;
 };
@@ -89,17 +90,17 @@ struct ChimeiInfo {
 struct SoundInfo {
     QString routeSound;                      ///< txtSelectSound(0)
     QString resetSound;                      ///< txtSelectSound(1)
-    Flag stepFixed = 0;                      ///< Option2(0)
-    Flag stepByColumn = 0;                   ///< Option2(1)
-    Flag stepSync = 0;                       ///< Option6(0)
-    Flag stepAsync = 0;                      ///< Option6(1)
+    Flag stepFixed = kFlagSelected;          ///< Option2(0)
+    Flag stepByColumn = kFlagCleared;        ///< Option2(1)
+    Flag stepSync = kFlagCleared;            ///< Option6(0)
+    Flag stepAsync = kFlagSelected;          ///< Option6(1)
     QString stepSound;                       ///< txtSelectSound(7)
     Index stepColumn = 0;                    ///< Combo1
     std::array<QString, 3> stepSoundByValue; ///< txtSelectSound(8) to (10)
-    Flag tapeFixed = 0;                      ///< Option2(2)
-    Flag tapeByFlag = 0;                     ///< Option2(3)
-    Flag tapeSync = 0;                       ///< Option7(0)
-    Flag tapeAsync = 0;                      ///< Option7(1)
+    Flag tapeFixed = kFlagSelected;          ///< Option2(2)
+    Flag tapeByFlag = kFlagCleared;          ///< Option2(3)
+    Flag tapeSync = kFlagSelected;           ///< Option7(0)
+    Flag tapeAsync = kFlagCleared;           ///< Option7(1)
     QString tapeSound;                       ///< txtSelectSound(3)
     std::array<QString, 3> tapeSoundByFlag;  ///< txtSelectSound(4) to (6)
 
@@ -108,12 +109,14 @@ struct SoundInfo {
 
 /// Record 6.
 struct SeiriPrevInfo {
-    Check usePreview = 0; ///< chkUseSeiriPrev
-    QString pluginFile;   ///< txtSeiriPlgDir
-    Flag dateNow = 0;     ///< Option4(0) of the options dialog
-    Flag dateAtRoute = 0; ///< Option4(1)
-    Flag dateFixed = 0;   ///< Option4(2)
-    QString fixedDate;    ///< caption of Label10, "yyyy/mm/dd"
+    Check usePreview = 0;            ///< chkUseSeiriPrev
+    QString pluginFile;              ///< txtSeiriPlgDir
+    Flag dateNow = kFlagSelected;    ///< Option4(0) of the options dialog
+    Flag dateAtRoute = kFlagCleared; ///< Option4(1)
+    Flag dateFixed = kFlagCleared;   ///< Option4(2)
+    /// Caption of Label10, "yyyy/mm/dd"; a fresh dialog shows the day it
+    /// started instead.
+    QString fixedDate;
 
     bool operator==(const SeiriPrevInfo&) const = default;
 };
@@ -169,7 +172,7 @@ struct SettingsBuffer {
     bool operator==(const SettingsBuffer&) const = default;
 };
 
-/// The one settings buffer of the run: all zeros and empty texts until the
+/// The one settings buffer of the run: the records' initial values until the
 /// settings file is read. Only the capture and restore procedures of the
 /// windows and the file codec touch it.
 SettingsBuffer& buffer();

@@ -7,12 +7,13 @@
 #include "core/settings/OptionRecords.h"
 #include "core/unit/UnitModel.h"
 #include "ui/backlight/Backlight.h"
+#include "ui/common/LayoutTable.h"
 #include "ui/common/MsgBox.h"
 #include "ui/companion/Companion.h"
 #include "ui/display/DisplayWindow.h"
 #include "ui/display/FareCell.h"
 #include "ui/display/Model417.h"
-#include "ui/display/StopNameStrip.h"
+#include "ui/settings/DisplayOptions.h"
 #include "ui/ticket/TicketPreview.h"
 
 #include <QButtonGroup>
@@ -83,7 +84,7 @@ enum class Kind {
     Check,     ///< check box, value 0/1/2
     Option,    ///< option button, value 0/1
     Toggle,    ///< toggle-style option button, value 0/1
-    Combo,     ///< drop-down list, value = index after load (-1 nothing)
+    Combo,     ///< drop-down list, value = index (-1 nothing)
     Colour,    ///< colour button, value = 0x00BBGGRR
     Text,      ///< path box
     Button,    ///< push button
@@ -98,21 +99,43 @@ enum Flags : unsigned {
     kNone = 0,
     kStartHidden = 1,   ///< shown by the handlers of its page
     kStartDisabled = 2, ///< enabled by the handlers of its page
-    kOpaque = 4, ///< covers what lies under it (autoTicketNumbers on ticketNumberFrame's edge)
+    kOpaque = 4,  ///< covers what lies under it (autoTicketNumbers on ticketNumberFrame's edge)
+    kChecked = 8, ///< the page button or sound panel button in front at start
 };
 
-/// One control of the dialog. parent is the objectName of its container
-/// (empty: the dialog); x, y, w, h in pixels inside it.
-struct ControlRow {
-    Kind kind;
-    const char* name;
-    int index; ///< -1 for a control that is not an array member
-    const char* parent;
-    int x, y, w, h;
-    const char* caption;
-    int64_t value;
+/// One control of the dialog: the shared columns, its flags, and for an
+/// option the record field it holds. The options' values are not here: a
+/// fresh dialog takes them from the records' defaults.
+struct OptionRow : layout::Row<Kind> {
     unsigned flags;
+    Settings::Field field = {};
 };
+
+/// The value a control of kind holds as an option; None for a control that
+/// holds none. Every control of the other kinds is an option.
+constexpr Settings::Value valueHeldBy(Kind kind) {
+    switch (kind) {
+    case Kind::Check:
+    case Kind::Option:
+    case Kind::Combo:
+        return Settings::Value::Number;
+    case Kind::Colour:
+        return Settings::Value::Colour;
+    case Kind::Text:
+    case Kind::DateLabel:
+        return Settings::Value::Text;
+    default:
+        return Settings::Value::None;
+    }
+}
+
+using Settings::ChimeiInfo;
+using Settings::DegitInfo;
+using Settings::field;
+using Settings::FolderInfo;
+using Settings::PanelInfo;
+using Settings::SeiriPrevInfo;
+using Settings::SoundInfo;
 
 // The six page frames, parents of each page's controls.
 constexpr const char* kPage0 = "Frame1(0)";
@@ -124,187 +147,198 @@ constexpr const char* kPage5 = "Frame1(5)";
 
 // A container comes before what it holds; later rows lie on top of earlier ones.
 // clang-format off
-const ControlRow kLayout[] = {
+constexpr OptionRow kLayout[] = {
     // Page buttons, page frames and "OK".
-    {Kind::Toggle, "Option1", 0, "", kMarginPx, kMarginPx + 0 * kPageButtonH, kPageButtonW, kPageButtonH, "運賃データと　放送用データ", 1, kNone},
-    {Kind::Toggle, "Option1", 1, "", kMarginPx, kMarginPx + 1 * kPageButtonH, kPageButtonW, kPageButtonH, "パネルと整理券番号表示", 0, kNone},
-    {Kind::Toggle, "Option1", 2, "", kMarginPx, kMarginPx + 2 * kPageButtonH, kPageButtonW, kPageButtonH, "デジタル部品と情報用数字", 0, kNone},
-    {Kind::Toggle, "Option1", 3, "", kMarginPx, kMarginPx + 3 * kPageButtonH, kPageButtonW, kPageButtonH, "停名の設定", 0, kNone},
-    {Kind::Toggle, "Option1", 4, "", kMarginPx, kMarginPx + 4 * kPageButtonH, kPageButtonW, kPageButtonH, "サウンド", 0, kNone},
-    {Kind::Toggle, "Option1", 5, "", kMarginPx, kMarginPx + 5 * kPageButtonH, kPageButtonW, kPageButtonH, "　　整理券　　　プレビュー", 0, kNone},
-    {Kind::Frame, "Frame1", 0, "", kPageX, kPageY, kPageW, kPageH, "運賃データと放送用データ", 0, kNone},
-    {Kind::Frame, "Frame1", 1, "", kPageX, kPageY, kPageW, kPageH, "パネルと整理券番号表示", 0, kNone},
-    {Kind::Frame, "Frame1", 2, "", kPageX, kPageY, kPageW, kPageH, "デジタル部品と情報用数字", 0, kNone},
-    {Kind::Frame, "Frame1", 3, "", kPageX, kPageY, kPageW, kPageH, "停名の設定", 0, kNone},
-    {Kind::Frame, "Frame1", 4, "", kPageX, kPageY, kPageW, kPageH, "サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）", 0, kNone},
-    {Kind::Frame, "Frame1", 5, "", kPageX, kPageY, kPageW, kPageH, "整理券プレビュー", 0, kNone},
-    {Kind::Button, "Command4", -1, "", kOkX, kOkY, kOkW, kOkH, "OK", 0, kNone},
+    {Kind::Toggle, "Option1", 0, "", kMarginPx, kMarginPx + 0 * kPageButtonH, kPageButtonW, kPageButtonH, "運賃データと　放送用データ", kChecked},
+    {Kind::Toggle, "Option1", 1, "", kMarginPx, kMarginPx + 1 * kPageButtonH, kPageButtonW, kPageButtonH, "パネルと整理券番号表示", kNone},
+    {Kind::Toggle, "Option1", 2, "", kMarginPx, kMarginPx + 2 * kPageButtonH, kPageButtonW, kPageButtonH, "デジタル部品と情報用数字", kNone},
+    {Kind::Toggle, "Option1", 3, "", kMarginPx, kMarginPx + 3 * kPageButtonH, kPageButtonW, kPageButtonH, "停名の設定", kNone},
+    {Kind::Toggle, "Option1", 4, "", kMarginPx, kMarginPx + 4 * kPageButtonH, kPageButtonW, kPageButtonH, "サウンド", kNone},
+    {Kind::Toggle, "Option1", 5, "", kMarginPx, kMarginPx + 5 * kPageButtonH, kPageButtonW, kPageButtonH, "　　整理券　　　プレビュー", kNone},
+    {Kind::Frame, "Frame1", 0, "", kPageX, kPageY, kPageW, kPageH, "運賃データと放送用データ", kNone},
+    {Kind::Frame, "Frame1", 1, "", kPageX, kPageY, kPageW, kPageH, "パネルと整理券番号表示", kNone},
+    {Kind::Frame, "Frame1", 2, "", kPageX, kPageY, kPageW, kPageH, "デジタル部品と情報用数字", kNone},
+    {Kind::Frame, "Frame1", 3, "", kPageX, kPageY, kPageW, kPageH, "停名の設定", kNone},
+    {Kind::Frame, "Frame1", 4, "", kPageX, kPageY, kPageW, kPageH, "サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）", kNone},
+    {Kind::Frame, "Frame1", 5, "", kPageX, kPageY, kPageW, kPageH, "整理券プレビュー", kNone},
+    {Kind::Button, "Command4", -1, "", kOkX, kOkY, kOkW, kOkH, "OK", kNone},
 
     // Page 0: fare and announcement data folders.
-    {Kind::Label, "lblText2", 0, kPage0, 16, 32, 480, 16, "運賃データ(*.hy3)のあるフォルダー：", 0, kNone},
-    {Kind::Text, "Text2", 0, kPage0, 16, 50, 470, 21, "", 0, kNone},
-    {Kind::Button, "Command3", 0, kPage0, 490, 50, 28, 21, "...", 0, kNone},
-    {Kind::Button, "Command10", 0, kPage0, 16, 76, 300, 25, "上記運賃データの場所をエクスプローラで開く", 0, kNone},
-    {Kind::Label, "lblText2", 1, kPage0, 16, 128, 480, 16, "放送用データ(*****Tp.csv)のあるフォルダー：", 0, kNone},
-    {Kind::Text, "Text2", 1, kPage0, 16, 146, 470, 21, "", 0, kNone},
-    {Kind::Button, "Command3", 1, kPage0, 490, 146, 28, 21, "...", 0, kNone},
-    {Kind::Button, "Command10", 1, kPage0, 16, 172, 300, 25, "上記放送用データの場所をエクスプローラで開く", 0, kNone},
+    {Kind::Label, "lblText2", 0, kPage0, 16, 32, 480, 16, "運賃データ(*.hy3)のあるフォルダー：", kNone},
+    {Kind::Text, "Text2", 0, kPage0, 16, 50, 470, 21, "", kNone, field<&FolderInfo::fareFolder>()},
+    {Kind::Button, "Command3", 0, kPage0, 490, 50, 28, 21, "...", kNone},
+    {Kind::Button, "Command10", 0, kPage0, 16, 76, 300, 25, "上記運賃データの場所をエクスプローラで開く", kNone},
+    {Kind::Label, "lblText2", 1, kPage0, 16, 128, 480, 16, "放送用データ(*****Tp.csv)のあるフォルダー：", kNone},
+    {Kind::Text, "Text2", 1, kPage0, 16, 146, 470, 21, "", kNone, field<&FolderInfo::tapeFolder>()},
+    {Kind::Button, "Command3", 1, kPage0, 490, 146, 28, 21, "...", kNone},
+    {Kind::Button, "Command10", 1, kPage0, 16, 172, 300, 25, "上記放送用データの場所をエクスプローラで開く", kNone},
 
     // Page 1, left: ticket numbers.
-    {Kind::Frame, "Frame3", -1, kPage1, 8, 30, 252, 196, "", 0, kNone},
-    {Kind::Check, "Check1", -1, kPage1, 14, 21, 194, 18, "整理券番号自動表示機能を使用", 1, kOpaque},
-    {Kind::Note, "lblFrame3Note", -1, "Frame3", 8, 18, 236, 44, "※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。", 0, kNone},
-    {Kind::Label, "lblSeiriColour", -1, "Frame3", 8, 68, 236, 16, "整理券番号のバックライトカラー(文字色)", 0, kNone},
-    {Kind::Label, "lblCommand5", 0, "Frame3", 12, 90, 36, 16, "OFF：", 0, kNone},
-    {Kind::Colour, "Command5", 0, "Frame3", 48, 88, 32, 20, "", 0xFFFFFF, kNone},
-    {Kind::Label, "lblCommand5", 1, "Frame3", 88, 90, 36, 16, "ON1：", 0, kNone},
-    {Kind::Colour, "Command5", 1, "Frame3", 124, 88, 32, 20, "", 0xC0FFC0, kNone},
-    {Kind::Label, "lblCommand5", 2, "Frame3", 164, 90, 36, 16, "ON2：", 0, kNone},
-    {Kind::Colour, "Command5", 2, "Frame3", 200, 88, 32, 20, "", 0xC0FFC0, kNone},
-    {Kind::Label, "lblCombo2", -1, "Frame3", 8, 118, 236, 16, "整理券番号表示設定", 0, kNone},
-    {Kind::Combo, "Combo2", -1, "Frame3", 8, 136, 236, 22, "", 0, kNone},
-    {Kind::Check, "Check2", -1, "Frame3", 8, 166, 236, 20, "数字が1桁の番号は頭に0を付け足す", 0, kNone},
+    {Kind::Frame, "Frame3", -1, kPage1, 8, 30, 252, 196, "", kNone},
+    {Kind::Check, "Check1", -1, kPage1, 14, 21, 194, 18, "整理券番号自動表示機能を使用", kOpaque, field<&PanelInfo::autoSeiriNum>()},
+    {Kind::Note, "lblFrame3Note", -1, "Frame3", 8, 18, 236, 44, "※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。", kNone},
+    {Kind::Label, "lblSeiriColour", -1, "Frame3", 8, 68, 236, 16, "整理券番号のバックライトカラー(文字色)", kNone},
+    {Kind::Label, "lblCommand5", 0, "Frame3", 12, 90, 36, 16, "OFF：", kNone},
+    {Kind::Colour, "Command5", 0, "Frame3", 48, 88, 32, 20, "", kNone, field<&PanelInfo::seiriColourOff>()},
+    {Kind::Label, "lblCommand5", 1, "Frame3", 88, 90, 36, 16, "ON1：", kNone},
+    {Kind::Colour, "Command5", 1, "Frame3", 124, 88, 32, 20, "", kNone, field<&PanelInfo::seiriColourOn1>()},
+    {Kind::Label, "lblCommand5", 2, "Frame3", 164, 90, 36, 16, "ON2：", kNone},
+    {Kind::Colour, "Command5", 2, "Frame3", 200, 88, 32, 20, "", kNone, field<&PanelInfo::seiriColourOn2>()},
+    {Kind::Label, "lblCombo2", -1, "Frame3", 8, 118, 236, 16, "整理券番号表示設定", kNone},
+    {Kind::Combo, "Combo2", -1, "Frame3", 8, 136, 236, 22, "", kNone, field<&PanelInfo::seiriNumMode>()},
+    {Kind::Check, "Check2", -1, "Frame3", 8, 166, 236, 20, "数字が1桁の番号は頭に0を付け足す", kNone, field<&PanelInfo::leadingZero>()},
 
     // Page 1, right: panel pictures.
-    {Kind::Frame, "framePanels", -1, kPage1, 268, 22, 257, 252, "本体パネル", 0, kNone},
-    {Kind::Option, "Option3", 0, "framePanels", 8, 20, 245, 18, "内蔵しているパネルを自動で割り当てる", 1, kNone},
-    {Kind::Option, "Option3", 1, "framePanels", 8, 38, 245, 18, "個別に設定する", 0, kNone},
-    {Kind::Frame, "Frame6", 0, "framePanels", 8, 58, 241, 62, "バックライトOFF時の画像：", 0, kStartHidden | kStartDisabled},
-    {Kind::Option, "Option3", 7, "Frame6(0)", 8, 20, 56, 18, "内蔵", 1, kNone},
-    {Kind::Option, "Option3", 6, "Frame6(0)", 70, 20, 120, 18, "ユーザーパネル", 0, kNone},
-    {Kind::Text, "txtSelectPanel", 0, "Frame6(0)", 8, 39, 196, 20, "", 0, kNone},
-    {Kind::Button, "Command6", 0, "Frame6(0)", 208, 39, 26, 20, "...", 0, kNone},
-    {Kind::Frame, "Frame6", 1, "framePanels", 8, 122, 241, 62, "ON1の画像：", 0, kStartHidden | kStartDisabled},
-    {Kind::Option, "Option3", 3, "Frame6(1)", 8, 20, 56, 18, "内蔵", 1, kNone},
-    {Kind::Option, "Option3", 2, "Frame6(1)", 70, 20, 120, 18, "ユーザーパネル", 0, kNone},
-    {Kind::Text, "txtSelectPanel", 1, "Frame6(1)", 8, 39, 196, 20, "", 0, kNone},
-    {Kind::Button, "Command6", 1, "Frame6(1)", 208, 39, 26, 20, "...", 0, kNone},
-    {Kind::Frame, "Frame6", 2, "framePanels", 8, 186, 241, 62, "ON2の画像：", 0, kStartHidden | kStartDisabled},
-    {Kind::Option, "Option3", 4, "Frame6(2)", 8, 20, 56, 18, "内蔵", 1, kNone},
-    {Kind::Option, "Option3", 5, "Frame6(2)", 70, 20, 120, 18, "ユーザーパネル", 0, kNone},
-    {Kind::Text, "txtSelectPanel", 2, "Frame6(2)", 8, 39, 196, 20, "", 0, kNone},
-    {Kind::Button, "Command6", 2, "Frame6(2)", 208, 39, 26, 20, "...", 0, kNone},
-    {Kind::NoteBar, "lblPanelNote", -1, kPage1, 8, 278, 517, 48, "※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分" "（右・下）が切り取られます。逆に小さいパネルの場合は左上から表示され、余白部分はグレーになり" "ますのでご注意ください。", 0, kNone},
+    {Kind::Frame, "framePanels", -1, kPage1, 268, 22, 257, 252, "本体パネル", kNone},
+    {Kind::Option, "Option3", 0, "framePanels", 8, 20, 245, 18, "内蔵しているパネルを自動で割り当てる", kNone, field<&PanelInfo::builtInPanels>()},
+    {Kind::Option, "Option3", 1, "framePanels", 8, 38, 245, 18, "個別に設定する", kNone, field<&PanelInfo::panelsPerState>()},
+    {Kind::Frame, "Frame6", 0, "framePanels", 8, 58, 241, 62, "バックライトOFF時の画像：", kStartHidden | kStartDisabled},
+    {Kind::Option, "Option3", 7, "Frame6(0)", 8, 20, 56, 18, "内蔵", kNone, field<&PanelInfo::offBuiltIn>()},
+    {Kind::Option, "Option3", 6, "Frame6(0)", 70, 20, 120, 18, "ユーザーパネル", kNone, field<&PanelInfo::offUser>()},
+    {Kind::Text, "txtSelectPanel", 0, "Frame6(0)", 8, 39, 196, 20, "", kNone, field<&PanelInfo::panelFile, 0>()},
+    {Kind::Button, "Command6", 0, "Frame6(0)", 208, 39, 26, 20, "...", kNone},
+    {Kind::Frame, "Frame6", 1, "framePanels", 8, 122, 241, 62, "ON1の画像：", kStartHidden | kStartDisabled},
+    {Kind::Option, "Option3", 3, "Frame6(1)", 8, 20, 56, 18, "内蔵", kNone, field<&PanelInfo::on1BuiltIn>()},
+    {Kind::Option, "Option3", 2, "Frame6(1)", 70, 20, 120, 18, "ユーザーパネル", kNone, field<&PanelInfo::on1User>()},
+    {Kind::Text, "txtSelectPanel", 1, "Frame6(1)", 8, 39, 196, 20, "", kNone, field<&PanelInfo::panelFile, 1>()},
+    {Kind::Button, "Command6", 1, "Frame6(1)", 208, 39, 26, 20, "...", kNone},
+    {Kind::Frame, "Frame6", 2, "framePanels", 8, 186, 241, 62, "ON2の画像：", kStartHidden | kStartDisabled},
+    {Kind::Option, "Option3", 4, "Frame6(2)", 8, 20, 56, 18, "内蔵", kNone, field<&PanelInfo::on2BuiltIn>()},
+    {Kind::Option, "Option3", 5, "Frame6(2)", 70, 20, 120, 18, "ユーザーパネル", kNone, field<&PanelInfo::on2User>()},
+    {Kind::Text, "txtSelectPanel", 2, "Frame6(2)", 8, 39, 196, 20, "", kNone, field<&PanelInfo::panelFile, 2>()},
+    {Kind::Button, "Command6", 2, "Frame6(2)", 208, 39, 26, 20, "...", kNone},
+    {Kind::NoteBar, "lblPanelNote", -1, kPage1, 8, 278, 517, 48, "※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分" "（右・下）が切り取られます。逆に小さいパネルの場合は左上から表示され、余白部分はグレーになり" "ますのでご注意ください。", kNone},
 
     // Page 2: digit colours and the preview cell.
-    {Kind::Frame, "frameDegitColour", -1, kPage2, 8, 22, 517, 96, "デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）", 0, kNone},
-    {Kind::Label, "lblCommand8", 0, "frameDegitColour", 12, 22, 112, 16, "背景色：", 0, kNone},
-    {Kind::Colour, "Command8", 0, "frameDegitColour", 126, 20, 40, 20, "", 0x808080, kNone},
-    {Kind::Label, "lblCommand8", 1, "frameDegitColour", 12, 46, 112, 16, "未発光時の文字色：", 0, kNone},
-    {Kind::Colour, "Command8", 1, "frameDegitColour", 126, 44, 40, 20, "", 0x969696, kNone},
-    {Kind::Label, "lblCommand8", 2, "frameDegitColour", 12, 70, 112, 16, "発光時の文字色：", 0, kNone},
-    {Kind::Colour, "Command8", 2, "frameDegitColour", 126, 68, 40, 20, "", 0x72D2F8, kNone},
-    {Kind::Label, "lblPreview", -1, "frameDegitColour", 210, 22, 80, 16, "プレビュー", 0, kNone},
-    {Kind::Preview, "H_Degit1", -1, "frameDegitColour", 210, 42, 52, 20, "", 0, kNone},
+    {Kind::Frame, "frameDegitColour", -1, kPage2, 8, 22, 517, 96, "デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）", kNone},
+    {Kind::Label, "lblCommand8", 0, "frameDegitColour", 12, 22, 112, 16, "背景色：", kNone},
+    {Kind::Colour, "Command8", 0, "frameDegitColour", 126, 20, 40, 20, "", kNone, field<&DegitInfo::backColour>()},
+    {Kind::Label, "lblCommand8", 1, "frameDegitColour", 12, 46, 112, 16, "未発光時の文字色：", kNone},
+    {Kind::Colour, "Command8", 1, "frameDegitColour", 126, 44, 40, 20, "", kNone, field<&DegitInfo::unlitColour>()},
+    {Kind::Label, "lblCommand8", 2, "frameDegitColour", 12, 70, 112, 16, "発光時の文字色：", kNone},
+    {Kind::Colour, "Command8", 2, "frameDegitColour", 126, 68, 40, 20, "", kNone, field<&DegitInfo::litColour>()},
+    {Kind::Label, "lblPreview", -1, "frameDegitColour", 210, 22, 80, 16, "プレビュー", kNone},
+    {Kind::Preview, "H_Degit1", -1, "frameDegitColour", 210, 42, 52, 20, "", kNone},
 
     // Page 2: information digits.
-    {Kind::Frame, "frameInfoDigits", -1, kPage2, 8, 124, 517, 132, "情報用数字の設定", 0, kNone},
-    {Kind::Check, "Check3", 0, "frameInfoDigits", 10, 22, 204, 20, "停留所の順番（区間・個数）を、", 0, kNone},
-    {Kind::Combo, "Combo4", 0, "frameInfoDigits", 216, 21, 56, 22, "", 0, kNone},
-    {Kind::Label, "lblCheck3Tail", 0, "frameInfoDigits", 276, 24, 112, 16, "コマ目に表示する。", 0, kNone},
-    {Kind::Check, "Check3", 4, "frameInfoDigits", 392, 22, 118, 20, "0から数える", 0, kNone},
-    {Kind::Check, "Check3", 1, "frameInfoDigits", 10, 48, 108, 20, "整理券番号を、", 0, kNone},
-    {Kind::Combo, "Combo4", 1, "frameInfoDigits", 120, 47, 56, 22, "", 0, kNone},
-    {Kind::Label, "lblCheck3Tail", 1, "frameInfoDigits", 180, 50, 112, 16, "コマ目に表示する。", 0, kNone},
-    {Kind::Check, "Check3", 2, "frameInfoDigits", 10, 74, 96, 20, "系統番号を、", 0, kNone},
-    {Kind::Combo, "Combo4", 2, "frameInfoDigits", 108, 73, 56, 22, "", 0, kNone},
-    {Kind::Label, "lblCheck3Tail", 2, "frameInfoDigits", 168, 76, 112, 16, "コマ目に表示する。", 0, kNone},
-    {Kind::Check, "Check3", 3, "frameInfoDigits", 10, 100, 72, 20, "データの", 0, kNone},
-    {Kind::Combo, "Combo4", 4, "frameInfoDigits", 84, 99, 60, 22, "", 0, kNone},
-    {Kind::Label, "lblCheck3Column", -1, "frameInfoDigits", 148, 102, 76, 16, "列目の値を、", 0, kNone},
-    {Kind::Combo, "Combo4", 3, "frameInfoDigits", 226, 99, 56, 22, "", 0, kNone},
-    {Kind::Label, "lblCheck3Tail", 3, "frameInfoDigits", 286, 102, 112, 16, "コマ目に表示する。", 0, kNone},
-    {Kind::Note, "lblDegitNote", -1, kPage2, 8, 264, 517, 34, "デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。また、こ" "れら情報用数字は運賃の表示よりも優先されます。", 0, kNone},
+    {Kind::Frame, "frameInfoDigits", -1, kPage2, 8, 124, 517, 132, "情報用数字の設定", kNone},
+    {Kind::Check, "Check3", 0, "frameInfoDigits", 10, 22, 204, 20, "停留所の順番（区間・個数）を、", kNone, field<&DegitInfo::showPosition>()},
+    {Kind::Combo, "Combo4", 0, "frameInfoDigits", 216, 21, 56, 22, "", kNone, field<&DegitInfo::positionCell>()},
+    {Kind::Label, "lblCheck3Tail", 0, "frameInfoDigits", 276, 24, 112, 16, "コマ目に表示する。", kNone},
+    {Kind::Check, "Check3", 4, "frameInfoDigits", 392, 22, 118, 20, "0から数える", kNone, field<&DegitInfo::countFromZero>()},
+    {Kind::Check, "Check3", 1, "frameInfoDigits", 10, 48, 108, 20, "整理券番号を、", kNone, field<&DegitInfo::showTicketNo>()},
+    {Kind::Combo, "Combo4", 1, "frameInfoDigits", 120, 47, 56, 22, "", kNone, field<&DegitInfo::ticketNoCell>()},
+    {Kind::Label, "lblCheck3Tail", 1, "frameInfoDigits", 180, 50, 112, 16, "コマ目に表示する。", kNone},
+    {Kind::Check, "Check3", 2, "frameInfoDigits", 10, 74, 96, 20, "系統番号を、", kNone, field<&DegitInfo::showRoute>()},
+    {Kind::Combo, "Combo4", 2, "frameInfoDigits", 108, 73, 56, 22, "", kNone, field<&DegitInfo::routeCell>()},
+    {Kind::Label, "lblCheck3Tail", 2, "frameInfoDigits", 168, 76, 112, 16, "コマ目に表示する。", kNone},
+    {Kind::Check, "Check3", 3, "frameInfoDigits", 10, 100, 72, 20, "データの", kNone, field<&DegitInfo::showColumn>()},
+    {Kind::Combo, "Combo4", 4, "frameInfoDigits", 84, 99, 60, 22, "", kNone, field<&DegitInfo::column>()},
+    {Kind::Label, "lblCheck3Column", -1, "frameInfoDigits", 148, 102, 76, 16, "列目の値を、", kNone},
+    {Kind::Combo, "Combo4", 3, "frameInfoDigits", 226, 99, 56, 22, "", kNone, field<&DegitInfo::columnCell>()},
+    {Kind::Label, "lblCheck3Tail", 3, "frameInfoDigits", 286, 102, 112, 16, "コマ目に表示する。", kNone},
+    {Kind::Note, "lblDegitNote", -1, kPage2, 8, 264, 517, 34, "デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。また、こ" "れら情報用数字は運賃の表示よりも優先されます。", kNone},
 
     // Page 3: stop names.
-    {Kind::Frame, "frameChimei", -1, kPage3, 8, 22, 517, 128, "停名部分の設定", 0, kNone},
-    {Kind::Label, "lblCommand9", 0, "frameChimei", 12, 24, 150, 16, "背景色：", 0, kNone},
-    {Kind::Colour, "Command9", 0, "frameChimei", 166, 22, 40, 20, "", 0x808080, kNone},
-    {Kind::Label, "lblCommand9", 1, "frameChimei", 12, 48, 150, 16, "文字色：", 0, kNone},
-    {Kind::Colour, "Command9", 1, "frameChimei", 166, 46, 40, 20, "", 0x00FFFF, kNone},
-    {Kind::Label, "lblCombo3", -1, "frameChimei", 12, 74, 150, 16, "フォントオプション：", 0, kNone},
-    {Kind::Combo, "Combo3", -1, "frameChimei", 166, 71, 280, 22, "", -1, kNone},
-    {Kind::Check, "Check4", -1, "frameChimei", 12, 98, 320, 20, "太字（表示の不具合はサポート対象外）", 0, kNone},
-    {Kind::Frame, "frameTsugiwa", -1, kPage3, 8, 158, 517, 128, "「次は」の表示設定(データの最初は「次は」は表示されません)", 0, kNone},
-    {Kind::Label, "lblCombo6", -1, "frameTsugiwa", 12, 26, 150, 16, "「次は」表示オプション：", 0, kNone},
-    {Kind::Combo, "Combo6", -1, "frameTsugiwa", 166, 23, 280, 22, "", -1, kNone},
-    {Kind::Label, "lblCommand9", 2, "frameTsugiwa", 12, 50, 150, 16, "「次は」の文字色：", 0, kNone},
-    {Kind::Colour, "Command9", 2, "frameTsugiwa", 166, 48, 40, 20, "", 0x00FFFF, kNone},
-    {Kind::Label, "lblCombo5", -1, "frameTsugiwa", 12, 76, 150, 16, "フォントオプション：", 0, kNone},
-    {Kind::Combo, "Combo5", -1, "frameTsugiwa", 166, 73, 280, 22, "", -1, kNone},
-    {Kind::Check, "Check5", -1, "frameTsugiwa", 12, 100, 320, 20, "太字（表示の不具合はサポート対象外）", 0, kNone},
+    {Kind::Frame, "frameChimei", -1, kPage3, 8, 22, 517, 128, "停名部分の設定", kNone},
+    {Kind::Label, "lblCommand9", 0, "frameChimei", 12, 24, 150, 16, "背景色：", kNone},
+    {Kind::Colour, "Command9", 0, "frameChimei", 166, 22, 40, 20, "", kNone, field<&ChimeiInfo::backColour>()},
+    {Kind::Label, "lblCommand9", 1, "frameChimei", 12, 48, 150, 16, "文字色：", kNone},
+    {Kind::Colour, "Command9", 1, "frameChimei", 166, 46, 40, 20, "", kNone, field<&ChimeiInfo::textColour>()},
+    {Kind::Label, "lblCombo3", -1, "frameChimei", 12, 74, 150, 16, "フォントオプション：", kNone},
+    {Kind::Combo, "Combo3", -1, "frameChimei", 166, 71, 280, 22, "", kNone, field<&ChimeiInfo::fontMode>()},
+    {Kind::Check, "Check4", -1, "frameChimei", 12, 98, 320, 20, "太字（表示の不具合はサポート対象外）", kNone, field<&ChimeiInfo::bold>()},
+    {Kind::Frame, "frameTsugiwa", -1, kPage3, 8, 158, 517, 128, "「次は」の表示設定(データの最初は「次は」は表示されません)", kNone},
+    {Kind::Label, "lblCombo6", -1, "frameTsugiwa", 12, 26, 150, 16, "「次は」表示オプション：", kNone},
+    {Kind::Combo, "Combo6", -1, "frameTsugiwa", 166, 23, 280, 22, "", kNone, field<&ChimeiInfo::tsugiwaMode>()},
+    {Kind::Label, "lblCommand9", 2, "frameTsugiwa", 12, 50, 150, 16, "「次は」の文字色：", kNone},
+    {Kind::Colour, "Command9", 2, "frameTsugiwa", 166, 48, 40, 20, "", kNone, field<&ChimeiInfo::tsugiwaColour>()},
+    {Kind::Label, "lblCombo5", -1, "frameTsugiwa", 12, 76, 150, 16, "フォントオプション：", kNone},
+    {Kind::Combo, "Combo5", -1, "frameTsugiwa", 166, 73, 280, 22, "", kNone, field<&ChimeiInfo::tsugiwaFontMode>()},
+    {Kind::Check, "Check5", -1, "frameTsugiwa", 12, 100, 320, 20, "太字（表示の不具合はサポート対象外）", kNone, field<&ChimeiInfo::tsugiwaBold>()},
 
     // Page 4: route and reset sounds, the two sound panels.
-    {Kind::Label, "lblSelectSound", 0, kPage4, 10, 22, 136, 16, "系統設定時のサウンド：", 0, kNone},
-    {Kind::Text, "txtSelectSound", 0, kPage4, 148, 20, 342, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 0, kPage4, 494, 20, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 1, kPage4, 10, 43, 136, 16, "リセット時のサウンド：", 0, kNone},
-    {Kind::Text, "txtSelectSound", 1, kPage4, 148, 41, 342, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 1, kPage4, 494, 41, 28, 20, "...", 0, kNone},
-    {Kind::Toggle, "Option5", 1, kPage4, 10, 63, 176, 22, "送り・戻し時のサウンド...", 1, kNone},
-    {Kind::Toggle, "Option5", 0, kPage4, 190, 63, 150, 22, "放送前のサウンド...", 0, kNone},
+    {Kind::Label, "lblSelectSound", 0, kPage4, 10, 22, 136, 16, "系統設定時のサウンド：", kNone},
+    {Kind::Text, "txtSelectSound", 0, kPage4, 148, 20, 342, 20, "", kNone, field<&SoundInfo::routeSound>()},
+    {Kind::Button, "cmdSelectSound", 0, kPage4, 494, 20, 28, 20, "...", kNone},
+    {Kind::Label, "lblSelectSound", 1, kPage4, 10, 43, 136, 16, "リセット時のサウンド：", kNone},
+    {Kind::Text, "txtSelectSound", 1, kPage4, 148, 41, 342, 20, "", kNone, field<&SoundInfo::resetSound>()},
+    {Kind::Button, "cmdSelectSound", 1, kPage4, 494, 41, 28, 20, "...", kNone},
+    {Kind::Toggle, "Option5", 1, kPage4, 10, 63, 176, 22, "送り・戻し時のサウンド...", kChecked},
+    {Kind::Toggle, "Option5", 0, kPage4, 190, 63, 150, 22, "放送前のサウンド...", kNone},
 
-    {Kind::Frame, "Frame2", 1, kPage4, 8, 86, 517, 219, "送り・戻し時のサウンド", 0, kNone},
-    {Kind::Frame, "frameStepPlayMode", -1, "Frame2(1)", 8, 20, 501, 56, "再生方法", 0, kNone},
-    {Kind::Option, "Option6", 0, "frameStepPlayMode", 8, 20, 485, 16, "同期再生(サウンドが完全に再生された後で運賃切り替え)", 0, kNone},
-    {Kind::Option, "Option6", 1, "frameStepPlayMode", 8, 36, 485, 16, "非同期再生(サウンドを再生しながら運賃切り替え)", 1, kNone},
-    {Kind::Option, "Option2", 0, "Frame2(1)", 8, 77, 180, 20, "常に右記のサウンドを鳴らす", 1, kNone},
-    {Kind::Text, "txtSelectSound", 7, "Frame2(1)", 190, 77, 286, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 7, "Frame2(1)", 480, 77, 28, 20, "...", 0, kNone},
-    {Kind::Option, "Option2", 1, "Frame2(1)", 8, 99, 500, 30, "運賃データ(*.hy3)" "の特定の列のデータから判断して、以下の指定したサウンドを鳴らす（指定した列のデータの内容が1～" "3以外の場合はサウンドは鳴りません）", 0, kNone},
-    {Kind::Label, "lblCombo1", -1, "Frame2(1)", 26, 133, 74, 16, "運賃データの", 0, kNone},
-    {Kind::Combo, "Combo1", -1, "Frame2(1)", 100, 130, 60, 22, "", 0, kNone},
-    {Kind::Label, "lblCombo1Column", -1, "Frame2(1)", 164, 133, 28, 16, "列目", 0, kNone},
-    {Kind::Label, "lblCombo1Tail", -1, "Frame2(1)", 194, 133, 80, 16, "のデータが、", 0, kNone},
-    {Kind::Label, "lblSelectSound", 8, "Frame2(1)", 26, 156, 72, 16, "「1」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 8, "Frame2(1)", 100, 154, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 8, "Frame2(1)", 480, 154, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 9, "Frame2(1)", 26, 177, 72, 16, "「2」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 9, "Frame2(1)", 100, 175, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 9, "Frame2(1)", 480, 175, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 10, "Frame2(1)", 26, 198, 72, 16, "「3」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 10, "Frame2(1)", 100, 196, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 10, "Frame2(1)", 480, 196, 28, 20, "...", 0, kNone},
+    {Kind::Frame, "Frame2", 1, kPage4, 8, 86, 517, 219, "送り・戻し時のサウンド", kNone},
+    {Kind::Frame, "frameStepPlayMode", -1, "Frame2(1)", 8, 20, 501, 56, "再生方法", kNone},
+    {Kind::Option, "Option6", 0, "frameStepPlayMode", 8, 20, 485, 16, "同期再生(サウンドが完全に再生された後で運賃切り替え)", kNone, field<&SoundInfo::stepSync>()},
+    {Kind::Option, "Option6", 1, "frameStepPlayMode", 8, 36, 485, 16, "非同期再生(サウンドを再生しながら運賃切り替え)", kNone, field<&SoundInfo::stepAsync>()},
+    {Kind::Option, "Option2", 0, "Frame2(1)", 8, 77, 180, 20, "常に右記のサウンドを鳴らす", kNone, field<&SoundInfo::stepFixed>()},
+    {Kind::Text, "txtSelectSound", 7, "Frame2(1)", 190, 77, 286, 20, "", kNone, field<&SoundInfo::stepSound>()},
+    {Kind::Button, "cmdSelectSound", 7, "Frame2(1)", 480, 77, 28, 20, "...", kNone},
+    {Kind::Option, "Option2", 1, "Frame2(1)", 8, 99, 500, 30, "運賃データ(*.hy3)" "の特定の列のデータから判断して、以下の指定したサウンドを鳴らす（指定した列のデータの内容が1～" "3以外の場合はサウンドは鳴りません）", kNone, field<&SoundInfo::stepByColumn>()},
+    {Kind::Label, "lblCombo1", -1, "Frame2(1)", 26, 133, 74, 16, "運賃データの", kNone},
+    {Kind::Combo, "Combo1", -1, "Frame2(1)", 100, 130, 60, 22, "", kNone, field<&SoundInfo::stepColumn>()},
+    {Kind::Label, "lblCombo1Column", -1, "Frame2(1)", 164, 133, 28, 16, "列目", kNone},
+    {Kind::Label, "lblCombo1Tail", -1, "Frame2(1)", 194, 133, 80, 16, "のデータが、", kNone},
+    {Kind::Label, "lblSelectSound", 8, "Frame2(1)", 26, 156, 72, 16, "「1」の場合", kNone},
+    {Kind::Text, "txtSelectSound", 8, "Frame2(1)", 100, 154, 376, 20, "", kNone, field<&SoundInfo::stepSoundByValue, 0>()},
+    {Kind::Button, "cmdSelectSound", 8, "Frame2(1)", 480, 154, 28, 20, "...", kNone},
+    {Kind::Label, "lblSelectSound", 9, "Frame2(1)", 26, 177, 72, 16, "「2」の場合", kNone},
+    {Kind::Text, "txtSelectSound", 9, "Frame2(1)", 100, 175, 376, 20, "", kNone, field<&SoundInfo::stepSoundByValue, 1>()},
+    {Kind::Button, "cmdSelectSound", 9, "Frame2(1)", 480, 175, 28, 20, "...", kNone},
+    {Kind::Label, "lblSelectSound", 10, "Frame2(1)", 26, 198, 72, 16, "「3」の場合", kNone},
+    {Kind::Text, "txtSelectSound", 10, "Frame2(1)", 100, 196, 376, 20, "", kNone, field<&SoundInfo::stepSoundByValue, 2>()},
+    {Kind::Button, "cmdSelectSound", 10, "Frame2(1)", 480, 196, 28, 20, "...", kNone},
 
-    {Kind::Frame, "Frame2", 0, kPage4, 8, 86, 517, 219, "放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。", 0, kNone},
-    {Kind::Frame, "frameTapePlayMode", -1, "Frame2(0)", 8, 20, 501, 56, "再生方法", 0, kNone},
-    {Kind::Option, "Option7", 0, "frameTapePlayMode", 8, 20, 485, 16, "同期再生(サウンドが完全に再生された後で放送開始)", 1, kNone},
-    {Kind::Option, "Option7", 1, "frameTapePlayMode", 8, 36, 485, 16, "非同期再生(サウンドを再生しながら放送開始)", 0, kNone},
-    {Kind::Option, "Option2", 2, "Frame2(0)", 8, 77, 180, 20, "常に右記のサウンドを鳴らす", 1, kNone},
-    {Kind::Text, "txtSelectSound", 3, "Frame2(0)", 190, 77, 286, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 3, "Frame2(0)", 480, 77, 28, 20, "...", 0, kNone},
-    {Kind::Option, "Option2", 3, "Frame2(0)", 8, 99, 500, 30, "放送データ(*.Tp.csv)" "内のフラグから判断して、以下の指定したサウンドを鳴らす（フラグの内容が1～3以外の場合はサウン" "ドは鳴りません）", 0, kNone},
-    {Kind::Label, "lblSelectSound", 4, "Frame2(0)", 26, 135, 72, 16, "「1」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 4, "Frame2(0)", 100, 133, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 4, "Frame2(0)", 480, 133, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 5, "Frame2(0)", 26, 156, 72, 16, "「2」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 5, "Frame2(0)", 100, 154, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 5, "Frame2(0)", 480, 154, 28, 20, "...", 0, kNone},
-    {Kind::Label, "lblSelectSound", 6, "Frame2(0)", 26, 177, 72, 16, "「3」の場合", 0, kNone},
-    {Kind::Text, "txtSelectSound", 6, "Frame2(0)", 100, 175, 376, 20, "", 0, kNone},
-    {Kind::Button, "cmdSelectSound", 6, "Frame2(0)", 480, 175, 28, 20, "...", 0, kNone},
-    {Kind::Note, "lblSoundNote", -1, kPage4, 8, 306, 517, 26, "「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、あらかじめご了承" "ください。", 0, kNone},
+    {Kind::Frame, "Frame2", 0, kPage4, 8, 86, 517, 219, "放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。", kNone},
+    {Kind::Frame, "frameTapePlayMode", -1, "Frame2(0)", 8, 20, 501, 56, "再生方法", kNone},
+    {Kind::Option, "Option7", 0, "frameTapePlayMode", 8, 20, 485, 16, "同期再生(サウンドが完全に再生された後で放送開始)", kNone, field<&SoundInfo::tapeSync>()},
+    {Kind::Option, "Option7", 1, "frameTapePlayMode", 8, 36, 485, 16, "非同期再生(サウンドを再生しながら放送開始)", kNone, field<&SoundInfo::tapeAsync>()},
+    {Kind::Option, "Option2", 2, "Frame2(0)", 8, 77, 180, 20, "常に右記のサウンドを鳴らす", kNone, field<&SoundInfo::tapeFixed>()},
+    {Kind::Text, "txtSelectSound", 3, "Frame2(0)", 190, 77, 286, 20, "", kNone, field<&SoundInfo::tapeSound>()},
+    {Kind::Button, "cmdSelectSound", 3, "Frame2(0)", 480, 77, 28, 20, "...", kNone},
+    {Kind::Option, "Option2", 3, "Frame2(0)", 8, 99, 500, 30, "放送データ(*.Tp.csv)" "内のフラグから判断して、以下の指定したサウンドを鳴らす（フラグの内容が1～3以外の場合はサウン" "ドは鳴りません）", kNone, field<&SoundInfo::tapeByFlag>()},
+    {Kind::Label, "lblSelectSound", 4, "Frame2(0)", 26, 135, 72, 16, "「1」の場合", kNone},
+    {Kind::Text, "txtSelectSound", 4, "Frame2(0)", 100, 133, 376, 20, "", kNone, field<&SoundInfo::tapeSoundByFlag, 0>()},
+    {Kind::Button, "cmdSelectSound", 4, "Frame2(0)", 480, 133, 28, 20, "...", kNone},
+    {Kind::Label, "lblSelectSound", 5, "Frame2(0)", 26, 156, 72, 16, "「2」の場合", kNone},
+    {Kind::Text, "txtSelectSound", 5, "Frame2(0)", 100, 154, 376, 20, "", kNone, field<&SoundInfo::tapeSoundByFlag, 1>()},
+    {Kind::Button, "cmdSelectSound", 5, "Frame2(0)", 480, 154, 28, 20, "...", kNone},
+    {Kind::Label, "lblSelectSound", 6, "Frame2(0)", 26, 177, 72, 16, "「3」の場合", kNone},
+    {Kind::Text, "txtSelectSound", 6, "Frame2(0)", 100, 175, 376, 20, "", kNone, field<&SoundInfo::tapeSoundByFlag, 2>()},
+    {Kind::Button, "cmdSelectSound", 6, "Frame2(0)", 480, 175, 28, 20, "...", kNone},
+    {Kind::Note, "lblSoundNote", -1, kPage4, 8, 306, 517, 26, "「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、あらかじめご了承" "ください。", kNone},
 
     // Page 5: ticket preview.
-    {Kind::Check, "chkUseSeiriPrev", -1, kPage5, 10, 21, 300, 20, "整理券プレビュー機能を使用する", 0, kNone},
-    {Kind::Frame, "Frame10", -1, kPage5, 8, 42, 517, 181, "整理券プラグイン設定", 0, kStartHidden | kStartDisabled},
-    {Kind::Label, "lblSeiriPlgDir", -1, "Frame10", 8, 20, 505, 16, "整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）：", 0, kNone},
-    {Kind::Text, "txtSeiriPlgDir", -1, "Frame10", 8, 37, 440, 20, "", 0, kNone},
-    {Kind::Button, "Command1", -1, "Frame10", 452, 37, 28, 20, "...", 0, kNone},
-    {Kind::Symbol, "Command11", -1, "Frame10", 484, 37, 24, 20, "r", 0, kNone},
-    {Kind::Label, "lblList1", -1, "Frame10", 8, 60, 244, 16, "上記プラグインのプロパティ：", 0, kNone},
-    {Kind::List, "List1", -1, "Frame10", 8, 77, 244, 100, "", 0, kNone},
-    {Kind::Label, "lblPlginComment", -1, "Frame10", 260, 60, 248, 16, "上記プラグインの特記事項：", 0, kNone},
-    {Kind::Comment, "txtPlginComment", -1, "Frame10", 260, 77, 248, 100, "", 0, kNone},
-    {Kind::Frame, "Frame7", -1, kPage5, 8, 224, 517, 107, "日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）", 0, kStartHidden | kStartDisabled},
-    {Kind::Option, "Option4", 0, "Frame7", 8, 20, 500, 16, "システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）", 1, kNone},
-    {Kind::Option, "Option4", 1, "Frame7", 8, 36, 500, 16, "システムの日付を使用（系統設定した時点の日付を保持）", 0, kNone},
-    {Kind::Note, "lblDateNote", -1, "Frame7", 28, 52, 480, 28, "系統設定した際の日付が保持され、日付が途中で変わっても次回系統設定するまで整理券の日付変更を" "行いません。", 0, kNone},
-    {Kind::Option, "Option4", 2, "Frame7", 8, 82, 130, 20, "右記の日付に固定", 0, kNone},
-    {Kind::DateLabel, "Label10", -1, "Frame7", 140, 81, 90, 21, "", 0, kNone},
-    {Kind::Button, "Command7", -1, "Frame7", 236, 80, 90, 23, "日付選択...", 0, kNone},
+    {Kind::Check, "chkUseSeiriPrev", -1, kPage5, 10, 21, 300, 20, "整理券プレビュー機能を使用する", kNone, field<&SeiriPrevInfo::usePreview>()},
+    {Kind::Frame, "Frame10", -1, kPage5, 8, 42, 517, 181, "整理券プラグイン設定", kStartHidden | kStartDisabled},
+    {Kind::Label, "lblSeiriPlgDir", -1, "Frame10", 8, 20, 505, 16, "整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）：", kNone},
+    {Kind::Text, "txtSeiriPlgDir", -1, "Frame10", 8, 37, 440, 20, "", kNone, field<&SeiriPrevInfo::pluginFile>()},
+    {Kind::Button, "Command1", -1, "Frame10", 452, 37, 28, 20, "...", kNone},
+    {Kind::Symbol, "Command11", -1, "Frame10", 484, 37, 24, 20, "r", kNone},
+    {Kind::Label, "lblList1", -1, "Frame10", 8, 60, 244, 16, "上記プラグインのプロパティ：", kNone},
+    {Kind::List, "List1", -1, "Frame10", 8, 77, 244, 100, "", kNone},
+    {Kind::Label, "lblPlginComment", -1, "Frame10", 260, 60, 248, 16, "上記プラグインの特記事項：", kNone},
+    {Kind::Comment, "txtPlginComment", -1, "Frame10", 260, 77, 248, 100, "", kNone},
+    {Kind::Frame, "Frame7", -1, kPage5, 8, 224, 517, 107, "日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）", kStartHidden | kStartDisabled},
+    {Kind::Option, "Option4", 0, "Frame7", 8, 20, 500, 16, "システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）", kNone, field<&SeiriPrevInfo::dateNow>()},
+    {Kind::Option, "Option4", 1, "Frame7", 8, 36, 500, 16, "システムの日付を使用（系統設定した時点の日付を保持）", kNone, field<&SeiriPrevInfo::dateAtRoute>()},
+    {Kind::Note, "lblDateNote", -1, "Frame7", 28, 52, 480, 28, "系統設定した際の日付が保持され、日付が途中で変わっても次回系統設定するまで整理券の日付変更を" "行いません。", kNone},
+    {Kind::Option, "Option4", 2, "Frame7", 8, 82, 130, 20, "右記の日付に固定", kNone, field<&SeiriPrevInfo::dateFixed>()},
+    {Kind::DateLabel, "Label10", -1, "Frame7", 140, 81, 90, 21, "", kNone, field<&SeiriPrevInfo::fixedDate>()},
+    {Kind::Button, "Command7", -1, "Frame7", 236, 80, 90, 23, "日付選択...", kNone},
 };
 // clang-format on
+
+// Every control that holds an option names its field, and the field holds
+// what the control holds.
+static_assert([] {
+    for (const OptionRow& row : kLayout) {
+        if (row.field.value != valueHeldBy(row.kind)) {
+            return false;
+        }
+    }
+    return true;
+}());
 
 /// Ticket-number label modes of ticketNumberMode, in mode order.
 struct SeiriModeItem {
@@ -351,24 +385,6 @@ const Check3Rule kCheck3Rules[] = {
 
 QString u8(const char* text) {
     return QString::fromUtf8(text);
-}
-
-QString controlName(const char* name, int index) {
-    return platform::indexedName(name, index);
-}
-
-template <typename T, size_t N>
-void bindArray(std::array<T*, N>& members, const char* name,
-               const QHash<QString, QWidget*>& controls) {
-    for (size_t i = 0; i < N; ++i) {
-        members[i] = qobject_cast<T*>(controls.value(controlName(name, static_cast<int>(i))));
-    }
-}
-
-template <typename T>
-void bindOne(T*& member, const char* name, const QHash<QString, QWidget*>& controls) {
-    member = qobject_cast<T*>(controls.value(u8(name)));
-    Q_ASSERT(member != nullptr);
 }
 
 void fillNumbers(QComboBox* list, int count) {
@@ -478,21 +494,16 @@ void OptionsDialog::CreateWidgets() {
         }
         return group;
     };
-    for (const ControlRow& row : kLayout) {
-        QWidget* parent = *row.parent == '\0' ? this : m_controls.value(u8(row.parent));
-        Q_ASSERT(parent != nullptr);
+    const auto create = [&groupOf](const OptionRow& row, QWidget* parent) -> QObject* {
         const QString caption = u8(row.caption);
-        QWidget* w = nullptr;
         switch (row.kind) {
         case Kind::Frame: {
             auto* frame = new QGroupBox(caption, parent);
             frame->setAutoFillBackground(true); // frames on top of each other hide the lower
-            w = frame;
-            break;
+            return frame;
         }
         case Kind::Label:
-            w = new QLabel(caption, parent);
-            break;
+            return new QLabel(caption, parent);
         case Kind::Note:
         case Kind::NoteBar: {
             auto* note = new QLabel(caption, parent);
@@ -504,15 +515,10 @@ void OptionsDialog::CreateWidgets() {
                 note->setPalette(bar);
                 note->setAutoFillBackground(true);
             }
-            w = note;
-            break;
+            return note;
         }
-        case Kind::Check: {
-            auto* box = new optctl::OptionCheckBox(caption, parent);
-            setCheckValue(box, static_cast<int>(row.value));
-            w = box;
-            break;
-        }
+        case Kind::Check:
+            return new optctl::OptionCheckBox(caption, parent);
         case Kind::Option:
         case Kind::Toggle: {
             QAbstractButton* button =
@@ -520,60 +526,49 @@ void OptionsDialog::CreateWidgets() {
                     ? static_cast<QAbstractButton*>(new optctl::OptionButton(caption, parent))
                     : new optctl::ToggleButton(caption, parent);
             groupOf(parent, row.kind)->addButton(button);
-            button->setChecked(row.value != 0);
-            w = button;
-            break;
+            button->setChecked((row.flags & kChecked) != 0);
+            return button;
         }
         case Kind::Combo: {
             auto* list = new QComboBox(parent);
             list->setMaxVisibleItems(kCellListCount);
-            w = list;
-            break;
+            return list;
         }
-        case Kind::Colour: {
-            auto* button = new ColorButton(parent);
-            button->setBackColor(static_cast<platform::OleColor>(row.value));
-            w = button;
-            break;
-        }
+        case Kind::Colour:
+            return new ColorButton(parent);
         case Kind::Text:
-            w = new QLineEdit(parent);
-            break;
+            return new QLineEdit(parent);
         case Kind::Button:
-            w = new QPushButton(caption, parent);
-            break;
+            return new QPushButton(caption, parent);
         case Kind::Symbol:
-            w = new optctl::MarlettButton(caption, parent);
-            break;
+            return new optctl::MarlettButton(caption, parent);
         case Kind::List:
-            w = new QListWidget(parent);
-            break;
+            return new QListWidget(parent);
         case Kind::Comment: {
             auto* box = new QPlainTextEdit(parent);
             box->setReadOnly(true);
             QPalette grey = box->palette();
             grey.setColor(QPalette::Base, platform::toQColor(kDialogBackColour));
             box->setPalette(grey);
-            w = box;
-            break;
+            return box;
         }
         case Kind::DateLabel: {
             auto* label = new QLabel(parent);
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            w = label;
-            break;
+            return label;
         }
         case Kind::Preview:
-            w = new FareCell(parent);
-            break;
+            return new FareCell(parent);
         }
-        const QString name = controlName(row.name, row.index);
-        w->setObjectName(name);
+        return nullptr;
+    };
+    const auto finish = [](const OptionRow& row, QObject* control) {
+        auto* w = static_cast<QWidget*>(control);
         if (row.kind == Kind::Preview) {
             w->move(row.x, row.y); // the cell sizes itself
         } else {
-            w->setGeometry(row.x, row.y, row.w, row.h);
+            w->setGeometry(row.geometry());
         }
         if (auto* button = qobject_cast<QPushButton*>(w)) {
             // Enter in a text box must not press a button: no button is the
@@ -589,67 +584,72 @@ void OptionsDialog::CreateWidgets() {
         if ((row.flags & kStartHidden) != 0) {
             w->setVisible(false);
         }
-        Q_ASSERT(!m_controls.contains(name));
-        m_controls.insert(name, w);
-    }
+    };
+    layout::build(m_controls, *this, kLayout, create, finish);
     fitPluginProperties(
-        qobject_cast<QListWidget*>(m_controls.value(QStringLiteral("List1"))),
-        qobject_cast<QLabel*>(m_controls.value(QStringLiteral("lblPlginComment"))),
-        qobject_cast<QPlainTextEdit*>(m_controls.value(QStringLiteral("txtPlginComment"))));
+        qobject_cast<QListWidget*>(m_controls.widget(QStringLiteral("List1"))),
+        qobject_cast<QLabel*>(m_controls.widget(QStringLiteral("lblPlginComment"))),
+        qobject_cast<QPlainTextEdit*>(m_controls.widget(QStringLiteral("txtPlginComment"))));
 }
 
 void OptionsDialog::BindMembers() {
-    const auto& c = m_controls;
-    bindArray(pageButtons, "Option1", c);
-    bindArray(pages, "Frame1", c);
-    bindOne(okButton, "Command4", c);
+    const layout::Controls& c = m_controls;
+    c.bind(pageButtons, "Option1");
+    c.bind(pages, "Frame1");
+    c.bind(okButton, "Command4");
 
-    bindArray(folderBoxes, "Text2", c);
-    bindArray(folderChooseButtons, "Command3", c);
-    bindArray(folderOpenButtons, "Command10", c);
+    c.bind(folderBoxes, "Text2");
+    c.bind(folderChooseButtons, "Command3");
+    c.bind(folderOpenButtons, "Command10");
 
-    bindOne(autoTicketNumbers, "Check1", c);
-    bindOne(ticketNumberFrame, "Frame3", c);
-    bindArray(ticketNumberColours, "Command5", c);
-    bindOne(ticketNumberMode, "Combo2", c);
-    bindOne(leadingZero, "Check2", c);
-    bindArray(panelChoices, "Option3", c);
-    bindArray(panelPictureFrames, "Frame6", c);
-    bindArray(panelPictureBoxes, "txtSelectPanel", c);
-    bindArray(panelPictureButtons, "Command6", c);
+    c.bind(autoTicketNumbers, "Check1");
+    c.bind(ticketNumberFrame, "Frame3");
+    c.bind(ticketNumberColours, "Command5");
+    c.bind(ticketNumberMode, "Combo2");
+    c.bind(leadingZero, "Check2");
+    c.bind(panelChoices, "Option3");
+    c.bind(panelPictureFrames, "Frame6");
+    c.bind(panelPictureBoxes, "txtSelectPanel");
+    c.bind(panelPictureButtons, "Command6");
 
-    bindArray(digitColours, "Command8", c);
-    bindOne(previewCell, "H_Degit1", c);
-    bindArray(infoDigitChecks, "Check3", c);
-    bindArray(infoDigitLists, "Combo4", c);
+    c.bind(digitColours, "Command8");
+    c.bind(previewCell, "H_Degit1");
+    c.bind(infoDigitChecks, "Check3");
+    c.bind(infoDigitLists, "Combo4");
 
-    bindArray(stripColours, "Command9", c);
-    bindOne(nameFontMode, "Combo3", c);
-    bindOne(nameBold, "Check4", c);
-    bindOne(tsugiwaMode, "Combo6", c);
-    bindOne(tsugiwaFontMode, "Combo5", c);
-    bindOne(tsugiwaBold, "Check5", c);
+    c.bind(stripColours, "Command9");
+    c.bind(nameFontMode, "Combo3");
+    c.bind(nameBold, "Check4");
+    c.bind(tsugiwaMode, "Combo6");
+    c.bind(tsugiwaFontMode, "Combo5");
+    c.bind(tsugiwaBold, "Check5");
 
-    bindArray(soundBoxes, "txtSelectSound", c);
-    bindArray(soundButtons, "cmdSelectSound", c);
-    bindArray(soundPanelButtons, "Option5", c);
-    bindArray(soundPanels, "Frame2", c);
-    bindArray(soundChoice, "Option2", c);
-    bindArray(stepPlayMode, "Option6", c);
-    bindArray(announcePlayMode, "Option7", c);
-    bindOne(stepSoundColumn, "Combo1", c);
+    c.bind(soundBoxes, "txtSelectSound", layout::Gaps::Allowed);
+    c.bind(soundButtons, "cmdSelectSound", layout::Gaps::Allowed);
+    c.bind(soundPanelButtons, "Option5");
+    c.bind(soundPanels, "Frame2");
+    c.bind(soundChoice, "Option2");
+    c.bind(stepPlayMode, "Option6");
+    c.bind(announcePlayMode, "Option7");
+    c.bind(stepSoundColumn, "Combo1");
 
-    bindOne(usePreview, "chkUseSeiriPrev", c);
-    bindOne(pluginFrame, "Frame10", c);
-    bindOne(pluginBox, "txtSeiriPlgDir", c);
-    bindOne(pluginChooseButton, "Command1", c);
-    bindOne(pluginForgetButton, "Command11", c);
-    bindOne(pluginProperties, "List1", c);
-    bindOne(pluginNotesBox, "txtPlginComment", c);
-    bindOne(dateFrame, "Frame7", c);
-    bindArray(dateChoice, "Option4", c);
-    bindOne(fixedDateLabel, "Label10", c);
-    bindOne(dateChooseButton, "Command7", c);
+    c.bind(usePreview, "chkUseSeiriPrev");
+    c.bind(pluginFrame, "Frame10");
+    c.bind(pluginBox, "txtSeiriPlgDir");
+    c.bind(pluginChooseButton, "Command1");
+    c.bind(pluginForgetButton, "Command11");
+    c.bind(pluginProperties, "List1");
+    c.bind(pluginNotesBox, "txtPlginComment");
+    c.bind(dateFrame, "Frame7");
+    c.bind(dateChoice, "Option4");
+    c.bind(fixedDateLabel, "Label10");
+    c.bind(dateChooseButton, "Command7");
+
+    for (const OptionRow& row : kLayout) {
+        if (row.field.bound()) {
+            m_options.push_back({row.field, c.widget(row.objectName())});
+        }
+    }
 }
 
 void OptionsDialog::ConnectWidgets() {
@@ -730,13 +730,9 @@ void OptionsDialog::load() {
     fillItems(nameFontMode, kCombo3Items);
     fillItems(tsugiwaMode, kCombo6Items);
     fillItems(tsugiwaFontMode, kCombo5Items);
-    for (const ControlRow& row : kLayout) {
-        if (row.kind == Kind::Combo) {
-            setListIndex(
-                qobject_cast<QComboBox*>(m_controls.value(controlName(row.name, row.index))),
-                static_cast<int>(row.value));
-        }
-    }
+    // The options' defaults are the records' own; the fixed date starts on
+    // the day the dialog is made.
+    restoreFrom(Settings::SettingsBuffer{});
     fixedDateLabel->setText(platform::clock().now().date().toString(QStringLiteral("yyyy/MM/dd")));
 
     previewCell->setValue(QStringLiteral("123"));
@@ -789,7 +785,7 @@ void OptionsDialog::applyCheck3Rule(int index) {
     const bool on = checkValue(infoDigitChecks[index]) != 0;
     for (const char* name : kCheck3Rules[index].enables) {
         if (name != nullptr) {
-            m_controls.value(u8(name))->setEnabled(on);
+            m_controls.widget(u8(name))->setEnabled(on);
         }
     }
 }
@@ -849,55 +845,10 @@ void OptionsDialog::choosePanel(int index) {
 }
 
 void OptionsDialog::onOk() {
-    SetProp();
+    if (m_display != nullptr) {
+        applyDisplayOptions(*m_display, panelInfo(), degitInfo(), chimeiInfo(), m_panel);
+    }
     done(QDialog::Accepted);
-}
-
-void OptionsDialog::SetProp() {
-    DisplayWindow* display = m_display;
-    if (display == nullptr) {
-        return;
-    }
-    constexpr int kCells = kModel417.fareCells;
-
-    const bool showLabels = checkValue(autoTicketNumbers) != 0;
-    for (int n = 1; n <= kCells; ++n) {
-        display->lblSeiriNum[static_cast<size_t>(n)]->setVisible(showLabels);
-    }
-
-    Model417::numberTicketLabels(*display, static_cast<int16_t>(listIndex(ticketNumberMode)),
-                                 static_cast<int16_t>(checkValue(leadingZero)));
-
-    // No control panel means no backlight button is selected: black labels.
-    const int16_t state = m_panel != nullptr ? m_panel->backlightState() : -1;
-    const platform::OleColor labelColour =
-        state >= 0 ? ticketNumberColours[static_cast<size_t>(state)]->BackColor() : 0;
-    Backlight::setLabelColour(*display, labelColour);
-
-    const auto paintCell = [this](FareCell* cell) {
-        cell->setColours(digitColours[0]->BackColor(), digitColours[1]->BackColor(),
-                         digitColours[2]->BackColor());
-    };
-    for (int n = 1; n <= kCells; ++n) {
-        paintCell(display->Degit[static_cast<size_t>(n)]);
-    }
-    for (FareCell* clock : display->TimeDegit) {
-        paintCell(clock);
-    }
-
-    // A list with nothing selected hands on -1; the strip copes with it. Only
-    // a check value of 1 means bold, not the grayed 2.
-    StopNameStrip* strip = display->ChimeiCtl;
-    strip->setBackColor(stripColours[0]->BackColor());
-    strip->setForeColor(stripColours[1]->BackColor());
-    strip->setFontMode(listIndex(nameFontMode));
-    strip->setFontBold(checkValue(nameBold) == 1);
-    strip->setTsugiwaMode(listIndex(tsugiwaMode));
-    strip->setTsugiwaColor(stripColours[2]->BackColor());
-    strip->setTsugiwaFontMode(listIndex(tsugiwaFontMode));
-    strip->setTsugiwaBold(checkValue(tsugiwaBold) == 1);
-
-    reapplyBacklight();
 }
 
 int32_t OptionsDialog::readPlugin(const QString& path) {
@@ -978,135 +929,100 @@ void OptionsDialog::closeEvent(QCloseEvent* event) {
 }
 
 // ---------------------------------------------------------------------------
-// The records: one walk a record binds each field to its control, in the
-// order the settings take-over sets them; it serves both directions.
+// The records: each option row of the layout table binds its control to its
+// field, both ways.
 
 namespace {
 
 using namespace Settings;
 
-/// Reads the controls into a record.
-struct ControlsToRecord {
-    void text(QString& field, const QLineEdit* box) const { field = box->text(); }
-    void caption(QString& field, const QLabel* label) const { field = label->text(); }
-    void check(Check& field, const QCheckBox* box) const { field = checkOf(box); }
-    void flag(Flag& field, const QAbstractButton* button) const { field = flagOf(button); }
-    void index(Index& field, const QComboBox* list) const { field = indexOf(list); }
-    void colour(Colour& field, const ColorButton* button) const { field = button->BackColor(); }
-};
-
-/// Puts a record into the controls. A value a control refuses throws
-/// optctl::ControlValueError; what was set before stays set.
-struct RecordToControls {
-    void text(const QString& field, QLineEdit* box) const { box->setText(field); }
-    void caption(const QString& field, QLabel* label) const { label->setText(field); }
-    void check(Check field, QCheckBox* box) const { setCheckValue(box, field); }
-    void flag(Flag field, QAbstractButton* button) const { setFlag(button, field); }
-    void index(Index field, QComboBox* list) const { setListIndex(list, field); }
-    void colour(Colour field, ColorButton* button) const { button->setBackColor(field); }
-};
-
-// Record is the record type, const for the way into the controls.
-template <class Walk, class Record>
-void walkFolders(const OptionsDialog& o, const Walk& w, Record& r) {
-    w.text(r.fareFolder, o.folderBoxes[0]);
-    w.text(r.tapeFolder, o.folderBoxes[1]);
+/// The number an option control holds: a check value, an option button's
+/// flag or a list index.
+int16_t numberOf(const QWidget* control) {
+    if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
+        return checkOf(box);
+    }
+    if (const auto* list = qobject_cast<const QComboBox*>(control)) {
+        return indexOf(list);
+    }
+    return flagOf(qobject_cast<const QAbstractButton*>(control));
 }
 
-template <class Walk, class Record>
-void walkPanel(const OptionsDialog& o, const Walk& w, Record& r) {
-    w.check(r.autoSeiriNum, o.autoTicketNumbers);
-    w.colour(r.seiriColourOff, o.ticketNumberColours[0]);
-    w.colour(r.seiriColourOn1, o.ticketNumberColours[1]);
-    w.colour(r.seiriColourOn2, o.ticketNumberColours[2]);
-    w.index(r.seiriNumMode, o.ticketNumberMode);
-    w.check(r.leadingZero, o.leadingZero);
-    w.flag(r.builtInPanels, o.panelChoices[0]);
-    w.flag(r.panelsPerState, o.panelChoices[1]);
-    w.flag(r.offBuiltIn, o.panelChoices[7]);
-    w.flag(r.offUser, o.panelChoices[6]);
-    w.flag(r.on1BuiltIn, o.panelChoices[3]);
-    w.flag(r.on1User, o.panelChoices[2]);
-    w.flag(r.on2BuiltIn, o.panelChoices[4]);
-    w.flag(r.on2User, o.panelChoices[5]);
-    for (size_t i = 0; i < r.panelFile.size(); ++i) {
-        w.text(r.panelFile[i], o.panelPictureBoxes[i]);
+/// Puts number into an option control. A value the control refuses throws
+/// optctl::ControlValueError.
+void setNumber(QWidget* control, int16_t number) {
+    if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        setCheckValue(box, number);
+    } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+        setListIndex(list, number);
+    } else {
+        setFlag(qobject_cast<QAbstractButton*>(control), number);
     }
 }
 
-template <class Walk, class Record>
-void walkDigits(const OptionsDialog& o, const Walk& w, Record& r) {
-    w.colour(r.backColour, o.digitColours[0]);
-    w.colour(r.unlitColour, o.digitColours[1]);
-    w.colour(r.litColour, o.digitColours[2]);
-    w.check(r.showPosition, o.infoDigitChecks[0]);
-    w.index(r.positionCell, o.infoDigitLists[0]);
-    w.check(r.countFromZero, o.infoDigitChecks[4]);
-    w.check(r.showTicketNo, o.infoDigitChecks[1]);
-    w.index(r.ticketNoCell, o.infoDigitLists[1]);
-    w.check(r.showRoute, o.infoDigitChecks[2]);
-    w.index(r.routeCell, o.infoDigitLists[2]);
-    w.check(r.showColumn, o.infoDigitChecks[3]);
-    w.index(r.column, o.infoDigitLists[4]);
-    w.index(r.columnCell, o.infoDigitLists[3]);
-}
-
-template <class Walk, class Record>
-void walkStrip(const OptionsDialog& o, const Walk& w, Record& r) {
-    w.colour(r.backColour, o.stripColours[0]);
-    w.colour(r.textColour, o.stripColours[1]);
-    w.index(r.fontMode, o.nameFontMode);
-    w.check(r.bold, o.nameBold);
-    w.index(r.tsugiwaMode, o.tsugiwaMode);
-    w.colour(r.tsugiwaColour, o.stripColours[2]);
-    w.index(r.tsugiwaFontMode, o.tsugiwaFontMode);
-    w.check(r.tsugiwaBold, o.tsugiwaBold);
-}
-
-template <class Walk, class Record>
-void walkSound(const OptionsDialog& o, const Walk& w, Record& r) {
-    w.text(r.routeSound, o.soundBoxes[0]);
-    w.text(r.resetSound, o.soundBoxes[1]);
-    w.flag(r.stepSync, o.stepPlayMode[0]);
-    w.flag(r.stepAsync, o.stepPlayMode[1]);
-    w.flag(r.stepFixed, o.soundChoice[0]);
-    w.flag(r.stepByColumn, o.soundChoice[1]);
-    w.text(r.stepSound, o.soundBoxes[7]);
-    w.index(r.stepColumn, o.stepSoundColumn);
-    for (size_t i = 0; i < r.stepSoundByValue.size(); ++i) {
-        w.text(r.stepSoundByValue[i], o.soundBoxes[8 + i]);
+/// The text of a path box or of a label.
+QString textOf(const QWidget* control) {
+    if (const auto* box = qobject_cast<const QLineEdit*>(control)) {
+        return box->text();
     }
-    w.flag(r.tapeSync, o.announcePlayMode[0]);
-    w.flag(r.tapeAsync, o.announcePlayMode[1]);
-    w.flag(r.tapeFixed, o.soundChoice[2]);
-    w.flag(r.tapeByFlag, o.soundChoice[3]);
-    w.text(r.tapeSound, o.soundBoxes[3]);
-    for (size_t i = 0; i < r.tapeSoundByFlag.size(); ++i) {
-        w.text(r.tapeSoundByFlag[i], o.soundBoxes[4 + i]);
+    return qobject_cast<const QLabel*>(control)->text();
+}
+
+void setText(QWidget* control, const QString& text) {
+    if (auto* box = qobject_cast<QLineEdit*>(control)) {
+        box->setText(text);
+    } else {
+        qobject_cast<QLabel*>(control)->setText(text);
     }
 }
 
-template <class Walk, class Record>
-void walkPreview(const OptionsDialog& o, const Walk& w, Record& r) {
-    w.check(r.usePreview, o.usePreview);
-    w.text(r.pluginFile, o.pluginBox);
-    w.flag(r.dateNow, o.dateChoice[0]);
-    w.flag(r.dateAtRoute, o.dateChoice[1]);
-    w.flag(r.dateFixed, o.dateChoice[2]);
-    w.caption(r.fixedDate, o.fixedDateLabel);
+void controlToField(const QWidget* control, const FieldRef& at) {
+    if (int16_t* const* number = std::get_if<int16_t*>(&at)) {
+        **number = numberOf(control);
+    } else if (Colour* const* colour = std::get_if<Colour*>(&at)) {
+        **colour = qobject_cast<const ColorButton*>(control)->BackColor();
+    } else {
+        *std::get<QString*>(at) = textOf(control);
+    }
 }
 
-/// A record as the controls hold it now.
-template <class Record, class WalkFn> Record readRecord(const OptionsDialog& o, WalkFn walk) {
-    Record r;
-    walk(o, ControlsToRecord{}, r);
-    return r;
+void fieldToControl(const FieldRef& at, QWidget* control) {
+    if (int16_t* const* number = std::get_if<int16_t*>(&at)) {
+        setNumber(control, **number);
+    } else if (Colour* const* colour = std::get_if<Colour*>(&at)) {
+        qobject_cast<ColorButton*>(control)->setBackColor(**colour);
+    } else {
+        setText(control, *std::get<QString*>(at));
+    }
 }
 
 } // namespace
 
+void OptionsDialog::captureRecord(Record record, SettingsBuffer& b) const {
+    for (const BoundOption& option : m_options) {
+        if (option.field.record == record) {
+            controlToField(option.control, option.field.at(b));
+        }
+    }
+}
+
+void OptionsDialog::restoreRecord(Record record, SettingsBuffer& b) {
+    for (const BoundOption& option : m_options) {
+        if (option.field.record == record) {
+            fieldToControl(option.field.at(b), option.control);
+        }
+    }
+}
+
+template <class Info, Info SettingsBuffer::*in>
+Info OptionsDialog::readRecord(Record record) const {
+    SettingsBuffer b;
+    captureRecord(record, b);
+    return b.*in;
+}
+
 FolderInfo OptionsDialog::folderInfo() const {
-    FolderInfo folders = readRecord<FolderInfo>(*this, walkFolders<ControlsToRecord, FolderInfo>);
+    FolderInfo folders = readRecord<FolderInfo, &SettingsBuffer::folderInfo>(Record::Folders);
     if (!m_fareFolderForRun.isEmpty()) {
         folders.fareFolder = m_fareFolderForRun;
     }
@@ -1118,23 +1034,23 @@ void OptionsDialog::setFareFolderForRun(const QString& folder) {
 }
 
 PanelInfo OptionsDialog::panelInfo() const {
-    return readRecord<PanelInfo>(*this, walkPanel<ControlsToRecord, PanelInfo>);
+    return readRecord<PanelInfo, &SettingsBuffer::panelInfo>(Record::Panel);
 }
 
 DegitInfo OptionsDialog::degitInfo() const {
-    return readRecord<DegitInfo>(*this, walkDigits<ControlsToRecord, DegitInfo>);
+    return readRecord<DegitInfo, &SettingsBuffer::degitInfo>(Record::Digits);
 }
 
 ChimeiInfo OptionsDialog::chimeiInfo() const {
-    return readRecord<ChimeiInfo>(*this, walkStrip<ControlsToRecord, ChimeiInfo>);
+    return readRecord<ChimeiInfo, &SettingsBuffer::chimeiInfo>(Record::Names);
 }
 
 SoundInfo OptionsDialog::soundInfo() const {
-    return readRecord<SoundInfo>(*this, walkSound<ControlsToRecord, SoundInfo>);
+    return readRecord<SoundInfo, &SettingsBuffer::soundInfo>(Record::Sounds);
 }
 
 SeiriPrevInfo OptionsDialog::seiriPrevInfo() const {
-    return readRecord<SeiriPrevInfo>(*this, walkPreview<ControlsToRecord, SeiriPrevInfo>);
+    return readRecord<SeiriPrevInfo, &SettingsBuffer::seiriPrevInfo>(Record::Preview);
 }
 
 void OptionsDialog::edit() {
@@ -1142,27 +1058,30 @@ void OptionsDialog::edit() {
 }
 
 void OptionsDialog::captureSettings() {
-    SettingsBuffer& b = buffer();
     // The file keeps the operator's folders, never a folder for one run.
-    b.folderInfo = readRecord<FolderInfo>(*this, walkFolders<ControlsToRecord, FolderInfo>);
-    b.panelInfo = panelInfo();
-    b.degitInfo = degitInfo();
-    b.chimeiInfo = chimeiInfo();
-    b.soundInfo = soundInfo();
-    b.seiriPrevInfo = seiriPrevInfo();
+    SettingsBuffer& b = buffer();
+    for (Record record : {Record::Folders, Record::Panel, Record::Digits, Record::Names,
+                          Record::Sounds, Record::Preview}) {
+        captureRecord(record, b);
+    }
 }
 
 void OptionsDialog::restoreSettings() {
-    const SettingsBuffer& b = buffer();
-    const RecordToControls w;
-    walkFolders(*this, w, b.folderInfo);
-    walkPanel(*this, w, b.panelInfo);
-    reapplyBacklight();
-    walkDigits(*this, w, b.degitInfo);
+    restoreFrom(buffer());
+}
+
+void OptionsDialog::restoreFrom(const SettingsBuffer& from) {
+    // The records in their order, each in the order of its controls; the
+    // panel's backlight and the preview cell follow their records at once.
+    SettingsBuffer b = from;
+    restoreRecord(Record::Folders, b);
+    restoreRecord(Record::Panel, b);
+    reapplyBacklight(m_panel);
+    restoreRecord(Record::Digits, b);
     refreshPreview();
-    walkStrip(*this, w, b.chimeiInfo);
-    walkSound(*this, w, b.soundInfo);
-    walkPreview(*this, w, b.seiriPrevInfo);
+    restoreRecord(Record::Names, b);
+    restoreRecord(Record::Sounds, b);
+    restoreRecord(Record::Preview, b);
     readPlugin(QString(pluginBox->text()));
 }
 
@@ -1171,14 +1090,4 @@ void OptionsDialog::presetModelDefaults(const Model417::OptionDefaults& defaults
     ticketNumberColours[0]->setBackColor(defaults.seiriColourOff);
     ticketNumberColours[1]->setBackColor(defaults.seiriColourOn1);
     ticketNumberColours[2]->setBackColor(defaults.seiriColourOn2);
-}
-
-void OptionsDialog::reapplyBacklight() {
-    // Brings the panel's backlight state back onto the display, so that panel
-    // picture and label colours follow the options just set. Without a
-    // selected button the last state counts.
-    if (m_panel != nullptr) {
-        const int16_t state = m_panel->backlightState();
-        m_panel->applyBacklight(state == 0 || state == 1 ? state : 2);
-    }
 }

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "core/settings/OptionFields.h"
 #include "core/settings/Options.h"
+#include "ui/common/LayoutTable.h"
 #include "ui/display/Model417.h"
 #include "ui/options/OptionControls.h"
 
 #include <QDialog>
-#include <QHash>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class DisplayWindow;
 class FareCell;
@@ -32,8 +34,8 @@ class OptionsDialog final : public QDialog, public Options {
 public:
     explicit OptionsDialog(QWidget* parent = nullptr);
 
-    /// The display window that SetProp styles; without one there is nothing
-    /// to apply.
+    /// The display window that "OK" applies the display options to; without
+    /// one there is nothing to apply.
     void setDisplay(DisplayWindow* display) { m_display = display; }
     /// The control panel whose backlight, preview box and company list the
     /// options reach; without one they are left alone.
@@ -123,11 +125,6 @@ public:
     /// a control refuses throws optctl::ControlValueError; what was set before
     /// stays set.
     void restoreSettings();
-    /// Applies the options that concern the display: the ticket-number labels,
-    /// the colours of the fare and clock cells, the strip's colours, fonts and
-    /// "次は", then the control panel's backlight state once more. Without a
-    /// display window there is nothing to apply.
-    void SetProp();
     /// Fills ticketNumberMode with the twelve ticket-number label modes.
     void fillLabelModes();
     /// The folder chosen in the folder dialog, empty when cancelled.
@@ -149,7 +146,7 @@ public:
     void ticketPreviewUseToggled();
 
     /// Any control of the dialog by its objectName ("Check3(2)").
-    QWidget* control(const QString& objectName) const { return m_controls.value(objectName); }
+    QWidget* control(const QString& objectName) const { return m_controls.widget(objectName); }
 
     /// Escape never closes the dialog: "OK" is the only way out for the
     /// operator.
@@ -163,6 +160,14 @@ private:
     void BindMembers();
     void ConnectWidgets();
     void load();
+    /// Copies records 1 to 6 of from into the controls (see restoreSettings).
+    void restoreFrom(const Settings::SettingsBuffer& from);
+    /// Copies the controls of record into its fields of b, and back.
+    void captureRecord(Settings::Record record, Settings::SettingsBuffer& b) const;
+    void restoreRecord(Settings::Record record, Settings::SettingsBuffer& b);
+    /// Record as the controls hold it now; in is its place in a buffer.
+    template <class Info, Info Settings::SettingsBuffer::*in>
+    Info readRecord(Settings::Record record) const;
 
     void showPage(int index);
     void showSoundPanel(int index);
@@ -175,9 +180,14 @@ private:
     void choosePanel(int index);
     void onOk();
 
-    void reapplyBacklight();
-
-    QHash<QString, QWidget*> m_controls;
+    layout::Controls m_controls;
+    /// An option's control and the record field it holds.
+    struct BoundOption {
+        Settings::Field field;
+        QWidget* control;
+    };
+    /// The options in the order of the layout table.
+    std::vector<BoundOption> m_options;
     DisplayWindow* m_display = nullptr;
     QString m_fareFolderForRun;
     ControlPanelLink* m_panel = nullptr;

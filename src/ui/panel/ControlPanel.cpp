@@ -11,6 +11,7 @@
 #include "core/unit/BacklightChoice.h"
 #include "ui/announce/Announcements.h"
 #include "ui/backlight/Backlight.h"
+#include "ui/common/LayoutTable.h"
 #include "ui/common/MsgBox.h"
 #include "ui/common/WindowPlace.h"
 #include "ui/companion/Companion.h"
@@ -101,15 +102,8 @@ enum Flags : unsigned {
     kNoFill = 32,   ///< lets what lies below show through
 };
 
-/// One control of the window. parent is the objectName of its container
-/// (empty: the window); x, y, w, h in pixels inside it.
-struct ControlRow {
-    Kind kind;
-    const char* name;
-    int index; ///< -1 for a control that is not an array member
-    const char* parent;
-    int x, y, w, h;
-    const char* caption;
+/// One control of the window: the shared columns, then its looks.
+struct PanelRow : layout::Row<Kind> {
     Face face;
     QRgb back, fore;
     Qt::Alignment align; ///< of a label's caption
@@ -126,7 +120,7 @@ constexpr Qt::Alignment kMidRight = Qt::AlignRight | Qt::AlignVCenter;
 // ones, and Tab follows the rows. The entry frames lie at the same place: the
 // keypad frame, created last, is in front until the operator swaps them.
 // clang-format off
-constexpr ControlRow kLayout[] = {
+constexpr PanelRow kLayout[] = {
     {Kind::Entry, "Frame1", 0, "", 2, -4, 133, 175, "", Face::Window, kBlack, kWhite, {}, kNone, nullptr},
     {Kind::Entry, "Frame1", 1, "", 2, -4, 133, 175, "", Face::Window, kBlack, kWhite, {}, kNone, nullptr},
 
@@ -259,18 +253,6 @@ void colourWidget(QWidget* w, const QColor& back, const QColor& text) {
     w->setAutoFillBackground(true);
 }
 
-template <typename T, size_t N>
-void bindArray(const QObject& window, std::array<T*, N>& members, const char* name) {
-    for (size_t i = 0; i < N; ++i) {
-        members[i] = window.findChild<T*>(platform::indexedName(name, static_cast<int>(i)));
-        Q_ASSERT(members[i] != nullptr);
-    }
-}
-template <typename T> void bindOne(const QObject& window, T*& member, const char* name) {
-    member = window.findChild<T*>(u8(name));
-    Q_ASSERT(member != nullptr);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -295,26 +277,13 @@ void ControlPanel::CreateWidgets() {
     setFixedSize(kWidthPx, kHeightPx);
     colourWidget(this, kBlack, kWhite);
 
-    for (const ControlRow& row : kLayout) {
-        const QString name = platform::indexedName(row.name, row.index);
-        QWidget* parent = *row.parent == '\0' ? this : findChild<QWidget*>(u8(row.parent));
-        Q_ASSERT(parent != nullptr);
+    const auto create = [](const PanelRow& row, QWidget* parent) -> QObject* {
         const QString caption = u8(row.caption);
-        const QRect geometry(row.x, row.y, row.w, row.h);
-        if (row.kind == Kind::MenuItem) {
-            auto* menu = qobject_cast<QMenu*>(parent);
-            Q_ASSERT(menu != nullptr);
-            menu->addAction(caption)->setObjectName(name);
-            continue;
-        }
-        QWidget* w = nullptr;
-        bool placed = false; ///< geometry and font already set
         switch (row.kind) {
         case Kind::Entry: {
             auto* frame = new EntryFrame(parent);
             frame->setFrameShape(QFrame::NoFrame);
-            w = frame;
-            break;
+            return frame;
         }
         case Kind::Label: {
             auto* label = new QLabel(caption, parent);
@@ -322,16 +291,12 @@ void ControlPanel::CreateWidgets() {
             if ((row.flags & kBox) != 0) {
                 label->setFrameShape(QFrame::Box);
             }
-            w = label;
-            break;
+            return label;
         }
         case Kind::Digits:
-            w = new DigitList(parent, geometry, faceFont(row.face));
-            placed = true;
-            break;
+            return new DigitList(parent, row.geometry(), faceFont(row.face));
         case Kind::Picture:
-            w = new QFrame(parent);
-            break;
+            return new QFrame(parent);
         case Kind::Button: {
             auto* button = new PanelButton(caption, parent);
             button->setFaceColor(QColor(row.back));
@@ -339,12 +304,10 @@ void ControlPanel::CreateWidgets() {
             button->setCheckable((row.flags & kCheckable) != 0);
             button->setAutoExclusive((row.flags & kExclusive) != 0);
             button->setChecked((row.flags & kChecked) != 0);
-            w = button;
-            break;
+            return button;
         }
         case Kind::Group:
-            w = new QGroupBox(caption, parent);
-            break;
+            return new QGroupBox(caption, parent);
         case Kind::Bar: {
             // The largest value sits at the left end: further right scrolls
             // slower and pauses shorter.
@@ -352,31 +315,35 @@ void ControlPanel::CreateWidgets() {
             const BarRange& range = kBarRanges[row.index];
             bar->setRange(range.min, range.max);
             bar->setValue(range.min);
-            w = bar;
-            break;
+            return bar;
         }
         case Kind::Check:
-            w = new ClassicCheckBox(caption, parent);
-            break;
+            return new ClassicCheckBox(caption, parent);
         case Kind::Preview:
-            w = new SeirikenPreviewBox(parent);
-            break;
+            return new SeirikenPreviewBox(parent);
         case Kind::Combo:
-            w = new QComboBox(parent);
-            break;
+            return new QComboBox(parent);
         case Kind::Menu:
-            w = new QMenu(parent);
-            break;
-        case Kind::MenuItem:
-            break;
+            return new QMenu(parent);
+        case Kind::MenuItem: {
+            auto* menu = qobject_cast<QMenu*>(parent);
+            Q_ASSERT(menu != nullptr);
+            return menu->addAction(caption);
         }
-        Q_ASSERT(w != nullptr);
-        w->setObjectName(name);
-        if (!placed) {
+        }
+        return nullptr;
+    };
+    const auto finish = [](const PanelRow& row, QObject* control) {
+        auto* w = qobject_cast<QWidget*>(control);
+        if (w == nullptr) {
+            return; // a menu's action
+        }
+        // A digit list is made at its place, in its font.
+        if (row.kind != Kind::Digits) {
             if (row.kind == Kind::Preview) {
-                w->move(geometry.topLeft()); // the preview sizes itself
+                w->move(row.geometry().topLeft()); // the preview sizes itself
             } else if (row.kind != Kind::Menu) {
-                w->setGeometry(geometry);
+                w->setGeometry(row.geometry());
             }
             if (row.face != Face::Window) {
                 w->setFont(faceFont(row.face));
@@ -394,47 +361,48 @@ void ControlPanel::CreateWidgets() {
         if (row.toolTip != nullptr) {
             w->setToolTip(u8(row.toolTip));
         }
-    }
+    };
+    layout::build(m_controls, *this, kLayout, create, finish);
 }
 
 void ControlPanel::BindMembers() {
-    const QObject& w = *this;
-    bindArray(w, entryFrames, "Frame1");
-    bindOne(w, listsTitle, "Label5");
-    bindOne(w, routeCaption, "Label6");
-    bindOne(w, sectionCaption, "Label7");
-    bindArray(w, routeDigitLists, "List2");
-    bindOne(w, listsSeparator, "Picture1");
-    bindArray(w, sectionDigitLists, "List3");
-    bindArray(w, resetButtons, "Command1");
-    bindOne(w, keypadReadoutFrame, "Label9");
-    bindArray(w, keypadReadouts, "Label2");
-    bindArray(w, keypadKeys, "CommandButton1");
+    const layout::Controls& c = m_controls;
+    c.bind(entryFrames, "Frame1");
+    c.bind(listsTitle, "Label5");
+    c.bind(routeCaption, "Label6");
+    c.bind(sectionCaption, "Label7");
+    c.bind(routeDigitLists, "List2");
+    c.bind(listsSeparator, "Picture1");
+    c.bind(sectionDigitLists, "List3");
+    c.bind(resetButtons, "Command1");
+    c.bind(keypadReadoutFrame, "Label9");
+    c.bind(keypadReadouts, "Label2");
+    c.bind(keypadKeys, "CommandButton1");
 
-    bindOne(w, displayClearButton, "Check1");
-    bindArray(w, stepButtons, "Command2");
+    c.bind(displayClearButton, "Check1");
+    c.bind(stepButtons, "Command2");
 
-    bindOne(w, announcementFrame, "grpH_Tape");
-    bindOne(w, announceBackButton, "cmdTapeBack");
-    bindOne(w, announceNextButton, "cmdTapeNext");
-    bindOne(w, announceStopButton, "cmdTapeStop");
-    bindOne(w, voiceAdjustButton, "cmdTapeSet");
-    bindOne(w, backlightFrame, "Frame2");
-    bindArray(w, backlightButtons, "Option4");
-    bindOne(w, scrollFrame, "Frame6");
-    bindArray(w, scrollCaptions, "Label3");
-    bindArray(w, scrollValues, "Label1");
-    bindArray(w, scrollBars, "HScroll1");
-    bindOne(w, lateNightCheck, "Check2");
-    bindOne(w, settingsButton, "Command4");
-    bindOne(w, versionButton, "Command8");
-    bindOne(w, previewButton, "Check4");
+    c.bind(announcementFrame, "grpH_Tape");
+    c.bind(announceBackButton, "cmdTapeBack");
+    c.bind(announceNextButton, "cmdTapeNext");
+    c.bind(announceStopButton, "cmdTapeStop");
+    c.bind(voiceAdjustButton, "cmdTapeSet");
+    c.bind(backlightFrame, "Frame2");
+    c.bind(backlightButtons, "Option4");
+    c.bind(scrollFrame, "Frame6");
+    c.bind(scrollCaptions, "Label3");
+    c.bind(scrollValues, "Label1");
+    c.bind(scrollBars, "HScroll1");
+    c.bind(lateNightCheck, "Check2");
+    c.bind(settingsButton, "Command4");
+    c.bind(versionButton, "Command8");
+    c.bind(previewButton, "Check4");
 
-    bindOne(w, previewCaption, "Label4");
-    bindOne(w, previewPicture, "picSeirikenPrev");
-    bindOne(w, companyCombo, "Combo1");
-    bindOne(w, previewMenu, "MnuHide");
-    bindOne(w, previewCopyAction, "MnuHideCopy");
+    c.bind(previewCaption, "Label4");
+    c.bind(previewPicture, "picSeirikenPrev");
+    c.bind(companyCombo, "Combo1");
+    c.bind(previewMenu, "MnuHide");
+    c.bind(previewCopyAction, "MnuHideCopy");
 }
 
 void ControlPanel::ConnectWidgets() {

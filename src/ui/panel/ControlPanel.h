@@ -4,6 +4,7 @@
 #include "core/route/RunState.h"
 #include "core/settings/Options.h"
 #include "ui/announce/Announcements.h"
+#include "ui/common/LayoutTable.h"
 #include "ui/panel/PanelWidgets.h"
 
 #include <QDialog>
@@ -192,6 +193,8 @@ private:
     /// Focus to the first Tab stop inside container, or else the next one.
     void focusFirstIn(const QWidget* container);
 
+    /// The controls CreateWidgets made, by objectName.
+    layout::Controls m_controls;
     /// The window: its caption, its picture, enabled while the panel waits.
     DisplayWindow& m_display;
     /// The same window as the unit: what a stop shows goes here.

@@ -1,13 +1,14 @@
 #include "ui/settings/SettingsStore.h"
 
+#include "core/settings/OptionFields.h"
 #include "core/settings/SettingsFile.h"
 #include "core/settings/SettingsIo.h"
 #include "ui/common/MsgBox.h"
 #include "ui/display/DisplayWindow.h"
 #include "ui/display/FareCell.h"
-#include "ui/display/StopNameStrip.h"
 #include "ui/options/OptionControls.h"
 #include "ui/options/OptionsDialog.h"
+#include "ui/settings/DisplayOptions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +23,7 @@ namespace Settings {
 namespace {
 
 const QString kExtension = QStringLiteral(".in4");
+const QString kExtraFileName = QStringLiteral("417.ini");
 
 QString& executablePathOverride() {
     static QString path;
@@ -70,33 +72,16 @@ void captureCells(SettingsBuffer& b, const DisplayWindow* display) {
     }
 }
 
-void colourCell(FareCell* cell, const DegitInfo& d) {
-    cell->setColours(d.backColour, d.unlitColour, d.litColour);
-}
-
-/// The cells, the clock cells and the strip take their formats and colours
-/// straight from the buffer, before the options dialog takes its records.
-void applyToDisplay(DisplayWindow& display, const SettingsBuffer& b) {
+/// The cells take their formats straight from the buffer, and are blanked.
+void restoreCells(DisplayWindow& display, const SettingsBuffer& b) {
     for (int i = 1; i <= kDegitFormatCount; ++i) {
         FareCell* cell = display.Degit[static_cast<size_t>(i)];
         const DegitFormat& entry = b.degitFormat[static_cast<size_t>(i - 1)];
         cell->setZeroMode(entry.ZeroMode);
         cell->setShift(entry.Shift);
         cell->setFillZero(entry.FillZero);
-        colourCell(cell, b.degitInfo);
         cell->setValue(QStringLiteral(" "));
     }
-    for (FareCell* clock : display.TimeDegit) {
-        colourCell(clock, b.degitInfo);
-    }
-    StopNameStrip* strip = display.ChimeiCtl;
-    const ChimeiInfo& c = b.chimeiInfo;
-    strip->setBackColor(c.backColour);
-    strip->setForeColor(c.textColour);
-    strip->setTsugiwaMode(c.tsugiwaMode);
-    strip->setTsugiwaColor(c.tsugiwaColour);
-    strip->setTsugiwaBold(c.tsugiwaBold != 0);
-    strip->setTsugiwaFontMode(c.tsugiwaFontMode);
 }
 
 /// The steps of the load after the file, with a buffer that has been read
@@ -104,7 +89,11 @@ void applyToDisplay(DisplayWindow& display, const SettingsBuffer& b) {
 void apply(const SettingsWindows& w) {
     const SettingsBuffer& b = buffer();
     if (w.display != nullptr) {
-        applyToDisplay(*w.display, b);
+        // Cells and strip take their colours straight from the file, before
+        // the options dialog takes its records.
+        restoreCells(*w.display, b);
+        applyDisplayOptions(*w.display, b.panelInfo, b.degitInfo, b.chimeiInfo, nullptr,
+                            DisplayScope::CellsAndStripColours);
     }
     w.options.restoreSettings();
     if (w.panel != nullptr) {
@@ -112,8 +101,10 @@ void apply(const SettingsWindows& w) {
     }
     if (w.display != nullptr) {
         w.display->restoreWindowPlace({b.formInfo.left, b.formInfo.top});
+        // Then everything, from what the dialog accepted.
+        applyDisplayOptions(*w.display, w.options.panelInfo(), w.options.degitInfo(),
+                            w.options.chimeiInfo(), w.panel);
     }
-    w.options.SetProp();
 }
 
 void save(const SettingsWindows& w) {
@@ -135,6 +126,9 @@ void save(const SettingsWindows& w) {
         QDir().mkpath(configFolder);
     }
     SettingsIo::writeFile(path, SettingsFile::encode(b), SettingsFile::fileFormat());
+    // A failed write of the extra settings is not told, as the display
+    // mode's is not: the settings file holds everything the unit has.
+    writeExtraOptions(extraSettingsPath(), b, w.extraOptions);
 }
 
 /// Runs one of the two procedures; a failure ends up in the error box unless
@@ -192,6 +186,14 @@ QString settingsFilePath() {
     return QDir(info.absolutePath()).filePath(name);
 }
 
+QString extraSettingsPath() {
+    const QString settings = settingsFilePath();
+    if (settings.isEmpty()) {
+        return QString();
+    }
+    return QDir(QFileInfo(settings).absolutePath()).filePath(kExtraFileName);
+}
+
 void setExecutablePath(const QString& path) {
     executablePathOverride() = path;
 }
@@ -211,6 +213,7 @@ void LoadSettings(const SettingsWindows& windows) {
     // leaves every window and option on its start value.
     try {
         buffer() = SettingsFile::decode(SettingsIo::readFile(path, SettingsFile::kMaxFileSize));
+        readExtraOptions(extraSettingsPath(), buffer(), windows.extraOptions);
     } catch (const platform::RunError& e) {
         if (!isNoFile(e.number())) {
             refuseFile(path, e);

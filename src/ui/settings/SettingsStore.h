@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/platform/RunError.h"
+#include "core/settings/OptionFields.h"
 #include "core/settings/OptionRecords.h"
 #include "core/settings/Options.h"
 
 #include <QString>
+#include <span>
 
 /// The settings file of the run: where it lives, its load at the start and its
 /// save at the end. The settings buffer holds one instance of each record in
@@ -22,6 +24,8 @@ struct SettingsWindows {
     OptionsDialog& options;
     DisplayWindow* display = nullptr;
     ControlPanelLink* panel = nullptr;
+    /// The options kept in the extra settings.
+    std::span<const ExtraOption> extraOptions = kExtraOptions;
 };
 
 /// A failure of the settings load or save, or of a restore procedure, with
@@ -45,6 +49,10 @@ QString errorMessage(int number, const QString& description);
 /// folder is not writable, the same name in the user's configuration folder
 /// (~/.config/417/).
 QString settingsFilePath();
+/// The extra settings, "417.ini" in the settings file's folder, read and
+/// written by QSettings: what the settings file, whose bytes are fixed, has no
+/// room for. Empty when there is no settings file name.
+QString extraSettingsPath();
 /// The settings file this run reads and writes (the command line's
 /// --settings); an empty path goes back to the one beside the program.
 void setSettingsFile(const QString& path);
@@ -55,9 +63,11 @@ void setExecutablePath(const QString& path);
 /// Writes the settings file at exit: captures the fare cells' formats, the
 /// options dialog, the control panel and the display window, then replaces
 /// the file. A failure shows the error box; the old file then stays as it was.
+/// The options of windows.extraOptions then go into the extra settings.
 void SaveSettings(const SettingsWindows& windows);
-/// Reads the settings file as the last step of the start and applies it to
-/// the cells, the strip, the options dialog and both windows. No file: nothing
+/// Reads the settings file as the last step of the start, with the options of
+/// windows.extraOptions from the extra settings, and applies it to the
+/// cells, the strip, the options dialog and both windows. No file: nothing
 /// happens. Any other failure shows the error box and skips the rest.
 void LoadSettings(const SettingsWindows& windows);
 

@@ -3,6 +3,7 @@
 #include "core/platform/Twips.h"
 #include "core/text/Cp932.h"
 #include "support/ChildProcess.h"
+#include "support/SettingsBuffers.h"
 #include "ui/backlight/LoadedDisplay.h"
 #include "ui/common/WindowPlace.h"
 #include "ui/display/FareCell.h"
@@ -20,6 +21,7 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
@@ -64,7 +66,7 @@ struct Bytes {
 // --- the byte layout ----------------------------------------------------------
 
 TEST(SettingsFileBytes, AFileWithEmptyTextsIs428BytesWithEveryRecordInPlace) {
-    SettingsBuffer in;
+    SettingsBuffer in = zeroBuffer();
     in.panelInfo.autoSeiriNum = 1;
     in.panelInfo.seiriColourOff = 0xFFFFFF;
     in.panelInfo.on2User = -1;
@@ -623,6 +625,62 @@ TEST_F(SettingsFileWindows, RestoreProceduresRefuseWhatTheirControlsCannotHold) 
             QStringLiteral("エラー Code:%1\r\n内容:").arg(c.number)))
             << c.what << ": " << boxes.shown[0].prompt.toStdString();
     }
+}
+
+TEST_F(SettingsFileWindows, AnOptionItsControlRefusesLeavesOnlyTheFilesColoursOnTheDisplay) {
+    SettingsBuffer b;
+    b.ctrlDataInfo.scrollSpeed = 1;
+    b.panelInfo.autoSeiriNum = 0;
+    b.degitInfo.backColour = 0x00102030;
+    b.chimeiInfo.backColour = 0x00405060;
+    b.chimeiInfo.tsugiwaMode = 2;
+    b.chimeiInfo.tsugiwaBold = 2;
+    b.chimeiInfo.bold = 1;
+    b.chimeiInfo.fontMode = 9; // beyond Combo3's five items
+    writeBytes(SettingsFile::encode(b));
+    const int fontMode = form.ChimeiCtl->FontMode();
+
+    load();
+
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    // The first pass took the cells' and the strip's colours and "次は" from the
+    // file; a grayed check is not bold there either.
+    EXPECT_EQ(cell(7).BackColor(), 0x00102030u);
+    EXPECT_EQ(form.TimeDegit[0]->BackColor(), 0x00102030u);
+    EXPECT_EQ(form.ChimeiCtl->BackColor(), 0x00405060u);
+    EXPECT_EQ(form.ChimeiCtl->TsugiwaMode(), 2);
+    EXPECT_FALSE(form.ChimeiCtl->TsugiwaBold());
+    // The rest waits for the values the dialog accepts, which it never got to.
+    EXPECT_EQ(form.ChimeiCtl->FontMode(), fontMode);
+    EXPECT_FALSE(form.ChimeiCtl->FontBold());
+    EXPECT_TRUE(label(3)->isVisible());
+}
+
+TEST_F(SettingsFileWindows, ExtraOptionsGoBesideTheFileAndComeBackWithIt) {
+    const std::vector<Settings::ExtraOption> table = {
+        {"Names/Bold", Settings::field<&Settings::ChimeiInfo::bold>()}};
+    Settings::SettingsWindows windows = system.windows.settingsWindows();
+    windows.extraOptions = table;
+    const QString ini = dir.filePath(QStringLiteral("417.ini"));
+    EXPECT_EQ(Settings::extraSettingsPath(), ini);
+
+    optctl::setCheckValue(opt.nameBold, 1);
+    Settings::SaveSettings(windows);
+    EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value("Names/Bold").toInt(), 1);
+    {
+        QSettings edit(ini, QSettings::IniFormat);
+        edit.setValue("Names/Bold", 2);
+    }
+    optctl::setCheckValue(opt.nameBold, 0);
+
+    Settings::LoadSettings(windows);
+    EXPECT_TRUE(boxes.shown.empty());
+    // The extra settings have the last word over the settings file.
+    EXPECT_EQ(optctl::checkValue(opt.nameBold), 2);
+    EXPECT_FALSE(form.ChimeiCtl->FontBold());
+    // Without extra options the same save leaves the extra settings alone.
+    save();
+    EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value("Names/Bold").toInt(), 2);
 }
 
 TEST_F(SettingsFileWindows, AFailedSaveShowsTheBoxKeepsTheOldFileAndTheExitGoesOn) {

@@ -9,6 +9,7 @@
 #include "ui/display/FareCell.h"
 #include "ui/display/StopNameStrip.h"
 #include "ui/options/OptionControls.h"
+#include "ui/settings/DisplayOptions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -162,7 +163,7 @@ TEST(DisplaySurface, AStopShownThroughTheInterfaceLooksAsTheControlPanelShowsIt)
 }
 
 // The options' colours and faces applied through the interface look as the
-// options dialog applies them: two systems with the same options, one
+// options dialog's "OK" applies them: two systems with the same options, one
 // applying them from the dialog, the other through the interface.
 TEST(DisplaySurface, AStyleAppliedThroughTheInterfaceLooksAsTheOptionsApplyIt) {
     const auto chooseOptions = [](OptionsDialog& opt) {
@@ -190,7 +191,8 @@ TEST(DisplaySurface, AStyleAppliedThroughTheInterfaceLooksAsTheOptionsApplyIt) {
         RunningSystem s;
         chooseOptions(s.opt);
         s.panel.setRouteFromKeypad(QStringLiteral("12"), QStringLiteral("1"));
-        s.opt.SetProp();
+        applyDisplayOptions(s.form, s.opt.panelInfo(), s.opt.degitInfo(), s.opt.chimeiInfo(),
+                            &s.panel);
         s.stepTo(3);
         byOptions = s.shown();
         clockByOptions = clockColours(s.form);

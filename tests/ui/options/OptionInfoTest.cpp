@@ -1,5 +1,6 @@
 #include "ui/options/OptionsFixture.h"
 
+#include "support/SettingsBuffers.h"
 #include "ui/display/FareCell.h"
 
 #include <functional>
@@ -280,7 +281,7 @@ TEST_F(OptionInfoTest, GroupsEndExactlyAsSavedEvenWithNothingSelected) {
 }
 
 TEST_F(OptionInfoTest, AnEmptyBufferGivesZeroValues) {
-    restoreAndCapture(*dlg, SettingsBuffer{}, "zeros");
+    restoreAndCapture(*dlg, zeroBuffer(), "zeros");
     for (auto [name, value] : savedOptions(*dlg).asKeyValueRange()) {
         switch (value.typeId()) {
         case QMetaType::QString:
@@ -294,7 +295,7 @@ TEST_F(OptionInfoTest, AnEmptyBufferGivesZeroValues) {
         }
     }
     // A list with nothing selected stores -1 and restores to nothing selected.
-    SettingsBuffer b{};
+    SettingsBuffer b = zeroBuffer();
     b.chimeiInfo.fontMode = -1;
     b.degitInfo.column = -1;
     restoreAndCapture(*dlg, b, "-1");

@@ -273,6 +273,18 @@ TEST_F(OptionsTest, EveryOptionStartsOnItsDefault) {
     EXPECT_EQ(savedOptions(*dlg).size(), static_cast<qsizetype>(std::size(kDefaults)));
 }
 
+TEST_F(OptionsTest, AFreshDialogHandsOutTheRecordsAsTheyAreInitialised) {
+    EXPECT_EQ(dlg->folderInfo(), Settings::FolderInfo{});
+    EXPECT_EQ(dlg->panelInfo(), Settings::PanelInfo{});
+    EXPECT_EQ(dlg->degitInfo(), Settings::DegitInfo{});
+    EXPECT_EQ(dlg->chimeiInfo(), Settings::ChimeiInfo{});
+    EXPECT_EQ(dlg->soundInfo(), Settings::SoundInfo{});
+    // The fixed date alone starts on the day the dialog was made.
+    Settings::SeiriPrevInfo preview;
+    preview.fixedDate = QStringLiteral("2026/04/01");
+    EXPECT_EQ(dlg->seiriPrevInfo(), preview);
+}
+
 TEST_F(OptionsTest, ControlsCarryTheirCaptionsAndNames) {
     for (const Caption& c : kCaptions) {
         QWidget* w = get(c.name);
@@ -636,7 +648,7 @@ TEST_F(OptionsTest, OpenButtonsHandOnlyAnExistingFolderToTheDesktop) {
 }
 
 // What "OK" applies to the display is tested with the display window in
-// SetPropTest.
+// DisplayOptionsTest.
 TEST_F(OptionsTest, OkHides) {
     for (int round = 0; round < 2; ++round) {
         dlg->show();

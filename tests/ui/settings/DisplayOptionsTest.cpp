@@ -5,6 +5,7 @@
 #include "ui/display/FareCell.h"
 #include "ui/display/StopNameStrip.h"
 #include "ui/options/OptionControls.h"
+#include "ui/settings/DisplayOptions.h"
 
 #include <QComboBox>
 #include <QTimer>
@@ -14,7 +15,7 @@ namespace {
 using optctl::setCheckValue;
 using optctl::setListIndex;
 
-class SetPropTest : public LoadedDisplay {
+class DisplayOptionsTest : public LoadedDisplay {
 protected:
     void pressOk() { opt.okButton->click(); }
 
@@ -33,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(SetPropTest, Check1HidesTheLabelsAtOkAndShowsThemAgainInTheCurrentMode) {
+TEST_F(DisplayOptionsTest, Check1HidesTheLabelsAtOkAndShowsThemAgainInTheCurrentMode) {
     opt.show();
     setCheckValue(opt.autoTicketNumbers, 0);
     // Unchecking alone changes nothing on the display.
@@ -69,7 +70,7 @@ TEST_F(SetPropTest, Check1HidesTheLabelsAtOkAndShowsThemAgainInTheCurrentMode) {
     EXPECT_FALSE(label(17)->isHidden());
 }
 
-TEST_F(SetPropTest, OkColoursTheLabelsByTheSelectedBacklightButton) {
+TEST_F(DisplayOptionsTest, OkColoursTheLabelsByTheSelectedBacklightButton) {
     struct Case {
         const char* what;
         int button; ///< -1: none selected
@@ -107,7 +108,7 @@ TEST_F(SetPropTest, OkColoursTheLabelsByTheSelectedBacklightButton) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(SetPropTest, AColourChangedWithoutOkLeavesTheDisplayAsItWas) {
+TEST_F(DisplayOptionsTest, AColourChangedWithoutOkLeavesTheDisplayAsItWas) {
     opt.show();
     const QImage before = shot();
     // Through the colour buttons, as the operator does it.
@@ -129,7 +130,7 @@ TEST_F(SetPropTest, AColourChangedWithoutOkLeavesTheDisplayAsItWas) {
     EXPECT_NE(shot(), before);
 }
 
-TEST_F(SetPropTest, AfterOkTheClockCellsCarryTheFareCellsColours) {
+TEST_F(DisplayOptionsTest, AfterOkTheClockCellsCarryTheFareCellsColours) {
     opt.digitColours[0]->setBackColor(0x102030);
     opt.digitColours[1]->setBackColor(0x405060);
     opt.digitColours[2]->setBackColor(0x0000FF);
@@ -155,11 +156,11 @@ TEST_F(SetPropTest, AfterOkTheClockCellsCarryTheFareCellsColours) {
     }
     // Running it again changes nothing.
     const QImage once = shot();
-    opt.SetProp();
+    applyDisplayOptions(form, opt.panelInfo(), opt.degitInfo(), opt.chimeiInfo(), panel);
     EXPECT_EQ(shot(), once);
 }
 
-TEST_F(SetPropTest, OnlyACheckValueOfOneMakesTheStopNameBold) {
+TEST_F(DisplayOptionsTest, OnlyACheckValueOfOneMakesTheStopNameBold) {
     struct Case {
         int check4, check5;
         bool fontBold, tsugiwaBold;
@@ -178,7 +179,7 @@ TEST_F(SetPropTest, OnlyACheckValueOfOneMakesTheStopNameBold) {
     }
 }
 
-TEST_F(SetPropTest, TheStripTakesItsEightPropertiesFromTheOptions) {
+TEST_F(DisplayOptionsTest, TheStripTakesItsEightPropertiesFromTheOptions) {
     StopNameStrip& strip = *form.ChimeiCtl;
     opt.stripColours[0]->setBackColor(0x101010);
     opt.stripColours[1]->setBackColor(0x00FF00);
@@ -198,7 +199,7 @@ TEST_F(SetPropTest, TheStripTakesItsEightPropertiesFromTheOptions) {
     EXPECT_EQ(image.pixelColor(200, 20), platform::toQColor(0x101010));
 }
 
-TEST_F(SetPropTest, AFreshStartsFirstOkPassesMinusOneToTheStripWithoutHarm) {
+TEST_F(DisplayOptionsTest, AFreshStartsFirstOkPassesMinusOneToTheStripWithoutHarm) {
     StopNameStrip& strip = *form.ChimeiCtl;
     ASSERT_EQ(optctl::listIndex(opt.nameFontMode), -1);
     ASSERT_EQ(optctl::listIndex(opt.tsugiwaFontMode), -1);
@@ -240,7 +241,7 @@ TEST_F(SetPropTest, AFreshStartsFirstOkPassesMinusOneToTheStripWithoutHarm) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(SetPropTest, OkAppliesBeforeTheDialogHides) {
+TEST_F(DisplayOptionsTest, OkAppliesBeforeTheDialogHides) {
     std::vector<bool> visibleWhileApplied;
     QObject::connect(form.ChimeiCtl, &StopNameStrip::propertyChanged, &form,
                      [&] { visibleWhileApplied.push_back(opt.isVisible()); });
@@ -253,7 +254,7 @@ TEST_F(SetPropTest, OkAppliesBeforeTheDialogHides) {
     EXPECT_FALSE(opt.isVisible());
 }
 
-TEST_F(SetPropTest, TheSettingsButtonRedrawsTheStopNameByTheNewOptions) {
+TEST_F(DisplayOptionsTest, TheSettingsButtonRedrawsTheStopNameByTheNewOptions) {
     panel->run.ClearFareTable();
     panel->run.FareTable[1].StopName = QStringLiteral("駅前");
     panel->run.CurrentIndex = 0;
@@ -272,7 +273,7 @@ TEST_F(SetPropTest, TheSettingsButtonRedrawsTheStopNameByTheNewOptions) {
 
 // Without a control panel no backlight button is selected: black labels, and
 // no backlight state to apply again.
-TEST(SetPropWithoutControlPanel, LabelsTurnBlackAndThePanelStays) {
+TEST(DisplayOptionsWithoutControlPanel, LabelsTurnBlackAndThePanelStays) {
     ScopedMsgBoxes boxes;
     OptionsDialog options;
     DisplayWindow form;
@@ -280,7 +281,8 @@ TEST(SetPropWithoutControlPanel, LabelsTurnBlackAndThePanelStays) {
     QImage marker(form.size(), QImage::Format_RGB32);
     marker.fill(Qt::magenta);
     form.setPicture(QPixmap::fromImage(marker));
-    options.SetProp();
+    applyDisplayOptions(form, options.panelInfo(), options.degitInfo(), options.chimeiInfo(),
+                        nullptr);
     for (int n = 1; n <= 30; ++n) {
         EXPECT_EQ(form.lblSeiriNum[static_cast<size_t>(n)]->palette().color(QPalette::WindowText),
                   QColor(0, 0, 0))
