@@ -18,7 +18,7 @@ static void BM_Repaint30FareCells(benchmark::State& state) {
     int row = 0;
     for (auto _ : state) {
         for (int n = 1; n <= 30; ++n) {
-            form.Degit[static_cast<size_t>(n)]->setValue(row == 0 ? 160 + 10 * n : 990 - n);
+            form.fareCell[static_cast<size_t>(n)]->setValue(row == 0 ? 160 + 10 * n : 990 - n);
         }
         row ^= 1;
     }
@@ -30,11 +30,11 @@ BENCHMARK(BM_Repaint30FareCells)->Unit(benchmark::kMicrosecond);
 static void BM_Rewrite30UnchangedFareCells(benchmark::State& state) {
     DisplayWindow form;
     for (int n = 1; n <= 30; ++n) {
-        form.Degit[static_cast<size_t>(n)]->setValue(200);
+        form.fareCell[static_cast<size_t>(n)]->setValue(200);
     }
     for (auto _ : state) {
         for (int n = 1; n <= 30; ++n) {
-            form.Degit[static_cast<size_t>(n)]->setValue(200);
+            form.fareCell[static_cast<size_t>(n)]->setValue(200);
         }
     }
 }

@@ -40,7 +40,7 @@ static void BM_SetChimeiTwentyCharacterName(benchmark::State& state) {
     const QString name = QString::fromUtf8(kTwentyCharacters);
     for (auto _ : state) {
         QString n = name;
-        ctl.SetChimei(n);
+        ctl.showName(n);
         benchmark::DoNotOptimize(ctl.picture().constBits());
     }
 }
@@ -59,7 +59,7 @@ static void BM_ScrollCpuFiveSeconds(benchmark::State& state) {
         ctl.show();
         QCoreApplication::processEvents();
         QString name = QString::fromUtf8(kTwentyCharacters);
-        ctl.SetChimei(name);
+        ctl.showName(name);
         counter.paints = 0;
         const double cpu0 = processCpuSeconds();
         QElapsedTimer wall;

@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-// The strip cuts every stop name into CP932 pieces on each SetChimei.
+// The strip cuts every stop name into CP932 pieces on each showName.
 static void BM_MidBPiecesOfTwentyCharacterName(benchmark::State& state) {
     const QString name = QString::fromUtf8("市立総合病院前・中央図書館北口バス停留所");
     for (auto _ : state) {

@@ -1,4 +1,4 @@
-// SetChimei with any name and any face and prefix modes, and the scroll
+// showName with any name and any face and prefix modes, and the scroll
 // that follows it.
 #include "FuzzCase.h"
 #include "core/platform/Clock.h"
@@ -21,7 +21,7 @@ FUZZ_CASE(set_chimei) {
     const QByteArray bytes(reinterpret_cast<const char*>(data + 4),
                            static_cast<qsizetype>(size - 4));
     const QString name = (data[3] & 1) != 0 ? QString::fromUtf8(bytes) : cp932::decode(bytes);
-    strip->SetChimei(name);
+    strip->showName(name);
     FUZZ_CHECK(strip->picture().height() == strip::kStripHeightPx);
     FUZZ_CHECK(strip->picture().width() >= strip::kStripWindowPx);
     for (int i = 0; i < 4; ++i) {

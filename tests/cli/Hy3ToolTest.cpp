@@ -242,7 +242,7 @@ TEST(Hy3Tool, CheckCountsStripCellsAsTheStripDoes) {
         bool scrolls[2] = {};
         for (const int tsugiwa : {0, 1}) {
             shown.setTsugiwaMode(strip::prefixBeforeName(row) ? tsugiwa : 0);
-            shown.SetChimei(QString::fromUtf8(rows[k].name));
+            shown.showName(QString::fromUtf8(rows[k].name));
             scrolls[tsugiwa] = !shown.stopScroll();
             if (scrolls[tsugiwa]) {
                 // A scrolling name's surface is its cells, the prefix's too.

@@ -52,7 +52,7 @@ QImage onPanel(const QImage& picture, QSize windowSize) {
 void setLabelColour(DisplayWindow& display, platform::OleColor colour) {
     const QColor text = platform::toQColor(colour);
     for (int n = 1; n <= kModel417.fareCells; ++n) {
-        QLabel* label = display.lblSeiriNum[static_cast<size_t>(n)];
+        QLabel* label = display.ticketLabels[static_cast<size_t>(n)];
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, text);
         label->setPalette(p);

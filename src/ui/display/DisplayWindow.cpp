@@ -46,8 +46,8 @@ DisplayWindow::DisplayWindow(QWidget* parent) : QWidget(parent) {
 DisplayWindow::~DisplayWindow() = default;
 
 void DisplayWindow::CreateWidgets() {
-    imgRes[0] = QPixmap::fromImage(PanelPicture::make());
-    m_picture = imgRes[0];
+    panelPictures[0] = QPixmap::fromImage(PanelPicture::make());
+    m_picture = panelPictures[0];
 
     // Design-time properties of the cells, kept in this window's store.
     const auto makeCell = [this](const QString& name, int keta, int degitSize) {
@@ -58,13 +58,13 @@ void DisplayWindow::CreateWidgets() {
                           QVariant::fromValue<qint16>(FareCell::kDefaultDegitSize));
         auto* cell = new FareCell(this);
         cell->setObjectName(name);
-        cell->ReadProperties(bag);
+        cell->readProperties(bag);
         return cell;
     };
 
-    Degit[0] = makeCell(platform::indexedName("Degit", 0), FareCell::kDefaultKeta,
-                        FareCell::kDefaultDegitSize);
-    Degit[0]->hide();
+    fareCell[0] = makeCell(platform::indexedName("Degit", 0), FareCell::kDefaultKeta,
+                           FareCell::kDefaultDegitSize);
+    fareCell[0]->hide();
 
     QFont labelFont(fonts::kNumC1);
     labelFont.setPointSize(kLabelPointSize);
@@ -76,7 +76,7 @@ void DisplayWindow::CreateWidgets() {
         FareCell* cell =
             makeCell(platform::indexedName("Degit", n), kUnit.cellKeta, kUnit.cellDegitSize);
         cell->setGeometry(kUnit.cellRect(n));
-        Degit[static_cast<size_t>(n)] = cell;
+        fareCell[static_cast<size_t>(n)] = cell;
 
         auto* label = new QLabel(this);
         label->setObjectName(platform::indexedName("lblSeiriNum", n));
@@ -85,7 +85,7 @@ void DisplayWindow::CreateWidgets() {
         label->setFont(labelFont);
         label->setPalette(labelPalette);
         label->setAutoFillBackground(false);
-        lblSeiriNum[static_cast<size_t>(n)] = label;
+        ticketLabels[static_cast<size_t>(n)] = label;
     }
 
     // The strip's design differs from its store defaults in the foreground
@@ -93,107 +93,108 @@ void DisplayWindow::CreateWidgets() {
     {
         StopNameStrip design;
         design.setForeColor(kStripForeColor);
-        design.WriteProperties(propertyStore(QStringLiteral("ChimeiCtl")));
+        design.writeProperties(propertyStore(QStringLiteral("ChimeiCtl")));
     }
-    ChimeiCtl = new StopNameStrip(this);
-    ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
-    ChimeiCtl->move(kUnit.strip.topLeft());
-    ChimeiCtl->ReadProperties(propertyStore(QStringLiteral("ChimeiCtl")));
+    stopNameStrip = new StopNameStrip(this);
+    stopNameStrip->setObjectName(QStringLiteral("ChimeiCtl"));
+    stopNameStrip->move(kUnit.strip.topLeft());
+    stopNameStrip->readProperties(propertyStore(QStringLiteral("ChimeiCtl")));
 
-    for (int i = 0; i < static_cast<int>(TimeDegit.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(clockCells.size()); ++i) {
         FareCell* clock = makeCell(platform::indexedName("TimeDegit", i), kUnit.clockKeta,
                                    FareCell::kDefaultDegitSize);
         clock->setGeometry(kUnit.clockRects[static_cast<size_t>(i)]);
         clock->hide();
-        TimeDegit[static_cast<size_t>(i)] = clock;
+        clockCells[static_cast<size_t>(i)] = clock;
     }
 
     m_cornerWatch = new QTimer(this);
     m_cornerWatch->setInterval(kCornerCheckMs);
     connect(m_cornerWatch, &QTimer::timeout, this, &DisplayWindow::checkPanelCorner);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kTimerIntervalMs);
+    clockTimer = new QTimer(this);
+    clockTimer->setObjectName(QStringLiteral("Timer1"));
+    clockTimer->setInterval(kTimerIntervalMs);
 }
 
 void DisplayWindow::ConnectWidgets() {
     for (int n = 1; n <= kUnit.fareCells; ++n) {
-        connect(Degit[static_cast<size_t>(n)], &FareCell::DblClick, this,
+        connect(fareCell[static_cast<size_t>(n)], &FareCell::DblClick, this,
                 [this, n] { openCellSettings(n); });
     }
-    connect(Timer1, &QTimer::timeout, this, &DisplayWindow::clockTick);
+    connect(clockTimer, &QTimer::timeout, this, &DisplayWindow::clockTick);
 }
 
 void DisplayWindow::setCell(int cell, const QVariant& value) {
     if (kUnit.isFareCell(cell)) {
-        Degit[static_cast<size_t>(cell)]->setValue(value);
+        fareCell[static_cast<size_t>(cell)]->setValue(value);
     }
 }
 
 void DisplayWindow::blankCell(int cell) {
     if (kUnit.isFareCell(cell)) {
-        Degit[static_cast<size_t>(cell)]->ResetDegit(false);
+        fareCell[static_cast<size_t>(cell)]->setAllSegments(false);
     }
 }
 
 void DisplayWindow::blankAllCells() {
     for (int n = 1; n <= kUnit.fareCells; ++n) {
-        Degit[static_cast<size_t>(n)]->ResetDegit(false);
+        fareCell[static_cast<size_t>(n)]->setAllSegments(false);
     }
 }
 
 void DisplayWindow::lampTest() {
     for (int n = 1; n <= kUnit.fareCells; ++n) {
-        Degit[static_cast<size_t>(n)]->ResetDegit(true);
+        fareCell[static_cast<size_t>(n)]->setAllSegments(true);
     }
 }
 
 void DisplayWindow::setTsugiwaMode(int mode) {
-    ChimeiCtl->setTsugiwaMode(mode);
+    stopNameStrip->setTsugiwaMode(mode);
 }
 
 void DisplayWindow::setStopName(const QString& name, bool withTsugiwa) {
     if (withTsugiwa) {
-        ChimeiCtl->SetChimei(name);
+        stopNameStrip->showName(name);
         return;
     }
-    const int kept = ChimeiCtl->TsugiwaMode();
-    ChimeiCtl->setTsugiwaMode(0);
-    ChimeiCtl->SetChimei(name);
-    ChimeiCtl->setTsugiwaMode(kept);
+    const int kept = stopNameStrip->TsugiwaMode();
+    stopNameStrip->setTsugiwaMode(0);
+    stopNameStrip->showName(name);
+    stopNameStrip->setTsugiwaMode(kept);
 }
 
 void DisplayWindow::clearStopName() {
-    ChimeiCtl->SetChimei(QString());
+    stopNameStrip->showName(QString());
 }
 
 void DisplayWindow::setScrollPace(int speed, int startWaitMs) {
-    ChimeiCtl->setSpeed(speed);
-    ChimeiCtl->setScrollStartWait(startWaitMs);
+    stopNameStrip->setSpeed(speed);
+    stopNameStrip->setScrollStartWait(startWaitMs);
 }
 
 void DisplayWindow::setClockRunning(bool running) {
     if (!running) {
-        Timer1->stop();
-        for (FareCell* clock : TimeDegit) {
+        clockTimer->stop();
+        for (FareCell* clock : clockCells) {
             clock->setValue(QString());
         }
-    } else if (TimeDegit[0]->isVisible()) {
-        Timer1->start();
+    } else if (clockCells[0]->isVisible()) {
+        clockTimer->start();
     }
 }
 
 void DisplayWindow::applyStyle(const DisplayStyle& style) {
     for (int n = 1; n <= kUnit.fareCells; ++n) {
-        Degit[static_cast<size_t>(n)]->setColours(style.cellBack, style.cellUnlit, style.cellLit);
+        fareCell[static_cast<size_t>(n)]->setColours(style.cellBack, style.cellUnlit,
+                                                     style.cellLit);
     }
-    for (FareCell* clock : TimeDegit) {
+    for (FareCell* clock : clockCells) {
         clock->setColours(style.cellBack, style.cellUnlit, style.cellLit);
     }
     // In the order the options set them: the background first, since it
     // repaints the strip plain.
-    StopNameStrip* strip = ChimeiCtl;
+    StopNameStrip* strip = stopNameStrip;
     strip->setBackColor(style.stripBack);
     strip->setForeColor(style.stripText);
     strip->setFontMode(style.fontMode);
@@ -300,19 +301,19 @@ void DisplayWindow::openCellSettings(int index) {
     if (!kUnit.isFareCell(index)) {
         return;
     }
-    FareCell* clicked = Degit[static_cast<size_t>(index)];
+    FareCell* clicked = fareCell[static_cast<size_t>(index)];
     if (!clicked->UserSet()) {
         return;
     }
     if (m_controlPanel) {
         m_controlPanel->setEnabled(false);
     }
-    if (clicked->ShowSetDlg() == 1) {
+    if (clicked->openSettingsDialog() == 1) {
         const int16_t zeroMode = clicked->ZeroMode();
         const int16_t shift = clicked->Shift();
         const int16_t fillZero = clicked->FillZero();
         for (int n = 1; n <= kUnit.fareCells; ++n) {
-            FareCell* cell = Degit[static_cast<size_t>(n)];
+            FareCell* cell = fareCell[static_cast<size_t>(n)];
             const QVariant value = cell->Value();
             cell->setShift(shift);
             cell->setFillZero(fillZero);
@@ -327,8 +328,8 @@ void DisplayWindow::openCellSettings(int index) {
 
 void DisplayWindow::clockTick() {
     const QString now = platform::clock().now().time().toString(QStringLiteral("HH:mm:ss"));
-    TimeDegit[0]->setValue(now.mid(0, 2).toInt());
-    TimeDegit[1]->setValue(now.mid(3, 2).toInt());
+    clockCells[0]->setValue(now.mid(0, 2).toInt());
+    clockCells[1]->setValue(now.mid(3, 2).toInt());
 }
 
 // The scale is applied here and in the two controls' paint, not by drawing
@@ -391,22 +392,22 @@ void DisplayWindow::layoutUnit() {
     const auto place = [&](const QRect& r) {
         return UnitScale::toScreen(r, s).translated(m_unitOrigin);
     };
-    Degit[0]->setDisplayScale(s);
+    fareCell[0]->setDisplayScale(s);
     for (int n = 1; n <= kUnit.fareCells; ++n) {
-        FareCell* cell = Degit[static_cast<size_t>(n)];
+        FareCell* cell = fareCell[static_cast<size_t>(n)];
         cell->setDisplayScale(s);
         cell->setGeometry(place(kUnit.cellRect(n)));
-        QLabel* label = lblSeiriNum[static_cast<size_t>(n)];
+        QLabel* label = ticketLabels[static_cast<size_t>(n)];
         label->setGeometry(place(kUnit.labelRect(n)));
         QFont font = label->font();
         font.setPointSize(kLabelPointSize * s);
         label->setFont(font);
     }
-    ChimeiCtl->setDisplayScale(s);
-    ChimeiCtl->move(place(kUnit.strip).topLeft());
-    for (size_t i = 0; i < TimeDegit.size(); ++i) {
-        TimeDegit[i]->setDisplayScale(s);
-        TimeDegit[i]->setGeometry(place(kUnit.clockRects[i]));
+    stopNameStrip->setDisplayScale(s);
+    stopNameStrip->move(place(kUnit.strip).topLeft());
+    for (size_t i = 0; i < clockCells.size(); ++i) {
+        clockCells[i]->setDisplayScale(s);
+        clockCells[i]->setGeometry(place(kUnit.clockRects[i]));
     }
     update();
 }

@@ -41,18 +41,18 @@ public:
     static constexpr const UnitModel& kUnit = kModel417;
 
     /// Fare cells 1..fareCells; 0 is the hidden spare.
-    std::array<FareCell*, kUnit.fareCells + 1> Degit{};
+    std::array<FareCell*, kUnit.fareCells + 1> fareCell{};
     /// Ticket-number labels 1..fareCells (0 unused).
-    std::array<QLabel*, kUnit.fareCells + 1> lblSeiriNum{};
-    StopNameStrip* ChimeiCtl = nullptr;
+    std::array<QLabel*, kUnit.fareCells + 1> ticketLabels{};
+    StopNameStrip* stopNameStrip = nullptr;
     /// Clock cells, hidden on this model.
-    std::array<FareCell*, kUnit.clockRects.size()> TimeDegit{};
+    std::array<FareCell*, kUnit.clockRects.size()> clockCells{};
     /// The clock's tick, 1000 ms, off until the control panel starts it.
-    QTimer* Timer1 = nullptr;
+    QTimer* clockTimer = nullptr;
     /// Picture holders: 0 the panel picture, 1 and 2 backlight ON1 and ON2.
-    std::array<QPixmap, 3> imgRes;
+    std::array<QPixmap, 3> panelPictures;
 
-    // The display surface, on the cells Degit(1..fareCells) and the strip.
+    // The display surface, on the cells fareCell(1..fareCells) and the strip.
     const UnitModel& unit() const override { return kUnit; }
     void setCell(int cell, const QVariant& value) override;
     void blankCell(int cell) override;

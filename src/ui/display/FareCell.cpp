@@ -40,10 +40,10 @@ FareCell::FareCell(QWidget* parent) : QWidget(parent) {
     // it leaves the cell cleared to its background.
     m_value = QStringLiteral("0");
     DrawDegit();
-    InitProperties();
+    initProperties();
 }
 
-void FareCell::InitProperties() {
+void FareCell::initProperties() {
     m_baseForeColor = kDefaultBaseForeColor;
     m_degitForeColor = kDefaultDegitForeColor;
     m_fillZero = 0;
@@ -57,7 +57,7 @@ void FareCell::InitProperties() {
     m_backColor = kDefaultBackColor;
 }
 
-void FareCell::ReadProperties(const PropertyBag& bag) {
+void FareCell::readProperties(const PropertyBag& bag) {
     m_baseForeColor =
         bag.ReadProperty(QStringLiteral("BaseForeColor"), i32(kDefaultBaseForeColor)).toUInt();
     m_degitForeColor =
@@ -74,7 +74,7 @@ void FareCell::ReadProperties(const PropertyBag& bag) {
     m_backColor = bag.ReadProperty(QStringLiteral("BackColor"), i32(kDefaultBackColor)).toUInt();
 }
 
-void FareCell::WriteProperties(PropertyBag& bag) const {
+void FareCell::writeProperties(PropertyBag& bag) const {
     bag.WriteProperty(QStringLiteral("BaseForeColor"), i32(m_baseForeColor),
                       i32(kDefaultBaseForeColor));
     bag.WriteProperty(QStringLiteral("DegitForeColor"), i32(m_degitForeColor),
@@ -146,7 +146,7 @@ void FareCell::setColours(platform::OleColor back, platform::OleColor unlit,
     setDegitForeColor(lit);
 }
 
-void FareCell::ResetDegit(bool lit) {
+void FareCell::setAllSegments(bool lit) {
     const int16_t shift = m_shift;
     const int16_t zeroMode = m_zeroMode;
     const int16_t fillZero = m_fillZero;
@@ -159,7 +159,7 @@ void FareCell::ResetDegit(bool lit) {
     setFillZero(fillZero);
 }
 
-int32_t FareCell::ShowSetDlg() {
+int32_t FareCell::openSettingsDialog() {
     int16_t zeroMode = m_zeroMode;
     int16_t shift = m_shift;
     int16_t fillZero = m_fillZero;

@@ -85,20 +85,20 @@ public:
 
     /// True lights every segment of every position, False blanks the cell;
     /// the display rules are the same afterwards.
-    void ResetDegit(bool lit);
+    void setAllSegments(bool lit);
 
     /// Opens the companion library's digit settings dialog for this cell,
     /// keeps what it leaves in ZeroMode, Shift and FillZero (as they are, even
     /// on cancel), repaints and returns the dialog's result (1 = confirmed).
-    int32_t ShowSetDlg();
+    int32_t openSettingsDialog();
 
     /// Takes the defaults, without repainting (a new instance).
-    void InitProperties();
+    void initProperties();
     /// Takes the stored design-time properties as they are: no range checks,
     /// no repaint.
-    void ReadProperties(const PropertyBag& bag);
+    void readProperties(const PropertyBag& bag);
     /// Stores the design-time properties; defaults are left out.
-    void WriteProperties(PropertyBag& bag) const;
+    void writeProperties(PropertyBag& bag) const;
 
     /// The size its Keta and DegitSize give, at the display scale; layouts
     /// keep it.

@@ -46,7 +46,7 @@ QString label1Word(int16_t mode) {
 }
 
 QLabel* labelOf(DisplayWindow& form, int n) {
-    QLabel* label = form.lblSeiriNum[static_cast<size_t>(n)];
+    QLabel* label = form.ticketLabels[static_cast<size_t>(n)];
     if (label == nullptr) {
         throw objectMissing();
     }
@@ -113,7 +113,7 @@ QString seiriErrorText(int32_t number, const QString& description) {
 
 void blankAllCells(DisplayWindow& form) {
     for (int n = 1; n <= kFareCells; ++n) {
-        form.Degit[static_cast<size_t>(n)]->ResetDegit(false);
+        form.fareCell[static_cast<size_t>(n)]->setAllSegments(false);
     }
 }
 
@@ -139,9 +139,9 @@ void numberTicketLabels(DisplayWindow& form, int16_t mode, int16_t zeroFill) {
 void applyModelDefaults(DisplayWindow& form) {
     numberTicketLabels(form, 0, 0);
     // This model shows one picture for all three backlight states.
-    form.setPicture(form.imgRes[0]);
-    form.imgRes[1] = form.imgRes[0];
-    form.imgRes[2] = form.imgRes[0];
+    form.setPicture(form.panelPictures[0]);
+    form.panelPictures[1] = form.panelPictures[0];
+    form.panelPictures[2] = form.panelPictures[0];
 }
 
 } // namespace Model417

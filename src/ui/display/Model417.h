@@ -41,7 +41,7 @@ QString toWide(const QString& text);
 QString seiriErrorText(int32_t number, const QString& description);
 inline const QString kSeiriErrorTitle = QStringLiteral("エラー！");
 
-/// Every fare cell blank: ResetDegit(False) on Degit(1) to Degit(fareCells).
+/// Every fare cell blank: setAllSegments(false) on each of the unit's fare cells.
 void blankAllCells(DisplayWindow& form);
 
 /// Writes the thirty label captions and the font of label 1 for mode, with

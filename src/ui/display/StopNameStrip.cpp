@@ -204,7 +204,7 @@ void StopNameStrip::setTsugiwaBold(bool v) {
     emit propertyChanged(QStringLiteral("TsugiwaBold"));
 }
 
-void StopNameStrip::Refresh() {
+void StopNameStrip::refresh() {
     repaint();
 }
 
@@ -222,13 +222,13 @@ QVariant StopNameStrip::storedValue(const Persisted& p, int32_t v) {
     return QVariant::fromValue<qint32>(v);
 }
 
-void StopNameStrip::WriteProperties(PropertyBag& bag) const {
+void StopNameStrip::writeProperties(PropertyBag& bag) const {
     for (const Persisted& p : persisted()) {
         bag.WriteProperty(p.key, storedValue(p, p.get(*this)), storedValue(p, p.storeDefault));
     }
 }
 
-void StopNameStrip::ReadProperties(const PropertyBag& bag) {
+void StopNameStrip::readProperties(const PropertyBag& bag) {
     for (const Persisted& p : persisted()) {
         const QVariant value = bag.ReadProperty(p.key, storedValue(p, p.storeDefault));
         p.apply(*this,
@@ -251,7 +251,7 @@ void StopNameStrip::stampGlyph(int x, int y, platform::OleColor colour) {
     strip::stampDots(m_glyphBox, m_picture1, x, y, toRgb(colour));
 }
 
-void StopNameStrip::SetChimei(const QString& name) {
+void StopNameStrip::showName(const QString& name) {
     // The unit let pending events run here and again before the scroll
     // decision. Nothing here blocks any more, and a name set from such an
     // event would have been drawn over, or scrolled with the older name's
@@ -267,13 +267,13 @@ void StopNameStrip::SetChimei(const QString& name) {
     stopScrolling();
     resizePicture(layout.width);
     if (m_tsugiwaMode != 0) {
-        DrawTsugiwa();
+        drawPrefix();
     }
     for (int k = 1; k <= pieces.size(); ++k) {
         int32_t x = layout.x(k);
         int32_t y = 0;
         QString piece = pieces.at(k - 1);
-        DrawDot54(x, y, piece);
+        drawCell(x, y, piece);
     }
     m_stopScroll = true;
     if (layout.scrolls()) {
@@ -283,7 +283,7 @@ void StopNameStrip::SetChimei(const QString& name) {
     update();
 }
 
-void StopNameStrip::DrawDot54(int32_t& x, int32_t& y, QString& piece) {
+void StopNameStrip::drawCell(int32_t& x, int32_t& y, QString& piece) {
     m_glyphBox.clear();
     if (piece.isEmpty()) {
         return;
@@ -301,7 +301,7 @@ void StopNameStrip::applyPrefixFace(strip::PrefixChar which) {
     }
 }
 
-void StopNameStrip::DrawTsugiwa() {
+void StopNameStrip::drawPrefix() {
     m_glyphBox.clear();
     m_glyphBox.setPoints(strip::kGlyphPoints);
     m_glyphBox.setRow(0);

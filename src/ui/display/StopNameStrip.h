@@ -40,7 +40,7 @@ public:
     explicit StopNameStrip(QWidget* parent = nullptr);
 
     /// Setting the background repaints the strip plain in the new colour; the
-    /// name shown is gone until the next SetChimei.
+    /// name shown is gone until the next showName.
     platform::OleColor BackColor() const { return m_backColor; }
     void setBackColor(platform::OleColor c);
     platform::OleColor ForeColor() const { return m_foreColor; }
@@ -79,25 +79,25 @@ public:
     void setDisplayScale(int scale);
 
     /// Repaints the strip on the screen at once.
-    void Refresh();
+    void refresh();
 
     /// Draws a stop name and, when it needs more than eight cells, starts its
     /// scroll; returns at once. A non-empty name ends a running scroll. An
     /// empty name clears the strip and leaves layout and scroll as they are.
-    void SetChimei(const QString& name);
+    void showName(const QString& name);
     /// Draws one piece of a name into the cell whose top-left corner is (x, y)
     /// of the drawing surface. The horizontal form of a vertical-writing piece
     /// is written back into piece.
-    void DrawDot54(int32_t& x, int32_t& y, QString& piece);
+    void drawCell(int32_t& x, int32_t& y, QString& piece);
     /// Draws "次は" into the first two cells.
-    void DrawTsugiwa();
+    void drawPrefix();
 
     /// Writes the properties into the window's store, in order; a value equal
     /// to its store default is left out.
-    void WriteProperties(PropertyBag& bag) const;
+    void writeProperties(PropertyBag& bag) const;
     /// Takes the properties back from the window's store, without the
     /// setters' checks; a missing key reads as its store default.
-    void ReadProperties(const PropertyBag& bag);
+    void readProperties(const PropertyBag& bag);
 
     /// Runs one tick of the scroll at the clock's present time, as the frame
     /// timer does.

@@ -800,7 +800,7 @@ void ControlPanel::applyBacklight(int16_t index) {
             }
         }
     } else {
-        display->setPicture(display->imgRes[i]);
+        display->setPicture(display->panelPictures[i]);
     }
     Backlight::setLabelColour(*display, labelColour);
 }

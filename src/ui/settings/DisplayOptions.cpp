@@ -40,7 +40,7 @@ void applyDisplayOptions(DisplayWindow& display, const Settings::PanelInfo& labe
         // Any value but unchecked shows the labels, as their options page does.
         const bool showLabels = labels.autoSeiriNum != 0;
         for (int n = 1; n <= kCells; ++n) {
-            display.lblSeiriNum[static_cast<size_t>(n)]->setVisible(showLabels);
+            display.ticketLabels[static_cast<size_t>(n)]->setVisible(showLabels);
         }
         Model417::numberTicketLabels(display, labels.seiriNumMode, labels.leadingZero);
         const int16_t state = panel != nullptr ? panel->backlightState() : -1;
@@ -51,8 +51,8 @@ void applyDisplayOptions(DisplayWindow& display, const Settings::PanelInfo& labe
     // interface; a first pass of the load keeps the strip's faces as they are.
     DisplayStyle style = displayStyle(cells, strip);
     if (!all) {
-        style.fontMode = display.ChimeiCtl->FontMode();
-        style.fontBold = display.ChimeiCtl->FontBold();
+        style.fontMode = display.stopNameStrip->FontMode();
+        style.fontBold = display.stopNameStrip->FontBold();
     }
     display.applyStyle(style);
 

@@ -64,7 +64,7 @@ void captureCells(SettingsBuffer& b, const DisplayWindow* display) {
         return;
     }
     for (int i = 1; i <= kDegitFormatCount; ++i) {
-        const FareCell* cell = display->Degit[static_cast<size_t>(i)];
+        const FareCell* cell = display->fareCell[static_cast<size_t>(i)];
         DegitFormat& entry = b.degitFormat[static_cast<size_t>(i - 1)];
         entry.ZeroMode = cell->ZeroMode();
         entry.Shift = cell->Shift();
@@ -75,7 +75,7 @@ void captureCells(SettingsBuffer& b, const DisplayWindow* display) {
 /// The cells take their formats straight from the buffer, and are blanked.
 void restoreCells(DisplayWindow& display, const SettingsBuffer& b) {
     for (int i = 1; i <= kDegitFormatCount; ++i) {
-        FareCell* cell = display.Degit[static_cast<size_t>(i)];
+        FareCell* cell = display.fareCell[static_cast<size_t>(i)];
         const DegitFormat& entry = b.degitFormat[static_cast<size_t>(i - 1)];
         cell->setZeroMode(entry.ZeroMode);
         cell->setShift(entry.Shift);

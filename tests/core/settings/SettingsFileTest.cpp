@@ -348,7 +348,7 @@ protected:
         const QWidget* hit = panel->childAt(QPoint(60, 50));
         return hit == panel->entryFrames[0] || panel->entryFrames[0]->isAncestorOf(hit) ? 0 : 1;
     }
-    FareCell& cell(int n) { return *form.Degit[static_cast<size_t>(n)]; }
+    FareCell& cell(int n) { return *form.fareCell[static_cast<size_t>(n)]; }
     void load() { Settings::LoadSettings(system.windows.settingsWindows()); }
     void save() { Settings::SaveSettings(system.windows.settingsWindows()); }
 
@@ -363,7 +363,7 @@ protected:
     Start start() {
         return {optionValues(),      form.pos(),
                 panel->pos(),        panel->scrollBars[0]->value(),
-                cell(1).BackColor(), form.ChimeiCtl->BackColor()};
+                cell(1).BackColor(), form.stopNameStrip->BackColor()};
     }
     void expectStart(const Start& s) {
         const SettingsBuffer now = optionValues();
@@ -377,7 +377,7 @@ protected:
         EXPECT_EQ(panel->pos(), s.panelAt);
         EXPECT_EQ(panel->scrollBars[0]->value(), s.speed);
         EXPECT_EQ(cell(1).BackColor(), s.cellBack);
-        EXPECT_EQ(form.ChimeiCtl->BackColor(), s.stripBack);
+        EXPECT_EQ(form.stopNameStrip->BackColor(), s.stripBack);
     }
 
     QTemporaryDir dir;
@@ -481,8 +481,8 @@ TEST_F(SettingsFileWindows, WhatTheExitSavesTheNextStartRestores) {
     EXPECT_EQ(panel->scrollBars[0]->value(), 1234);
     EXPECT_EQ(panel->scrollBars[1]->value(), 2500);
     EXPECT_EQ(panel->scrollValues[0]->text(), QStringLiteral("1234")); // its Change ran
-    EXPECT_EQ(form.ChimeiCtl->Speed(), 1234);
-    EXPECT_EQ(form.ChimeiCtl->ScrollStartWait(), 2500);
+    EXPECT_EQ(form.stopNameStrip->Speed(), 1234);
+    EXPECT_EQ(form.stopNameStrip->ScrollStartWait(), 2500);
     EXPECT_EQ(panel->lateNightCheck->checkState(), Qt::Checked);
     EXPECT_TRUE(panel->previewButton->isChecked());
     EXPECT_EQ(panel->BackEntryFrame, 1);
@@ -496,11 +496,11 @@ TEST_F(SettingsFileWindows, WhatTheExitSavesTheNextStartRestores) {
     }
     // The display follows: cell and strip colours, labels hidden by Check1.
     EXPECT_EQ(cell(12).BackColor(), 0x00102030u);
-    EXPECT_EQ(form.TimeDegit[1]->BackColor(), 0x00102030u);
-    EXPECT_EQ(form.ChimeiCtl->BackColor(), 0x00405060u);
-    EXPECT_EQ(form.ChimeiCtl->ForeColor(), 0x00708090u);
-    EXPECT_EQ(form.ChimeiCtl->TsugiwaMode(), 2);
-    EXPECT_TRUE(form.ChimeiCtl->TsugiwaBold());
+    EXPECT_EQ(form.clockCells[1]->BackColor(), 0x00102030u);
+    EXPECT_EQ(form.stopNameStrip->BackColor(), 0x00405060u);
+    EXPECT_EQ(form.stopNameStrip->ForeColor(), 0x00708090u);
+    EXPECT_EQ(form.stopNameStrip->TsugiwaMode(), 2);
+    EXPECT_TRUE(form.stopNameStrip->TsugiwaBold());
     EXPECT_FALSE(label(5)->isVisible());
     // Saved again unchanged, the file is the same to the byte.
     save();
@@ -638,7 +638,7 @@ TEST_F(SettingsFileWindows, AnOptionItsControlRefusesLeavesOnlyTheFilesColoursOn
     b.chimeiInfo.bold = 1;
     b.chimeiInfo.fontMode = 9; // beyond Combo3's five items
     writeBytes(SettingsFile::encode(b));
-    const int fontMode = form.ChimeiCtl->FontMode();
+    const int fontMode = form.stopNameStrip->FontMode();
 
     load();
 
@@ -646,13 +646,13 @@ TEST_F(SettingsFileWindows, AnOptionItsControlRefusesLeavesOnlyTheFilesColoursOn
     // The first pass took the cells' and the strip's colours and "次は" from the
     // file; a grayed check is not bold there either.
     EXPECT_EQ(cell(7).BackColor(), 0x00102030u);
-    EXPECT_EQ(form.TimeDegit[0]->BackColor(), 0x00102030u);
-    EXPECT_EQ(form.ChimeiCtl->BackColor(), 0x00405060u);
-    EXPECT_EQ(form.ChimeiCtl->TsugiwaMode(), 2);
-    EXPECT_FALSE(form.ChimeiCtl->TsugiwaBold());
+    EXPECT_EQ(form.clockCells[0]->BackColor(), 0x00102030u);
+    EXPECT_EQ(form.stopNameStrip->BackColor(), 0x00405060u);
+    EXPECT_EQ(form.stopNameStrip->TsugiwaMode(), 2);
+    EXPECT_FALSE(form.stopNameStrip->TsugiwaBold());
     // The rest waits for the values the dialog accepts, which it never got to.
-    EXPECT_EQ(form.ChimeiCtl->FontMode(), fontMode);
-    EXPECT_FALSE(form.ChimeiCtl->FontBold());
+    EXPECT_EQ(form.stopNameStrip->FontMode(), fontMode);
+    EXPECT_FALSE(form.stopNameStrip->FontBold());
     EXPECT_TRUE(label(3)->isVisible());
 }
 
@@ -677,7 +677,7 @@ TEST_F(SettingsFileWindows, ExtraOptionsGoBesideTheFileAndComeBackWithIt) {
     EXPECT_TRUE(boxes.shown.empty());
     // The extra settings have the last word over the settings file.
     EXPECT_EQ(optctl::checkValue(opt.nameBold), 2);
-    EXPECT_FALSE(form.ChimeiCtl->FontBold());
+    EXPECT_FALSE(form.stopNameStrip->FontBold());
     // Without extra options the same save leaves the extra settings alone.
     save();
     EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value("Names/Bold").toInt(), 2);

@@ -152,7 +152,7 @@ TEST_F(AnnouncementPanel, StepFlagStepsTheFareDisplayWithItsOwnSound) {
     panel->announceNextButton->click(); // 二: spoken, then the display steps forward
     EXPECT_EQ(panel->run.CurrentIndex, 2);
     EXPECT_TRUE(opened(QStringLiteral("step.wav")));
-    EXPECT_EQ(form->Degit[5]->Value(), QVariant(panel->run.FareTable[3].Values[5]));
+    EXPECT_EQ(form->fareCell[5]->Value(), QVariant(panel->run.FareTable[3].Values[5]));
     EXPECT_EQ(speech.takeSpoken(),
               (std::vector<QString>{QStringLiteral("一"), QStringLiteral("二")}));
 

@@ -177,7 +177,7 @@ TEST_F(BacklightPanel, PicturesInEveryCommonFormatShowOnThePanel) {
             path = dir.filePath(QStringLiteral("panel.") + QLatin1String(format));
             ASSERT_TRUE(solid.save(path, format)) << format;
         }
-        form.setPicture(form.imgRes[0]);
+        form.setPicture(form.panelPictures[0]);
         userPicture(0, path);
         press(0);
         EXPECT_TRUE(boxes.shown.empty()) << format;

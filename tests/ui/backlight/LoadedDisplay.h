@@ -23,7 +23,7 @@ protected:
         form.show();
     }
 
-    QLabel* label(int n) const { return form.lblSeiriNum[static_cast<size_t>(n)]; }
+    QLabel* label(int n) const { return form.ticketLabels[static_cast<size_t>(n)]; }
     QColor labelColour(int n) const { return label(n)->palette().color(QPalette::WindowText); }
 
     /// What the window shows, control by control, as the screen would.
@@ -35,7 +35,7 @@ protected:
         for (size_t i = 0; i < builtIn.size(); ++i) {
             QImage picture(form.size(), QImage::Format_RGB32);
             picture.fill(builtIn[i]);
-            form.imgRes[i] = QPixmap::fromImage(picture);
+            form.panelPictures[i] = QPixmap::fromImage(picture);
         }
     }
 

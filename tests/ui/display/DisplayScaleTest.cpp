@@ -30,9 +30,9 @@ struct ShowingDisplay {
         Model417::blankAllCells(form);
         Model417::applyModelDefaults(form);
         for (int n = 1; n <= kFareCells; ++n) {
-            form.Degit[static_cast<size_t>(n)]->setValue(n % 7 == 0 ? 0 : 150 + 37 * n);
+            form.fareCell[static_cast<size_t>(n)]->setValue(n % 7 == 0 ? 0 : 150 + 37 * n);
         }
-        form.ChimeiCtl->SetChimei(QStringLiteral("みどり台駅北口"));
+        form.stopNameStrip->showName(QStringLiteral("みどり台駅北口"));
     }
     QImage shot() { return form.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
@@ -91,9 +91,9 @@ TEST_P(ScaledDisplay, EveryUnitPixelBecomesABlockOfTheSameColourOutsideTheLabels
         }
     }
     // The cells and the strip keep their bitmaps in unit pixels.
-    EXPECT_EQ(display.form.Degit[12]->bitmap().size(), QSize(kCellWidth, kCellHeight));
-    EXPECT_EQ(display.form.Degit[12]->unitSize(), QSize(kCellWidth, kCellHeight));
-    EXPECT_EQ(display.form.ChimeiCtl->geometry(), UnitScale::toScreen(kStrip, s));
+    EXPECT_EQ(display.form.fareCell[12]->bitmap().size(), QSize(kCellWidth, kCellHeight));
+    EXPECT_EQ(display.form.fareCell[12]->unitSize(), QSize(kCellWidth, kCellHeight));
+    EXPECT_EQ(display.form.stopNameStrip->geometry(), UnitScale::toScreen(kStrip, s));
 
     // Back at 1x the window is as it was.
     display.form.setDisplayScale(1);
@@ -129,8 +129,8 @@ TEST_P(ScaledDisplay, InputFindsTheControlsAtTheirScaledPlaces) {
     form.setDisplayScale(s);
     for (int n = 1; n <= kFareCells; ++n) {
         const QRect cell = UnitScale::toScreen(cellRect(n), s);
-        EXPECT_EQ(form.childAt(cell.center()), form.Degit[static_cast<size_t>(n)]) << n;
-        EXPECT_EQ(form.childAt(cell.bottomRight()), form.Degit[static_cast<size_t>(n)]) << n;
+        EXPECT_EQ(form.childAt(cell.center()), form.fareCell[static_cast<size_t>(n)]) << n;
+        EXPECT_EQ(form.childAt(cell.bottomRight()), form.fareCell[static_cast<size_t>(n)]) << n;
     }
     // A double-click on a scaled cell opens the digit dialog for that cell.
     ScopedCompanion dialogs;
@@ -141,7 +141,7 @@ TEST_P(ScaledDisplay, InputFindsTheControlsAtTheirScaledPlaces) {
                     form.mapToGlobal(inCell), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &dbl);
     ASSERT_EQ(dialogs.lib.digitCalls.size(), 1u);
-    EXPECT_EQ(dialogs.lib.digitCalls[0].owner, form.Degit[23]);
+    EXPECT_EQ(dialogs.lib.digitCalls[0].owner, form.fareCell[23]);
 
     // The panel itself still drags, and the place is the unit's top-left.
     form.move(100, 100);
@@ -207,7 +207,8 @@ TEST(DisplayFullScreen, TheUnitIsCentredAtTheLargestFittingScaleWithBlackAroundA
                 << x << "," << y;
         }
     }
-    EXPECT_EQ(form.childAt(unit.topLeft() + UnitScale::toScreen(cell, s).center()), form.Degit[12]);
+    EXPECT_EQ(form.childAt(unit.topLeft() + UnitScale::toScreen(cell, s).center()),
+              form.fareCell[12]);
     // The file keeps the place from before.
     EXPECT_EQ(form.windowPlace(), (DisplayWindow::FormInfo{30 * 15, 40 * 15}));
 

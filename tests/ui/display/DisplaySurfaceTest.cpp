@@ -150,15 +150,15 @@ TEST(DisplaySurface, AStopShownThroughTheInterfaceLooksAsTheControlPanelShowsIt)
 
         s.stepTo(c.row);
         const QImage byPanel = s.shown();
-        const QVariant cell1 = s.form.Degit[1]->Value();
+        const QVariant cell1 = s.form.fareCell[1]->Value();
 
         s.stepTo(c.other);
         const QImage before = s.shown();
         ASSERT_NE(before, byPanel);
         showThrough(s.form, s.viewOf(c.row));
         EXPECT_EQ(s.shown(), byPanel);
-        EXPECT_EQ(s.form.Degit[1]->Value(), cell1);
-        EXPECT_EQ(s.form.ChimeiCtl->TsugiwaMode(), c.tsugiwaMode);
+        EXPECT_EQ(s.form.fareCell[1]->Value(), cell1);
+        EXPECT_EQ(s.form.stopNameStrip->TsugiwaMode(), c.tsugiwaMode);
     }
 }
 
@@ -182,7 +182,7 @@ TEST(DisplaySurface, AStyleAppliedThroughTheInterfaceLooksAsTheOptionsApplyIt) {
     QImage byOptions;
     // The clock cells are hidden on this model: their colours tell.
     const auto clockColours = [](const DisplayWindow& form) {
-        const FareCell& clock = *form.TimeDegit[1];
+        const FareCell& clock = *form.clockCells[1];
         return std::vector<platform::OleColor>{clock.BackColor(), clock.BaseForeColor(),
                                                clock.DegitForeColor()};
     };
@@ -234,22 +234,22 @@ TEST(DisplaySurface, CellsBlankAndLightAndTheStripClearsAndPacesAsTheControlPane
 
     display.lampTest();
     for (int n = 1; n <= kModel417.fareCells; ++n) {
-        EXPECT_EQ(s.form.Degit[static_cast<size_t>(n)]->shownText(), QStringLiteral("888")) << n;
+        EXPECT_EQ(s.form.fareCell[static_cast<size_t>(n)]->shownText(), QStringLiteral("888")) << n;
     }
     display.setCell(7, QStringLiteral("00123"));
-    EXPECT_EQ(s.form.Degit[7]->shownText(), QStringLiteral("123"));
-    EXPECT_EQ(s.form.Degit[8]->shownText(), QStringLiteral("888"));
+    EXPECT_EQ(s.form.fareCell[7]->shownText(), QStringLiteral("123"));
+    EXPECT_EQ(s.form.fareCell[8]->shownText(), QStringLiteral("888"));
 
     display.setScrollPace(400, 1500);
-    EXPECT_EQ(s.form.ChimeiCtl->Speed(), 400);
-    EXPECT_EQ(s.form.ChimeiCtl->ScrollStartWait(), 1500);
+    EXPECT_EQ(s.form.stopNameStrip->Speed(), 400);
+    EXPECT_EQ(s.form.stopNameStrip->ScrollStartWait(), 1500);
 
     display.setTsugiwaMode(2);
     display.setStopName(QStringLiteral("系統設定"), false);
-    EXPECT_EQ(s.form.ChimeiCtl->TsugiwaMode(), 2);
-    const QImage withoutPrefix = s.form.ChimeiCtl->picture();
+    EXPECT_EQ(s.form.stopNameStrip->TsugiwaMode(), 2);
+    const QImage withoutPrefix = s.form.stopNameStrip->picture();
     display.setStopName(QStringLiteral("系統設定"), true);
-    EXPECT_NE(s.form.ChimeiCtl->picture(), withoutPrefix);
+    EXPECT_NE(s.form.stopNameStrip->picture(), withoutPrefix);
 }
 
 } // namespace

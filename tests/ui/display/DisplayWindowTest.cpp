@@ -19,7 +19,7 @@ using DegitPixels::read;
 
 struct Display : ::testing::Test {
     DisplayWindow form;
-    FareCell& cell(int n) { return *form.Degit[static_cast<size_t>(n)]; }
+    FareCell& cell(int n) { return *form.fareCell[static_cast<size_t>(n)]; }
 
     void press(QWidget* target, QPoint local, Qt::MouseButton button) {
         const QPoint global = target->mapToGlobal(local);
@@ -48,7 +48,7 @@ struct Display : ::testing::Test {
 TEST_F(Display, WindowIsTheBorderlessPanel) {
     EXPECT_EQ(form.size(), QSize(652, 302));
     EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(form.imgRes[0].size(), QSize(652, 302));
+    EXPECT_EQ(form.panelPictures[0].size(), QSize(652, 302));
 }
 
 // Every fare cell and label where the panel's table puts it.
@@ -66,7 +66,7 @@ TEST_F(Display, CellsAndLabelsStandAtTheirPositions) {
         EXPECT_EQ(c->Keta(), 3);
         EXPECT_EQ(c->DegitSize(), 2);
         QLabel* l = form.findChild<QLabel*>(QStringLiteral("lblSeiriNum(%1)").arg(n));
-        ASSERT_EQ(l, form.lblSeiriNum[static_cast<size_t>(n)]) << n;
+        ASSERT_EQ(l, form.ticketLabels[static_cast<size_t>(n)]) << n;
         EXPECT_EQ(l->geometry(), QRect(x + labelDx[row], labelY[row], 52, 16)) << n;
         EXPECT_TRUE(l->alignment() & Qt::AlignHCenter);
         EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(255, 255, 255));
@@ -77,31 +77,31 @@ TEST_F(Display, CellsAndLabelsStandAtTheirPositions) {
 }
 
 TEST_F(Display, StripClockAndSpareCells) {
-    ASSERT_NE(form.ChimeiCtl, nullptr);
-    EXPECT_EQ(form.ChimeiCtl->parentWidget(), &form);
-    EXPECT_EQ(form.ChimeiCtl->pos(), QPoint(136, 36));
-    EXPECT_EQ(form.ChimeiCtl->ForeColor(), 0x80C0FFu);
+    ASSERT_NE(form.stopNameStrip, nullptr);
+    EXPECT_EQ(form.stopNameStrip->parentWidget(), &form);
+    EXPECT_EQ(form.stopNameStrip->pos(), QPoint(136, 36));
+    EXPECT_EQ(form.stopNameStrip->ForeColor(), 0x80C0FFu);
     for (int i = 0; i < 2; ++i) {
         FareCell* t = form.findChild<FareCell*>(QStringLiteral("TimeDegit(%1)").arg(i));
-        ASSERT_EQ(t, form.TimeDegit[static_cast<size_t>(i)]);
+        ASSERT_EQ(t, form.clockCells[static_cast<size_t>(i)]);
         EXPECT_EQ(t->geometry(), QRect(i == 0 ? 363 : 390, 2, 26, 20));
         EXPECT_EQ(t->Keta(), 2);
         EXPECT_EQ(t->DegitSize(), 0);
         EXPECT_TRUE(t->isHidden());
     }
-    EXPECT_TRUE(form.Degit[0]->isHidden());
-    EXPECT_EQ(form.Degit[0]->Keta(), 4);
-    EXPECT_EQ(form.Timer1->interval(), 1000);
-    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_TRUE(form.fareCell[0]->isHidden());
+    EXPECT_EQ(form.fareCell[0]->Keta(), 4);
+    EXPECT_EQ(form.clockTimer->interval(), 1000);
+    EXPECT_FALSE(form.clockTimer->isActive());
 }
 
 TEST_F(Display, ClockTickWritesHourAndMinute) {
     ScopedManualClock clock;
     clock.clock.advance((7 * 60 + 5) * 60 * 1000); // 09:00 + 7 h 5 min
     form.clockTick();
-    EXPECT_EQ(form.TimeDegit[0]->Value(), QVariant(16));
-    EXPECT_EQ(form.TimeDegit[1]->Value(), QVariant(5));
-    EXPECT_EQ(read(*form.TimeDegit[1]), QStringLiteral(" 5"));
+    EXPECT_EQ(form.clockCells[0]->Value(), QVariant(16));
+    EXPECT_EQ(form.clockCells[1]->Value(), QVariant(5));
+    EXPECT_EQ(read(*form.clockCells[1]), QStringLiteral(" 5"));
 }
 
 TEST(DisplayLoad, LoadShowsTheBlankPanelAtTheTopLeft) {
@@ -109,7 +109,9 @@ TEST(DisplayLoad, LoadShowsTheBlankPanelAtTheTopLeft) {
     ScopedMsgBoxes boxes;
     LoadedSystem system;
     DisplayWindow& form = system.form;
-    const auto cell = [&form](int n) -> FareCell& { return *form.Degit[static_cast<size_t>(n)]; };
+    const auto cell = [&form](int n) -> FareCell& {
+        return *form.fareCell[static_cast<size_t>(n)];
+    };
     form.move(200, 150);
     cell(4).setValue(230);
     system.start();
@@ -121,12 +123,12 @@ TEST(DisplayLoad, LoadShowsTheBlankPanelAtTheTopLeft) {
         for (QChar d : QString::number(n)) {
             wide += QChar(static_cast<char16_t>(0xFF10 + d.digitValue()));
         }
-        EXPECT_EQ(form.lblSeiriNum[static_cast<size_t>(n)]->text(), wide) << n;
+        EXPECT_EQ(form.ticketLabels[static_cast<size_t>(n)]->text(), wide) << n;
     }
-    EXPECT_FALSE(form.imgRes[1].isNull());
+    EXPECT_FALSE(form.panelPictures[1].isNull());
     // The window shows the panel picture where no control lies.
     const QImage shot = form.grab().toImage();
-    const QImage panel = form.imgRes[0].toImage();
+    const QImage panel = form.panelPictures[0].toImage();
     for (QPoint p : {QPoint(5, 5), QPoint(60, 64), QPoint(20, 200), QPoint(640, 290)}) {
         EXPECT_EQ(shot.pixel(p), panel.pixel(p)) << p.x() << "," << p.y();
     }
@@ -158,7 +160,7 @@ TEST_F(Display, OtherButtonsAndControlsDoNotDrag) {
     moveTo(&form, start + QPoint(50, 30), Qt::RightButton);
     EXPECT_EQ(form.pos(), QPoint(100, 100));
     // A left press on a label or a cell is theirs, not the panel's.
-    QLabel* label = form.lblSeiriNum[5];
+    QLabel* label = form.ticketLabels[5];
     press(label, QPoint(3, 3), Qt::LeftButton);
     moveTo(&form, label->mapToGlobal(QPoint(3, 3)) + QPoint(40, 40), Qt::LeftButton);
     press(&cell(12), QPoint(3, 3), Qt::LeftButton);
@@ -274,8 +276,8 @@ TEST(DisplayStore, TheStripKeepsItsDesignForegroundInTheWindowsStore) {
     ASSERT_EQ(bag.entries().size(), 1u);
     EXPECT_EQ(bag.entries()[0].first, QStringLiteral("ForeColor"));
     EXPECT_EQ(bag.entries()[0].second.toInt(), 8438015);
-    EXPECT_EQ(form.ChimeiCtl->ForeColor(), 0x80C0FFu);
-    EXPECT_EQ(form.ChimeiCtl->geometry(), QRect(136, 36, 432, 56));
+    EXPECT_EQ(form.stopNameStrip->ForeColor(), 0x80C0FFu);
+    EXPECT_EQ(form.stopNameStrip->geometry(), QRect(136, 36, 432, 56));
 }
 
 } // namespace

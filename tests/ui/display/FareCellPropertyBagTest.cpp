@@ -47,7 +47,7 @@ TEST(FareCellProperties, AllChangedAreStoredWithTheirTypesInOrder) {
     cell.setUserSet(false);
     cell.setBackColor(0x333333);
     PropertyBag bag;
-    cell.WriteProperties(bag);
+    cell.writeProperties(bag);
     EXPECT_EQ(bag.keys(),
               QStringList({"BaseForeColor", "DegitForeColor", "FillZero", "ZeroMode", "Shift",
                            "Keta", "DegitSize", "DegitStyle", "Value", "UserSet", "BackColor"}));
@@ -72,16 +72,16 @@ TEST(FareCellProperties, AllChangedAreStoredWithTheirTypesInOrder) {
 TEST(FareCellProperties, DefaultsAreLeftOutAndOnlyChangesStored) {
     FareCell cell;
     PropertyBag bag;
-    cell.WriteProperties(bag);
+    cell.writeProperties(bag);
     EXPECT_TRUE(bag.isEmpty());
     cell.setKeta(3);
     cell.setValue(QVariant::fromValue<qint16>(0));
     cell.setBackColor(0x808080);
-    cell.WriteProperties(bag);
+    cell.writeProperties(bag);
     EXPECT_EQ(bag.keys(), QStringList({"Keta"}));
     // A text "0" is not the number 0 and is stored.
     cell.setValue(QStringLiteral("0"));
-    cell.WriteProperties(bag);
+    cell.writeProperties(bag);
     EXPECT_EQ(bag.keys(), QStringList({"Keta", "Value"}));
 }
 
@@ -99,7 +99,7 @@ TEST(FareCellProperties, ReadingTakesValuesAsTheyAreWithoutRepainting) {
     FareCell cell;
     const QSize sizeBefore = cell.size();
     const QImage before = cell.grab().toImage();
-    cell.ReadProperties(bag);
+    cell.readProperties(bag);
     EXPECT_EQ(cell.Keta(), 20);
     EXPECT_EQ(cell.Shift(), 9);
     EXPECT_EQ(cell.ZeroMode(), 6);
@@ -113,7 +113,7 @@ TEST(FareCellProperties, ReadingTakesValuesAsTheyAreWithoutRepainting) {
 
     // The round trip gives the same store back.
     PropertyBag again;
-    cell.WriteProperties(again);
+    cell.writeProperties(again);
     EXPECT_EQ(again.keys(), QStringList({"FillZero", "ZeroMode", "Shift", "Keta", "DegitSize",
                                          "Value", "UserSet", "BackColor"}));
     EXPECT_EQ(again.ReadProperty(QStringLiteral("Shift"), 0).toInt(), 9);
@@ -125,7 +125,7 @@ TEST(FareCellProperties, AnEmptyStoreGivesTheDefaults) {
     cell.setZeroMode(2);
     cell.setValue(5);
     const QImage shown = cell.grab().toImage();
-    cell.ReadProperties(PropertyBag());
+    cell.readProperties(PropertyBag());
     EXPECT_EQ(cell.Keta(), 4);
     EXPECT_EQ(cell.ZeroMode(), 0);
     EXPECT_EQ(cell.Value().toInt(), 0);

@@ -102,13 +102,13 @@ TEST_F(FareCellTest, ColoursAndBackground) {
 
 TEST_F(FareCellTest, ResetDegitLightsOrBlanksAndKeepsTheRules) {
     rules(1, 1, 2);
-    cell.ResetDegit(true);
+    cell.setAllSegments(true);
     EXPECT_EQ(read(cell), QStringLiteral("888"));
     EXPECT_EQ(cell.Value(), QVariant(QStringLiteral("888")));
     EXPECT_EQ(cell.ZeroMode(), 1);
     EXPECT_EQ(cell.Shift(), 1);
     EXPECT_EQ(cell.FillZero(), 2);
-    cell.ResetDegit(false);
+    cell.setAllSegments(false);
     EXPECT_EQ(read(cell), QStringLiteral("   "));
     EXPECT_EQ(cell.Value(), QVariant(QString()));
     EXPECT_EQ(cell.ZeroMode(), 1);
@@ -198,7 +198,7 @@ TEST_F(FareCellTest, ShowSetDlgKeepsWhatTheDialogLeftAndRepaints) {
     // Cancelled, but the dialog changed the values: they are kept as they are,
     // even out of the setters' ranges.
     companion.lib.digitAnswers.push_back({0, 1, 7, 3});
-    EXPECT_EQ(cell.ShowSetDlg(), 0);
+    EXPECT_EQ(cell.openSettingsDialog(), 0);
     ASSERT_EQ(companion.lib.digitCalls.size(), 1u);
     const ScriptedCompanion::DigitCall& call = companion.lib.digitCalls[0];
     EXPECT_EQ(call.owner, &cell);
@@ -212,7 +212,7 @@ TEST_F(FareCellTest, ShowSetDlgKeepsWhatTheDialogLeftAndRepaints) {
     EXPECT_EQ(read(cell), QStringLiteral("   ")); // "000" shifted out of sight
 
     companion.lib.digitAnswers.push_back({1, 3, 1, 0});
-    EXPECT_EQ(cell.ShowSetDlg(), 1);
+    EXPECT_EQ(cell.openSettingsDialog(), 1);
     EXPECT_EQ(read(cell), QStringLiteral(" 0 "));
 }
 

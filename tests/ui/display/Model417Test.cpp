@@ -12,8 +12,8 @@ namespace {
 
 struct Panel : ::testing::Test {
     DisplayWindow form;
-    QString caption(int n) const { return form.lblSeiriNum[static_cast<size_t>(n)]->text(); }
-    QString font1() const { return form.lblSeiriNum[1]->font().family(); }
+    QString caption(int n) const { return form.ticketLabels[static_cast<size_t>(n)]->text(); }
+    QString font1() const { return form.ticketLabels[1]->font().family(); }
 };
 
 struct ModeCase {
@@ -72,8 +72,8 @@ TEST_F(Panel, EveryLabelOfModeZeroAndOne) {
             << n;
     }
     // The other label properties stay as the window set them.
-    EXPECT_TRUE(form.lblSeiriNum[1]->font().bold());
-    EXPECT_EQ(form.lblSeiriNum[1]->font().pointSize(), 12);
+    EXPECT_TRUE(form.ticketLabels[1]->font().bold());
+    EXPECT_EQ(form.ticketLabels[1]->font().pointSize(), 12);
 }
 
 TEST_F(Panel, SwitchingBackToModeZeroRestoresLabelOne) {
@@ -96,8 +96,8 @@ TEST_F(Panel, AModeAboveElevenOnlyEmptiesLabelOne) {
 TEST_F(Panel, AFailureShowsTheErrorBoxAndKeepsWhatWasWritten) {
     ScopedMsgBoxes boxes;
     Model417::numberTicketLabels(form, 0, 0);
-    delete form.lblSeiriNum[17];
-    form.lblSeiriNum[17] = nullptr;
+    delete form.ticketLabels[17];
+    form.ticketLabels[17] = nullptr;
     Model417::numberTicketLabels(form, 1, 1);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("エラー！"));
@@ -112,27 +112,27 @@ TEST_F(Panel, AFailureShowsTheErrorBoxAndKeepsWhatWasWritten) {
 
 TEST_F(Panel, ResetAllDegitsBlanksTheFareCellsOnly) {
     for (int n = 0; n <= 30; ++n) {
-        form.Degit[static_cast<size_t>(n)]->setValue(123);
-        form.Degit[static_cast<size_t>(n)]->setZeroMode(1);
+        form.fareCell[static_cast<size_t>(n)]->setValue(123);
+        form.fareCell[static_cast<size_t>(n)]->setZeroMode(1);
     }
     Model417::blankAllCells(form);
     for (int n = 1; n <= 30; ++n) {
-        EXPECT_EQ(DegitPixels::read(*form.Degit[static_cast<size_t>(n)]), QStringLiteral("   "))
+        EXPECT_EQ(DegitPixels::read(*form.fareCell[static_cast<size_t>(n)]), QStringLiteral("   "))
             << n;
-        EXPECT_EQ(form.Degit[static_cast<size_t>(n)]->ZeroMode(), 1);
+        EXPECT_EQ(form.fareCell[static_cast<size_t>(n)]->ZeroMode(), 1);
     }
-    EXPECT_EQ(form.Degit[0]->Value(), QVariant(123));
+    EXPECT_EQ(form.fareCell[0]->Value(), QVariant(123));
 }
 
 TEST_F(Panel, ModelDefaultsUseOnePictureForAllBacklights) {
-    ASSERT_FALSE(form.imgRes[0].isNull());
-    EXPECT_TRUE(form.imgRes[1].isNull());
-    EXPECT_TRUE(form.imgRes[2].isNull());
+    ASSERT_FALSE(form.panelPictures[0].isNull());
+    EXPECT_TRUE(form.panelPictures[1].isNull());
+    EXPECT_TRUE(form.panelPictures[2].isNull());
     Model417::numberTicketLabels(form, 7, 1);
     Model417::applyModelDefaults(form);
-    const QImage panel = form.imgRes[0].toImage();
-    EXPECT_EQ(form.imgRes[1].toImage(), panel);
-    EXPECT_EQ(form.imgRes[2].toImage(), panel);
+    const QImage panel = form.panelPictures[0].toImage();
+    EXPECT_EQ(form.panelPictures[1].toImage(), panel);
+    EXPECT_EQ(form.panelPictures[2].toImage(), panel);
     EXPECT_EQ(form.Picture().toImage(), panel);
     EXPECT_EQ(caption(1), QStringLiteral("１"));
     EXPECT_EQ(caption(9), QStringLiteral("９"));

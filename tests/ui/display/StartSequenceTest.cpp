@@ -21,7 +21,7 @@ TEST(StartSequence, PlacesTheWindowsAppliesTheModelDefaultsAndReadsTheSettingsLa
     opt.ticketNumberColours[1]->setBackColor(0x123456);
 
     form.move(300, 200);
-    form.Degit[7]->setValue(230);
+    form.fareCell[7]->setValue(230);
     struct Seen {
         bool called = false;
         QPoint formAt, panelAt;
@@ -47,8 +47,8 @@ TEST(StartSequence, PlacesTheWindowsAppliesTheModelDefaultsAndReadsTheSettingsLa
     EXPECT_EQ(form.windowTitle(), QStringLiteral("ミモザ表示盤ソフト - 型番:tests417"));
 
     // Cells blank, labels numbered, model defaults in the options.
-    EXPECT_EQ(form.Degit[7]->Value(), QVariant(QString()));
-    EXPECT_EQ(form.lblSeiriNum[1]->text(), QStringLiteral("１"));
+    EXPECT_EQ(form.fareCell[7]->Value(), QVariant(QString()));
+    EXPECT_EQ(form.ticketLabels[1]->text(), QStringLiteral("１"));
     EXPECT_EQ(optctl::checkValue(opt.autoTicketNumbers), 1);
     EXPECT_EQ(opt.ticketNumberColours[0]->BackColor(), 0xFFFFFFu);
     EXPECT_EQ(opt.ticketNumberColours[1]->BackColor(), 0xC0FFC0u);

@@ -160,7 +160,7 @@ protected:
 
     void show(const char* utf8) {
         QString name = QString::fromUtf8(utf8);
-        ctl.SetChimei(name);
+        ctl.showName(name);
     }
     void tick(int64_t ms) {
         time.clock.advance(ms);

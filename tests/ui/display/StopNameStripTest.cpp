@@ -96,7 +96,7 @@ protected:
 
     void show(const QString& name) {
         QString n = name;
-        ctl.SetChimei(n);
+        ctl.showName(n);
     }
 };
 
@@ -181,13 +181,13 @@ TEST_F(StripWidget, OnlyBackColorRepaintsAtOnceAndItErasesTheName) {
 
 TEST_F(StripWidget, ANewInstanceStoresOnlyItsForeground) {
     PropertyBag bag;
-    ctl.WriteProperties(bag);
+    ctl.writeProperties(bag);
     ASSERT_EQ(bag.entries().size(), 1u);
     EXPECT_EQ(bag.entries().at(0).first, QStringLiteral("ForeColor"));
     EXPECT_EQ(bag.entries().at(0).second.toInt(), 8438015);
     // At the store default the foreground is left out too.
     ctl.setForeColor(0x00BEFF);
-    ctl.WriteProperties(bag);
+    ctl.writeProperties(bag);
     EXPECT_TRUE(bag.isEmpty());
 }
 
@@ -205,7 +205,7 @@ TEST_F(StripWidget, PropertiesAreStoredInOrderWithTheirWidths) {
     ctl.setTsugiwaFontMode(2);
     ctl.setTsugiwaBold(true);
     PropertyBag bag;
-    ctl.WriteProperties(bag);
+    ctl.writeProperties(bag);
     const auto& stored = bag.entries();
     struct Row {
         const char* key;
@@ -234,9 +234,9 @@ TEST_F(StripWidget, PropertiesAreStoredInOrderWithTheirWidths) {
     }
 
     StopNameStrip copy(nullptr);
-    copy.ReadProperties(bag);
+    copy.readProperties(bag);
     PropertyBag again;
-    copy.WriteProperties(again);
+    copy.writeProperties(again);
     EXPECT_EQ(again.entries(), stored);
 }
 
@@ -245,7 +245,7 @@ TEST_F(StripWidget, AMissingKeyReadsAsItsStoreDefault) {
     ctl.setTsugiwaColor(0x123456);
     PropertyBag bag;
     bag.WriteProperty(QStringLiteral("Speed"), QVariant::fromValue<qint16>(40), QVariant());
-    ctl.ReadProperties(bag);
+    ctl.readProperties(bag);
     EXPECT_EQ(ctl.Speed(), 40);
     EXPECT_EQ(ctl.TsugiwaColor(), 0x79B9FFu);
     // The stored foreground's default is not the design foreground.
@@ -261,7 +261,7 @@ TEST_F(StripWidget, StoredValuesAreAppliedWithoutTheSetters) {
     bag.WriteProperty(QStringLiteral("TsugiwaMode"), QVariant::fromValue<qint16>(5), QVariant());
     bag.WriteProperty(QStringLiteral("BackColor"), QVariant::fromValue<qint32>(0x0000FF),
                       QVariant());
-    ctl.ReadProperties(bag);
+    ctl.readProperties(bag);
     EXPECT_EQ(ctl.TsugiwaMode(), 5); // no range check on reading
     EXPECT_TRUE(changed.isEmpty());
     // The background applies to the strip: the name is gone.
@@ -360,7 +360,7 @@ TEST_F(StripWidget, VerticalFormsAreDrawnHorizontalAndWrittenBack) {
         int32_t x = 0;
         int32_t y = 0;
         QString piece = u8(from);
-        ctl.DrawDot54(x, y, piece);
+        ctl.drawCell(x, y, piece);
         EXPECT_EQ(piece, u8(to));
     }
 }
@@ -370,7 +370,7 @@ TEST_F(StripWidget, DrawDot54DrawsOneCellAtTheGivenCorner) {
     int32_t x = 100;
     int32_t y = 2;
     QString piece = u8("駅");
-    ctl.DrawDot54(x, y, piece);
+    ctl.drawCell(x, y, piece);
     QImage expected = expectedSurface(432, {});
     strip::GlyphBox box;
     box.draw(piece);
@@ -474,7 +474,7 @@ TEST_F(StripWidget, AnUnknownTsugiwaFontModeKeepsTheLastFace) {
 TEST_F(StripWidget, ThePrefixLeavesTheGlyphBoxAtFourteenPointsRowZeroRegular) {
     ctl.setTsugiwaMode(1);
     ctl.setTsugiwaBold(true);
-    ctl.DrawTsugiwa();
+    ctl.drawPrefix();
     EXPECT_EQ(ctl.glyphBox().points(), strip::kGlyphPoints);
     EXPECT_EQ(ctl.glyphBox().row(), 0);
     EXPECT_FALSE(ctl.glyphBox().bold());

@@ -86,8 +86,8 @@ struct ControlPanelTest : ::testing::Test {
         platform::setClock(nullptr);
     }
 
-    FareCell& cell(int n) { return *form->Degit[static_cast<size_t>(n)]; }
-    StopNameStrip& strip() { return *form->ChimeiCtl; }
+    FareCell& cell(int n) { return *form->fareCell[static_cast<size_t>(n)]; }
+    StopNameStrip& strip() { return *form->stopNameStrip; }
 
     void writeRoute(const QString& fileName, const std::vector<RouteData::FareRow>& rows) {
         ASSERT_TRUE(writeBytes(dir.filePath(fileName), routeBytes(rows)));
@@ -122,7 +122,7 @@ struct ControlPanelTest : ::testing::Test {
         reference.setTsugiwaBold(real.TsugiwaBold());
         reference.setTsugiwaMode(tsugiwaMode);
         QString name = text;
-        reference.SetChimei(name);
+        reference.showName(name);
         return reference.picture();
     }
 };
@@ -443,7 +443,7 @@ TEST_F(ControlPanelTest, DisplayClearBlanksAndLocksThenShowsTheRowAgain) {
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     }
     EXPECT_TRUE(panel->settingsButton->isEnabled()); // settings stay usable
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(form->clockTimer->isActive());
 
     panel->displayClearButton->click();
     EXPECT_TRUE(panel->entryFrames[0]->isEnabled());

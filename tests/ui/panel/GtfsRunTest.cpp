@@ -55,7 +55,7 @@ TEST(GtfsRun, AnImportedRouteRunsWithItsAnnouncements) {
                   std::vector<QString>{QStringLiteral("次は、") + row.StopName +
                                        QStringLiteral("です。")});
         EXPECT_EQ(panel.run.CurrentIndex, k - 1);
-        EXPECT_EQ(system.form.Degit[1]->Value(), QVariant(row.Values[1]));
+        EXPECT_EQ(system.form.fareCell[1]->Value(), QVariant(row.Values[1]));
     }
     EXPECT_EQ(panel.run.FareTable[36].StopName, QStringLiteral("ダム湖公園"));
     EXPECT_EQ(panel.run.FareTable[36].Values[1], 680);

@@ -48,7 +48,8 @@ TEST_F(DisplayOptionsTest, Check1HidesTheLabelsAtOkAndShowsThemAgainInTheCurrent
     }
     // The panel shows through where the numbers were.
     const QImage hidden = shot();
-    const QImage panelPicture = form.imgRes[0].toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage panelPicture =
+        form.panelPictures[0].toImage().convertToFormat(QImage::Format_RGB32);
     const QPoint middleOfLabel1 = label(1)->geometry().center();
     EXPECT_EQ(hidden.pixel(middleOfLabel1), panelPicture.pixel(middleOfLabel1));
 
@@ -123,7 +124,7 @@ TEST_F(DisplayOptionsTest, AColourChangedWithoutOkLeavesTheDisplayAsItWas) {
     setCheckValue(opt.autoTicketNumbers, 0);
     setListIndex(opt.ticketNumberMode, 3);
     EXPECT_EQ(shot(), before);
-    EXPECT_EQ(form.Degit[1]->BackColor(), 0x808080u);
+    EXPECT_EQ(form.fareCell[1]->BackColor(), 0x808080u);
     EXPECT_EQ(labelColour(1), QColor(255, 255, 255));
 
     pressOk();
@@ -134,22 +135,22 @@ TEST_F(DisplayOptionsTest, AfterOkTheClockCellsCarryTheFareCellsColours) {
     opt.digitColours[0]->setBackColor(0x102030);
     opt.digitColours[1]->setBackColor(0x405060);
     opt.digitColours[2]->setBackColor(0x0000FF);
-    form.Degit[5]->setValue(888);
-    form.TimeDegit[1]->setValue(88);
+    form.fareCell[5]->setValue(888);
+    form.clockCells[1]->setValue(88);
     pressOk();
-    std::vector<FareCell*> cells(form.Degit.begin() + 1, form.Degit.end());
-    cells.push_back(form.TimeDegit[0]);
-    cells.push_back(form.TimeDegit[1]);
+    std::vector<FareCell*> cells(form.fareCell.begin() + 1, form.fareCell.end());
+    cells.push_back(form.clockCells[0]);
+    cells.push_back(form.clockCells[1]);
     for (FareCell* cell : cells) {
         EXPECT_EQ(cell->BackColor(), 0x102030u) << cell->objectName().toStdString();
         EXPECT_EQ(cell->BaseForeColor(), 0x405060u) << cell->objectName().toStdString();
         EXPECT_EQ(cell->DegitForeColor(), 0x0000FFu) << cell->objectName().toStdString();
     }
     // The values stay; the cells repaint in the new colours.
-    EXPECT_EQ(form.Degit[5]->Value(), QVariant(888));
+    EXPECT_EQ(form.fareCell[5]->Value(), QVariant(888));
     const QColor back = platform::toQColor(0x102030);
     const QColor lit = platform::toQColor(0x0000FF);
-    for (FareCell* cell : {form.Degit[5], form.TimeDegit[1]}) {
+    for (FareCell* cell : {form.fareCell[5], form.clockCells[1]}) {
         const QImage image = cell->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(image.pixelColor(0, 0), back) << cell->objectName().toStdString();
         EXPECT_GT(count(image, lit), 0) << cell->objectName().toStdString();
@@ -174,13 +175,13 @@ TEST_F(DisplayOptionsTest, OnlyACheckValueOfOneMakesTheStopNameBold) {
         setCheckValue(opt.nameBold, c.check4);
         setCheckValue(opt.tsugiwaBold, c.check5);
         pressOk();
-        EXPECT_EQ(form.ChimeiCtl->FontBold(), c.fontBold) << c.check4 << "," << c.check5;
-        EXPECT_EQ(form.ChimeiCtl->TsugiwaBold(), c.tsugiwaBold) << c.check4 << "," << c.check5;
+        EXPECT_EQ(form.stopNameStrip->FontBold(), c.fontBold) << c.check4 << "," << c.check5;
+        EXPECT_EQ(form.stopNameStrip->TsugiwaBold(), c.tsugiwaBold) << c.check4 << "," << c.check5;
     }
 }
 
 TEST_F(DisplayOptionsTest, TheStripTakesItsEightPropertiesFromTheOptions) {
-    StopNameStrip& strip = *form.ChimeiCtl;
+    StopNameStrip& strip = *form.stopNameStrip;
     opt.stripColours[0]->setBackColor(0x101010);
     opt.stripColours[1]->setBackColor(0x00FF00);
     opt.stripColours[2]->setBackColor(0xFF0000);
@@ -200,7 +201,7 @@ TEST_F(DisplayOptionsTest, TheStripTakesItsEightPropertiesFromTheOptions) {
 }
 
 TEST_F(DisplayOptionsTest, AFreshStartsFirstOkPassesMinusOneToTheStripWithoutHarm) {
-    StopNameStrip& strip = *form.ChimeiCtl;
+    StopNameStrip& strip = *form.stopNameStrip;
     ASSERT_EQ(optctl::listIndex(opt.nameFontMode), -1);
     ASSERT_EQ(optctl::listIndex(opt.tsugiwaFontMode), -1);
     ASSERT_EQ(optctl::listIndex(opt.tsugiwaMode), -1);
@@ -214,7 +215,7 @@ TEST_F(DisplayOptionsTest, AFreshStartsFirstOkPassesMinusOneToTheStripWithoutHar
         strip.setFontMode(fontMode);
         strip.setTsugiwaMode(tsugiwaMode);
         strip.setTsugiwaFontMode(tsugiwaFontMode);
-        strip.SetChimei(name);
+        strip.showName(name);
         return strip.picture().copy();
     };
     const QImage gothicName = draw(0, 0, 0);
@@ -229,21 +230,21 @@ TEST_F(DisplayOptionsTest, AFreshStartsFirstOkPassesMinusOneToTheStripWithoutHar
     EXPECT_EQ(strip.TsugiwaFontMode(), -1);
 
     // FontMode -1 draws the name in Gothic.
-    strip.SetChimei(name);
+    strip.showName(name);
     EXPECT_EQ(strip.picture(), gothicName);
     // TsugiwaFontMode -1 keeps the face the glyph box had last: after a name
     // in Mincho, "次は" comes out in Mincho.
     strip.setFontMode(1);
-    strip.SetChimei(name);
+    strip.showName(name);
     strip.setTsugiwaMode(2);
-    strip.SetChimei(name);
+    strip.showName(name);
     EXPECT_EQ(strip.picture(), minchoPrefix);
     EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(DisplayOptionsTest, OkAppliesBeforeTheDialogHides) {
     std::vector<bool> visibleWhileApplied;
-    QObject::connect(form.ChimeiCtl, &StopNameStrip::propertyChanged, &form,
+    QObject::connect(form.stopNameStrip, &StopNameStrip::propertyChanged, &form,
                      [&] { visibleWhileApplied.push_back(opt.isVisible()); });
     opt.show();
     pressOk();
@@ -259,7 +260,7 @@ TEST_F(DisplayOptionsTest, TheSettingsButtonRedrawsTheStopNameByTheNewOptions) {
     panel->run.FareTable[1].StopName = QStringLiteral("駅前");
     panel->run.CurrentIndex = 0;
     const QColor green(0, 255, 0);
-    ASSERT_EQ(count(form.ChimeiCtl->picture(), green), 0);
+    ASSERT_EQ(count(form.stopNameStrip->picture(), green), 0);
     QTimer::singleShot(0, &opt, [this] {
         EXPECT_TRUE(opt.isVisible());
         EXPECT_FALSE(form.isEnabled());
@@ -268,7 +269,7 @@ TEST_F(DisplayOptionsTest, TheSettingsButtonRedrawsTheStopNameByTheNewOptions) {
     });
     panel->settingsButton->click();
     EXPECT_TRUE(form.isEnabled());
-    EXPECT_GT(count(form.ChimeiCtl->picture().convertToFormat(QImage::Format_RGB32), green), 0);
+    EXPECT_GT(count(form.stopNameStrip->picture().convertToFormat(QImage::Format_RGB32), green), 0);
 }
 
 // Without a control panel no backlight button is selected: black labels, and
@@ -284,7 +285,7 @@ TEST(DisplayOptionsWithoutControlPanel, LabelsTurnBlackAndThePanelStays) {
     applyDisplayOptions(form, options.panelInfo(), options.degitInfo(), options.chimeiInfo(),
                         nullptr);
     for (int n = 1; n <= 30; ++n) {
-        EXPECT_EQ(form.lblSeiriNum[static_cast<size_t>(n)]->palette().color(QPalette::WindowText),
+        EXPECT_EQ(form.ticketLabels[static_cast<size_t>(n)]->palette().color(QPalette::WindowText),
                   QColor(0, 0, 0))
             << n;
     }
