@@ -113,20 +113,6 @@ std::vector<InfoWrite> infoWrites(const RowData& row, int n, const QString& rout
 
 } // namespace
 
-std::vector<CellWrite> rowCellWrites(const RowData& row, int n, int16_t sectionNo,
-                                     const QString& routeText, bool lateNight,
-                                     const InfoDigits& info) {
-    std::vector<CellWrite> writes;
-    for (int i = std::max<int>(sectionNo, 1); i <= kFareCells; ++i) {
-        const int32_t v = lateNightFare(row.values[static_cast<size_t>(i - 1)], lateNight);
-        writes.push_back({i, QVariant(static_cast<int>(v))});
-    }
-    for (const InfoWrite& w : infoWrites(row, n, routeText, info)) {
-        writes.push_back({w.cell, w.value});
-    }
-    return writes;
-}
-
 RowData rowData(const RouteData::FareRow& row) {
     RowData data;
     data.ticketNo = row.TicketNo;
@@ -143,11 +129,15 @@ RowData rowData(const RouteData::Stop& stop) {
 
 StopView stopView(const RowData& row, int n, const ShowContext& context) {
     StopView view;
-    for (const CellWrite& w : rowCellWrites(row, n, context.sectionNo, context.routeText,
-                                            context.lateNight, context.info)) {
+    for (int i = std::max<int>(context.sectionNo, 1); i <= kFareCells; ++i) {
+        const int32_t v = lateNightFare(row.values[static_cast<size_t>(i - 1)], context.lateNight);
+        view.cells[static_cast<size_t>(i - 1)] = QVariant(static_cast<int>(v));
+    }
+    // The information digits go over the fares, in their order.
+    view.infoDigits = infoWrites(row, n, context.routeText, context.info);
+    for (const InfoWrite& w : view.infoDigits) {
         view.cells[static_cast<size_t>(w.cell - 1)] = w.value;
     }
-    view.infoDigits = infoWrites(row, n, context.routeText, context.info);
     view.stripName = row.stopName;
     view.tsugiwaMode = context.tsugiwaMode;
     view.withTsugiwa = strip::prefixBeforeName(n);

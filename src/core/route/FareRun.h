@@ -86,13 +86,6 @@ struct InfoDigits {
 /// cell or column is its list index + 1.
 InfoDigits infoDigits(const Settings::DegitInfo& degits);
 
-/// One write of a row display: cell (1..30) gets value.
-struct CellWrite {
-    int cell;
-    QVariant value;
-    bool operator==(const CellWrite& o) const { return cell == o.cell && value == o.value; }
-};
-
 /// The data of one fare-table row that the display uses.
 struct RowData {
     int16_t ticketNo = 0;
@@ -103,14 +96,6 @@ struct RowData {
 /// The display's data of a row of the fare table, or of a stop of a route.
 RowData rowData(const RouteData::FareRow& row);
 RowData rowData(const RouteData::Stop& stop);
-
-/// The fare cell writes of showing row n, in the order they happen: fares of
-/// cells sectionNo..30, then the information digits, which overwrite fares
-/// (and the later of two on one cell wins). Cells or columns out of range are
-/// skipped.
-std::vector<CellWrite> rowCellWrites(const RowData& row, int n, int16_t sectionNo,
-                                     const QString& routeText, bool lateNight,
-                                     const InfoDigits& info);
 
 /// The information digits, in the order a row display writes them.
 enum class InfoDigit { Position, TicketNo, Route, Column };
@@ -146,10 +131,11 @@ struct TicketInputs {
 
 /// What the display shows for a stop.
 struct StopView {
-    /// What each fare cell is given, cell i at [i - 1]: its fare (doubled
-    /// late at night, -1 kept) or the information digit over it, as the last
-    /// of rowCellWrites for the cell decides. Empty for a cell the row does
-    /// not write (below the section): it keeps what it shows.
+    /// What each fare cell is given, cell i at [i - 1]: its fare from the
+    /// section on (doubled late at night, -1 kept), or the information digit
+    /// written over it (the later of two on one cell wins). Empty for a cell
+    /// the row does not write (below the section): it keeps what it shows.
+    /// Cells or columns out of range are skipped.
     std::array<std::optional<QVariant>, kFareCells> cells;
     /// The information digits in the order they are written; where two name
     /// one cell, the later is the one in cells.

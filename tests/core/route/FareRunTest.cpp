@@ -125,23 +125,29 @@ TEST(FareRunRow, FaresFromTheSectionOnThenInformationDigitsOverwrite) {
     info.showColumn = true;
     info.columnCell = 20;
     info.column = 40;
-    const auto writes = rowCellWrites(sampleRow(), 12, 5, QStringLiteral("00123"), true, info);
-    ASSERT_EQ(writes.size(), 26u + 4u);
-    EXPECT_EQ(writes.front(), (CellWrite{5, 2 * 104}));
-    EXPECT_EQ(writes[25], (CellWrite{30, 2 * 129}));
-    EXPECT_EQ(writes[26], (CellWrite{30, 11}));
-    EXPECT_EQ(writes[27], (CellWrite{10, 7}));
-    EXPECT_EQ(writes[28], (CellWrite{10, QStringLiteral("00123")}));
-    EXPECT_EQ(writes[29], (CellWrite{20, 139})); // not doubled
+    const StopView view = stopView(sampleRow(), 12, {5, QStringLiteral("00123"), true, info, 0});
+    for (int cell = 1; cell < 5; ++cell) {
+        EXPECT_FALSE(view.cell(cell).has_value()) << "cell " << cell;
+    }
+    EXPECT_EQ(view.cell(5), std::optional<QVariant>(2 * 104));
+    EXPECT_EQ(view.cell(29), std::optional<QVariant>(2 * 128));
+    EXPECT_EQ(view.cell(30), std::optional<QVariant>(11));
+    EXPECT_EQ(view.cell(10), std::optional<QVariant>(QStringLiteral("00123")));
+    EXPECT_EQ(view.cell(20), std::optional<QVariant>(139)); // not doubled
+    EXPECT_EQ(view.infoDigits,
+              (std::vector<InfoWrite>{{InfoDigit::Position, 30, 11},
+                                      {InfoDigit::TicketNo, 10, 7},
+                                      {InfoDigit::Route, 10, QStringLiteral("00123")},
+                                      {InfoDigit::Column, 20, 139}}));
 }
 
 TEST(FareRunRow, PositionCountsFromOneByDefaultAndOffDigitsWriteNothing) {
     InfoDigits info;
     info.showPosition = true;
     info.positionCell = 1;
-    const auto writes = rowCellWrites(sampleRow(), 1, 1, QString(), false, info);
-    ASSERT_EQ(writes.size(), 31u);
-    EXPECT_EQ(writes.back(), (CellWrite{1, 1}));
+    const StopView view = stopView(sampleRow(), 1, {1, QString(), false, info, 0});
+    EXPECT_EQ(view.infoDigits, (std::vector<InfoWrite>{{InfoDigit::Position, 1, 1}}));
+    EXPECT_EQ(view.cell(1), std::optional<QVariant>(1));
 }
 
 InfoDigits allDigits(int position, int ticket, int route, int columnCell, int column) {
@@ -202,32 +208,12 @@ TEST(FareRunView, EachCellHoldsTheLastWriteOfTheRowDisplay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const StopView view = stopView(row, c.n, c.context);
-        const std::vector<CellWrite> writes =
-            rowCellWrites(row, c.n, c.context.sectionNo, c.context.routeText, c.context.lateNight,
-                          c.context.info);
-        for (int cell = 1; cell <= kFareCells; ++cell) {
-            std::optional<QVariant> last;
-            for (const CellWrite& w : writes) {
-                if (w.cell == cell) {
-                    last = w.value;
-                }
-            }
-            EXPECT_EQ(view.cell(cell), last) << "cell " << cell;
-        }
         for (const auto& [cell, value] : c.expected) {
             if (value.isValid()) {
                 EXPECT_EQ(view.cell(cell), std::optional<QVariant>(value)) << "cell " << cell;
             } else {
                 EXPECT_FALSE(view.cell(cell).has_value()) << "cell " << cell;
             }
-        }
-        // The information digits are the writes after the fares, in order.
-        const size_t fares = static_cast<size_t>(
-            std::max(0, kFareCells - std::max<int>(c.context.sectionNo, 1) + 1));
-        ASSERT_EQ(view.infoDigits.size(), writes.size() - fares);
-        for (size_t k = 0; k < view.infoDigits.size(); ++k) {
-            EXPECT_EQ(view.infoDigits[k].cell, writes[fares + k].cell);
-            EXPECT_EQ(view.infoDigits[k].value, writes[fares + k].value);
         }
         EXPECT_EQ(view.stripName, QStringLiteral("市役所前"));
         EXPECT_EQ(view.tsugiwaMode, c.context.tsugiwaMode);
