@@ -14,7 +14,7 @@
 // alternate, so each write really repaints its cell's kept bitmap.
 static void BM_Repaint30FareCells(benchmark::State& state) {
     DisplayWindow form;
-    Model417::blankAllCells(form);
+    form.blankAllCells();
     int row = 0;
     for (auto _ : state) {
         for (int n = 1; n <= 30; ++n) {

@@ -54,7 +54,7 @@ Windows::Windows()
     options.setControlPanel(&panel);
     display.setControlPanel(&panel);
     display.loadSteps.modelDefaults = [this] {
-        Model417::blankAllCells(display);
+        display.blankAllCells();
         // The model's defaults: the options it presets, then its labels and
         // pictures.
         options.presetModelDefaults(Model417::kOptionDefaults);

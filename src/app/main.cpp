@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     if (qgetenv(kQuitAfterFirstPaint) == "display") {
         DisplayWindow alone;
         alone.installEventFilter(new FirstPaintProbe(&alone));
-        Model417::blankAllCells(alone);
+        alone.blankAllCells();
         Model417::applyModelDefaults(alone);
         alone.show();
         return QApplication::exec();

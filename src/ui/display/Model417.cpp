@@ -111,12 +111,6 @@ QString seiriErrorText(int32_t number, const QString& description) {
            QStringLiteral("モジュール：IniIO-SeirikenNumSet( )");
 }
 
-void blankAllCells(DisplayWindow& form) {
-    for (int n = 1; n <= kFareCells; ++n) {
-        form.fareCell[static_cast<size_t>(n)]->setAllSegments(false);
-    }
-}
-
 void numberTicketLabels(DisplayWindow& form, int16_t mode, int16_t zeroFill) {
     try {
         const SeiriPlan plan = seiriPlan(mode, zeroFill);

@@ -10,7 +10,7 @@
 
 class DisplayWindow;
 
-/// The routines that know the model 417 panel: blanking the fare cells, the
+/// The routines that know the model 417 panel: the
 /// numbering of the ticket-number labels and the model's defaults, on the
 /// display window they are given.
 namespace Model417 {
@@ -40,9 +40,6 @@ QString toWide(const QString& text);
 /// The text of the error box of a failed numberTicketLabels.
 QString seiriErrorText(int32_t number, const QString& description);
 inline const QString kSeiriErrorTitle = QStringLiteral("エラー！");
-
-/// Every fare cell blank: setAllSegments(false) on each of the unit's fare cells.
-void blankAllCells(DisplayWindow& form);
 
 /// Writes the thirty label captions and the font of label 1 for mode, with
 /// two-digit numbers when zeroFill is non-zero. A failure ends it with an

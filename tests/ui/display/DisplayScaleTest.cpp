@@ -27,7 +27,7 @@ struct ShowingDisplay {
     DisplayWindow form;
 
     ShowingDisplay() {
-        Model417::blankAllCells(form);
+        form.blankAllCells();
         Model417::applyModelDefaults(form);
         for (int n = 1; n <= kFareCells; ++n) {
             form.fareCell[static_cast<size_t>(n)]->setValue(n % 7 == 0 ? 0 : 150 + 37 * n);

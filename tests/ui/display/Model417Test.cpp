@@ -115,7 +115,7 @@ TEST_F(Panel, ResetAllDegitsBlanksTheFareCellsOnly) {
         form.fareCell[static_cast<size_t>(n)]->setValue(123);
         form.fareCell[static_cast<size_t>(n)]->setZeroMode(1);
     }
-    Model417::blankAllCells(form);
+    form.blankAllCells();
     for (int n = 1; n <= 30; ++n) {
         EXPECT_EQ(DegitPixels::read(*form.fareCell[static_cast<size_t>(n)]), QStringLiteral("   "))
             << n;
