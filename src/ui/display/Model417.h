@@ -10,9 +10,9 @@
 
 class DisplayWindow;
 
-/// The routines that know the model 417 panel: the
-/// numbering of the ticket-number labels and the model's defaults, on the
-/// display window they are given.
+/// The routines that know the model 417 panel: the numbering of the
+/// ticket-number labels and the model's defaults, on the display window they
+/// are given.
 namespace Model417 {
 
 /// Number of ticket-number label modes (the options' numbering list).
