@@ -1,6 +1,7 @@
 #include "ui/settings/DisplayOptions.h"
 
 #include "core/settings/Options.h"
+#include "core/unit/BacklightChoice.h"
 #include "core/unit/DisplaySurface.h"
 #include "core/unit/UnitModel.h"
 #include "ui/backlight/Backlight.h"
@@ -16,16 +17,7 @@ namespace {
 /// The label colour of backlight state (0 OFF, 1 ON1, 2 ON2); black when no
 /// state is selected.
 platform::OleColor labelColour(const Settings::PanelInfo& labels, int16_t state) {
-    switch (state) {
-    case 0:
-        return labels.seiriColourOff;
-    case 1:
-        return labels.seiriColourOn1;
-    case 2:
-        return labels.seiriColourOn2;
-    default:
-        return 0;
-    }
+    return state >= 0 && state <= 2 ? BacklightChoice::labelColour(labels, state) : 0;
 }
 
 } // namespace
