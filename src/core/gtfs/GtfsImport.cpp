@@ -1048,14 +1048,9 @@ namespace {
 /// readings, under a comment naming the route.
 bool mergeReadings(const Imported& imported, const QString& folder, QString* name,
                    QByteArray* bytes, QString* error) {
-    *name = speech::kReadingsFile;
-    const QStringList present = QDir(folder).entryList(QDir::Files);
-    for (const QString& f : present) {
-        if (f.compare(speech::kReadingsFile, Qt::CaseInsensitive) == 0) {
-            *name = f;
-            break;
-        }
-    }
+    const QString found =
+        Announcements::FindNoCase(folder + QLatin1Char('/'), speech::kReadingsFile);
+    *name = found.isEmpty() ? speech::kReadingsFile : QFileInfo(found).fileName();
     const QString path = QDir(folder).filePath(*name);
     QString text;
     QByteArray bom;
