@@ -119,11 +119,7 @@ TEST(GtfsTool, AFullDiskKeepsEveryOldFile) {
                              QStringLiteral(": writing failed: ") + qt_error_string(EFBIG) +
                              QStringLiteral("; none of the files was written\n");
     const int outcome = runInChild([&] {
-        struct rlimit small {};
-        getrlimit(RLIMIT_FSIZE, &small);
-        small.rlim_cur = 6000;
-        setrlimit(RLIMIT_FSIZE, &small);
-        const ToolResult r = runTool(args);
+        const ToolResult r = underFileSizeLimit(6000, [&] { return runTool(args); });
         std::fprintf(stderr, "%d %s|%s\n", r.code, qPrintable(r.out), qPrintable(r.err));
         return r.code == Hy3Tool::kExitUsage && r.err.endsWith(expected) &&
                        !r.out.contains(QStringLiteral("wrote"))

@@ -391,11 +391,9 @@ TEST(Hy3Tool, AFailedWriteKeepsTheOldFileSaysWhyAndExitsTwo) {
         const QString expected = out + QStringLiteral(": writing failed: ") +
                                  qt_error_string(EFBIG) + QStringLiteral("; nothing was written\n");
         const int outcome = runInChild([&] {
-            struct rlimit small {};
-            getrlimit(RLIMIT_FSIZE, &small);
-            small.rlim_cur = old.size() + 1;
-            setrlimit(RLIMIT_FSIZE, &small);
-            const Result r = run({QString::fromUtf8(c.command), c.in, out});
+            const Result r = underFileSizeLimit(old.size() + 1, [&] {
+                return run({QString::fromUtf8(c.command), c.in, out});
+            });
             std::fprintf(stderr, "%d %s|%s\n", r.code, qPrintable(r.out), qPrintable(r.err));
             return r.code == Hy3Tool::kExitUsage && r.err.endsWith(expected) && r.out.isEmpty() ? 0
                                                                                                 : 1;

@@ -49,6 +49,24 @@ inline int runInChild(const std::function<int()>& body, unsigned timeoutSeconds 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
+/// In a child of runInChild: runs body under a file-size limit of bytes, as
+/// on a disk that takes no more, and lifts the limit again before returning
+/// body's result. Only what body writes meets the limit: standard error may
+/// be a log file already longer than the limit, and a message the child
+/// prints about its outcome would otherwise be cut off or, by the limit's
+/// signal, end the child.
+template <class Body> auto underFileSizeLimit(rlim_t bytes, Body&& body) {
+    struct Lift {
+        struct rlimit saved {};
+        ~Lift() { ::setrlimit(RLIMIT_FSIZE, &saved); }
+    } lift;
+    ::getrlimit(RLIMIT_FSIZE, &lift.saved);
+    struct rlimit small = lift.saved;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    return body();
+}
+
 /// In a child of runInChild: goes on as the unprivileged user "nobody" when
 /// running as root, for whom permissions hold as for any user. False when
 /// the change failed.

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sys/file.h>
@@ -55,6 +56,20 @@ constexpr int kLockRounds = 8;
 std::function<void(const WriteEvent&)>& writeHook() {
     static std::function<void(const WriteEvent&)> hook;
     return hook;
+}
+
+/// Who ignores the file-size signal, for the whole process: the first to
+/// come sets it aside and the last to go puts it back, so that a write on
+/// one thread never gives the signal back while another is still writing.
+struct FileSizeSignalState {
+    std::mutex mutex;
+    int depth = 0;
+    struct sigaction previous {};
+};
+
+FileSizeSignalState& fileSizeSignal() {
+    static FileSizeSignalState state;
+    return state;
 }
 
 void reach(WritePoint point, int index = 0, const QString& temporary = {},
@@ -157,24 +172,6 @@ void syncFolder(const QString& folder) {
         ::close(fd);
     }
 }
-
-/// A file-size limit is a full disk for the writer: without this its signal
-/// would end the program before the failure could be told.
-class FileSizeSignalIgnored {
-public:
-    FileSizeSignalIgnored() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGXFSZ, &ignore, &m_previous);
-    }
-    ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &m_previous, nullptr); }
-    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-
-private:
-    struct sigaction m_previous {};
-};
 
 int writeAll(int fd, const char* data, qsizetype size) {
     qsizetype done = 0;
@@ -714,6 +711,25 @@ QString recordId(const std::set<QString>& folders) {
 }
 
 } // namespace
+
+FileSizeSignalIgnored::FileSizeSignalIgnored() {
+    FileSizeSignalState& state = fileSizeSignal();
+    const std::lock_guard<std::mutex> hold(state.mutex);
+    if (state.depth++ == 0) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, &state.previous);
+    }
+}
+
+FileSizeSignalIgnored::~FileSizeSignalIgnored() {
+    FileSizeSignalState& state = fileSizeSignal();
+    const std::lock_guard<std::mutex> hold(state.mutex);
+    if (--state.depth == 0) {
+        ::sigaction(SIGXFSZ, &state.previous, nullptr);
+    }
+}
 
 QString WriteResult::describe() const {
     QString what;

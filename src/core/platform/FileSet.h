@@ -47,10 +47,24 @@
 /// beside old ones. Renames replace rather than remove and re-create, so a
 /// reader never finds a target missing.
 ///
-/// The file-size signal (SIGXFSZ) is ignored while a set is written, so that
-/// a file-size limit is a failed write (EFBIG) and not the end of the
-/// program. Failures are returned, never shown.
+/// The file-size signal (SIGXFSZ) is ignored while a set is written (see
+/// FileSizeSignalIgnored), so that a file-size limit is a failed write
+/// (EFBIG) and not the end of the program. Failures are returned, never
+/// shown.
 namespace platform {
+
+/// While one lives, a file-size limit fails a write (EFBIG) instead of
+/// ending the process by its signal (SIGXFSZ). What a signal does is the
+/// whole process's, so the first of these to come sets the signal aside and
+/// the last to go puts back what was there before: writes on two threads may
+/// overlap.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored();
+    ~FileSizeSignalIgnored();
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+};
 
 /// What the writer was doing when it failed.
 enum class WriteStep {

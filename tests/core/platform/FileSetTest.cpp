@@ -11,11 +11,13 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -23,6 +25,7 @@ using platform::WriteEvent;
 using platform::WritePoint;
 using platform::WriteResult;
 using platform::WriteStep;
+using platform::writeTarget;
 
 void put(const QString& folder, const FolderFiles& files) {
     QDir(folder).removeRecursively();
@@ -130,11 +133,7 @@ TEST_F(FileSetTest, AFullDiskKeepsEveryOldFileAndSaysWhichFileAndWhy) {
                                  QStringLiteral(": writing failed: ") + qt_error_string(EFBIG);
         const int code = runInChild([&] {
             std::signal(SIGXFSZ, SIG_DFL); // the writer must keep it from ending the process
-            struct rlimit small {};
-            getrlimit(RLIMIT_FSIZE, &small);
-            small.rlim_cur = limit;
-            setrlimit(RLIMIT_FSIZE, &small);
-            const WriteResult r = write(s);
+            const WriteResult r = underFileSizeLimit(limit, [&] { return write(s); });
             std::fprintf(stderr, "%s\n", qPrintable(r.describe()));
             return r.error == EFBIG && r.step == WriteStep::Write && r.describe() == expected ? 0
                                                                                               : 1;
@@ -149,15 +148,65 @@ TEST_F(FileSetTest, AFullDiskKeepsEveryOldFileAndSaysWhichFileAndWhy) {
                         {{0, "x", "1"}, {0, "y", "2"}, {0, "z", QByteArray(500, 'z')}}};
     reset(late);
     const int code = runInChild([&] {
-        struct rlimit small {};
-        getrlimit(RLIMIT_FSIZE, &small);
-        small.rlim_cur = 100;
-        setrlimit(RLIMIT_FSIZE, &small);
-        const WriteResult r = write(late);
+        const WriteResult r = underFileSizeLimit(100, [&] { return write(late); });
         return r.error == EFBIG && r.file == QDir(a()).filePath(QStringLiteral("z")) ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(folderFiles(a()), late.expected(0, false)) << show(folderFiles(a()));
+}
+
+// Two writes on two threads, the first ending while the second is still
+// writing: the second still meets the file-size limit as a failed write,
+// not as the signal that ends the process.
+TEST_F(FileSetTest, WritesOnTwoThreadsKeepTheFileSizeSignalAwayUntilTheLastEnds) {
+    reset(kScenarios[0]);
+    // In two folders, since a write holds a lock on its folder.
+    const QString small = QDir(b()).filePath(QStringLiteral("small"));
+    const QString first = QDir(a()).filePath(QStringLiteral("first"));
+    const QString large = QDir(a()).filePath(QStringLiteral("large"));
+    const int code = runInChild([&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        std::promise<void> secondWaits;
+        std::promise<void> firstEnded;
+        std::shared_future<void> firstEndedSeen = firstEnded.get_future().share();
+        std::thread second;
+        WriteResult late;
+        // The first write, on this thread, waits in its midst until the
+        // second has written its first file; the second then waits until
+        // the first has ended before it writes its large one.
+        platform::setWriteHook([&](const WriteEvent& e) {
+            if (e.point != WritePoint::TemporaryWritten) {
+                return;
+            }
+            if (e.target == writeTarget(small)) {
+                second = std::thread([&] {
+                    platform::FileSet set;
+                    set.add(first, "1");
+                    set.add(large, QByteArray(500, 'l'));
+                    late = set.commit();
+                });
+                secondWaits.get_future().wait();
+            } else if (e.target == writeTarget(first)) {
+                secondWaits.set_value();
+                firstEndedSeen.wait();
+            }
+        });
+        const WriteResult early = underFileSizeLimit(100, [&] {
+            platform::FileSet set;
+            set.add(small, "s");
+            const WriteResult r = set.commit();
+            firstEnded.set_value();
+            second.join();
+            return r;
+        });
+        platform::setWriteHook({});
+        std::fprintf(stderr, "%s | %s\n", qPrintable(early.describe()),
+                     qPrintable(late.describe()));
+        return early.ok() && late.error == EFBIG && late.file == writeTarget(large) ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(folderFiles(a()), kScenarios[0].expected(0, false)) << show(folderFiles(a()));
+    EXPECT_EQ(folderFiles(b()), (FolderFiles{{QStringLiteral("small"), "s"}}));
 }
 
 TEST_F(FileSetTest, WhatCannotBeWrittenIsRefusedBeforeAnyFileIsTouched) {

@@ -109,11 +109,9 @@ TEST_F(SettingsIoTest, AFileSizeLimitIsAFullDiskThatKeepsTheOldFile) {
         SCOPED_TRACE(limit);
         const int outcome = runInChild([&] {
             std::signal(SIGXFSZ, SIG_DFL);
-            struct rlimit small {};
-            getrlimit(RLIMIT_FSIZE, &small);
-            small.rlim_cur = limit;
-            setrlimit(RLIMIT_FSIZE, &small);
-            const int number = numberOf([&] { SettingsIo::writeFile(path(), fresh, format()); });
+            const int number = underFileSizeLimit(limit, [&] {
+                return numberOf([&] { SettingsIo::writeFile(path(), fresh, format()); });
+            });
             std::fprintf(stderr, "error %d\n", number);
             return number == err::kDiskFull ? 0 : 1;
         });
