@@ -1,14 +1,14 @@
 #include "app/DisplaySettings.h"
 
+#include "core/settings/IniFile.h"
 #include "core/unit/UnitModel.h"
 #include "core/unit/UnitScale.h"
 #include "ui/settings/SettingsStore.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QScreen>
-#include <QSettings>
 #include <algorithm>
+#include <cerrno>
 
 namespace DisplaySettings {
 
@@ -29,29 +29,42 @@ std::optional<Mode> read(const QString& path) {
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         return std::nullopt;
     }
-    const QSettings ini(path, QSettings::IniFormat);
+    const IniFile::Values ini = IniFile::read(path);
     bool ok = false;
-    const int scale = ini.value(QLatin1String(kScaleKey)).toInt(&ok);
+    const auto scale = ini.find(QLatin1String(kScaleKey));
+    const int value = scale != ini.end() ? scale->second.toInt(&ok) : 0;
     if (!ok) {
         return std::nullopt;
     }
     Mode mode;
-    mode.scale = std::clamp(scale, UnitScale::kMinScale, UnitScale::kMaxChosenScale);
-    mode.fullScreen = ini.value(QLatin1String(kFullScreenKey), false).toBool();
+    mode.scale = std::clamp(value, UnitScale::kMinScale, UnitScale::kMaxChosenScale);
+    const auto fullScreen = ini.find(QLatin1String(kFullScreenKey));
+    mode.fullScreen = fullScreen != ini.end() && IniFile::toBool(fullScreen->second);
     return mode;
 }
 
-bool write(const QString& path, const Mode& mode) {
+platform::WriteResult writeFile(const QString& path, const Mode& mode) {
     if (path.isEmpty()) {
-        return false;
+        return {path, platform::WriteStep::Prepare, ENOENT};
     }
-    // The user's configuration folder may not exist before the first save.
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSettings ini(path, QSettings::IniFormat);
-    ini.setValue(QLatin1String(kScaleKey), mode.scale);
-    ini.setValue(QLatin1String(kFullScreenKey), mode.fullScreen);
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+    return IniFile::write(path,
+                          {{QLatin1String(kScaleKey), QString::number(mode.scale)},
+                           {QLatin1String(kFullScreenKey),
+                            mode.fullScreen ? QStringLiteral("true") : QStringLiteral("false")}});
+}
+
+bool write(const QString& path, const Mode& mode) {
+    if (!Settings::keepsSettings()) {
+        return true;
+    }
+    if (path.isEmpty()) {
+        return false; // a run without extra settings
+    }
+    const platform::WriteResult result = writeFile(path, mode);
+    if (!result.ok()) {
+        Settings::tellExtraSettingsNotKept(path, result);
+    }
+    return result.ok();
 }
 
 Mode firstStart(QSize available) {

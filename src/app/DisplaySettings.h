@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/FileSet.h"
+
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -7,7 +9,7 @@
 class QScreen;
 
 /// How the display window shows the unit, kept in extra settings of their own
-/// ("417.ini" beside the settings file, read and written by QSettings), so
+/// ("417.ini" beside the settings file, in QSettings' INI form: IniFile), so
 /// that the settings file keeps its bytes.
 namespace DisplaySettings {
 
@@ -23,7 +25,13 @@ QString pathBesideSettingsFile();
 /// What the file keeps; nothing when the file or its scale is missing. A
 /// scale out of range is brought into 1..3.
 std::optional<Mode> read(const QString& path);
-/// Writes mode; false when the file cannot be written.
+/// Writes mode into the file at path, keeping what else the file holds; on
+/// failure the old file stays as it was.
+platform::WriteResult writeFile(const QString& path, const Mode& mode);
+/// A change of the mode in a run: writes it, unless the run keeps no settings
+/// (Settings::keepsSettings()), when nothing is written. A failure is told
+/// to the operator once in a run (Settings::tellExtraSettingsNotKept); false
+/// then.
 bool write(const QString& path, const Mode& mode);
 
 /// The mode of a first start on a screen whose free area is available (see

@@ -1,16 +1,22 @@
 #include "app/DisplaySettings.h"
 #include "app/DisplayMenu.h"
+#include "support/ChildProcess.h"
 #include "support/Fixtures.h"
+#include "support/KilledWrite.h"
 #include "support/LoadedSystem.h"
 #include "support/ScriptedCompanion.h"
 #include "ui/panel/ControlPanel.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -46,7 +52,51 @@ TEST(DisplaySettingsFile, KeepsScaleAndFullScreenBesideTheSettingsFile) {
     }
 }
 
+// On a disk that takes no more (a file-size limit), a change of the mode
+// leaves the old extra settings byte for byte, with all else they hold, and
+// the run tells the operator once, whatever else fails after.
+TEST(DisplaySettingsFile, AModeThatCannotBeWrittenKeepsTheOldFileAndIsToldOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("417.ini"));
+    const QByteArray old =
+        "[Display]\nFullScreen=false\nScale=2\n[Notes]\nText=" + QByteArray(40000, 'n') + "\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(old), old.size());
+    }
+    const QString expected =
+        QStringLiteral(
+            "エラー Code:61\r\n内容:ディスクの空き容量が不足しています。\r\n設定ファイル：") +
+        path +
+        QStringLiteral("\r\n表示の大きさなど、このファイルに書く設定を保存できません。"
+                       "元のファイルはそのまま残っています。"
+                       "\r\nこの実行の間、このお知らせはもう表示しません。");
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{100}}) {
+        SCOPED_TRACE(limit);
+        const int outcome = runInChild([&] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            Settings::forgetExtraSettingsTold();
+            ScopedMsgBoxes boxes;
+            const bool written = underFileSizeLimit(limit, [&] {
+                return DisplaySettings::write(path, {3, true}) ||
+                       DisplaySettings::write(path, {1, false});
+            });
+            const bool toldOnce = boxes.shown.size() == 1 && boxes.shown[0].prompt == expected &&
+                                  boxes.shown[0].style == platform::vbOKOnly;
+            for (const platform::MsgBoxCall& box : boxes.shown) {
+                std::fprintf(stderr, "%s\n", qPrintable(box.prompt));
+            }
+            return !written && toldOnce ? 0 : 1;
+        });
+        EXPECT_EQ(outcome, 0);
+        EXPECT_EQ(folderFiles(dir.path()), (FolderFiles{{QStringLiteral("417.ini"), old}}));
+    }
+}
+
 struct StartWithDisplaySettings : ::testing::Test {
+    StartWithDisplaySettings() { Settings::forgetExtraSettingsTold(); }
+    ~StartWithDisplaySettings() override { Settings::forgetExtraSettingsTold(); }
     ScopedManualClock clock;
     ScopedMsgBoxes boxes;
     ScopedCompanion companionGuard;
@@ -78,6 +128,25 @@ TEST_F(StartWithDisplaySettings, TheKeptScaleComesBeforeTheLoadAndFullScreenAfte
     EXPECT_EQ(DisplaySettings::read(ini), (DisplaySettings::Mode{2, false}));
     system.windows.menu.scales[0]->trigger();
     EXPECT_EQ(DisplaySettings::read(ini), (DisplaySettings::Mode{1, false}));
+}
+
+// Where the extra settings cannot be written (here a folder has their name),
+// the operator's first change of the mode says so once in the run; the mode
+// itself changes all the same.
+TEST_F(StartWithDisplaySettings, AModeThatCannotBeKeptIsToldOnceInTheRun) {
+    ASSERT_TRUE(QDir().mkdir(ini));
+    LoadedSystem system;
+    system.windows.displaySettingsPath = ini;
+    system.start();
+    EXPECT_TRUE(boxes.shown.empty());
+    system.windows.menu.scales[1]->trigger();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, Settings::extraSettingsNotKeptText(ini, 75));
+    EXPECT_TRUE(boxes.shown[0].prompt.startsWith(QStringLiteral("エラー Code:75\r\n")));
+    system.windows.menu.scales[0]->trigger();
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(system.form.displayScale(), 1);
+    EXPECT_TRUE(QFileInfo(ini).isDir());
 }
 
 TEST_F(StartWithDisplaySettings, AFirstStartTakesTheScaleThatFitsTheScreen) {

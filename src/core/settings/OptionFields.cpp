@@ -1,8 +1,9 @@
 #include "core/settings/OptionFields.h"
 
-#include <QDir>
+#include "core/settings/IniFile.h"
+
 #include <QFileInfo>
-#include <QSettings>
+#include <cerrno>
 #include <limits>
 
 namespace Settings {
@@ -11,56 +12,53 @@ void readExtraOptions(const QString& path, SettingsBuffer& b, std::span<const Ex
     if (table.empty() || path.isEmpty() || !QFileInfo(path).isFile()) {
         return;
     }
-    const QSettings ini(path, QSettings::IniFormat);
+    const IniFile::Values ini = IniFile::read(path);
     for (const ExtraOption& option : table) {
-        const QVariant stored = ini.value(QLatin1String(option.key));
-        if (!stored.isValid()) {
+        const auto stored = ini.find(QLatin1String(option.key));
+        if (stored == ini.end()) {
             continue;
         }
         const FieldRef at = option.field.at(b);
         bool ok = false;
         if (int16_t* const* number = std::get_if<int16_t*>(&at)) {
-            const int v = stored.toInt(&ok);
+            const int v = stored->second.toInt(&ok);
             if (ok && v >= std::numeric_limits<int16_t>::min() &&
                 v <= std::numeric_limits<int16_t>::max()) {
                 **number = static_cast<int16_t>(v);
             }
         } else if (Colour* const* colour = std::get_if<Colour*>(&at)) {
-            const uint v = stored.toUInt(&ok);
+            const uint v = stored->second.toUInt(&ok);
             if (ok) {
                 **colour = v;
             }
         } else {
-            *std::get<QString*>(at) = stored.toString();
+            *std::get<QString*>(at) = stored->second;
         }
     }
 }
 
-bool writeExtraOptions(const QString& path, const SettingsBuffer& b,
-                       std::span<const ExtraOption> table) {
+platform::WriteResult writeExtraOptions(const QString& path, const SettingsBuffer& b,
+                                        std::span<const ExtraOption> table) {
     if (table.empty()) {
-        return true;
+        return {};
     }
     if (path.isEmpty()) {
-        return false;
+        return {path, platform::WriteStep::Prepare, ENOENT};
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSettings ini(path, QSettings::IniFormat);
     SettingsBuffer copy = b;
+    IniFile::Values values;
     for (const ExtraOption& option : table) {
         const FieldRef at = option.field.at(copy);
-        QVariant v;
+        QString& v = values[QLatin1String(option.key)];
         if (int16_t* const* number = std::get_if<int16_t*>(&at)) {
-            v = static_cast<int>(**number);
+            v = QString::number(**number);
         } else if (Colour* const* colour = std::get_if<Colour*>(&at)) {
-            v = static_cast<uint>(**colour);
+            v = QString::number(**colour);
         } else {
             v = *std::get<QString*>(at);
         }
-        ini.setValue(QLatin1String(option.key), v);
     }
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+    return IniFile::write(path, values);
 }
 
 } // namespace Settings

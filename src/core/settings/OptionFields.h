@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/FileSet.h"
 #include "core/settings/OptionRecords.h"
 
 #include <QString>
@@ -119,9 +120,9 @@ inline const std::vector<ExtraOption> kExtraOptions = {};
 /// control to say.
 void readExtraOptions(const QString& path, SettingsBuffer& b, std::span<const ExtraOption> table);
 /// Writes the options of table from b into the extra settings at path, keeping
-/// what else the file holds. An empty table writes nothing, not even the file.
-/// False when the file could not be written.
-bool writeExtraOptions(const QString& path, const SettingsBuffer& b,
-                       std::span<const ExtraOption> table);
+/// what else the file holds (IniFile::write: the old file stays on failure).
+/// An empty table writes nothing, not even the file.
+platform::WriteResult writeExtraOptions(const QString& path, const SettingsBuffer& b,
+                                        std::span<const ExtraOption> table);
 
 } // namespace Settings

@@ -55,31 +55,6 @@ bool isOlderTemporaryName(const QString& name, const QString& prefix) {
     return name.startsWith(prefix) && isTempSuffix(QStringView(name).mid(prefix.size()));
 }
 
-/// The settings' error number of a failed write.
-int numberOf(const platform::WriteResult& result) {
-    const int error = result.error;
-    switch (result.step) {
-    case platform::WriteStep::Prepare:
-        if (error == EISDIR) {
-            return err::kPathFileAccess;
-        }
-        return openFailure(error);
-    case platform::WriteStep::Write:
-    case platform::WriteStep::Sync:
-    case platform::WriteStep::Close:
-        return writeFailure(error);
-    case platform::WriteStep::Rename:
-        return error == EISDIR || error == ENOTEMPTY || error == EEXIST ? err::kPathFileAccess
-                                                                        : openFailure(error);
-    case platform::WriteStep::Create:
-    case platform::WriteStep::Keep:
-    case platform::WriteStep::Record:
-    case platform::WriteStep::Recover:
-        break;
-    }
-    return openFailure(error);
-}
-
 } // namespace
 
 QByteArray readFile(const QString& path, qsizetype maxBytes) {
@@ -122,7 +97,7 @@ void writeFile(const QString& path, const QByteArray& bytes, const Format& forma
     platform::FileSet save;
     save.add(path, bytes);
     if (const platform::WriteResult result = save.commit(); !result.ok()) {
-        fail(numberOf(result));
+        fail(failureNumber(result));
     }
 }
 
@@ -163,6 +138,30 @@ QString moveAside(const QString& path) {
                                                                                   : QString();
     }
     return QString();
+}
+
+int failureNumber(const platform::WriteResult& result) {
+    const int error = result.error;
+    switch (result.step) {
+    case platform::WriteStep::Prepare:
+        if (error == EISDIR) {
+            return err::kPathFileAccess;
+        }
+        return openFailure(error);
+    case platform::WriteStep::Write:
+    case platform::WriteStep::Sync:
+    case platform::WriteStep::Close:
+        return writeFailure(error);
+    case platform::WriteStep::Rename:
+        return error == EISDIR || error == ENOTEMPTY || error == EEXIST ? err::kPathFileAccess
+                                                                        : openFailure(error);
+    case platform::WriteStep::Create:
+    case platform::WriteStep::Keep:
+    case platform::WriteStep::Record:
+    case platform::WriteStep::Recover:
+        break;
+    }
+    return openFailure(error);
 }
 
 int openFailure(int error) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/FileSet.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -49,6 +51,11 @@ QStringList leftovers(const QString& path, const Format& format);
 /// or path + ".bad2", ".bad3"... when that is taken, so that nothing is lost.
 /// Returns where it went; empty when it could not be moved.
 QString moveAside(const QString& path);
+
+/// The error number of a failed write of the project's writer, as the error
+/// box of the settings shows it (61 for a full disk, 70 for a folder that may
+/// not be written, ...).
+int failureNumber(const platform::WriteResult& result);
 
 /// The error number of a failed create or open for the save, by errno.
 int openFailure(int error);

@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <new>
 #include <unistd.h>
+#include <utility>
 
 namespace Settings {
 
@@ -126,9 +127,21 @@ void save(const SettingsWindows& w) {
         QDir().mkpath(configFolder);
     }
     SettingsIo::writeFile(path, SettingsFile::encode(b), SettingsFile::fileFormat());
-    // A failed write of the extra settings is not told, as the display
-    // mode's is not: the settings file holds everything the unit has.
-    writeExtraOptions(extraSettingsPath(), b, w.extraOptions);
+    const QString extra = extraSettingsPath();
+    if (const platform::WriteResult result = writeExtraOptions(extra, b, w.extraOptions);
+        !result.ok()) {
+        tellExtraSettingsNotKept(extra, result);
+    }
+}
+
+struct RunState {
+    bool keeps = true;
+    bool extraTold = false;
+};
+
+RunState& runState() {
+    static RunState state;
+    return state;
 }
 
 /// Runs one of the two procedures; a failure ends up in the error box unless
@@ -202,7 +215,38 @@ void setSettingsFile(const QString& path) {
     settingsFileOverride() = path;
 }
 
+bool keepsSettings() {
+    return runState().keeps;
+}
+
+void setKeepsSettings(bool keeps) {
+    runState().keeps = keeps;
+}
+
+QString extraSettingsNotKeptText(const QString& path, int number) {
+    return errorMessage(number, platform::errorDescription(number)) +
+           QStringLiteral("\r\n設定ファイル：") + QDir::toNativeSeparators(path) +
+           QStringLiteral("\r\n表示の大きさなど、このファイルに書く設定を保存できません。"
+                          "元のファイルはそのまま残っています。"
+                          "\r\nこの実行の間、このお知らせはもう表示しません。");
+}
+
+void tellExtraSettingsNotKept(const QString& path, const platform::WriteResult& result) {
+    if (std::exchange(runState().extraTold, true)) {
+        return;
+    }
+    platform::MsgBox(extraSettingsNotKeptText(path, SettingsIo::failureNumber(result)),
+                     platform::vbOKOnly);
+}
+
+void forgetExtraSettingsTold() {
+    runState().extraTold = false;
+}
+
 void SaveSettings(const SettingsWindows& windows) {
+    if (!keepsSettings()) {
+        return;
+    }
     guarded([&] { save(windows); }, [](int) { return false; });
 }
 

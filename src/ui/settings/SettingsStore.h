@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/FileSet.h"
 #include "core/platform/RunError.h"
 #include "core/settings/OptionFields.h"
 #include "core/settings/OptionRecords.h"
@@ -49,8 +50,8 @@ QString errorMessage(int number, const QString& description);
 /// folder is not writable, the same name in the user's configuration folder
 /// (~/.config/417/).
 QString settingsFilePath();
-/// The extra settings, "417.ini" in the settings file's folder, read and
-/// written by QSettings: what the settings file, whose bytes are fixed, has no
+/// The extra settings, "417.ini" in the settings file's folder, in QSettings'
+/// INI form (IniFile): what the settings file, whose bytes are fixed, has no
 /// room for. Empty when there is no settings file name.
 QString extraSettingsPath();
 /// The settings file this run reads and writes (the command line's
@@ -60,10 +61,28 @@ void setSettingsFile(const QString& path);
 /// temporary folder; an empty path goes back to the running executable.
 void setExecutablePath(const QString& path);
 
+/// Whether this run writes its settings at all. A run the operator started
+/// beside another on the same settings file keeps none (SettingsLock):
+/// SaveSettings and the display mode's changes then write nothing. True
+/// until set otherwise.
+bool keepsSettings();
+void setKeepsSettings(bool keeps);
+
+/// Tells the operator that the extra settings at path could not be written
+/// and why, in an error box, once in a run: a later failure is not told
+/// again. The old file stays as it was.
+void tellExtraSettingsNotKept(const QString& path, const platform::WriteResult& result);
+/// The error box's text for that.
+QString extraSettingsNotKeptText(const QString& path, int number);
+/// For tests: the next failure is told again.
+void forgetExtraSettingsTold();
+
 /// Writes the settings file at exit: captures the fare cells' formats, the
 /// options dialog, the control panel and the display window, then replaces
 /// the file. A failure shows the error box; the old file then stays as it was.
-/// The options of windows.extraOptions then go into the extra settings.
+/// The options of windows.extraOptions then go into the extra settings; a
+/// failure there is told once (tellExtraSettingsNotKept). Nothing happens in
+/// a run that keeps no settings.
 void SaveSettings(const SettingsWindows& windows);
 /// Reads the settings file as the last step of the start, with the options of
 /// windows.extraOptions from the extra settings, and applies it to the

@@ -63,7 +63,7 @@ TEST(ExtraOptions, WhatIsWrittenReadsBackAndTheRestOfTheFileStays) {
     out.chimeiInfo.backColour = 0xFFFFFFFF;
     out.soundInfo.stepSoundByValue[1] = QStringLiteral("/音/二番 = 2.wav");
     out.degitInfo.column = -1;
-    ASSERT_TRUE(writeExtraOptions(path, out, kTable));
+    ASSERT_TRUE(writeExtraOptions(path, out, kTable).ok());
 
     SettingsBuffer in;
     readExtraOptions(path, in, kTable);
@@ -93,7 +93,7 @@ TEST(ExtraOptions, AMissingOrUnfitValueKeepsTheFieldsDefault) {
 TEST(ExtraOptions, AnEmptyTableWritesNoFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("417.ini");
-    EXPECT_TRUE(writeExtraOptions(path, SettingsBuffer{}, {}));
+    EXPECT_TRUE(writeExtraOptions(path, SettingsBuffer{}, {}).ok());
     EXPECT_FALSE(QFile::exists(path));
 }
 
