@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/DisplaySettings.h"
 #include "app/ImageFile.h"
+#include "app/SettingsLock.h"
 #include "app/Windows.h"
 #include "core/platform/Fonts.h"
 #include "core/platform/QtTranslations.h"
@@ -104,6 +105,15 @@ int main(int argc, char** argv) {
         Model417::applyModelDefaults(alone);
         alone.show();
         return QApplication::exec();
+    }
+
+    // A second run on the same settings file is told so before any window.
+    SettingsLock settingsLock;
+    if (settingsLock.take(Settings::settingsFilePath(), command.request.captureFile.isEmpty()
+                                                            ? SettingsLock::Asking::Operator
+                                                            : SettingsLock::Asking::Nobody) ==
+        SettingsLock::Start::End) {
+        return 0;
     }
 
     Windows windows;

@@ -1,5 +1,6 @@
 #include "core/settings/SettingsFile.h"
 
+#include "app/DisplaySettings.h"
 #include "core/platform/Twips.h"
 #include "core/text/Cp932.h"
 #include "support/ChildProcess.h"
@@ -654,6 +655,34 @@ TEST_F(SettingsFileWindows, AnOptionItsControlRefusesLeavesOnlyTheFilesColoursOn
     EXPECT_EQ(form.stopNameStrip->FontMode(), fontMode);
     EXPECT_FALSE(form.stopNameStrip->FontBold());
     EXPECT_TRUE(label(3)->isVisible());
+}
+
+// A run started beside another on the same settings file keeps none: the
+// exit's save and a change of the display mode leave both files as they
+// were, and say nothing.
+TEST_F(SettingsFileWindows, ARunThatKeepsNoSettingsWritesNeitherFile) {
+    const QByteArray old = SettingsFile::encode(SettingsBuffer{});
+    writeBytes(old);
+    const std::vector<Settings::ExtraOption> table = {
+        {"Names/Bold", Settings::field<&Settings::ChimeiInfo::bold>()}};
+    Settings::SettingsWindows windows = system.windows.settingsWindows();
+    windows.extraOptions = table;
+    const QString ini = Settings::extraSettingsPath();
+    optctl::setCheckValue(opt.nameBold, 1);
+
+    Settings::setKeepsSettings(false);
+    Settings::SaveSettings(windows);
+    const bool modeKept = DisplaySettings::write(ini, {2, true});
+    Settings::setKeepsSettings(true);
+
+    EXPECT_TRUE(modeKept);
+    EXPECT_EQ(fileBytes(), old);
+    EXPECT_FALSE(QFile::exists(ini));
+    EXPECT_TRUE(boxes.shown.empty());
+    // The same save in a run that keeps its settings writes both.
+    Settings::SaveSettings(windows);
+    EXPECT_NE(fileBytes(), old);
+    EXPECT_TRUE(QFile::exists(ini));
 }
 
 TEST_F(SettingsFileWindows, ExtraOptionsGoBesideTheFileAndComeBackWithIt) {
