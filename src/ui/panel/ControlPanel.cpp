@@ -978,7 +978,10 @@ void ControlPanel::closeEvent(QCloseEvent* event) {
 
 void ControlPanel::captureSettings() {
     Settings::CtrlDataInfo& r = Settings::buffer().ctrlDataInfo;
-    r.backEntryFrame = BackEntryFrame;
+    // A frame number the restore refused never went behind: the frame that
+    // is behind is saved, so that one run mends the file.
+    const bool known = BackEntryFrame >= 0 && BackEntryFrame < static_cast<int>(entryFrames.size());
+    r.backEntryFrame = known ? BackEntryFrame : frontEntryFrame() == entryFrames[0] ? 1 : 0;
     r.scrollSpeed = scrollBars[0]->value();
     r.scrollInterval = scrollBars[1]->value();
     r.lateNight = static_cast<Settings::Check>(optctl::checkValue(lateNightCheck));

@@ -628,6 +628,38 @@ TEST_F(SettingsFileWindows, RestoreProceduresRefuseWhatTheirControlsCannotHold) 
     }
 }
 
+// A file whose back entry frame is neither frame raises 340 at its load, as
+// ever, and that frame stays where it was; the next save writes the frame
+// that is really behind, so the start after it is clean.
+TEST_F(SettingsFileWindows, ABadBackEntryFrameIsMendedByTheNextSave) {
+    for (const int16_t behind : {int16_t{1}, int16_t{0}}) {
+        SCOPED_TRACE(behind);
+        SettingsBuffer b;
+        b.ctrlDataInfo.scrollSpeed = 1;
+        b.chimeiInfo.fontMode = -1;
+        b.ctrlDataInfo.backEntryFrame = behind;
+        writeBytes(SettingsFile::encode(b));
+        boxes.shown.clear();
+        load();
+        ASSERT_TRUE(boxes.shown.empty());
+        ASSERT_EQ(frontEntryFrame(), 1 - behind);
+
+        b.ctrlDataInfo.backEntryFrame = 2;
+        writeBytes(SettingsFile::encode(b));
+        load();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].prompt.startsWith(QStringLiteral("エラー Code:340\r\n内容:")));
+        EXPECT_EQ(frontEntryFrame(), 1 - behind);
+
+        save();
+        EXPECT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(SettingsFile::decode(fileBytes()).ctrlDataInfo.backEntryFrame, behind);
+        load();
+        EXPECT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(frontEntryFrame(), 1 - behind);
+    }
+}
+
 TEST_F(SettingsFileWindows, AnOptionItsControlRefusesLeavesOnlyTheFilesColoursOnTheDisplay) {
     SettingsBuffer b;
     b.ctrlDataInfo.scrollSpeed = 1;
