@@ -7,11 +7,14 @@
 #include "core/text/Cp932.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
+#include "support/KilledWrite.h"
 #include "ui/display/StopNameStrip.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -402,6 +405,101 @@ TEST(Hy3Tool, AFailedWriteKeepsTheOldFileSaysWhyAndExitsTwo) {
         EXPECT_EQ(readAll(out), old);
         EXPECT_EQ(entriesOf(outDir), QStringList{QString::fromUtf8(c.out)});
         QFile::remove(out);
+    }
+}
+
+/// How a run of the hy3tool program itself ended.
+struct ProgramRun {
+    int code = -1; ///< -1 when it did not end by itself
+    QString err;
+};
+
+/// Runs the hy3tool program, as at a terminal, with its standard output into
+/// the file at out and every file it writes limited to limit bytes, as on a
+/// disk that takes no more.
+ProgramRun runProgram(const QStringList& args, const QString& out, rlim_t limit) {
+    QProcess program;
+    program.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/hy3tool"));
+    program.setArguments(args);
+    program.setStandardOutputFile(out, QIODevice::Append);
+    program.setChildProcessModifier([limit] {
+        struct rlimit small {};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    });
+    program.start();
+    constexpr int kLongestRunMs = 60000;
+    if (!program.waitForFinished(kLongestRunMs) || program.exitStatus() != QProcess::NormalExit) {
+        program.kill();
+        program.waitForFinished();
+        return {};
+    }
+    return {program.exitCode(), QString::fromUtf8(program.readAllStandardError())};
+}
+
+// Every command that writes, run as the program over existing files on a
+// disk that takes no more (a file-size limit): each old file stays byte for
+// byte with nothing beside it, standard error says which file and why, and
+// the exit is 2. Written to standard output ("-", or no name) that is a
+// full file, the command says so and exits 2 as well.
+TEST(Hy3Tool, TheProgramKeepsEveryOldFileOnAFullDiskAndExitsTwo) {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("in.csv"));
+    const QString list = dir.filePath(QStringLiteral("list.csv"));
+    ASSERT_EQ(run({QStringLiteral("tocsv"), sample("12.hy3"), csv}).code, Hy3Tool::kExitOk);
+    ASSERT_EQ(run({QStringLiteral("tp2csv"), sample("12tp.csv"), list}).code, Hy3Tool::kExitOk);
+    const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString feed = QStringLiteral(FARE417_SAMPLES "/gtfs/midoridai");
+    const QStringList fromFeed = {QStringLiteral("fromgtfs"), feed, out, QStringLiteral("--route"),
+                                  QStringLiteral("MK5")};
+    ASSERT_EQ(run(fromFeed).code, Hy3Tool::kExitOk);
+    const QByteArray old = "the old file, shorter than any output";
+    for (const char* name : {"12.csv", "12.hy3", "list.csv", "12tp.csv"}) {
+        ASSERT_TRUE(writeBytes(QDir(out).filePath(QString::fromUtf8(name)), old));
+    }
+    const FolderFiles before = folderFiles(out);
+    ASSERT_EQ(before.size(), 7u);
+    // Less than any output, more than the old files a failed write still
+    // reads.
+    constexpr rlim_t kLimit = 50;
+    const QString tooLarge = qt_error_string(EFBIG);
+    const struct {
+        QStringList args;
+        const char* failing; ///< the file named in the message; empty: standard output
+        const char* end;
+    } cases[] = {
+        {{"tocsv", sample("12.hy3"), QDir(out).filePath("12.csv")},
+         "12.csv",
+         "; nothing was written\n"},
+        {{"fromcsv", csv, QDir(out).filePath("12.hy3")}, "12.hy3", "; nothing was written\n"},
+        {{"tp2csv", sample("12tp.csv"), QDir(out).filePath("list.csv")},
+         "list.csv",
+         "; nothing was written\n"},
+        {{"csv2tp", list, QDir(out).filePath("12tp.csv")}, "12tp.csv", "; nothing was written\n"},
+        {fromFeed, "5.hy3", "; none of the files was written\n"},
+        {{"tocsv", sample("12.hy3")}, "", "\n"},
+        {{"tocsv", sample("12.hy3"), "-"}, "", "\n"},
+        {{"fromcsv", csv, "-"}, "", "\n"},
+        {{"tp2csv", sample("12tp.csv"), "-"}, "", "\n"},
+        {{"csv2tp", list, "-"}, "", "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const QString stdoutFile = dir.filePath(QStringLiteral("stdout.txt"));
+        // Standard output already as long as the limit: full.
+        ASSERT_TRUE(writeBytes(stdoutFile, QByteArray(kLimit, '.')));
+        const ProgramRun r = runProgram(c.args, stdoutFile, kLimit);
+        const QString failing = *c.failing != '\0'
+                                    ? QDir(out).filePath(QString::fromUtf8(c.failing)) +
+                                          QStringLiteral(": writing failed: ")
+                                    : QStringLiteral("standard output: ");
+        EXPECT_EQ(r.code, Hy3Tool::kExitUsage);
+        EXPECT_TRUE(r.err.endsWith(failing + tooLarge + QLatin1String(c.end)))
+            << r.err.toStdString();
+        EXPECT_EQ(readAll(stdoutFile), QByteArray(kLimit, '.'));
+        EXPECT_EQ(folderFiles(out), before);
     }
 }
 
