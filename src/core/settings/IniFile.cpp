@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace IniFile {
@@ -20,20 +23,31 @@ const QString kTopGroup = QStringLiteral("General");
 const QString kGroupCalledTop = QStringLiteral("%General");
 const QByteArray kByteOrderMark = "\xEF\xBB\xBF";
 
+/// The one-letter escapes of a value, and the control characters they stand
+/// for.
+constexpr std::pair<char16_t, char16_t> kEscapes[] = {
+    {u'a', 0x07}, {u'b', 0x08}, {u'f', 0x0C}, {u'n', 0x0A},
+    {u'r', 0x0D}, {u't', 0x09}, {u'v', 0x0B},
+};
+
+/// The value of a hex digit; -1 for any other character.
+int hexValue(QChar c) {
+    const char16_t u = c.unicode();
+    return u >= u'0' && u <= u'9'   ? u - u'0'
+           : u >= u'a' && u <= u'f' ? u - u'a' + 10
+           : u >= u'A' && u <= u'F' ? u - u'A' + 10
+                                    : -1;
+}
+
 bool isHexDigit(QChar c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    return hexValue(c) >= 0;
 }
 
 bool isPlain(const QString& value) {
-    for (const QChar c : value) {
-        const bool plain = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
-                           (c >= u'0' && c <= u'9') || c == u'_' || c == u'.' || c == u'+' ||
-                           c == u'-';
-        if (!plain) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(value.begin(), value.end(), [](QChar c) {
+        return (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == u'_' || c == u'.' ||
+               c == u'+' || c == u'-';
+    });
 }
 
 /// value as the file holds it: as it is when it is a plain word (numbers,
@@ -44,21 +58,21 @@ QByteArray encodeValue(const QString& value) {
     if (isPlain(value)) {
         return value.toUtf8();
     }
+    // A leading '@' marks a value of another type; "@@" is a text's '@'.
     const QString text = value.startsWith(u'@') ? QLatin1Char('@') + value : value;
     QString out = QStringLiteral("\"");
     bool afterHex = false;
     for (const QChar c : text) {
         const bool hex = c.unicode() < 0x20 || c.unicode() == 0x7F || (afterHex && isHexDigit(c));
+        const auto* named = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                         [c](const auto& e) { return e.second == c.unicode(); });
         afterHex = false;
         if (c == u'"' || c == u'\\') {
             out += QLatin1Char('\\');
             out += c;
-        } else if (c == u'\n') {
-            out += QStringLiteral("\\n");
-        } else if (c == u'\r') {
-            out += QStringLiteral("\\r");
-        } else if (c == u'\t') {
-            out += QStringLiteral("\\t");
+        } else if (named != std::end(kEscapes)) {
+            out += QLatin1Char('\\');
+            out += QChar(named->first);
         } else if (hex) {
             out += QStringLiteral("\\x") + QString::number(c.unicode(), 16);
             afterHex = true;
@@ -68,6 +82,33 @@ QByteArray encodeValue(const QString& value) {
     }
     out += QLatin1Char('"');
     return out.toUtf8();
+}
+
+/// The character of the escape in raw whose letter is at i; i moves to its
+/// last character.
+QChar unescape(const QString& raw, qsizetype& i) {
+    const QChar d = raw[i];
+    for (const auto& [letter, control] : kEscapes) {
+        if (d == letter) {
+            return QChar(control);
+        }
+    }
+    if (d == u'x') {
+        uint code = 0;
+        while (i + 1 < raw.size() && isHexDigit(raw[i + 1]) && code <= 0xFFF) {
+            code = code * 16 + static_cast<uint>(hexValue(raw[++i]));
+        }
+        return QChar(static_cast<char16_t>(code));
+    }
+    if (d >= u'0' && d <= u'7') {
+        uint code = d.unicode() - u'0';
+        for (int n = 0; n < 2 && i + 1 < raw.size() && raw[i + 1] >= u'0' && raw[i + 1] <= u'7';
+             ++n) {
+            code = code * 8 + (raw[++i].unicode() - u'0');
+        }
+        return QChar(static_cast<char16_t>(code));
+    }
+    return d; // '"', '\\' and any other character stand for themselves
 }
 
 /// The text of a value as QSettings reads it; nothing for a list (commas
@@ -81,50 +122,7 @@ std::optional<QString> decodeValue(const QString& raw) {
         if (c == u'"') {
             quoted = !quoted;
         } else if (c == u'\\' && i + 1 < raw.size()) {
-            const QChar d = raw[++i];
-            switch (d.unicode()) {
-            case 'a':
-                out += QChar(0x07);
-                break;
-            case 'b':
-                out += QChar(0x08);
-                break;
-            case 'f':
-                out += QChar(0x0C);
-                break;
-            case 'n':
-                out += QChar(0x0A);
-                break;
-            case 'r':
-                out += QChar(0x0D);
-                break;
-            case 't':
-                out += QChar(0x09);
-                break;
-            case 'v':
-                out += QChar(0x0B);
-                break;
-            case 'x': {
-                uint code = 0;
-                while (i + 1 < raw.size() && isHexDigit(raw[i + 1]) && code <= 0xFFF) {
-                    code = code * 16 + static_cast<uint>(QString(raw[++i]).toUInt(nullptr, 16));
-                }
-                out += QChar(static_cast<char16_t>(code));
-                break;
-            }
-            default:
-                if (d >= u'0' && d <= u'7') {
-                    uint code = d.unicode() - u'0';
-                    for (int n = 0;
-                         n < 2 && i + 1 < raw.size() && raw[i + 1] >= u'0' && raw[i + 1] <= u'7';
-                         ++n) {
-                        code = code * 8 + (raw[++i].unicode() - u'0');
-                    }
-                    out += QChar(static_cast<char16_t>(code));
-                } else {
-                    out += d;
-                }
-            }
+            out += unescape(raw, ++i);
         } else if (!quoted && c == u',') {
             return std::nullopt;
         } else if (!quoted && c == u';') {
