@@ -6,6 +6,7 @@
 #include "app/Windows.h"
 #include "core/platform/Fonts.h"
 #include "core/platform/QtTranslations.h"
+#include "core/platform/QuitSignals.h"
 #include "ui/companion/Companion.h"
 #include "ui/display/AppIcon.h"
 #include "ui/display/FareCell.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -25,6 +27,10 @@ namespace {
 /// model's routines, no control panel, no options, no settings), the figure
 /// the whole start is compared with.
 constexpr char kQuitAfterFirstPaint[] = "FARE417_QUIT_AFTER_FIRST_PAINT";
+
+/// Set by the tests that signal the program: "running" on standard output
+/// once the event loop runs, from when a quit signal ends the run at once.
+constexpr char kSayWhenRunning[] = "FARE417_SAY_WHEN_RUNNING";
 
 class FirstPaintProbe : public QObject {
 public:
@@ -87,6 +93,13 @@ int main(int argc, char** argv) {
         return command.exitCode;
     }
     Application app(argc, argv);
+    // Ctrl+C, kill, timeout and a logout end the run as "はい" does; one that
+    // comes during the start waits for the event loop.
+    platform::QuitSignals quitSignals;
+    // A file-size limit fails a write, which the program reports, instead of
+    // ending it: the sound server's client library asks for a 64 MiB shared
+    // pool at the start, and takes private memory when refused.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication::setApplicationName(QStringLiteral("417"));
     QApplication::setApplicationVersion(QLatin1String(CommandLine::kVersion));
     platform::installQtTranslations(app);
@@ -131,6 +144,13 @@ int main(int argc, char** argv) {
     windows.display.show();
     if (const int captured = runRequest(windows, command.request); captured >= 0) {
         return captured;
+    }
+    quitSignals.setHandler([&windows](int) { windows.panel.endRun(); });
+    if (qEnvironmentVariableIsSet(kSayWhenRunning)) {
+        QTimer::singleShot(0, [] {
+            std::fputs("running\n", stdout);
+            std::fflush(stdout);
+        });
     }
     return QApplication::exec();
 }

@@ -12,7 +12,17 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
+#include <atomic>
+#include <csignal>
+#include <cstddef>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 
 namespace {
 
@@ -156,6 +166,57 @@ TEST(SpeechEngine, VolumeSettingScalesTheVoice) {
         peaks[i] = soundtest::peak(pullSpeech(out, *engine));
     }
     EXPECT_NEAR(peaks[1], peaks[0] * 0.25f, peaks[0] * 0.02f);
+}
+
+namespace {
+
+/// From here on the process is killed (SIGSYS) the moment it asks for a
+/// socket, the way to any sound server. False when the kernel refused.
+bool killAtSocket() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+/// In a fresh process: eSpeak NG set up and one text synthesised under a
+/// file-size limit far below the 64 MiB a sound server's client library asks
+/// for, with SIGXFSZ at its default, and with no socket allowed. Exits 0 with
+/// speech in memory.
+[[noreturn]] void speakUnderAFileSizeLimit() {
+    constexpr rlim_t kLimit = rlim_t{1} << 20;
+    const struct rlimit limit { kLimit, kLimit };
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || std::signal(SIGXFSZ, SIG_DFL) == SIG_ERR ||
+        !killAtSocket()) {
+        std::_Exit(2);
+    }
+    speech::EspeakSynthesizer synthesizer;
+    speech::Utterance out;
+    const std::atomic<bool> cancelled{false};
+    const bool spoken = synthesizer.synthesize(kShortText, {}, cancelled, out);
+    std::_Exit(
+        spoken && out.rate > 0 && out.samples.size() > static_cast<size_t>(out.rate / 4) ? 0 : 3);
+}
+
+} // namespace
+
+// eSpeak keeps one state for a process, so the check runs in a process of its
+// own, started afresh (the death test's "threadsafe" style runs the test
+// program again), where nothing has set eSpeak up before.
+TEST(SpeechEngine, EspeakOpensNoSoundServerAndSpeaksUnderAFileSizeLimit) {
+#if !defined(FARE417_HAVE_ESPEAK)
+    GTEST_SKIP() << "built without eSpeak NG";
+#endif
+    if (!speech::kanaReadingAvailable()) {
+        GTEST_SKIP() << "MeCab with the IPA dictionary is missing";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(speakUnderAFileSizeLimit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SpeechDialog, EditsTheSettingsOnOkOnly) {

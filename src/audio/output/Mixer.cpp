@@ -53,6 +53,9 @@ public:
 
 private:
     bool open() {
+        // SDL would take SIGINT and SIGTERM for a quit event that nobody
+        // here reads; the program handles those signals itself.
+        SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             return false;
         }

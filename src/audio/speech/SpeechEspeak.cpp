@@ -14,6 +14,22 @@
 #endif
 #if defined(FARE417_HAVE_ESPEAK)
 #include <espeak-ng/speak_lib.h>
+
+struct audio_object;
+
+/// eSpeak NG 1.51 asks its sound library (pcaudiolib) for a playback device
+/// whatever the output mode, even one that only hands samples back; that
+/// library probes the sound server at once: a connection the program never
+/// uses, and a 64 MiB shared-memory file that a file-size limit answers with
+/// SIGXFSZ. The program plays every sound through its own mixer, so the
+/// device is never wanted: this definition, found by the dynamic linker
+/// before the library's, gives eSpeak none, and eSpeak then only synthesises
+/// to memory. Nothing else in the program links that library.
+extern "C" audio_object* create_audio_device_object(const char* /*device*/,
+                                                    const char* /*applicationName*/,
+                                                    const char* /*description*/) {
+    return nullptr;
+}
 #endif
 
 namespace speech {

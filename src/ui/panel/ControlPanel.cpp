@@ -956,6 +956,15 @@ void ControlPanel::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore(); // the program ends below; the window itself stays until then
+    endRun();
+}
+
+void ControlPanel::endRun() {
+    // Once, whoever asks first: "はい", or a quit signal that may come while
+    // the question is still open.
+    if (m_shutDown) {
+        return;
+    }
     m_shutDown = true;
     m_surface.clearStopName();
     for (PanelButton* key : keypadKeys) {

@@ -150,6 +150,11 @@ public:
     /// The text of the version window.
     static QString versionText();
 
+    /// The end of the run as "はい" in the exit question makes it, without
+    /// asking: the strip emptied, the sounds closed, the speech released, the
+    /// settings saved, then onShutdown. Only the first call does anything.
+    void endRun();
+
     /// What happens after the exit has been confirmed and the windows are
     /// emptied; the application installs the real end (settings written,
     /// program ended). Tests install a recorder.
