@@ -5,6 +5,7 @@
 #include "app/Windows.h"
 #include "core/platform/Fonts.h"
 #include "core/platform/QtTranslations.h"
+#include "ui/common/MsgBox.h"
 #include "ui/companion/Companion.h"
 #include "ui/display/AppIcon.h"
 #include "ui/display/FareCell.h"
@@ -60,6 +61,12 @@ int runRequest(Windows& windows, const CommandLine::Request& request) {
         return -1;
     }
     QCoreApplication::processEvents();
+    if (platform::unansweredCount() > 0) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QStringLiteral("メッセージが出たため、画像は保存しません: ") +
+                                request.captureFile));
+        return 1;
+    }
     if (!writePng(windows.display.grab(windows.display.unitRect()).toImage(),
                   request.captureFile)) {
         std::fprintf(stderr, "%s\n",
@@ -86,6 +93,8 @@ int main(int argc, char** argv) {
         return command.exitCode;
     }
     Application app(argc, argv);
+    // A capture is made by a script: no box may wait for a person.
+    platform::setNobodyWaits(!command.request.captureFile.isEmpty());
     QApplication::setApplicationName(QStringLiteral("417"));
     QApplication::setApplicationVersion(QLatin1String(CommandLine::kVersion));
     platform::installQtTranslations(app);

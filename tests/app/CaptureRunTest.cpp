@@ -1,9 +1,11 @@
+#include "core/settings/SettingsFile.h"
 #include "support/Fixtures.h"
 #include "support/LoadedSystem.h"
 #include "support/ScriptedCompanion.h"
 #include "ui/panel/ControlPanel.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -12,6 +14,42 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+QString programPath() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/417");
+}
+
+struct Ran {
+    int exitCode = -1;
+    QString err;
+};
+
+/// Runs a command as a script would, in the samples folder. A run that has
+/// not ended within a minute waits on something: it is killed, and fails the
+/// test.
+Ran runCommand(const QString& command, const QStringList& arguments,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    QProcess run;
+    run.setWorkingDirectory(QStringLiteral(FARE417_SAMPLES));
+    run.setProcessEnvironment(environment);
+    run.start(command, arguments);
+    if (!run.waitForFinished(60000)) {
+        run.kill();
+        run.waitForFinished(10000);
+        ADD_FAILURE() << "the run did not end: " << run.readAllStandardError().toStdString();
+        return {};
+    }
+    if (run.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "the run crashed: " << run.readAllStandardError().toStdString();
+        return {};
+    }
+    return {run.exitCode(), QString::fromUtf8(run.readAllStandardError())};
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
 
 // The program itself, started as a script would: `417 --route 12 --capture`
 // ends on route 12's first stop, the very picture the wired windows show.
@@ -43,6 +81,49 @@ TEST(CaptureRun, RouteTwelveFromTheCommandLineStartsOnItsFirstStop) {
     system.panel.setRouteFromKeypad(QStringLiteral("12"), QString());
     ASSERT_EQ(system.panel.run.FareTable[1].StopName, QStringLiteral("みどり台駅北口"));
     EXPECT_EQ(captured, system.form.grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+// With --capture nothing waits for a person: what a box would have asked
+// goes to standard error, no picture is written and the exit code is 1.
+TEST(CaptureRun, WhatWouldWaitOnAPersonGoesToStandardErrorAndNoPictureIsWritten) {
+    if (!QFileInfo(programPath()).isExecutable()) {
+        GTEST_SKIP() << "417 is not built beside the tests";
+    }
+    QTemporaryDir dir;
+    const QString badSettings = dir.filePath(QStringLiteral("bad.in4"));
+    Settings::SettingsBuffer b;
+    b.ctrlDataInfo.scrollSpeed = 1;
+    b.chimeiInfo.fontMode = -1;
+    b.ctrlDataInfo.backEntryFrame = 2; // no such entry frame
+    ASSERT_TRUE(writeFile(badSettings, SettingsFile::encode(b)));
+    const QString fresh = dir.filePath(QStringLiteral("fresh.in4"));
+    const struct {
+        const char* what;
+        QStringList arguments;
+        QString told;
+    } cases[] = {
+        {"no such route",
+         {QStringLiteral("--route"), QStringLiteral("99"), QStringLiteral("--settings"), fresh},
+         QStringLiteral("ミモザRaz4: 指定した系統のデータがありません")},
+        {"a section beyond the route's",
+         {QStringLiteral("--route"), QStringLiteral("12"), QStringLiteral("--section"),
+          QStringLiteral("30"), QStringLiteral("--settings"), fresh},
+         QStringLiteral("ミモザRaz4: 指定した区間はデータの数よりも多いです")},
+        {"a settings value no control holds",
+         {QStringLiteral("--route"), QStringLiteral("12"), QStringLiteral("--settings"),
+          badSettings},
+         QStringLiteral("エラー Code:340")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString shot = dir.filePath(QStringLiteral("shot.png"));
+        const Ran ran =
+            runCommand(programPath(), c.arguments + QStringList{QStringLiteral("--capture"), shot});
+        EXPECT_EQ(ran.exitCode, 1);
+        EXPECT_TRUE(ran.err.contains(c.told)) << ran.err.toStdString();
+        EXPECT_TRUE(ran.err.contains(QStringLiteral("画像は保存しません: ") + shot));
+        EXPECT_FALSE(QFileInfo::exists(shot));
+    }
 }
 
 } // namespace
