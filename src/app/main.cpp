@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/DisplaySettings.h"
 #include "app/ImageFile.h"
+#include "app/StartChecks.h"
 #include "app/Windows.h"
 #include "core/platform/Fonts.h"
 #include "core/platform/QtTranslations.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
     if (!command.request.settingsFile.isEmpty()) {
         Settings::setSettingsFile(command.request.settingsFile);
     }
+    StartChecks::run();
 
     if (qgetenv(kQuitAfterFirstPaint) == "display") {
         DisplayWindow alone;

@@ -126,4 +126,36 @@ TEST(CaptureRun, WhatWouldWaitOnAPersonGoesToStandardErrorAndNoPictureIsWritten)
     }
 }
 
+// A machine without a face for Japanese: the start says so, and how to
+// install one, on standard error (a capture shows no box), and runs on.
+TEST(CaptureRun, WithoutAnyFontTheStartSaysWhichFaceIsMissingAndHowToInstallIt) {
+    if (!QFileInfo(programPath()).isExecutable()) {
+        GTEST_SKIP() << "417 is not built beside the tests";
+    }
+    QTemporaryDir dir;
+    const QString noFonts = dir.filePath(QStringLiteral("fonts.conf"));
+    ASSERT_TRUE(writeFile(noFonts, "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n"));
+    for (const bool fontsThere : {true, false}) {
+        SCOPED_TRACE(fontsThere ? "with the machine's fonts" : "without a font");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!fontsThere) {
+            environment.insert(QStringLiteral("FONTCONFIG_FILE"), noFonts);
+        }
+        const QString shot = dir.filePath(QStringLiteral("shot.png"));
+        QFile::remove(shot);
+        const Ran ran = runCommand(
+            programPath(),
+            {QStringLiteral("--route"), QStringLiteral("12"), QStringLiteral("--settings"),
+             dir.filePath(QStringLiteral("417.in4")), QStringLiteral("--capture"), shot},
+            environment);
+        EXPECT_EQ(ran.exitCode, 0) << ran.err.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(shot));
+        EXPECT_EQ(ran.err.contains(QStringLiteral("日本語のフォントが見つかりません")), !fontsThere)
+            << ran.err.toStdString();
+        EXPECT_EQ(ran.err.contains(
+                      QStringLiteral("sudo apt install fonts-ipafont-gothic fonts-ipafont-mincho")),
+                  !fontsThere);
+    }
+}
+
 } // namespace
