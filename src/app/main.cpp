@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     if (!command.request.settingsFile.isEmpty()) {
         Settings::setSettingsFile(command.request.settingsFile);
     }
-    StartChecks::run();
+    StartChecks::run(!command.request.settingsFile.isEmpty());
 
     if (qgetenv(kQuitAfterFirstPaint) == "display") {
         DisplayWindow alone;

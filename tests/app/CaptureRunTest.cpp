@@ -5,13 +5,17 @@
 #include "ui/panel/ControlPanel.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -156,6 +160,112 @@ TEST(CaptureRun, WithoutAnyFontTheStartSaysWhichFaceIsMissingAndHowToInstallIt) 
                       QStringLiteral("sudo apt install fonts-ipafont-gothic fonts-ipafont-mincho")),
                   !fontsThere);
     }
+}
+
+/// A settings file that reads whole, with fare cells of a colour of its own.
+QByteArray settingsWithGreenishCells() {
+    Settings::SettingsBuffer b;
+    b.ctrlDataInfo.scrollSpeed = 1;
+    b.chimeiInfo.fontMode = -1;
+    b.degitInfo.backColour = 0x00406020;
+    return SettingsFile::encode(b);
+}
+
+/// Makes the folder dir/運賃 with its name in CP932, which is no UTF-8, and
+/// puts the program in it; false when that cannot be done.
+bool programInCp932Folder(const QTemporaryDir& dir) {
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/\x89\x5e\x92\xc0";
+    if (::mkdir(folder.constData(), 0755) != 0) {
+        return false;
+    }
+    const QByteArray program = QFile::encodeName(programPath());
+    const QByteArray copy = folder + "/417";
+    std::error_code error;
+    return ::link(program.constData(), copy.constData()) == 0 ||
+           std::filesystem::copy_file(program.toStdString(), copy.toStdString(), error);
+}
+
+/// The shell's command that runs the program in that folder; "$0" is dir.
+const QString kRunFromCp932Folder =
+    QStringLiteral("exec \"$(printf '%s/\\211^\\222\\300' \"$0\")/417\" \"$@\"");
+
+// Qt cannot name the program's folder: the settings beside the program can
+// be neither read nor written. They are read from the user's configuration
+// folder instead, which the start tells, and the folder is left untouched.
+TEST(CaptureRun, AProgramInAFolderNamedInCp932TakesItsSettingsFromTheConfigurationFolder) {
+    if (!QFileInfo(programPath()).isExecutable()) {
+        GTEST_SKIP() << "417 is not built beside the tests";
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(programInCp932Folder(dir));
+    const QString config = dir.filePath(QStringLiteral("config"));
+    const QString keptSettings = config + QStringLiteral("/417/417.in4");
+    ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/417")));
+    ASSERT_TRUE(writeFile(keptSettings, settingsWithGreenishCells()));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    const QStringList route{QStringLiteral("--data"), QStringLiteral(FARE417_SAMPLES),
+                            QStringLiteral("--route"), QStringLiteral("12"),
+                            QStringLiteral("--capture")};
+
+    const QString fromFolder = dir.filePath(QStringLiteral("folder.png"));
+    const Ran ran = runCommand(QStringLiteral("/bin/sh"),
+                               QStringList{QStringLiteral("-c"), kRunFromCp932Folder, dir.path()} +
+                                   route + QStringList{fromFolder},
+                               environment);
+    ASSERT_EQ(ran.exitCode, 0) << ran.err.toStdString();
+    EXPECT_TRUE(ran.err.contains(QStringLiteral("フォルダの名前が UTF-8 ではない")))
+        << ran.err.toStdString();
+    EXPECT_TRUE(ran.err.contains(keptSettings)) << ran.err.toStdString();
+
+    // The same settings named on the command line, and none at all.
+    const QString named = dir.filePath(QStringLiteral("named.in4"));
+    ASSERT_TRUE(writeFile(named, settingsWithGreenishCells()));
+    const QString withNamed = dir.filePath(QStringLiteral("named.png"));
+    const QString withNone = dir.filePath(QStringLiteral("none.png"));
+    ASSERT_EQ(runCommand(programPath(), QStringList{QStringLiteral("--settings"), named} + route +
+                                            QStringList{withNamed})
+                  .exitCode,
+              0);
+    ASSERT_EQ(runCommand(programPath(), QStringList{QStringLiteral("--settings"),
+                                                    dir.filePath(QStringLiteral("none.in4"))} +
+                                            route + QStringList{withNone})
+                  .exitCode,
+              0);
+    const QImage shown = QImage(fromFolder);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(shown == QImage(withNamed)); // the kept settings' cells
+    EXPECT_FALSE(shown == QImage(withNone));
+    // Nothing was written beside the program.
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/\x89\x5e\x92\xc0";
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(folder.toStdString())) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
+}
+
+// A --data folder whose name is not UTF-8 is not reported as missing: the
+// start ends, saying why and how to mend the name.
+TEST(CaptureRun, ADataFolderNamedInBytesThatAreNotUtf8IsRefusedSayingWhy) {
+    if (!QFileInfo(programPath()).isExecutable()) {
+        GTEST_SKIP() << "417 is not built beside the tests";
+    }
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/bad\xff";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const Ran ran = runCommand(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("exec \"$0\" --data \"$(printf '%s/bad\\377' \"$1\")\" --capture "
+                        "\"$1/shot.png\""),
+         programPath(), dir.path()});
+    EXPECT_EQ(ran.exitCode, 2);
+    EXPECT_TRUE(ran.err.contains(QStringLiteral("--data の名前に UTF-8 でない文字があるため")))
+        << ran.err.toStdString();
+    EXPECT_FALSE(ran.err.contains(QStringLiteral("フォルダがありません")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("shot.png"))));
 }
 
 } // namespace
