@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <utility>
 
 namespace CommandLine {
 
@@ -28,6 +29,20 @@ Parsed mistake(const QCommandLineParser& parser, const QString& what) {
     p.toStandardError = true;
     p.text = what + QLatin1Char('\n') + parser.helpText();
     return p;
+}
+
+/// Qt gives the arguments as UTF-8 text, each byte that is not UTF-8 turned
+/// into U+FFFD, so a name with such bytes cannot reach its file: it is
+/// refused, saying why, rather than taken for a missing or a different file.
+/// A name that really holds U+FFFD is still there under its text.
+bool lostBytes(const QString& name) {
+    return name.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(name);
+}
+
+QString lostBytesText(const QString& option, const QString& name) {
+    return option + QStringLiteral(" の名前に UTF-8 でない文字があるため、使えません: ") + name +
+           QStringLiteral("\n名前を UTF-8 に直してください"
+                          "（例: convmv -f cp932 -t utf8 --notest 名前）。");
 }
 
 } // namespace
@@ -84,6 +99,13 @@ Parsed parse(const QStringList& arguments) {
     r.section = parser.value(section);
     r.settingsFile = parser.value(settings);
     r.captureFile = parser.value(capture);
+    for (const auto& [option, name] : {std::pair{QStringLiteral("--data"), r.dataFolder},
+                                       std::pair{QStringLiteral("--settings"), r.settingsFile},
+                                       std::pair{QStringLiteral("--capture"), r.captureFile}}) {
+        if (lostBytes(name)) {
+            return mistake(parser, lostBytesText(option, name));
+        }
+    }
     if (parser.isSet(data) && !QFileInfo(r.dataFolder).isDir()) {
         return mistake(parser, QStringLiteral("--data のフォルダがありません: ") + r.dataFolder);
     }

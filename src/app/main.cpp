@@ -3,10 +3,12 @@
 #include "app/DisplaySettings.h"
 #include "app/ImageFile.h"
 #include "app/SettingsLock.h"
+#include "app/StartChecks.h"
 #include "app/Windows.h"
 #include "core/platform/Fonts.h"
 #include "core/platform/QtTranslations.h"
 #include "core/platform/QuitSignals.h"
+#include "ui/common/MsgBox.h"
 #include "ui/companion/Companion.h"
 #include "ui/display/AppIcon.h"
 #include "ui/display/FareCell.h"
@@ -67,6 +69,12 @@ int runRequest(Windows& windows, const CommandLine::Request& request) {
         return -1;
     }
     QCoreApplication::processEvents();
+    if (platform::unansweredCount() > 0) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QStringLiteral("メッセージが出たため、画像は保存しません: ") +
+                                request.captureFile));
+        return 1;
+    }
     if (!writePng(windows.display.grab(windows.display.unitRect()).toImage(),
                   request.captureFile)) {
         std::fprintf(stderr, "%s\n",
@@ -100,6 +108,8 @@ int main(int argc, char** argv) {
     // ending it: the sound server's client library asks for a 64 MiB shared
     // pool at the start, and takes private memory when refused.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A capture is made by a script: no box may wait for a person.
+    platform::setNobodyWaits(!command.request.captureFile.isEmpty());
     QApplication::setApplicationName(QStringLiteral("417"));
     QApplication::setApplicationVersion(QLatin1String(CommandLine::kVersion));
     platform::installQtTranslations(app);
@@ -110,6 +120,7 @@ int main(int argc, char** argv) {
     if (!command.request.settingsFile.isEmpty()) {
         Settings::setSettingsFile(command.request.settingsFile);
     }
+    StartChecks::run(!command.request.settingsFile.isEmpty());
 
     if (qgetenv(kQuitAfterFirstPaint) == "display") {
         DisplayWindow alone;

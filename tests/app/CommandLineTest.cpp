@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -62,6 +64,28 @@ TEST(CommandLine, HelpVersionAndMistakesEndAtOnce) {
             EXPECT_TRUE(p.text.contains(QStringLiteral("--capture")));
         }
     }
+}
+
+// Names as Qt hands them over: bytes that are not UTF-8 have become U+FFFD,
+// and no file has that name.
+TEST(CommandLine, NamesThatLostBytesThatAreNotUtf8AreRefusedSayingWhy) {
+    QTemporaryDir dir;
+    const QString lost = dir.filePath(QFile::decodeName("bad\xff"));
+    for (const char* option : {"--data", "--settings", "--capture"}) {
+        SCOPED_TRACE(option);
+        const CommandLine::Parsed p = parse(args({option, qPrintable(lost)}));
+        EXPECT_FALSE(p.run);
+        EXPECT_EQ(p.exitCode, 2);
+        EXPECT_TRUE(p.toStandardError);
+        EXPECT_TRUE(p.text.startsWith(QString::fromUtf8(option) +
+                                      QStringLiteral(" の名前に UTF-8 でない文字があるため")))
+            << p.text.toStdString();
+        EXPECT_TRUE(p.text.contains(lost));
+    }
+    // A folder that really has U+FFFD in its name is taken as it is.
+    ASSERT_TRUE(QDir().mkdir(lost));
+    const CommandLine::Parsed there = parse(args({"--data", qPrintable(lost)}));
+    EXPECT_TRUE(there.run) << there.text.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace fonts {
 
@@ -19,5 +21,26 @@ inline const QString kDegitC = QStringLiteral("H_DegitC");
 /// for the Japanese faces and for the ticket-number face. Call once after the
 /// application object exists and before any window is built.
 void installSubstitutions();
+
+/// Words of the unit's own texts that a Japanese face must draw.
+inline const QString kJapaneseSample = QStringLiteral("次は運賃");
+
+/// The font database's answer: whether the installed family draws every
+/// character of text with its own glyphs.
+using DrawsText = std::function<bool(const QString& family, const QString& text)>;
+
+/// Without a face for Japanese every label, key and the strip come out as
+/// empty boxes. Given the installed families, the note saying so, naming the
+/// faces the windows ask for and how to install them; empty when one of the
+/// families draws kJapaneseSample. The families the substitutions name are
+/// asked first, so that a machine with them asks about one family only.
+QString missingJapaneseFontNote(const QStringList& families, const DrawsText& draws);
+
+/// The font database's answer for the running application: the family's own
+/// glyphs, not those of the faces that stand in for characters it lacks.
+bool drawsWithOwnGlyphs(const QString& family, const QString& text);
+
+/// The note over the running application's font database.
+QString missingJapaneseFontNote();
 
 } // namespace fonts

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
+#include <cstdio>
 
 namespace platform {
 
@@ -15,6 +16,30 @@ namespace {
 MsgBoxHandler& handler() {
     static MsgBoxHandler h;
     return h;
+}
+
+struct Unattended {
+    bool on = false;
+    int count = 0;
+};
+
+Unattended& unattended() {
+    static Unattended u;
+    return u;
+}
+
+/// What a box gives when it is closed without a button: its cancel, its No
+/// without one, or its only button.
+int closedAnswer(int style) {
+    switch (style & 0x7) {
+    case vbOKCancel:
+    case vbYesNoCancel:
+        return vbCancel;
+    case vbYesNo:
+        return vbNo;
+    default:
+        return vbOK;
+    }
 }
 
 QMessageBox::Icon iconOf(int style) {
@@ -85,9 +110,7 @@ int showReal(const MsgBoxCall& call) {
             return choices[i].result;
         }
     }
-    // Closed without a button: the box's cancel, or its only button.
-    return choices.size() == 1 ? choices[0].result
-                               : ((call.style & 0x7) == vbYesNo ? vbNo : vbCancel);
+    return closedAnswer(call.style);
 }
 
 } // namespace
@@ -97,11 +120,35 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
     if (handler()) {
         return handler()(call);
     }
+    if (unattended().on) {
+        tellNobodyWaits(call.title, call.prompt);
+        return closedAnswer(call.style);
+    }
     return showReal(call);
 }
 
 void setMsgBoxHandler(MsgBoxHandler h) {
     handler() = std::move(h);
+}
+
+void setNobodyWaits(bool on) {
+    unattended() = {on, 0};
+}
+
+bool nobodyWaits() {
+    return unattended().on;
+}
+
+void tellNobodyWaits(const QString& title, const QString& text) {
+    ++unattended().count;
+    QString line = title + QStringLiteral(": ") + text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+int unansweredCount() {
+    return unattended().count;
 }
 
 } // namespace platform

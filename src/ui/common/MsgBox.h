@@ -42,4 +42,20 @@ int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = Q
 using MsgBoxHandler = std::function<int(const MsgBoxCall&)>;
 void setMsgBoxHandler(MsgBoxHandler handler);
 
+/// A run that no person watches, such as a capture from a script: from now
+/// on a box and a companion dialog show nothing and wait for nobody. A box
+/// writes its title and text to standard error and is answered as if it had
+/// been closed (OK, or No or Cancel where it has them); the calls so answered
+/// are counted, so that the run can tell it did not go as asked. A handler
+/// set by a test still comes first.
+void setNobodyWaits(bool on);
+bool nobodyWaits();
+
+/// Writes what a dialog would have asked to standard error and counts it, in
+/// a run that nobody waits on.
+void tellNobodyWaits(const QString& title, const QString& text);
+
+/// The boxes and dialogs answered without a person since the mode was set.
+int unansweredCount();
+
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "core/platform/OleColor.h"
+#include "ui/common/MsgBox.h"
 #include "ui/companion/Companion.h"
 
 #include <QCalendarWidget>
@@ -40,6 +41,18 @@ QStringList qtFilters(const QStringList& pairs) {
     return entries;
 }
 
+/// In a run that nobody waits on, a dialog is not opened: what it would have
+/// asked goes to standard error and the caller takes it as cancelled.
+bool skippedForNobody(const QString& title, const QString& asked) {
+    if (!platform::nobodyWaits()) {
+        return false;
+    }
+    platform::tellNobodyWaits(title, asked);
+    return true;
+}
+
+const QString kNotOpened = QStringLiteral("応答する人がいないため、開かずに取り消しました。");
+
 } // namespace
 
 CompanionLibrary& companion() {
@@ -54,10 +67,16 @@ QtCompanion::QtCompanion(DigitPreviewMaker makePreview) : m_makePreview(std::mov
 
 int32_t QtCompanion::digitSettingsDialog(QWidget* owner, int16_t keta, int16_t& zeroMode,
                                          int16_t& shift, int16_t& fillZero) {
+    if (skippedForNobody(QStringLiteral("桁の設定"), kNotOpened)) {
+        return 0;
+    }
     return runDigitSettingsDialog(owner, keta, zeroMode, shift, fillZero, m_makePreview);
 }
 
 int32_t QtCompanion::textWindow(QWidget* owner, int32_t /*kind*/, const QString& text) {
+    if (skippedForNobody(QStringLiteral("バージョン情報"), text)) {
+        return 1;
+    }
     QDialog dialog(owner);
     dialog.setWindowTitle(QStringLiteral("バージョン情報"));
     auto* layout = new QVBoxLayout(&dialog);
@@ -74,6 +93,9 @@ int32_t QtCompanion::textWindow(QWidget* owner, int32_t /*kind*/, const QString&
 }
 
 int32_t QtCompanion::datePicker(QWidget* owner, DateRecord& date) {
+    if (skippedForNobody(QStringLiteral("日付の設定"), kNotOpened)) {
+        return 0;
+    }
     QDialog dialog(owner);
     dialog.setWindowTitle(QStringLiteral("日付の設定"));
     auto* layout = new QVBoxLayout(&dialog);
@@ -101,6 +123,9 @@ int32_t QtCompanion::datePicker(QWidget* owner, DateRecord& date) {
 
 QString QtCompanion::fileDialog(QWidget* owner, int32_t /*flags*/, const QStringList& filter,
                                 const QString& initialPath, const QString& title) {
+    if (skippedForNobody(title, kNotOpened)) {
+        return QString();
+    }
     QFileDialog dialog(owner, title, initialPath);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -116,10 +141,16 @@ QString QtCompanion::fileDialog(QWidget* owner, int32_t /*flags*/, const QString
 }
 
 QString QtCompanion::folderDialog(QWidget* owner, const QString& prompt) {
+    if (skippedForNobody(prompt, kNotOpened)) {
+        return QString();
+    }
     return QFileDialog::getExistingDirectory(owner, prompt);
 }
 
 int32_t QtCompanion::colourDialog(QWidget* owner, uint32_t& colour, CustomColours& custom) {
+    if (skippedForNobody(QStringLiteral("色の設定"), kNotOpened)) {
+        return 0;
+    }
     const int shared = std::min<int>(QColorDialog::customCount(), static_cast<int>(custom.size()));
     for (int i = 0; i < shared; ++i) {
         QColorDialog::setCustomColor(i, platform::toQColor(custom[static_cast<size_t>(i)]));

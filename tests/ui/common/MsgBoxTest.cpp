@@ -1,6 +1,7 @@
 #include "ui/common/MsgBox.h"
 #include "core/platform/BoxText.h"
 #include "support/Fixtures.h"
+#include "support/NobodyWaits.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -10,7 +11,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 TEST(MsgBox, UntitledBoxesCarryTheApplicationTitleAndAnswersComeFromTheScript) {
     ScopedMsgBoxes boxes;
@@ -96,4 +99,75 @@ TEST(MsgBox, TheRealBoxShowsEveryWordOfTheInvalidPictureTextWhole) {
         EXPECT_TRUE(endsAtABoundary(line)) << line.toStdString();
     }
     EXPECT_LE(width, QApplication::primaryScreen()->availableGeometry().width());
+}
+
+namespace {
+
+/// What the process writes to standard error while the guard lives.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        m_file = std::tmpfile();
+        ::dup2(::fileno(m_file), STDERR_FILENO);
+    }
+    ~StandardErrorCapture() { restore(); }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    QString text() {
+        restore();
+        std::rewind(m_file);
+        QByteArray bytes;
+        char chunk[4096];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, m_file)) > 0;) {
+            bytes.append(chunk, static_cast<qsizetype>(n));
+        }
+        return QString::fromUtf8(bytes);
+    }
+
+private:
+    void restore() {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+            m_saved = -1;
+        }
+    }
+    int m_saved = -1;
+    std::FILE* m_file = nullptr;
+};
+
+} // namespace
+
+TEST(MsgBox, WithNobodyWaitingABoxShowsNothingSaysItsTextAndIsAnsweredAsClosed) {
+    ScopedNobodyWaits nobody;
+    StandardErrorCapture err;
+    const struct {
+        int style;
+        int answer;
+    } cases[] = {
+        {platform::vbOKOnly + platform::vbCritical, platform::vbOK},
+        {platform::vbOKCancel, platform::vbCancel},
+        {platform::vbYesNo + platform::vbQuestion, platform::vbNo},
+        {platform::vbYesNo + platform::vbDefaultButton2, platform::vbNo},
+        {platform::vbYesNoCancel, platform::vbCancel},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::MsgBox(QStringLiteral("箱%1").arg(c.style), c.style), c.answer);
+    }
+    EXPECT_EQ(platform::MsgBox(QStringLiteral("一行目\r\n二行目"), platform::vbOKOnly,
+                               QStringLiteral("エラー")),
+              platform::vbOK);
+    const QString told = err.text();
+    EXPECT_EQ(nobody.modalsOpened, 0);
+    EXPECT_EQ(platform::unansweredCount(), 6);
+    EXPECT_TRUE(told.contains(QStringLiteral("ミモザRaz4: 箱16\n"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("エラー: 一行目\n二行目\n"))) << told.toStdString();
+
+    // A new run counts afresh.
+    platform::setNobodyWaits(true);
+    EXPECT_EQ(platform::unansweredCount(), 0);
 }
