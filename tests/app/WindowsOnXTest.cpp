@@ -185,4 +185,69 @@ TEST(WindowsUnderWindowManager, ASmallerScreenKeepsTheSavedPlacesUntilTheUserMov
     }
 }
 
+/// Whether the window manager stacks above over below; both are managed.
+bool stackedAbove(const XSession& x, qulonglong above, qulonglong below) {
+    const QList<qulonglong> stack = x.stacking();
+    return stack.contains(below) && stack.indexOf(above) > stack.indexOf(below);
+}
+
+// The panel is a child window of the display and belongs above it: at the
+// start, and when the user then brings the display forward by a click.
+TEST(WindowsUnderWindowManager, TheControlPanelStaysAboveTheDisplay) {
+    SKIP_WITHOUT_X(XSession::Manager::Openbox);
+    const struct {
+        const char* what;
+        bool savedPlaces;
+    } cases[] = {{"a first start", false}, {"saved places that overlap", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("417.in4"));
+        if (c.savedPlaces) {
+            Settings::SettingsBuffer saved;
+            saved.ctrlDataInfo.scrollSpeed = 1;
+            saved.ctrlDataInfo.left = platform::toTwips(300);
+            saved.ctrlDataInfo.top = platform::toTwips(200);
+            saved.formInfo.left = platform::toTwips(100);
+            saved.formInfo.top = platform::toTwips(100);
+            ASSERT_TRUE(writeSettings(file, saved));
+        }
+        XSession x(QSize(1024, 768), XSession::Manager::Openbox);
+        ASSERT_TRUE(x.problem().isEmpty()) << x.problem().toStdString();
+        ProgramRun run(x, file);
+        const qulonglong panel = run.window(kPanelTitle);
+        const qulonglong display = run.window(kDisplayTitle);
+        ASSERT_NE(panel, 0u) << run.errors().toStdString();
+        ASSERT_NE(display, 0u);
+        ASSERT_TRUE(XSession::waitFor(
+            [&] {
+                const QList<qulonglong> stack = x.stacking();
+                return stack.contains(panel) && stack.contains(display);
+            },
+            kWaitMs));
+        EXPECT_TRUE(XSession::waitFor([&] { return stackedAbove(x, panel, display); }, kWaitMs))
+            << "the display covers the panel at the start";
+        // The panel active, then a click on a part of the display that the
+        // panel leaves free.
+        x.tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"),
+                                           QStringLiteral("--sync"), QString::number(panel)});
+        const QRect shown = x.geometry(display);
+        const QPoint free = shown.topLeft() + QPoint(8, 8);
+        x.tool(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QString::number(free.x()), QString::number(free.y()),
+                QStringLiteral("click"), QStringLiteral("1")});
+        ASSERT_TRUE(XSession::waitFor(
+            [&] {
+                return x
+                    .tool(QStringLiteral("xprop"),
+                          {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")})
+                    .contains(QStringLiteral("0x%1").arg(display, 0, 16));
+            },
+            kWaitMs))
+            << "the click did not bring the display forward";
+        EXPECT_TRUE(stackedAbove(x, panel, display))
+            << "the display covers the panel after a click";
+    }
+}
+
 } // namespace
