@@ -251,3 +251,50 @@ TEST(WindowsUnderWindowManager, TheControlPanelStaysAboveTheDisplay) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(WindowsWithoutWindowManager, FullScreenKeptBesideTheSettingsCoversTheScreenAtStart) {
+    SKIP_WITHOUT_X(XSession::Manager::None);
+    const struct {
+        const char* what;
+        QSize screen;
+        int scale;
+        std::optional<QPoint> displayAt; ///< the settings file's place; none: no file
+    } cases[] = {
+        {"a first start", {1024, 768}, 1, std::nullopt},
+        {"a saved place", {1024, 768}, 1, QPoint(100, 80)},
+        {"a saved place at twice the size", {1920, 1080}, 2, QPoint(100, 80)},
+        {"three times on a large screen", {1920, 1080}, 3, QPoint(300, 200)},
+        {"three times on a small screen", {800, 600}, 3, QPoint(300, 200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("417.in4"));
+        if (c.displayAt) {
+            Settings::SettingsBuffer saved;
+            saved.ctrlDataInfo.scrollSpeed = 1;
+            saved.formInfo.left = platform::toTwips(c.displayAt->x());
+            saved.formInfo.top = platform::toTwips(c.displayAt->y());
+            ASSERT_TRUE(writeSettings(file, saved));
+        }
+        QFile ini(dir.filePath(QStringLiteral("417.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Display]\nScale=%1\nFullScreen=true\n").arg(c.scale).toLatin1());
+        ini.close();
+        XSession x(c.screen, XSession::Manager::None);
+        ASSERT_TRUE(x.problem().isEmpty()) << x.problem().toStdString();
+        ProgramRun run(x, file);
+        const qulonglong display = run.window(kDisplayTitle);
+        ASSERT_NE(display, 0u) << run.errors().toStdString();
+        // The panel is on the screen as well.
+        EXPECT_NE(run.window(kPanelTitle), 0u);
+        EXPECT_TRUE(XSession::waitFor(
+            [&] { return x.geometry(display) == QRect(QPoint(0, 0), c.screen); }, kWaitMs))
+            << x.geometry(display).x() << "," << x.geometry(display).y() << " "
+            << x.geometry(display).width() << "x" << x.geometry(display).height();
+    }
+}
+
+} // namespace
