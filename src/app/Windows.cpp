@@ -7,6 +7,7 @@
 #include "ui/panel/ControlPanel.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -40,6 +41,50 @@ private:
             m_panel->setUpdatesEnabled(true);
         }
         deleteLater();
+    }
+
+    QPointer<QWidget> m_panel;
+};
+
+/// Maps the control panel only once the display window is mapped. An X
+/// window manager keeps a window above the one it is transient for only when
+/// that one was mapped first; the load shows the panel before the display,
+/// so the panel is shown there without being put on the screen, and put on it
+/// here, without taking the focus from the display. The panel is visible to
+/// the program all along.
+class PanelAboveDisplay final : public QObject {
+public:
+    PanelAboveDisplay(QWidget& display, QWidget& panel) : QObject(&display), m_panel(&panel) {
+        panel.setAttribute(Qt::WA_DontShowOnScreen);
+        display.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            // Queued: the display is mapped right after this event.
+            QTimer::singleShot(0, this, [this] {
+                putPanelOnScreen();
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void putPanelOnScreen() {
+        if (!m_panel) {
+            return;
+        }
+        const bool shown = m_panel->isVisible();
+        m_panel->hide();
+        m_panel->setAttribute(Qt::WA_DontShowOnScreen, false);
+        if (shown) {
+            m_panel->setAttribute(Qt::WA_ShowWithoutActivating);
+            m_panel->show();
+            m_panel->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        }
     }
 
     QPointer<QWidget> m_panel;
@@ -86,6 +131,9 @@ void Windows::start() {
              : (displaySettingsPath.isEmpty() ? DisplaySettings::Mode{}
                                               : DisplaySettings::firstStart(display.screen()));
     display.setDisplayScale(mode.scale);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        new PanelAboveDisplay(display, panel);
+    }
     display.load();
     if (mode.fullScreen) {
         display.setFullScreen(true);

@@ -27,7 +27,8 @@ public:
     /// file. The scale the extra settings keep (or, on a first start, the one
     /// that fits the screen) comes before it, so that the load places the
     /// window at its size; full screen comes after it, once the settings file
-    /// has given the window's place.
+    /// has given the window's place. On X the panel reaches the screen just
+    /// after the display, so that the window manager keeps it above.
     void start();
 
     /// The extra settings of the display window; empty keeps none (tests).

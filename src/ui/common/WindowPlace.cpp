@@ -1,5 +1,8 @@
 #include "ui/common/WindowPlace.h"
 
+#include "core/platform/Twips.h"
+
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -28,6 +31,15 @@ qint64 distance2(const QRect& a, const QRect& b) {
 /// at as it fits, the low end first when it does not fit at all.
 int clampSpan(int at, int size, int low, int room) {
     return std::max(low, std::min(at, low + room - size));
+}
+
+/// The window manager's frame around a top-level window; none until it has
+/// framed it.
+QMargins frameOf(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
 }
 
 } // namespace
@@ -75,6 +87,71 @@ QPoint placeFrame(QWidget& window, QPoint frameTopLeft) {
         handle->setFramePosition(at);
     }
     return at;
+}
+
+SavedPlace::SavedPlace(QWidget& window) : QObject(&window), m_window(window) {
+    setObjectName(QStringLiteral("SavedPlace"));
+    window.installEventFilter(this);
+}
+
+SavedPlace& SavedPlace::of(QWidget& window) {
+    if (auto* kept = window.findChild<SavedPlace*>(QStringLiteral("SavedPlace"),
+                                                   Qt::FindDirectChildrenOnly)) {
+        return *kept;
+    }
+    return *new SavedPlace(window);
+}
+
+QPoint SavedPlace::savedPixels() const {
+    return m_saved ? QPoint(toPixels(m_saved->x()), toPixels(m_saved->y())) : QPoint();
+}
+
+void SavedPlace::restore(QPoint saved) {
+    m_saved = saved;
+    m_frame = frameOf(m_window);
+    m_at = placeFrame(m_window, savedPixels());
+}
+
+QPoint SavedPlace::restoreLater(QPoint saved) {
+    m_saved = saved;
+    m_frame = frameOf(m_window);
+    m_at = savedPixels();
+    return m_at;
+}
+
+bool SavedPlace::holds(QPoint framePos) const {
+    if (!m_saved) {
+        return false;
+    }
+    if (framePos == m_at) {
+        return true;
+    }
+    // Where a window manager that keeps windows on the screen puts it of its
+    // own accord, with the frame the fit could not know yet.
+    return !m_window.isFullScreen() &&
+           framePos ==
+               fitOnScreens(QRect(savedPixels(), m_window.frameGeometry().size()), screenAreas());
+}
+
+QPoint SavedPlace::toSave(QPoint framePos) const {
+    if (holds(framePos)) {
+        return *m_saved;
+    }
+    return QPoint(toTwips(framePos.x()), toTwips(framePos.y()));
+}
+
+bool SavedPlace::eventFilter(QObject* watched, QEvent* event) {
+    if (m_saved && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        !m_window.isFullScreen()) {
+        // The window manager has framed the window (or framed it anew): an
+        // unmoved window is fitted again with the frame it really has. The
+        // manager may show it elsewhere first, on its way to the place asked.
+        if (const QMargins frame = frameOf(m_window); frame != m_frame && holds(m_window.pos())) {
+            m_frame = frame;
+            m_at = placeFrame(m_window, savedPixels());
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace platform

@@ -41,6 +41,7 @@ DisplayWindow::DisplayWindow(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     CreateWidgets();
     ConnectWidgets();
+    m_place = &platform::SavedPlace::of(*this);
 }
 
 DisplayWindow::~DisplayWindow() = default;
@@ -275,26 +276,20 @@ void DisplayWindow::closeEvent(QCloseEvent* event) {
 
 DisplayWindow::FormInfo DisplayWindow::windowPlace() const {
     // Full screen is a way of showing, not a place: the file keeps where the
-    // window was before it.
-    const QPoint at = m_fullScreen ? m_normalPos : pos();
-    // A place the screens could not show was fitted onto them at the start;
-    // until the operator moves the window, the file keeps what they had.
-    if (m_restored && at == m_restoredAt) {
-        return *m_restored;
-    }
-    return {platform::toTwips(at.x()), platform::toTwips(at.y())};
+    // window was before it. A place the screens could not show was fitted
+    // onto them at the start; until the operator moves the window, the file
+    // keeps what they had.
+    const QPoint at = m_place->toSave(m_fullScreen ? m_normalPos : pos());
+    return {at.x(), at.y()};
 }
 
 void DisplayWindow::restoreWindowPlace(const FormInfo& info) {
-    m_restored = info;
     if (m_fullScreen) {
         // The place for when full screen ends.
-        m_normalPos = m_restoredAt =
-            QPoint(platform::toPixels(info.left), platform::toPixels(info.top));
+        m_normalPos = m_place->restoreLater(QPoint(info.left, info.top));
         return;
     }
-    m_restoredAt = platform::placeFrame(
-        *this, QPoint(platform::toPixels(info.left), platform::toPixels(info.top)));
+    m_place->restore(QPoint(info.left, info.top));
 }
 
 void DisplayWindow::openCellSettings(int index) {

@@ -12,12 +12,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 
 class StopNameStrip;
 class FareCell;
 class QLabel;
 class QTimer;
+namespace platform {
+class SavedPlace;
+}
 
 /// The fare display window: the borderless panel of the unit's model with its
 /// fare cells, their ticket-number labels and the stop-name strip. It is the
@@ -159,8 +161,9 @@ private:
     QSize m_cornerFrame;
     int m_cornerChecks = 0;
     static constexpr int kCornerChecks = 40;
-    std::optional<FormInfo> m_restored; ///< the place the settings file gave
-    QPoint m_restoredAt;                ///< where it put the window
+    /// The place the settings file gave, kept until the operator moves the
+    /// window.
+    platform::SavedPlace* m_place = nullptr;
     std::map<QString, PropertyBag> m_propertyStores;
     int m_scale = 1;
     int m_shownScale = 1;

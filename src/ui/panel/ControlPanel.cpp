@@ -999,20 +999,14 @@ void ControlPanel::captureSettings() {
     r.previewOpen = !previewButton->isChecked() ? 0 : m_previewGrayed ? kCheckGrayed : 1;
     // Until the operator moves the window, a place fitted onto the screens
     // at the start is saved as the file had it.
-    if (m_restoredPlace && pos() == m_restoredAt) {
-        r.left = m_restoredPlace->x();
-        r.top = m_restoredPlace->y();
-    } else {
-        r.left = platform::toTwips(x());
-        r.top = platform::toTwips(y());
-    }
+    const QPoint at = platform::SavedPlace::of(*this).toSave(pos());
+    r.left = at.x();
+    r.top = at.y();
 }
 
 void ControlPanel::restoreSettings() {
     const Settings::CtrlDataInfo& r = Settings::buffer().ctrlDataInfo;
-    m_restoredAt =
-        platform::placeFrame(*this, QPoint(platform::toPixels(r.left), platform::toPixels(r.top)));
-    m_restoredPlace = QPoint(r.left, r.top);
+    platform::SavedPlace::of(*this).restore(QPoint(r.left, r.top));
 
     // Each value passes through a 16-bit number, then the bar takes it only
     // inside its range; setting it runs the Change handler like a drag would.

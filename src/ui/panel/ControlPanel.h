@@ -216,7 +216,4 @@ private:
     bool m_shutDown = false;
     /// A route is set: its rows are what the display shows.
     bool m_routeLoaded = false;
-    /// The place (twips) the settings file gave, and where it put the window.
-    std::optional<QPoint> m_restoredPlace;
-    QPoint m_restoredAt;
 };
