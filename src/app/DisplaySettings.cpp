@@ -25,20 +25,21 @@ QString pathBesideSettingsFile() {
     return Settings::extraSettingsPath();
 }
 
-std::optional<Mode> read(const QString& path) {
+std::optional<Mode> read(const QString& path, int scaleWhenNone) {
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         return std::nullopt;
     }
     const IniFile::Values ini = IniFile::read(path);
-    bool ok = false;
     const auto scale = ini.find(QLatin1String(kScaleKey));
-    const int value = scale != ini.end() ? scale->second.toInt(&ok) : 0;
-    if (!ok) {
+    const auto fullScreen = ini.find(QLatin1String(kFullScreenKey));
+    if (scale == ini.end() && fullScreen == ini.end()) {
         return std::nullopt;
     }
+    bool ok = false;
+    const int value = scale != ini.end() ? scale->second.toInt(&ok) : 0;
     Mode mode;
-    mode.scale = std::clamp(value, UnitScale::kMinScale, UnitScale::kMaxChosenScale);
-    const auto fullScreen = ini.find(QLatin1String(kFullScreenKey));
+    mode.scale =
+        ok ? std::clamp(value, UnitScale::kMinScale, UnitScale::kMaxChosenScale) : scaleWhenNone;
     mode.fullScreen = fullScreen != ini.end() && IniFile::toBool(fullScreen->second);
     return mode;
 }

@@ -22,9 +22,11 @@ struct Mode {
 /// The extra settings beside the settings file, in the same folder.
 QString pathBesideSettingsFile();
 
-/// What the file keeps; nothing when the file or its scale is missing. A
-/// scale out of range is brought into 1..3.
-std::optional<Mode> read(const QString& path);
+/// What the file keeps; nothing when the file is missing or keeps neither
+/// key. A scale out of range is brought into 1..3; a file edited by hand to
+/// keep full screen alone (or a scale that is no number) takes
+/// scaleWhenNone, so that its full screen is not lost with the scale.
+std::optional<Mode> read(const QString& path, int scaleWhenNone = Mode{}.scale);
 /// Writes mode into the file at path, keeping what else the file holds; on
 /// failure the old file stays as it was.
 platform::WriteResult writeFile(const QString& path, const Mode& mode);

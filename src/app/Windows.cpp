@@ -125,11 +125,11 @@ Windows::~Windows() {
 }
 
 void Windows::start() {
-    const std::optional<DisplaySettings::Mode> kept = DisplaySettings::read(displaySettingsPath);
+    const DisplaySettings::Mode fitting = displaySettingsPath.isEmpty()
+                                              ? DisplaySettings::Mode{}
+                                              : DisplaySettings::firstStart(display.screen());
     const DisplaySettings::Mode mode =
-        kept ? *kept
-             : (displaySettingsPath.isEmpty() ? DisplaySettings::Mode{}
-                                              : DisplaySettings::firstStart(display.screen()));
+        DisplaySettings::read(displaySettingsPath, fitting.scale).value_or(fitting);
     display.setDisplayScale(mode.scale);
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         new PanelAboveDisplay(display, panel);

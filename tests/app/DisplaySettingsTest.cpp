@@ -37,18 +37,40 @@ TEST(DisplaySettingsFile, KeepsScaleAndFullScreenBesideTheSettingsFile) {
     // Only the extra file is written; the settings file is not made.
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("run.in4"))));
 
-    // A hand-edited scale is brought into range; a file without one is none.
+    // A hand-edited scale is brought into range; one that is no number is
+    // the scale given for none.
     struct Case {
         const char* scale;
-        std::optional<int> read;
+        int read;
     };
-    for (const Case& c : {Case{"9", 3}, Case{"0", 1}, Case{"-4", 1}, Case{"x", std::nullopt}}) {
+    for (const Case& c : {Case{"9", 3}, Case{"0", 1}, Case{"-4", 1}, Case{"x", 2}}) {
         {
             QSettings ini(path, QSettings::IniFormat);
             ini.setValue(QStringLiteral("Display/Scale"), QString::fromLatin1(c.scale));
         }
-        const std::optional<DisplaySettings::Mode> mode = DisplaySettings::read(path);
-        EXPECT_EQ(mode ? std::optional<int>(mode->scale) : std::nullopt, c.read) << c.scale;
+        EXPECT_EQ(DisplaySettings::read(path, 2), (DisplaySettings::Mode{c.read, false}))
+            << c.scale;
+    }
+}
+
+// A file written by hand may keep full screen alone: it is not lost for the
+// want of a scale. A file with neither key keeps nothing.
+TEST(DisplaySettingsFile, FullScreenAloneIsKeptWithTheScaleGivenForNone) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("417.ini"));
+    struct Case {
+        const char* text;
+        std::optional<DisplaySettings::Mode> read;
+    };
+    for (const Case& c : {Case{"[Display]\nFullScreen=true\n", DisplaySettings::Mode{2, true}},
+                          Case{"[Display]\nFullScreen=1\n", DisplaySettings::Mode{2, true}},
+                          Case{"[Display]\nScale=3\n", DisplaySettings::Mode{3, false}},
+                          Case{"[Display]\nOther=1\n", std::nullopt}, Case{"", std::nullopt}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.text);
+        file.close();
+        EXPECT_EQ(DisplaySettings::read(path, 2), c.read) << c.text;
     }
 }
 
@@ -133,6 +155,19 @@ TEST_F(StartWithDisplaySettings, TheKeptScaleComesBeforeTheLoadAndFullScreenAfte
 // Where the extra settings cannot be written (here a folder has their name),
 // the operator's first change of the mode says so once in the run; the mode
 // itself changes all the same.
+TEST_F(StartWithDisplaySettings, FullScreenKeptAloneStartsFullScreenAtTheScaleThatFits) {
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Display]\r\nFullScreen=true\r\n");
+    }
+    LoadedSystem system;
+    system.windows.displaySettingsPath = ini;
+    system.start();
+    EXPECT_TRUE(system.form.fullScreen());
+    EXPECT_EQ(system.form.displayScale(), DisplaySettings::firstStart(system.form.screen()).scale);
+}
+
 TEST_F(StartWithDisplaySettings, AModeThatCannotBeKeptIsToldOnceInTheRun) {
     ASSERT_TRUE(QDir().mkdir(ini));
     LoadedSystem system;

@@ -259,7 +259,7 @@ TEST(WindowsWithoutWindowManager, FullScreenKeptBesideTheSettingsCoversTheScreen
     const struct {
         const char* what;
         QSize screen;
-        int scale;
+        int scale;                       ///< 0: the file, written by hand, keeps full screen alone
         std::optional<QPoint> displayAt; ///< the settings file's place; none: no file
     } cases[] = {
         {"a first start", {1024, 768}, 1, std::nullopt},
@@ -267,6 +267,7 @@ TEST(WindowsWithoutWindowManager, FullScreenKeptBesideTheSettingsCoversTheScreen
         {"a saved place at twice the size", {1920, 1080}, 2, QPoint(100, 80)},
         {"three times on a large screen", {1920, 1080}, 3, QPoint(300, 200)},
         {"three times on a small screen", {800, 600}, 3, QPoint(300, 200)},
+        {"full screen alone, written by hand", {1024, 768}, 0, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -281,7 +282,9 @@ TEST(WindowsWithoutWindowManager, FullScreenKeptBesideTheSettingsCoversTheScreen
         }
         QFile ini(dir.filePath(QStringLiteral("417.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Display]\nScale=%1\nFullScreen=true\n").arg(c.scale).toLatin1());
+        const QString scale = c.scale > 0 ? QStringLiteral("Scale=%1\n").arg(c.scale) : QString();
+        ini.write((QStringLiteral("[Display]\n") + scale + QStringLiteral("FullScreen=true\n"))
+                      .toLatin1());
         ini.close();
         XSession x(c.screen, XSession::Manager::None);
         ASSERT_TRUE(x.problem().isEmpty()) << x.problem().toStdString();
