@@ -17,6 +17,7 @@
 #include "ui/companion/Companion.h"
 #include "ui/display/DisplayWindow.h"
 #include "ui/options/OptionControls.h"
+#include "ui/panel/InputGuards.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/ticket/TicketPreview.h"
 
@@ -571,9 +572,16 @@ void ControlPanel::routeSet(int entry) {
     }
 
     m_surface.setStopName(QStringLiteral("系統設定"), false);
-    m_surface.lampTest();
-    QCoreApplication::processEvents();
-    platform::clock().sleepMs(kLampTestMs);
+    {
+        // The unit does not respond during the lamp test: what the operator
+        // presses meanwhile is dropped, not run afterwards inside the start
+        // row.
+        DroppedInput dropped;
+        m_surface.lampTest();
+        QCoreApplication::processEvents();
+        platform::clock().sleepMs(kLampTestMs);
+        dropped.dropWaiting();
+    }
     for (int i = 1; i <= m_surface.unit().fareCells; ++i) {
         m_surface.setCell(i, 0);
     }

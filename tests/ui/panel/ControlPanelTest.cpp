@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -30,8 +31,10 @@
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -197,6 +200,51 @@ TEST_F(ControlPanelTest, UntouchedListsLoadRouteZeroFromSectionOneAfterTheLampTe
     const std::vector<QString> sent = commands();
     ASSERT_FALSE(sent.empty());
     EXPECT_TRUE(sent[1].startsWith(QStringLiteral("open \"") + chime)) << sent[1].toStdString();
+}
+
+// The unit does not respond during the lamp test: clicks and keys that come
+// meanwhile wait in the queue, and they must be dropped there, not run once it
+// is over, inside the start row.
+TEST_F(ControlPanelTest, PressesDuringTheLampTestAreDroppedNotReplayedInTheStartRow) {
+    writeRoute(QStringLiteral("0.hy3"), fareRoute(5));
+    form->show();
+    panel->show();
+    QApplication::processEvents();
+    panel->activateWindow();
+    QApplication::setActiveWindow(panel);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), panel);
+    panel->setFocus(); // the keys go to the window, where they are the step keys
+    clock.onSleep = [&](int64_t ms) {
+        if (ms != 3000) {
+            return;
+        }
+        // What the operator presses now reaches the queue; it is handed on
+        // at the first chance after the test.
+        QTimer::singleShot(0, panel, [&] {
+            QTest::mouseClick(panel->stepButtons[1], Qt::LeftButton);
+            QTest::mouseClick(panel->stepButtons[1], Qt::LeftButton);
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Right);
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+            QTest::mouseClick(panel->displayClearButton, Qt::LeftButton);
+        });
+    };
+    // The first route set, with stepping still off, and a restart during the
+    // run, with stepping on.
+    for (const char* when : {"first route set", "restart during the run"}) {
+        panel->resetFromLists();
+        QApplication::processEvents();
+        EXPECT_EQ(panel->run.CurrentIndex, 0) << when;
+        EXPECT_FALSE(panel->displayClearButton->isChecked()) << when;
+        for (int n = 1; n <= 30; ++n) {
+            EXPECT_EQ(cell(n).Value(), QVariant(100 + n)) << when << " cell " << n;
+        }
+        EXPECT_EQ(strip().picture(), stripShowing(QStringLiteral("停留所1"), 0)) << when;
+        // After the test the panel answers again, at once.
+        QTest::mouseClick(panel->stepButtons[1], Qt::LeftButton);
+        EXPECT_EQ(panel->run.CurrentIndex, 1) << when;
+        EXPECT_EQ(cell(1).Value(), QVariant(201)) << when;
+    }
 }
 
 TEST_F(ControlPanelTest, ListsGiveRouteAndSectionAndCellsBelowTheSectionShowTheZero) {
