@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -952,11 +953,14 @@ void ControlPanel::reject() {
 
 void ControlPanel::closeEvent(QCloseEvent* event) {
     // After "はい" the program is ending: a request still on its way asks
-    // nothing more.
-    if (m_shutDown) {
+    // nothing more. One question at a time, whichever window asked: while it
+    // is open, its answer stands for every request to either window.
+    if (m_shutDown || m_asking) {
         event->ignore();
         return;
     }
+    const QScopedValueRollback asking(m_asking, true);
+    const HeldCloseRequests held({this, &m_display});
     if (platform::MsgBox(QStringLiteral("ミモザを終了しますか？"),
                          platform::vbYesNo + platform::vbQuestion,
                          QStringLiteral("ミモザの終了確認")) != platform::vbYes) {

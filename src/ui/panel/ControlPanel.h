@@ -209,6 +209,8 @@ private:
     bool m_previewGrayed = false;
     /// The exit was confirmed; the program is ending.
     bool m_shutDown = false;
+    /// The exit question is open.
+    bool m_asking = false;
     /// A route is set: its rows are what the display shows.
     bool m_routeLoaded = false;
     /// The place (twips) the settings file gave, and where it put the window.

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -63,4 +65,24 @@ bool DroppedInput::eventFilter(QObject*, QEvent* event) {
         return true;
     }
     return isInput(event->type());
+}
+
+HeldCloseRequests::HeldCloseRequests(std::vector<QWidget*> windows)
+    : m_windows(std::move(windows)) {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool HeldCloseRequests::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Close) {
+        return false;
+    }
+    // The window system's request reaches the native window first; there it
+    // is held before Qt can take it for the close already under way.
+    for (const QWidget* w : m_windows) {
+        if (watched == w->windowHandle()) {
+            event->ignore();
+            return true;
+        }
+    }
+    return false;
 }

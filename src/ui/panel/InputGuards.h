@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <vector>
+
+class QWidget;
 
 /// Drops the operator's input for its lifetime. A blocking wait (the lamp
 /// test) keeps the windows painted but leaves every click and key in the
@@ -15,4 +18,19 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+/// Holds back every close request to the given windows for its lifetime, so
+/// that a question about closing answers for all of them. A request that
+/// reached a window while its close was under way would count as accepted and
+/// take the window off the screen, whatever the answer.
+class HeldCloseRequests final : public QObject {
+public:
+    explicit HeldCloseRequests(std::vector<QWidget*> windows);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::vector<QWidget*> m_windows;
 };

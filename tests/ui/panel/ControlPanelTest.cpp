@@ -622,6 +622,65 @@ TEST_F(ControlPanelTest, EitherWindowsCloseRequestAsksOnceAndEndsOnce) {
     EXPECT_EQ(ended, 1);
 }
 
+/// A close request as the window system makes it (the close box, Alt+F4): to
+/// the window itself, not through QWidget::close(). True when it was accepted.
+bool requestClose(QWidget* w) {
+    QCloseEvent request;
+    QApplication::sendEvent(w->windowHandle(), &request);
+    return request.isAccepted();
+}
+
+/// Shown, with a window of its own on the screen.
+bool onScreen(const QWidget* w) {
+    return w->isVisible() && w->windowHandle() != nullptr && w->windowHandle()->handle() != nullptr;
+}
+
+// One exit question at a time, whichever window asked: while it is open, a
+// close request on either window is answered by it. After "いいえ" both
+// windows stay, and the next request asks again.
+TEST_F(ControlPanelTest, OneExitQuestionAtATimeWhicheverWindowAsked) {
+    form->show();
+    panel->show();
+    int ended = 0;
+    panel->saveSettings = [] {};
+    panel->onShutdown = [&] { ++ended; };
+    const struct {
+        const char* what;
+        QWidget* asks;
+        std::vector<QWidget*> meanwhile;
+    } cases[] = {
+        {"asked for the display", form, {panel, form, panel}},
+        {"asked for the panel", panel, {form, panel, form}},
+    };
+    for (const auto& c : cases) {
+        boxes.shown.clear();
+        boxes.answers = {platform::vbNo};
+        std::vector<bool> accepted;
+        boxes.whileOpen = [&](const MsgBoxCall&) {
+            if (boxes.shown.size() == 1) {
+                for (QWidget* w : c.meanwhile) {
+                    accepted.push_back(requestClose(w));
+                }
+            }
+        };
+        EXPECT_FALSE(requestClose(c.asks)) << c.what;
+        ASSERT_EQ(boxes.shown.size(), 1u) << c.what;
+        EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("ミモザを終了しますか？"));
+        EXPECT_EQ(accepted, std::vector<bool>(c.meanwhile.size(), false)) << c.what;
+        EXPECT_TRUE(onScreen(form)) << c.what;
+        EXPECT_TRUE(onScreen(panel)) << c.what;
+        EXPECT_EQ(ended, 0) << c.what;
+    }
+    // The program can still be closed, from either window.
+    boxes.whileOpen = {};
+    boxes.shown.clear();
+    boxes.answers = {platform::vbNo, platform::vbYes};
+    EXPECT_FALSE(requestClose(panel));
+    EXPECT_FALSE(requestClose(form));
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(ended, 1);
+}
+
 // ">>" restored from a stored 2 shows pressed and is saved as 2 again, until
 // the operator presses it.
 TEST_F(ControlPanelTest, APreviewButtonRestoredGrayedIsSavedGrayed) {
