@@ -360,6 +360,12 @@ void ControlPanel::CreateWidgets() {
         if ((row.flags & kDisabled) != 0) {
             w->setEnabled(false);
         }
+        // Only Tab gives a control the keyboard: one clicked with the mouse
+        // takes none, so that Space and the arrows go on stepping the run
+        // after a click, whatever was clicked.
+        if ((w->focusPolicy() & Qt::ClickFocus) != 0) {
+            w->setFocusPolicy(Qt::TabFocus);
+        }
         if (row.toolTip != nullptr) {
             w->setToolTip(u8(row.toolTip));
         }
@@ -506,7 +512,8 @@ void ControlPanel::sendEntryFrameBack(int index) {
     BackEntryFrame = static_cast<int16_t>(index);
     entryFrames[static_cast<size_t>(index)]->lower();
     // Keys typed into the frame at the back would change what nobody sees.
-    if (!isTabStop(focusWidget())) {
+    // The window itself keeps the focus it has: the step keys are its.
+    if (focusWidget() != this && !isTabStop(focusWidget())) {
         focusFirstIn(frontEntryFrame());
     }
 }
@@ -884,13 +891,11 @@ bool ControlPanel::isTabStop(const QWidget* w) const {
     }
     // Of a group of exclusive buttons only the one that is on, as the
     // platform had it; the arrow keys move within the group. Qt keeps such a
-    // group's Tab flags up to date only when one of them takes the focus, so
-    // the rule is applied here.
+    // group's Tab flags up to date only when one of them takes the focus, and
+    // then takes the flag from the others, which leaves them with no focus at
+    // all (a click gives none here), so the rule is applied here instead.
     const auto* button = qobject_cast<const QAbstractButton*>(w);
     if (button != nullptr && button->isCheckable() && button->autoExclusive()) {
-        if (w->focusPolicy() == Qt::NoFocus) {
-            return false;
-        }
         if (!button->isChecked()) {
             const QWidget* group = button->parentWidget();
             for (const QAbstractButton* other : group->findChildren<QAbstractButton*>()) {
@@ -938,7 +943,7 @@ bool ControlPanel::focusNextPrevChild(bool next) {
 
 void ControlPanel::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!isTabStop(focusWidget())) {
+    if (focusWidget() != this && !isTabStop(focusWidget())) {
         focusFirstIn(frontEntryFrame());
     }
 }
