@@ -4,19 +4,27 @@
 #include "app/RouteListDialog.h"
 #include "core/settings/Options.h"
 #include "ui/common/MsgBox.h"
-#include "ui/companion/Companion.h"
 #include "ui/display/DisplayWindow.h"
 #include "ui/panel/ControlPanel.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 namespace {
+
+/// The guide's text box, large enough for the whole guide at the usual font.
+constexpr int kGuideWidthPx = 480;
+constexpr int kGuideHeightPx = 320;
 
 /// Adds an action named as its object for tests and automation.
 QAction* addAction(QMenu* menu, const char* name, const QString& text) {
@@ -55,8 +63,8 @@ DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& o
     saveImage = addAction(menu, "MnuSaveImage", QStringLiteral("画像として保存(&S)..."));
     copyImage = addAction(menu, "MnuCopyImage", QStringLiteral("コピー(&C)"));
     menu->addSeparator();
-    guide = addAction(menu, "MnuGuide", QStringLiteral("操作ガイド(&H)"));
-    guide->setShortcut(QKeySequence(Qt::Key_F1));
+    // The key is named here only; the shortcut below serves both windows.
+    guide = addAction(menu, "MnuGuide", QStringLiteral("操作ガイド(&H)\tF1"));
 
     connect(routeList, &QAction::triggered, this, [this] { openRouteList(); });
     connect(saveImage, &QAction::triggered, this, [this] {
@@ -68,12 +76,19 @@ DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& o
     connect(copyImage, &QAction::triggered, this,
             [this] { QGuiApplication::clipboard()->setImage(capture()); });
     connect(guide, &QAction::triggered, this, [this] { openGuide(); });
-    // F1 opens the guide from either window.
-    for (QWidget* window : {static_cast<QWidget*>(&display), static_cast<QWidget*>(&panel)}) {
-        auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), window);
-        f1->setContext(Qt::WindowShortcut);
-        connect(f1, &QShortcut::activated, this, [this] { openGuide(); });
-    }
+    // F1 opens the guide from either window. One shortcut for both: Qt counts
+    // the panel, a window inside the display window, as the display's too,
+    // so that a shortcut of each window made the key ambiguous there, and it
+    // did nothing. A modal dialog holds the key, as it holds the windows.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &display);
+    f1->setContext(Qt::ApplicationShortcut);
+    connect(f1, &QShortcut::activated, this, [this] {
+        const QWidget* active = QApplication::activeWindow();
+        if (active == &m_display || active == &m_panel ||
+            (active != nullptr && active == guideWindow)) {
+            openGuide();
+        }
+    });
     display.contextMenu = [this](const QPoint& at) { menu->popup(at); };
 
     askSavePath = [](QWidget* owner) {
@@ -115,7 +130,24 @@ void DisplayMenu::openRouteList() {
 }
 
 void DisplayMenu::openGuide() {
-    companion().textWindow(&m_display, 1, guideText());
+    if (guideWindow == nullptr) {
+        guideWindow = new QDialog(&m_display);
+        guideWindow->setObjectName(QStringLiteral("GuideWindow"));
+        guideWindow->setWindowTitle(QStringLiteral("操作ガイド"));
+        auto* layout = new QVBoxLayout(guideWindow);
+        auto* text = new QPlainTextEdit(guideText(), guideWindow);
+        text->setObjectName(QStringLiteral("GuideText"));
+        text->setReadOnly(true);
+        text->setMinimumSize(kGuideWidthPx, kGuideHeightPx);
+        layout->addWidget(text);
+        auto* buttons = new QDialogButtonBox(guideWindow);
+        buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
+        connect(buttons, &QDialogButtonBox::rejected, guideWindow, &QDialog::reject);
+        layout->addWidget(buttons);
+    }
+    guideWindow->show();
+    guideWindow->raise();
+    guideWindow->activateWindow();
 }
 
 QString DisplayMenu::guideText() {
@@ -132,7 +164,9 @@ QString DisplayMenu::guideText() {
         "キー（どちらの窓でも）：→ Space PageDown データ送り、← PageUp データ戻し、"
         "C 表示消去、N 深夜料金、A 放送送り、Shift+A 放送戻し、S 放送停止、"
         "F5 F6 F7 バックライト OFF ON1 ON2、F1 このガイド。"
-        "ボタンが使えないときはキーも働きません。\r\n"
+        "ボタンが使えないときはキーも働きません。"
+        "Tab でボタンなどを選ぶと Enter か Space でそれを押せます。"
+        "マウスでどこかを押すと選択は外れ、Space などのキーはまた運行に働きます。\r\n"
         "表示器の上で右ボタンを押すと、系統一覧、表示倍率と全画面表示（Escで戻ります）、"
         "画像の保存とコピーができます。");
 }

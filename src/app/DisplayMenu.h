@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAction;
+class QDialog;
 class QMenu;
 class QWidget;
 class DisplayWindow;
@@ -31,6 +32,9 @@ public:
     QAction* saveImage = nullptr;  ///< "画像として保存..."
     QAction* copyImage = nullptr;  ///< "コピー"
     QAction* guide = nullptr;      ///< "操作ガイド"
+    /// The guide's window "操作ガイド", made when it first opens. It is no
+    /// dialog to answer: the run goes on beside it.
+    QDialog* guideWindow = nullptr;
 
     /// The display as it shows now, at its scale (in full screen the unit
     /// without the black around it).
@@ -40,7 +44,7 @@ public:
     /// The route list; choosing a route sets it as the keypad would, from
     /// section 1.
     void openRouteList();
-    /// The short operating guide.
+    /// The short operating guide, in its window, brought to the front.
     void openGuide();
     static QString guideText();
 

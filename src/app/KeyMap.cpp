@@ -64,6 +64,10 @@ QString KeyMap::keyText(const Binding& binding) {
 }
 
 bool KeyMap::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        takeFocusBack(qobject_cast<QWidget*>(watched));
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) {
         return false;
     }
@@ -100,4 +104,20 @@ bool KeyMap::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return false;
+}
+
+void KeyMap::takeFocusBack(QWidget* pressed) {
+    if (pressed == nullptr) {
+        return;
+    }
+    QWidget* window = pressed->window();
+    if (window != &m_display && window != &m_panel) {
+        return;
+    }
+    // A control that a click can focus took the focus before this press
+    // arrived, and keeps it; any other focus is one that Tab gave.
+    QWidget* focus = window->focusWidget();
+    if (focus != nullptr && focus != window && (focus->focusPolicy() & Qt::ClickFocus) == 0) {
+        window->setFocus(Qt::MouseFocusReason);
+    }
 }

@@ -14,6 +14,12 @@ class ControlPanel;
 /// nothing while a text box or a list has the focus (the key is theirs then),
 /// and Space or Enter press a focused button as always.
 ///
+/// Only Tab gives a control the focus, and a click in either window takes it
+/// back to the window: after the mouse the step keys step, whatever was
+/// clicked. A control that Tab chose is the keyboard's until then, Space
+/// included, as a keyboard user expects of the control they moved to and see
+/// marked; a user of the mouse never meets such a focus.
+///
 ///   → Space PageDown   データ送り        ← PageUp    データ戻し
 ///   C                  表示消去          N           深夜料金
 ///   A                  放送「送り」      Shift+A     放送「戻し」
@@ -37,6 +43,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// A press in either window ends a focus that Tab gave: the window takes
+    /// the keys again.
+    void takeFocusBack(QWidget* pressed);
+
     QWidget& m_display;
     QWidget& m_panel;
     std::vector<Binding> m_bindings;

@@ -10,12 +10,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -125,11 +128,50 @@ TEST_F(DisplayMenuTest, ChoosingARouteFromTheListSetsItFromSectionOne) {
     EXPECT_TRUE(panel.stepButtons[1]->isEnabled());
 }
 
-TEST_F(DisplayMenuTest, TheGuideOpensInTheTextWindow) {
+/// The guide's text as its window shows it.
+QString guideShown(const DisplayMenu& menu) {
+    const auto* text = menu.guideWindow->findChild<QPlainTextEdit*>(QStringLiteral("GuideText"));
+    return text != nullptr ? text->toPlainText() : QString();
+}
+
+TEST_F(DisplayMenuTest, TheGuideOpensInAWindowOfItsOwn) {
     menu.guide->trigger();
-    ASSERT_EQ(companionGuard.lib.textShown.size(), 1u);
-    EXPECT_EQ(companionGuard.lib.textShown[0], DisplayMenu::guideText());
+    ASSERT_NE(menu.guideWindow, nullptr);
+    EXPECT_TRUE(menu.guideWindow->isVisible());
+    EXPECT_EQ(menu.guideWindow->windowTitle(), QStringLiteral("操作ガイド"));
+    EXPECT_EQ(
+        guideShown(menu),
+        QString(DisplayMenu::guideText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_TRUE(DisplayMenu::guideText().startsWith(QStringLiteral("操作ガイド")));
+    // Not the version window of the companion library.
+    EXPECT_TRUE(companionGuard.lib.textShown.empty());
+    // Asked again, the same window comes to the front.
+    QDialog* first = menu.guideWindow;
+    menu.guideWindow->hide();
+    menu.guide->trigger();
+    EXPECT_EQ(menu.guideWindow, first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(system.form.findChildren<QDialog*>(QStringLiteral("GuideWindow")).size(), 1);
+}
+
+// F1 opens the guide from either window, as its keys work in either.
+TEST_F(DisplayMenuTest, F1OpensTheGuideInEitherWindow) {
+    system.form.show();
+    system.panel.show();
+    for (QWidget* window :
+         {static_cast<QWidget*>(&system.form), static_cast<QWidget*>(&system.panel)}) {
+        if (menu.guideWindow != nullptr) {
+            menu.guideWindow->hide();
+        }
+        QApplication::setActiveWindow(window);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), window);
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_F1);
+        ASSERT_NE(menu.guideWindow, nullptr) << window->objectName().toStdString();
+        EXPECT_TRUE(menu.guideWindow->isVisible()) << window->objectName().toStdString();
+        EXPECT_EQ(menu.guideWindow->windowTitle(), QStringLiteral("操作ガイド"));
+    }
+    EXPECT_TRUE(companionGuard.lib.textShown.empty());
 }
 
 } // namespace

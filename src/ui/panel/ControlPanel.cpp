@@ -17,6 +17,7 @@
 #include "ui/companion/Companion.h"
 #include "ui/display/DisplayWindow.h"
 #include "ui/options/OptionControls.h"
+#include "ui/panel/InputGuards.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/ticket/TicketPreview.h"
 
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -358,6 +360,12 @@ void ControlPanel::CreateWidgets() {
         if ((row.flags & kDisabled) != 0) {
             w->setEnabled(false);
         }
+        // Only Tab gives a control the keyboard: one clicked with the mouse
+        // takes none, so that Space and the arrows go on stepping the run
+        // after a click, whatever was clicked.
+        if ((w->focusPolicy() & Qt::ClickFocus) != 0) {
+            w->setFocusPolicy(Qt::TabFocus);
+        }
         if (row.toolTip != nullptr) {
             w->setToolTip(u8(row.toolTip));
         }
@@ -504,7 +512,8 @@ void ControlPanel::sendEntryFrameBack(int index) {
     BackEntryFrame = static_cast<int16_t>(index);
     entryFrames[static_cast<size_t>(index)]->lower();
     // Keys typed into the frame at the back would change what nobody sees.
-    if (!isTabStop(focusWidget())) {
+    // The window itself keeps the focus it has: the step keys are its.
+    if (focusWidget() != this && !isTabStop(focusWidget())) {
         focusFirstIn(frontEntryFrame());
     }
 }
@@ -571,9 +580,16 @@ void ControlPanel::routeSet(int entry) {
     }
 
     m_surface.setStopName(QStringLiteral("系統設定"), false);
-    m_surface.lampTest();
-    QCoreApplication::processEvents();
-    platform::clock().sleepMs(kLampTestMs);
+    {
+        // The unit does not respond during the lamp test: what the operator
+        // presses meanwhile is dropped, not run afterwards inside the start
+        // row.
+        DroppedInput dropped;
+        m_surface.lampTest();
+        QCoreApplication::processEvents();
+        platform::clock().sleepMs(kLampTestMs);
+        dropped.dropWaiting();
+    }
     for (int i = 1; i <= m_surface.unit().fareCells; ++i) {
         m_surface.setCell(i, 0);
     }
@@ -875,13 +891,11 @@ bool ControlPanel::isTabStop(const QWidget* w) const {
     }
     // Of a group of exclusive buttons only the one that is on, as the
     // platform had it; the arrow keys move within the group. Qt keeps such a
-    // group's Tab flags up to date only when one of them takes the focus, so
-    // the rule is applied here.
+    // group's Tab flags up to date only when one of them takes the focus, and
+    // then takes the flag from the others, which leaves them with no focus at
+    // all (a click gives none here), so the rule is applied here instead.
     const auto* button = qobject_cast<const QAbstractButton*>(w);
     if (button != nullptr && button->isCheckable() && button->autoExclusive()) {
-        if (w->focusPolicy() == Qt::NoFocus) {
-            return false;
-        }
         if (!button->isChecked()) {
             const QWidget* group = button->parentWidget();
             for (const QAbstractButton* other : group->findChildren<QAbstractButton*>()) {
@@ -929,7 +943,7 @@ bool ControlPanel::focusNextPrevChild(bool next) {
 
 void ControlPanel::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!isTabStop(focusWidget())) {
+    if (focusWidget() != this && !isTabStop(focusWidget())) {
         focusFirstIn(frontEntryFrame());
     }
 }
@@ -944,11 +958,14 @@ void ControlPanel::reject() {
 
 void ControlPanel::closeEvent(QCloseEvent* event) {
     // After "はい" the program is ending: a request still on its way asks
-    // nothing more.
-    if (m_shutDown) {
+    // nothing more. One question at a time, whichever window asked: while it
+    // is open, its answer stands for every request to either window.
+    if (m_shutDown || m_asking) {
         event->ignore();
         return;
     }
+    const QScopedValueRollback asking(m_asking, true);
+    const HeldCloseRequests held({this, &m_display});
     if (platform::MsgBox(QStringLiteral("ミモザを終了しますか？"),
                          platform::vbYesNo + platform::vbQuestion,
                          QStringLiteral("ミモザの終了確認")) != platform::vbYes) {

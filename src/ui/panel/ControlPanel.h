@@ -214,6 +214,8 @@ private:
     bool m_previewGrayed = false;
     /// The exit was confirmed; the program is ending.
     bool m_shutDown = false;
+    /// The exit question is open.
+    bool m_asking = false;
     /// A route is set: its rows are what the display shows.
     bool m_routeLoaded = false;
 };

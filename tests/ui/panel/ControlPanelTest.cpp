@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -30,8 +31,10 @@
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -197,6 +200,51 @@ TEST_F(ControlPanelTest, UntouchedListsLoadRouteZeroFromSectionOneAfterTheLampTe
     const std::vector<QString> sent = commands();
     ASSERT_FALSE(sent.empty());
     EXPECT_TRUE(sent[1].startsWith(QStringLiteral("open \"") + chime)) << sent[1].toStdString();
+}
+
+// The unit does not respond during the lamp test: clicks and keys that come
+// meanwhile wait in the queue, and they must be dropped there, not run once it
+// is over, inside the start row.
+TEST_F(ControlPanelTest, PressesDuringTheLampTestAreDroppedNotReplayedInTheStartRow) {
+    writeRoute(QStringLiteral("0.hy3"), fareRoute(5));
+    form->show();
+    panel->show();
+    QApplication::processEvents();
+    panel->activateWindow();
+    QApplication::setActiveWindow(panel);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), panel);
+    panel->setFocus(); // the keys go to the window, where they are the step keys
+    clock.onSleep = [&](int64_t ms) {
+        if (ms != 3000) {
+            return;
+        }
+        // What the operator presses now reaches the queue; it is handed on
+        // at the first chance after the test.
+        QTimer::singleShot(0, panel, [&] {
+            QTest::mouseClick(panel->stepButtons[1], Qt::LeftButton);
+            QTest::mouseClick(panel->stepButtons[1], Qt::LeftButton);
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Right);
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+            QTest::mouseClick(panel->displayClearButton, Qt::LeftButton);
+        });
+    };
+    // The first route set, with stepping still off, and a restart during the
+    // run, with stepping on.
+    for (const char* when : {"first route set", "restart during the run"}) {
+        panel->resetFromLists();
+        QApplication::processEvents();
+        EXPECT_EQ(panel->run.CurrentIndex, 0) << when;
+        EXPECT_FALSE(panel->displayClearButton->isChecked()) << when;
+        for (int n = 1; n <= 30; ++n) {
+            EXPECT_EQ(cell(n).Value(), QVariant(100 + n)) << when << " cell " << n;
+        }
+        EXPECT_EQ(strip().picture(), stripShowing(QStringLiteral("停留所1"), 0)) << when;
+        // After the test the panel answers again, at once.
+        QTest::mouseClick(panel->stepButtons[1], Qt::LeftButton);
+        EXPECT_EQ(panel->run.CurrentIndex, 1) << when;
+        EXPECT_EQ(cell(1).Value(), QVariant(201)) << when;
+    }
 }
 
 TEST_F(ControlPanelTest, ListsGiveRouteAndSectionAndCellsBelowTheSectionShowTheZero) {
@@ -571,6 +619,65 @@ TEST_F(ControlPanelTest, EitherWindowsCloseRequestAsksOnceAndEndsOnce) {
     form->close();
     panel->close();
     EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(ended, 1);
+}
+
+/// A close request as the window system makes it (the close box, Alt+F4): to
+/// the window itself, not through QWidget::close(). True when it was accepted.
+bool requestClose(QWidget* w) {
+    QCloseEvent request;
+    QApplication::sendEvent(w->windowHandle(), &request);
+    return request.isAccepted();
+}
+
+/// Shown, with a window of its own on the screen.
+bool onScreen(const QWidget* w) {
+    return w->isVisible() && w->windowHandle() != nullptr && w->windowHandle()->handle() != nullptr;
+}
+
+// One exit question at a time, whichever window asked: while it is open, a
+// close request on either window is answered by it. After "いいえ" both
+// windows stay, and the next request asks again.
+TEST_F(ControlPanelTest, OneExitQuestionAtATimeWhicheverWindowAsked) {
+    form->show();
+    panel->show();
+    int ended = 0;
+    panel->saveSettings = [] {};
+    panel->onShutdown = [&] { ++ended; };
+    const struct {
+        const char* what;
+        QWidget* asks;
+        std::vector<QWidget*> meanwhile;
+    } cases[] = {
+        {"asked for the display", form, {panel, form, panel}},
+        {"asked for the panel", panel, {form, panel, form}},
+    };
+    for (const auto& c : cases) {
+        boxes.shown.clear();
+        boxes.answers = {platform::vbNo};
+        std::vector<bool> accepted;
+        boxes.whileOpen = [&](const MsgBoxCall&) {
+            if (boxes.shown.size() == 1) {
+                for (QWidget* w : c.meanwhile) {
+                    accepted.push_back(requestClose(w));
+                }
+            }
+        };
+        EXPECT_FALSE(requestClose(c.asks)) << c.what;
+        ASSERT_EQ(boxes.shown.size(), 1u) << c.what;
+        EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("ミモザを終了しますか？"));
+        EXPECT_EQ(accepted, std::vector<bool>(c.meanwhile.size(), false)) << c.what;
+        EXPECT_TRUE(onScreen(form)) << c.what;
+        EXPECT_TRUE(onScreen(panel)) << c.what;
+        EXPECT_EQ(ended, 0) << c.what;
+    }
+    // The program can still be closed, from either window.
+    boxes.whileOpen = {};
+    boxes.shown.clear();
+    boxes.answers = {platform::vbNo, platform::vbYes};
+    EXPECT_FALSE(requestClose(panel));
+    EXPECT_FALSE(requestClose(form));
+    EXPECT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(ended, 1);
 }
 
