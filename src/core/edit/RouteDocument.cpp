@@ -263,9 +263,12 @@ void RouteDocument::writeList(const std::vector<TapeEntry>& list) {
 }
 
 void RouteDocument::rearrange(const Structure& s, bool forward) {
+    bool listChanges = false;
     if (forward) {
-        const int count = stopCount();
-        route_.announcements = reorderAnnouncements(route_.announcements, count, s.order);
+        std::vector<TapeEntry> list =
+            reorderAnnouncements(route_.announcements, stopCount(), s.order);
+        listChanges = list != route_.announcements;
+        route_.announcements = std::move(list);
         route_.stops = reorderStops(route_.stops, s.order, s.fresh);
     } else {
         std::vector<Stop> old(s.tickets.size());
@@ -285,10 +288,13 @@ void RouteDocument::rearrange(const Structure& s, bool forward) {
             }
         }
         route_.stops = std::move(old);
+        listChanges = route_.announcements != s.list;
         route_.announcements = s.list;
     }
     emit stopsRearranged(s.firstRow);
-    emit announcementsChanged();
+    if (listChanges) {
+        emit announcementsChanged();
+    }
     changed();
 }
 

@@ -347,6 +347,16 @@ TEST(RouteDocument, SignalsSayWhatChanged) {
                                  "announcements", "rearranged from 2", "announcements", "stops 4-4",
                                  "stops 3-3", "fares 2,5 1x1", "modified 0"}));
     EXPECT_EQ(findings, 10);
+
+    // A move past the list's reach leaves the list alone, and says nothing of it.
+    RouteDocument bare;
+    load(bare, markedRoute(4));
+    told.clear();
+    QObject::connect(&bare, &RouteDocument::announcementsChanged,
+                     [&] { told << QStringLiteral("announcements"); });
+    ASSERT_TRUE(bare.moveStop(1, 3));
+    bare.undoStack()->undo();
+    EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char(' ')).toStdString();
 }
 
 // The findings are those of hy3tool check on the route's fare file, placed
