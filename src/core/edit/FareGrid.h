@@ -14,8 +14,8 @@
 /// A block of cells is a QRect over the route's data columns: x is the
 /// first data column (1 to 150; columns 1 to 30 are the fares, column i
 /// that of ticket number i), y the first row (the stop, from 1), width and
-/// height the number of columns and rows. Qt's item views hand selections
-/// the same way, one off.
+/// height the number of columns and rows. An item view's selection, whose
+/// rows and columns count from 0, is the same block moved by one each way.
 namespace RouteEdit {
 
 using RouteData::kFareColumns;

@@ -123,7 +123,7 @@ RouteMarks RouteMarks::of(const RouteData::Route& route, const platform::Finding
         const RouteData::Stop& stop = route.stop(r);
         for (int t = 1; t <= RouteData::kFareColumns; ++t) {
             if (RouteEdit::doublesTooWide(stop.columns[t])) {
-                marks.lateNight_.insert(key(r, t), true);
+                marks.lateNight_.insert(key(r, t));
             }
         }
     }

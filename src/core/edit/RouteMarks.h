@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <cstdint>
 #include <vector>
 
@@ -69,7 +70,7 @@ private:
     QHash<int, QList<int>> byStop_;
     QHash<quint64, QList<int>> byCell_;
     QHash<int, QList<int>> byLine_;
-    QHash<quint64, bool> lateNight_;
+    QSet<quint64> lateNight_;
 };
 
 /// Whether "深夜料金" makes fare wider than a fare cell shows while it fits
