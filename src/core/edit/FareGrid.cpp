@@ -8,7 +8,7 @@ FareCells::FareCells(const std::vector<RouteData::Stop>& stops) {
     for (int r = static_cast<int>(stops.size()); r >= 1; --r) {
         const int ticket = stops[static_cast<std::size_t>(r - 1)].ticketNo;
         if (ticket >= 1 && ticket <= kFareColumns) {
-            boarding_[static_cast<std::size_t>(ticket)] = r;
+            m_boarding[static_cast<std::size_t>(ticket)] = r;
         }
     }
 }
@@ -17,7 +17,7 @@ int FareCells::boardingRow(int ticket) const {
     if (ticket < 1 || ticket > kFareColumns) {
         return 0;
     }
-    return boarding_[static_cast<std::size_t>(ticket)];
+    return m_boarding[static_cast<std::size_t>(ticket)];
 }
 
 bool FareCells::holdsFare(int row, int ticket) const {

@@ -41,7 +41,7 @@ public:
     bool holdsFare(int row, int ticket) const;
 
 private:
-    std::array<int, kFareColumns + 1> boarding_{};
+    std::array<int, kFareColumns + 1> m_boarding{};
 };
 
 /// The fares of a route, row by row: rows × kFareColumns values.
@@ -49,14 +49,14 @@ class FareGrid {
 public:
     FareGrid() = default;
     explicit FareGrid(int rows)
-        : rows_(rows), values_(static_cast<std::size_t>(rows) * kFareColumns) {}
+        : m_rows(rows), m_values(static_cast<std::size_t>(rows) * kFareColumns) {}
     /// The fares of every stop of route.
     static FareGrid of(const RouteData::Route& route);
 
-    int rows() const { return rows_; }
+    int rows() const { return m_rows; }
     /// The fare of row 1..rows() for ticket 1..kFareColumns.
-    int16_t at(int row, int ticket) const { return values_[slot(row, ticket)]; }
-    void set(int row, int ticket, int16_t v) { values_[slot(row, ticket)] = v; }
+    int16_t at(int row, int ticket) const { return m_values[slot(row, ticket)]; }
+    void set(int row, int ticket, int16_t v) { m_values[slot(row, ticket)] = v; }
 
     bool operator==(const FareGrid&) const = default;
 
@@ -65,8 +65,8 @@ private:
         return static_cast<std::size_t>(row - 1) * kFareColumns +
                static_cast<std::size_t>(ticket - 1);
     }
-    int rows_ = 0;
-    std::vector<int16_t> values_;
+    int m_rows = 0;
+    std::vector<int16_t> m_values;
 };
 
 /// The block of every fare cell of a route of rows stops.

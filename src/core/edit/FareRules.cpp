@@ -30,43 +30,43 @@ int64_t stepsBegun(int64_t units, int64_t size) {
 /// The rule's fare from the boarding row to the alighting row.
 class Pricer {
 public:
-    Pricer(const RouteData::Route& route, const FareRule& rule) : route_(route), rule_(rule) {
+    Pricer(const RouteData::Route& route, const FareRule& rule) : m_route(route), m_rule(rule) {
         if (const auto* s = std::get_if<StepFare>(&rule);
             s != nullptr && s->per == StepUnit::Section) {
             // Section of each row: the count of section starts up to it.
             const std::set<int> starts(s->sectionStarts.begin(), s->sectionStarts.end());
-            section_.assign(static_cast<std::size_t>(route.stopCount()) + 1, 0);
+            m_section.assign(static_cast<std::size_t>(route.stopCount()) + 1, 0);
             int current = 1;
             for (int r = 1; r <= route.stopCount(); ++r) {
                 current += (r > 1 && starts.count(r) != 0) ? 1 : 0;
-                section_[static_cast<std::size_t>(r)] = current;
+                m_section[static_cast<std::size_t>(r)] = current;
             }
         }
     }
 
     int64_t fare(int boarding, int alighting) const {
-        if (const auto* f = std::get_if<FlatFare>(&rule_)) {
+        if (const auto* f = std::get_if<FlatFare>(&m_rule)) {
             return f->fare;
         }
-        if (const auto* s = std::get_if<StepFare>(&rule_)) {
+        if (const auto* s = std::get_if<StepFare>(&m_rule)) {
             const int64_t count = s->per == StepUnit::Stop
                                       ? alighting - boarding
-                                      : section_[static_cast<std::size_t>(alighting)] -
-                                            section_[static_cast<std::size_t>(boarding)] + 1;
+                                      : m_section[static_cast<std::size_t>(alighting)] -
+                                            m_section[static_cast<std::size_t>(boarding)] + 1;
             return s->base + int64_t{s->step} * std::max<int64_t>(0, count - s->covered);
         }
-        const auto& d = std::get<DistanceFare>(rule_);
-        const int64_t units =
-            std::abs(int64_t{route_.stop(alighting).distance()} - route_.stop(boarding).distance());
+        const auto& d = std::get<DistanceFare>(m_rule);
+        const int64_t units = std::abs(int64_t{m_route.stop(alighting).distance()} -
+                                       m_route.stop(boarding).distance());
         const int64_t fare =
             d.base + int64_t{d.step} * stepsBegun(units - d.baseUnits, d.stepUnits);
         return roundedToTen(fare, d.rounding);
     }
 
 private:
-    const RouteData::Route& route_;
-    const FareRule& rule_;
-    std::vector<int> section_; // by row
+    const RouteData::Route& m_route;
+    const FareRule& m_rule;
+    std::vector<int> m_section; // by row
 };
 
 /// Why the rule cannot be used, or empty.

@@ -97,21 +97,21 @@ struct RouteDocument::Structure {
 /// The base of the document's commands: they reach its writers.
 class EditCommand : public QUndoCommand {
 public:
-    EditCommand(RouteDocument* doc, const QString& text) : doc_(doc) { setText(text); }
+    EditCommand(RouteDocument* doc, const QString& text) : m_doc(doc) { setText(text); }
 
 protected:
     using ValueEdit = RouteDocument::ValueEdit;
     using Structure = RouteDocument::Structure;
     void writeValues(const std::vector<ValueEdit>& edits, bool after) {
-        doc_->writeValues(edits, after);
+        m_doc->writeValues(edits, after);
     }
-    void writeName(int row, const QByteArray& bytes) { doc_->writeName(row, bytes); }
-    void writeList(const std::vector<TapeEntry>& list) { doc_->writeList(list); }
-    void rearrange(const Structure& s, bool forward) { doc_->rearrange(s, forward); }
-    void replaceWith(const RouteData::Route& route) { doc_->replaceWith(route); }
-    int session() const { return doc_->typingSession_; }
+    void writeName(int row, const QByteArray& bytes) { m_doc->writeName(row, bytes); }
+    void writeList(const std::vector<TapeEntry>& list) { m_doc->writeList(list); }
+    void rearrange(const Structure& s, bool forward) { m_doc->rearrange(s, forward); }
+    void replaceWith(const RouteData::Route& route) { m_doc->replaceWith(route); }
+    int session() const { return m_doc->m_typingSession; }
 
-    RouteDocument* doc_;
+    RouteDocument* m_doc;
 };
 
 namespace {
@@ -120,107 +120,107 @@ class ValuesCommand : public EditCommand {
 public:
     ValuesCommand(RouteDocument* doc, const QString& text, std::vector<ValueEdit> edits,
                   bool typing)
-        : EditCommand(doc, text), edits_(std::move(edits)), typing_(typing && edits_.size() == 1),
-          session_(session()) {}
-    void redo() override { writeValues(edits_, true); }
-    void undo() override { writeValues(edits_, false); }
-    int id() const override { return typing_ ? kTypedValue : -1; }
+        : EditCommand(doc, text), m_edits(std::move(edits)),
+          m_typing(typing && m_edits.size() == 1), m_session(session()) {}
+    void redo() override { writeValues(m_edits, true); }
+    void undo() override { writeValues(m_edits, false); }
+    int id() const override { return m_typing ? kTypedValue : -1; }
     bool mergeWith(const QUndoCommand* other) override {
         const auto* o = static_cast<const ValuesCommand*>(other);
-        if (!o->typing_ || o->session_ != session_ || o->edits_[0].row != edits_[0].row ||
-            o->edits_[0].column != edits_[0].column) {
+        if (!o->m_typing || o->m_session != m_session || o->m_edits[0].row != m_edits[0].row ||
+            o->m_edits[0].column != m_edits[0].column) {
             return false;
         }
-        edits_[0].after = o->edits_[0].after;
-        setObsolete(edits_[0].after == edits_[0].before);
+        m_edits[0].after = o->m_edits[0].after;
+        setObsolete(m_edits[0].after == m_edits[0].before);
         return true;
     }
 
 private:
-    std::vector<ValueEdit> edits_;
-    bool typing_;
-    int session_;
+    std::vector<ValueEdit> m_edits;
+    bool m_typing;
+    int m_session;
 };
 
 class NameCommand : public EditCommand {
 public:
     NameCommand(RouteDocument* doc, int row, QByteArray before, QByteArray after)
-        : EditCommand(doc, QStringLiteral("停留所名の変更")), row_(row), before_(std::move(before)),
-          after_(std::move(after)), session_(session()) {}
-    void redo() override { writeName(row_, after_); }
-    void undo() override { writeName(row_, before_); }
+        : EditCommand(doc, QStringLiteral("停留所名の変更")), m_row(row),
+          m_before(std::move(before)), m_after(std::move(after)), m_session(session()) {}
+    void redo() override { writeName(m_row, m_after); }
+    void undo() override { writeName(m_row, m_before); }
     int id() const override { return kTypedName; }
     bool mergeWith(const QUndoCommand* other) override {
         const auto* o = static_cast<const NameCommand*>(other);
-        if (o->session_ != session_ || o->row_ != row_) {
+        if (o->m_session != m_session || o->m_row != m_row) {
             return false;
         }
-        after_ = o->after_;
-        setObsolete(after_ == before_);
+        m_after = o->m_after;
+        setObsolete(m_after == m_before);
         return true;
     }
 
 private:
-    int row_;
-    QByteArray before_;
-    QByteArray after_;
-    int session_;
+    int m_row;
+    QByteArray m_before;
+    QByteArray m_after;
+    int m_session;
 };
 
 class ListCommand : public EditCommand {
 public:
     ListCommand(RouteDocument* doc, const QString& text, std::vector<TapeEntry> before,
                 std::vector<TapeEntry> after, int typingLine)
-        : EditCommand(doc, text), before_(std::move(before)), after_(std::move(after)),
-          line_(typingLine), session_(session()) {}
-    void redo() override { writeList(after_); }
-    void undo() override { writeList(before_); }
-    int id() const override { return line_ >= 0 ? kTypedLine : -1; }
+        : EditCommand(doc, text), m_before(std::move(before)), m_after(std::move(after)),
+          m_line(typingLine), m_session(session()) {}
+    void redo() override { writeList(m_after); }
+    void undo() override { writeList(m_before); }
+    int id() const override { return m_line >= 0 ? kTypedLine : -1; }
     bool mergeWith(const QUndoCommand* other) override {
         const auto* o = static_cast<const ListCommand*>(other);
-        if (o->line_ != line_ || o->session_ != session_) {
+        if (o->m_line != m_line || o->m_session != m_session) {
             return false;
         }
-        after_ = o->after_;
-        setObsolete(after_ == before_);
+        m_after = o->m_after;
+        setObsolete(m_after == m_before);
         return true;
     }
 
 private:
-    std::vector<TapeEntry> before_;
-    std::vector<TapeEntry> after_;
-    int line_;
-    int session_;
+    std::vector<TapeEntry> m_before;
+    std::vector<TapeEntry> m_after;
+    int m_line;
+    int m_session;
 };
 
 class StructureCommand : public EditCommand {
 public:
     StructureCommand(RouteDocument* doc, const QString& text, Structure s)
-        : EditCommand(doc, text), s_(std::move(s)) {}
-    void redo() override { rearrange(s_, true); }
-    void undo() override { rearrange(s_, false); }
+        : EditCommand(doc, text), m_structure(std::move(s)) {}
+    void redo() override { rearrange(m_structure, true); }
+    void undo() override { rearrange(m_structure, false); }
 
 private:
-    Structure s_;
+    Structure m_structure;
 };
 
 class RouteCommand : public EditCommand {
 public:
     RouteCommand(RouteDocument* doc, const QString& text, RouteData::Route before,
                  RouteData::Route after)
-        : EditCommand(doc, text), before_(std::move(before)), after_(std::move(after)) {}
-    void redo() override { replaceWith(after_); }
-    void undo() override { replaceWith(before_); }
+        : EditCommand(doc, text), m_before(std::move(before)), m_after(std::move(after)) {}
+    void redo() override { replaceWith(m_after); }
+    void undo() override { replaceWith(m_before); }
 
 private:
-    RouteData::Route before_;
-    RouteData::Route after_;
+    RouteData::Route m_before;
+    RouteData::Route m_after;
 };
 
 } // namespace
 
 RouteDocument::RouteDocument(QObject* parent) : QObject(parent) {
-    connect(&stack_, &QUndoStack::cleanChanged, this,
+    connect(&m_stack, &QUndoStack::cleanChanged, this,
             [this](bool clean) { emit modifiedChanged(!clean); });
 }
 
@@ -233,7 +233,7 @@ void RouteDocument::writeValues(const std::vector<ValueEdit>& edits, bool after)
     int first = std::numeric_limits<int>::max();
     int last = 0;
     for (const ValueEdit& e : edits) {
-        route_.stop(e.row).columns[e.column] = after ? e.after : e.before;
+        m_route.stop(e.row).columns[e.column] = after ? e.after : e.before;
         if (e.column <= kFareColumns) {
             fares |= QRect(e.column, e.row, 1, 1);
         } else {
@@ -251,13 +251,13 @@ void RouteDocument::writeValues(const std::vector<ValueEdit>& edits, bool after)
 }
 
 void RouteDocument::writeName(int row, const QByteArray& bytes) {
-    route_.stop(row).nameBytes = bytes;
+    m_route.stop(row).nameBytes = bytes;
     emit stopsChanged(row, row);
     changed();
 }
 
 void RouteDocument::writeList(const std::vector<TapeEntry>& list) {
-    route_.announcements = list;
+    m_route.announcements = list;
     emit announcementsChanged();
     changed();
 }
@@ -266,15 +266,15 @@ void RouteDocument::rearrange(const Structure& s, bool forward) {
     bool listChanges = false;
     if (forward) {
         std::vector<TapeEntry> list =
-            reorderAnnouncements(route_.announcements, stopCount(), s.order);
-        listChanges = list != route_.announcements;
-        route_.announcements = std::move(list);
-        route_.stops = reorderStops(route_.stops, s.order, s.fresh);
+            reorderAnnouncements(m_route.announcements, stopCount(), s.order);
+        listChanges = list != m_route.announcements;
+        m_route.announcements = std::move(list);
+        m_route.stops = reorderStops(m_route.stops, s.order, s.fresh);
     } else {
         std::vector<Stop> old(s.tickets.size());
         for (std::size_t k = 0; k < s.order.size(); ++k) {
             if (s.order[k] != kNewStop) {
-                old[static_cast<std::size_t>(s.order[k])] = std::move(route_.stops[k]);
+                old[static_cast<std::size_t>(s.order[k])] = std::move(m_route.stops[k]);
             }
         }
         for (const auto& [index, stop] : s.removed) {
@@ -287,9 +287,9 @@ void RouteDocument::rearrange(const Structure& s, bool forward) {
                 old[k].columns[t] = s.fares.at(row, t);
             }
         }
-        route_.stops = std::move(old);
-        listChanges = route_.announcements != s.list;
-        route_.announcements = s.list;
+        m_route.stops = std::move(old);
+        listChanges = m_route.announcements != s.list;
+        m_route.announcements = s.list;
     }
     emit stopsRearranged(s.firstRow);
     if (listChanges) {
@@ -299,13 +299,13 @@ void RouteDocument::rearrange(const Structure& s, bool forward) {
 }
 
 void RouteDocument::replaceWith(const RouteData::Route& route) {
-    route_ = route;
+    m_route = route;
     emit routeReset();
     changed();
 }
 
 void RouteDocument::changed() {
-    marksStale_ = true;
+    m_marksStale = true;
     emit findingsChanged();
 }
 
@@ -322,16 +322,16 @@ EditResult RouteDocument::pushValues(const std::vector<ValueEdit>& edits, const 
     if (changes.empty()) {
         return {}; // nothing to undo
     }
-    stack_.push(new ValuesCommand(this, text, std::move(changes), typing));
+    m_stack.push(new ValuesCommand(this, text, std::move(changes), typing));
     return {};
 }
 
 EditResult RouteDocument::pushList(std::vector<TapeEntry> list, const QString& text,
                                    int typingLine) {
-    if (list == route_.announcements && typingLine < 0) {
+    if (list == m_route.announcements && typingLine < 0) {
         return {};
     }
-    stack_.push(new ListCommand(this, text, route_.announcements, std::move(list), typingLine));
+    m_stack.push(new ListCommand(this, text, m_route.announcements, std::move(list), typingLine));
     return {};
 }
 
@@ -340,23 +340,23 @@ EditResult RouteDocument::pushStructure(const StopOrder& order, const QByteArray
     Structure s;
     s.order = order;
     s.fresh.nameBytes = freshName;
-    s.fares = FareGrid::of(route_);
-    s.list = route_.announcements;
+    s.fares = FareGrid::of(m_route);
+    s.list = m_route.announcements;
     s.firstRow = firstRow;
-    s.tickets.reserve(route_.stops.size());
-    std::vector<bool> kept(route_.stops.size(), false);
+    s.tickets.reserve(m_route.stops.size());
+    std::vector<bool> kept(m_route.stops.size(), false);
     for (int from : order) {
         if (from != kNewStop) {
             kept[static_cast<std::size_t>(from)] = true;
         }
     }
-    for (std::size_t k = 0; k < route_.stops.size(); ++k) {
-        s.tickets.push_back(route_.stops[k].ticketNo);
+    for (std::size_t k = 0; k < m_route.stops.size(); ++k) {
+        s.tickets.push_back(m_route.stops[k].ticketNo);
         if (!kept[k]) {
-            s.removed.emplace_back(static_cast<int>(k), route_.stops[k]);
+            s.removed.emplace_back(static_cast<int>(k), m_route.stops[k]);
         }
     }
-    stack_.push(new StructureCommand(this, text, std::move(s)));
+    m_stack.push(new StructureCommand(this, text, std::move(s)));
     return {};
 }
 
@@ -364,13 +364,13 @@ EditResult RouteDocument::pushStructure(const StopOrder& order, const QByteArray
 
 void RouteDocument::takeOver(const RouteData::Route& route, const RouteOnDisk& disk,
                              const RouteFiles& files, const platform::Findings& listFindings) {
-    route_ = route;
-    disk_ = disk;
-    files_ = files;
-    listFindings_ = listFindings;
-    typingSession_ = 0;
-    stack_.clear();
-    stack_.setClean();
+    m_route = route;
+    m_disk = disk;
+    m_files = files;
+    m_listFindings = listFindings;
+    m_typingSession = 0;
+    m_stack.clear();
+    m_stack.setClean();
     emit routeReset();
     emit filesChanged();
     changed();
@@ -413,32 +413,32 @@ OpenResult RouteDocument::openFile(const QString& path) {
 }
 
 SaveResult RouteDocument::saveTo(const RouteFiles& files) {
-    SaveResult out = writeRoute(route_, disk_, files);
+    SaveResult out = writeRoute(m_route, m_disk, files);
     if (!out.ok) {
         return out;
     }
-    if (!(out.disk.hasList && disk_.hasList && out.disk.listBytes == disk_.listBytes)) {
-        listFindings_.clear(); // the list on disk is now the one written from the lines
+    if (!(out.disk.hasList && m_disk.hasList && out.disk.listBytes == m_disk.listBytes)) {
+        m_listFindings.clear(); // the list on disk is now the one written from the lines
     }
-    disk_ = out.disk;
-    stack_.setClean();
+    m_disk = out.disk;
+    m_stack.setClean();
     changed();
     return out;
 }
 
 SaveResult RouteDocument::save() {
-    if (!files_.isSet()) {
+    if (!m_files.isSet()) {
         SaveResult out;
         out.error = QStringLiteral("系統の番号がまだありません。名前を付けて保存してください");
         return out;
     }
-    return saveTo(files_);
+    return saveTo(m_files);
 }
 
 SaveResult RouteDocument::saveAs(const RouteFiles& files) {
     SaveResult out = saveTo(files);
-    if (out.ok && !(files == files_)) {
-        files_ = files;
+    if (out.ok && !(files == m_files)) {
+        m_files = files;
         emit filesChanged();
     }
     return out;
@@ -451,7 +451,7 @@ EditResult RouteDocument::importCsv(const QByteArray& utf8) {
         return EditResult::refused(QStringLiteral("CSV を読めません：%1").arg(error));
     }
     RouteData::Route route;
-    route.announcements = route_.announcements;
+    route.announcements = m_route.announcements;
     for (std::size_t k = 0; k < table.rows.size(); ++k) {
         Stop stop;
         stop.nameBytes = table.names[k];
@@ -464,18 +464,18 @@ EditResult RouteDocument::importCsv(const QByteArray& utf8) {
 
 QByteArray RouteDocument::exportCsv(bool allColumns) const {
     std::vector<QByteArray> names;
-    names.reserve(route_.stops.size());
-    for (const Stop& s : route_.stops) {
+    names.reserve(m_route.stops.size());
+    for (const Stop& s : m_route.stops) {
         names.push_back(s.nameBytes);
     }
-    return FareCsv::toCsv(route_.rows(), names, allColumns);
+    return FareCsv::toCsv(m_route.rows(), names, allColumns);
 }
 
 EditResult RouteDocument::replaceRoute(const RouteData::Route& route, const QString& what) {
-    if (route == route_) {
+    if (route == m_route) {
         return {};
     }
-    stack_.push(new RouteCommand(this, what, route_, route));
+    m_stack.push(new RouteCommand(this, what, m_route, route));
     return {};
 }
 
@@ -520,7 +520,7 @@ EditResult RouteDocument::renameStop(int row, const QString& name) {
     if (row < 1 || row > stopCount()) {
         return EditResult::refused(QStringLiteral("%1 行目の停留所はありません").arg(row));
     }
-    const Stop& stop = route_.stop(row);
+    const Stop& stop = m_route.stop(row);
     if (name == stop.name()) {
         // The text is the stop's: its bytes stay, a twin code among them.
         return {};
@@ -539,7 +539,7 @@ EditResult RouteDocument::renameStop(int row, const QString& name) {
         return EditResult::refused(
             QStringLiteral("停留所名が %1 バイトを越えます").arg(FareFile::kMaxNameBytes));
     }
-    stack_.push(new NameCommand(this, row, stop.nameBytes, renamed.nameBytes));
+    m_stack.push(new NameCommand(this, row, stop.nameBytes, renamed.nameBytes));
     return {};
 }
 
@@ -567,7 +567,7 @@ EditResult RouteDocument::setValue(int row, int column, int value) {
     if (!fits16(value)) {
         return EditResult::refused(notA16BitValue(value));
     }
-    const int16_t before = route_.stop(row).columns[column];
+    const int16_t before = m_route.stop(row).columns[column];
     const QString text = column <= kFareColumns ? QStringLiteral("運賃の入力")
                          : column == RouteData::kStepSoundColumn
                              ? QStringLiteral("送りのサウンドの変更")
@@ -577,7 +577,7 @@ EditResult RouteDocument::setValue(int row, int column, int value) {
 }
 
 void RouteDocument::endTyping() {
-    ++typingSession_;
+    ++m_typingSession;
 }
 
 EditResult RouteDocument::paste(const QRect& selection, const QString& text) {
@@ -603,7 +603,7 @@ EditResult RouteDocument::paste(const QRect& selection, const QString& text) {
     for (int r = target.top(); r <= target.bottom(); ++r) {
         const std::vector<int16_t>& line =
             read.rows[static_cast<std::size_t>((r - target.top()) % h)];
-        const RouteData::Stop& stop = route_.stop(r);
+        const RouteData::Stop& stop = m_route.stop(r);
         for (int c = target.left(); c <= target.right(); ++c) {
             const auto k = static_cast<std::size_t>((c - target.left()) % w);
             const int16_t v = k < line.size() ? line[k] : int16_t{0};
@@ -619,7 +619,7 @@ QString RouteDocument::copy(const QRect& block) const {
     for (int r = b.top(); r <= b.bottom() && !b.isEmpty(); ++r) {
         std::vector<int16_t> line;
         for (int c = b.left(); c <= b.right(); ++c) {
-            line.push_back(route_.stop(r).columns[c]);
+            line.push_back(m_route.stop(r).columns[c]);
         }
         rows.push_back(std::move(line));
     }
@@ -638,7 +638,7 @@ EditResult RouteDocument::fillDown(const QRect& block) {
     for (int r = to.top(); r <= to.bottom(); ++r) {
         for (int c = to.left(); c <= to.right(); ++c) {
             edits.push_back(
-                ValueEdit{r, c, route_.stop(r).columns[c], route_.stop(from.top()).columns[c]});
+                ValueEdit{r, c, m_route.stop(r).columns[c], m_route.stop(from.top()).columns[c]});
         }
     }
     return pushValues(edits, QStringLiteral("下方向へコピー"));
@@ -654,7 +654,7 @@ EditResult RouteDocument::fillAcross(const QRect& block) {
     }
     std::vector<ValueEdit> edits;
     for (int r = to.top(); r <= to.bottom(); ++r) {
-        const Stop& stop = route_.stop(r);
+        const Stop& stop = m_route.stop(r);
         for (int c = to.left(); c <= to.right(); ++c) {
             edits.push_back(ValueEdit{r, c, stop.columns[c], stop.columns[from.left()]});
         }
@@ -670,7 +670,7 @@ EditResult RouteDocument::clearCells(const QRect& block) {
     std::vector<ValueEdit> edits;
     for (int r = b.top(); r <= b.bottom(); ++r) {
         for (int c = b.left(); c <= b.right(); ++c) {
-            edits.push_back(ValueEdit{r, c, route_.stop(r).columns[c], 0});
+            edits.push_back(ValueEdit{r, c, m_route.stop(r).columns[c], 0});
         }
     }
     return pushValues(edits, QStringLiteral("消去"));
@@ -679,14 +679,14 @@ EditResult RouteDocument::clearCells(const QRect& block) {
 // --- Fare rules ---
 
 RulePreview RouteDocument::preview(const FareRule& rule, const QRect& scope) const {
-    return previewRule(route_, rule, scope);
+    return previewRule(m_route, rule, scope);
 }
 
 EditResult RouteDocument::apply(const RulePreview& preview) {
     if (!preview.ok) {
         return EditResult::refused(preview.error);
     }
-    if (preview.before != FareGrid::of(route_)) {
+    if (preview.before != FareGrid::of(m_route)) {
         return EditResult::refused(
             QStringLiteral("プレビューの後で運賃が変わりました。もう一度プレビューしてください"));
     }
@@ -703,11 +703,11 @@ EditResult RouteDocument::apply(const RulePreview& preview) {
 // --- Announcements ---
 
 int RouteDocument::lineOfStop(int row) const {
-    return StopAnnouncements(route_.announcements).lineOf(row);
+    return StopAnnouncements(m_route.announcements).lineOf(row);
 }
 
 int RouteDocument::stopOfLine(int index) const {
-    return StopAnnouncements(route_.announcements).rowOf(index);
+    return StopAnnouncements(m_route.announcements).rowOf(index);
 }
 
 namespace {
@@ -728,56 +728,56 @@ QString lineError(const QString& text) {
 } // namespace
 
 EditResult RouteDocument::setAnnouncementText(int index, const QString& text) {
-    if (index < 0 || index >= static_cast<int>(route_.announcements.size())) {
+    if (index < 0 || index >= static_cast<int>(m_route.announcements.size())) {
         return EditResult::refused(QStringLiteral("%1 行目の放送はありません").arg(index + 1));
     }
     if (const QString error = lineError(text); !error.isEmpty()) {
         return EditResult::refused(error);
     }
-    std::vector<TapeEntry> list = route_.announcements;
+    std::vector<TapeEntry> list = m_route.announcements;
     list[static_cast<std::size_t>(index)].SpeakText = text;
     return pushList(std::move(list), QStringLiteral("放送文の変更"), index);
 }
 
 EditResult RouteDocument::setAnnouncementStep(int index, int flag) {
-    if (index < 0 || index >= static_cast<int>(route_.announcements.size()) || !fits16(flag)) {
+    if (index < 0 || index >= static_cast<int>(m_route.announcements.size()) || !fits16(flag)) {
         return EditResult::refused(QStringLiteral("%1 行目の放送はありません").arg(index + 1));
     }
-    std::vector<TapeEntry> list = route_.announcements;
+    std::vector<TapeEntry> list = m_route.announcements;
     list[static_cast<std::size_t>(index)].StepFlag = static_cast<int16_t>(flag);
     return pushList(std::move(list), QStringLiteral("送りのフラグの変更"));
 }
 
 EditResult RouteDocument::setAnnouncementSound(int index, int flag) {
-    if (index < 0 || index >= static_cast<int>(route_.announcements.size()) || !fits16(flag)) {
+    if (index < 0 || index >= static_cast<int>(m_route.announcements.size()) || !fits16(flag)) {
         return EditResult::refused(QStringLiteral("%1 行目の放送はありません").arg(index + 1));
     }
-    std::vector<TapeEntry> list = route_.announcements;
+    std::vector<TapeEntry> list = m_route.announcements;
     list[static_cast<std::size_t>(index)].SoundFlag = static_cast<int16_t>(flag);
     return pushList(std::move(list), QStringLiteral("放送前のサウンドの変更"));
 }
 
 EditResult RouteDocument::insertAnnouncement(int index, const TapeEntry& entry) {
-    if (index < 0 || index > static_cast<int>(route_.announcements.size())) {
+    if (index < 0 || index > static_cast<int>(m_route.announcements.size())) {
         return EditResult::refused(QStringLiteral("%1 行目には挿入できません").arg(index + 1));
     }
-    if (static_cast<int>(route_.announcements.size()) >= Announcements::kMaxTapeLines) {
+    if (static_cast<int>(m_route.announcements.size()) >= Announcements::kMaxTapeLines) {
         return EditResult::refused(
             QStringLiteral("放送は %1 行までです").arg(Announcements::kMaxTapeLines));
     }
     if (const QString error = lineError(entry.SpeakText); !error.isEmpty()) {
         return EditResult::refused(error);
     }
-    std::vector<TapeEntry> list = route_.announcements;
+    std::vector<TapeEntry> list = m_route.announcements;
     list.insert(list.begin() + index, entry);
     return pushList(std::move(list), QStringLiteral("放送の挿入"));
 }
 
 EditResult RouteDocument::removeAnnouncement(int index) {
-    if (index < 0 || index >= static_cast<int>(route_.announcements.size())) {
+    if (index < 0 || index >= static_cast<int>(m_route.announcements.size())) {
         return EditResult::refused(QStringLiteral("%1 行目の放送はありません").arg(index + 1));
     }
-    std::vector<TapeEntry> list = route_.announcements;
+    std::vector<TapeEntry> list = m_route.announcements;
     list.erase(list.begin() + index);
     return pushList(std::move(list), QStringLiteral("放送の削除"));
 }
@@ -786,14 +786,14 @@ EditResult RouteDocument::setStopAnnouncement(int row, const QString& text) {
     if (row < 1 || row > stopCount()) {
         return EditResult::refused(QStringLiteral("%1 行目の停留所はありません").arg(row));
     }
-    const StopAnnouncements lines(route_.announcements);
+    const StopAnnouncements lines(m_route.announcements);
     if (const int index = lines.lineOf(row); index >= 0) {
         return setAnnouncementText(index, text);
     }
     if (const QString error = lineError(text); !error.isEmpty()) {
         return EditResult::refused(error);
     }
-    std::vector<TapeEntry> list = route_.announcements;
+    std::vector<TapeEntry> list = m_route.announcements;
     if (row == 1) {
         list.insert(list.begin(), TapeEntry{text, 0, 0});
     } else {
@@ -809,18 +809,18 @@ EditResult RouteDocument::setStopAnnouncement(int row, const QString& text) {
 // --- Checks and preview ---
 
 const RouteMarks& RouteDocument::marks() const {
-    if (marksStale_) {
-        marks_ = RouteMarks::of(route_, listFindings_);
-        marksStale_ = false;
+    if (m_marksStale) {
+        m_marks = RouteMarks::of(m_route, m_listFindings);
+        m_marksStale = false;
     }
-    return marks_;
+    return m_marks;
 }
 
 FareRun::StopView RouteDocument::stopView(int row, FareRun::ShowContext context) const {
-    if (context.routeText.isEmpty() && files_.isSet()) {
-        context.routeText = QString::number(files_.routeNumber);
+    if (context.routeText.isEmpty() && m_files.isSet()) {
+        context.routeText = QString::number(m_files.routeNumber);
     }
-    return FareRun::stopView(FareRun::rowData(route_.stop(row)), row, context);
+    return FareRun::stopView(FareRun::rowData(m_route.stop(row)), row, context);
 }
 
 } // namespace RouteEdit

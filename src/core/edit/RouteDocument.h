@@ -53,13 +53,13 @@ public:
     explicit RouteDocument(QObject* parent = nullptr);
     ~RouteDocument() override;
 
-    const RouteData::Route& route() const { return route_; }
-    int stopCount() const { return route_.stopCount(); }
+    const RouteData::Route& route() const { return m_route; }
+    int stopCount() const { return m_route.stopCount(); }
     /// Where the files are; routeNumber -1 for a route never saved.
-    const RouteFiles& files() const { return files_; }
+    const RouteFiles& files() const { return m_files; }
     /// Changed since it was opened or saved.
-    bool isModified() const { return !stack_.isClean(); }
-    QUndoStack* undoStack() { return &stack_; }
+    bool isModified() const { return !m_stack.isClean(); }
+    QUndoStack* undoStack() { return &m_stack; }
 
     // --- Files ---
 
@@ -143,7 +143,7 @@ public:
     // --- Announcements (see StopAnnouncements for which stop a line is of) ---
 
     const std::vector<Announcements::TapeEntry>& announcements() const {
-        return route_.announcements;
+        return m_route.announcements;
     }
     /// The first line of row's announcements (its stepping line), -1 for none.
     int lineOfStop(int row) const;
@@ -214,16 +214,16 @@ private:
                   const platform::Findings& listFindings);
     SaveResult saveTo(const RouteFiles& files);
 
-    RouteData::Route route_;
-    RouteFiles files_;
-    RouteOnDisk disk_;
+    RouteData::Route m_route;
+    RouteFiles m_files;
+    RouteOnDisk m_disk;
     /// Lines of the list left out when it was read; facts about the file
     /// until a list written from the lines replaces it.
-    platform::Findings listFindings_;
-    QUndoStack stack_;
-    int typingSession_ = 0;
-    mutable RouteMarks marks_;
-    mutable bool marksStale_ = true;
+    platform::Findings m_listFindings;
+    QUndoStack m_stack;
+    int m_typingSession = 0;
+    mutable RouteMarks m_marks;
+    mutable bool m_marksStale = true;
 };
 
 } // namespace RouteEdit

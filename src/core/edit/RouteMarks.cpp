@@ -48,27 +48,27 @@ bool doublesTooWide(int16_t fare) {
 }
 
 void RouteMarks::add(PlacedFinding f) {
-    const int index = static_cast<int>(findings_.size());
+    const int index = static_cast<int>(m_findings.size());
     switch (f.place) {
     case Place::Route:
         break;
     case Place::Stop:
     case Place::StopName:
     case Place::TicketNo:
-        byStop_[f.row].append(index);
+        m_byStop[f.row].append(index);
         break;
     case Place::Column:
         // The columns above the fares show in the stops' table.
         if (f.column > RouteData::kFareColumns) {
-            byStop_[f.row].append(index);
+            m_byStop[f.row].append(index);
         }
-        byCell_[key(f.row, f.column)].append(index);
+        m_byCell[key(f.row, f.column)].append(index);
         break;
     case Place::Announcement:
-        byLine_[f.row].append(index);
+        m_byLine[f.row].append(index);
         break;
     }
-    findings_.push_back(std::move(f));
+    m_findings.push_back(std::move(f));
 }
 
 RouteMarks RouteMarks::of(const RouteData::Route& route, const platform::Findings& listFindings) {
@@ -76,7 +76,7 @@ RouteMarks RouteMarks::of(const RouteData::Route& route, const platform::Finding
     for (const Finding& f : RouteData::check(route)) {
         marks.add(placed(f));
     }
-    marks.fareCount_ = marks.findings_.size();
+    marks.m_fareCount = marks.m_findings.size();
     // What the reading found is about the file as it was read, by its lines,
     // which are no longer those of the list once a line was left out.
     for (const Finding& f : listFindings) {
@@ -123,7 +123,7 @@ RouteMarks RouteMarks::of(const RouteData::Route& route, const platform::Finding
         const RouteData::Stop& stop = route.stop(r);
         for (int t = 1; t <= RouteData::kFareColumns; ++t) {
             if (RouteEdit::doublesTooWide(stop.columns[t])) {
-                marks.lateNight_.insert(key(r, t));
+                marks.m_lateNight.insert(key(r, t));
             }
         }
     }
@@ -132,15 +132,15 @@ RouteMarks RouteMarks::of(const RouteData::Route& route, const platform::Finding
 
 platform::Findings RouteMarks::fareFindings() const {
     platform::Findings out;
-    out.reserve(fareCount_);
-    for (std::size_t i = 0; i < fareCount_; ++i) {
-        out.push_back(findings_[i].finding);
+    out.reserve(m_fareCount);
+    for (std::size_t i = 0; i < m_fareCount; ++i) {
+        out.push_back(m_findings[i].finding);
     }
     return out;
 }
 
 bool RouteMarks::hasErrors() const {
-    for (const PlacedFinding& f : findings_) {
+    for (const PlacedFinding& f : m_findings) {
         if (f.finding.severity == Severity::Error) {
             return true;
         }

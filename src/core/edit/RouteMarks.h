@@ -42,20 +42,22 @@ public:
     static RouteMarks of(const RouteData::Route& route,
                          const platform::Findings& listFindings = {});
 
-    const std::vector<PlacedFinding>& findings() const { return findings_; }
+    const std::vector<PlacedFinding>& findings() const { return m_findings; }
     /// The findings of the fare data only, as the check gives them.
     platform::Findings fareFindings() const;
     /// Indices into findings() of what concerns the stop of row itself (its
     /// record, name, ticket number and columns above the fares).
-    QList<int> ofStop(int row) const { return byStop_.value(row); }
+    QList<int> ofStop(int row) const { return m_byStop.value(row); }
     /// Indices into findings() of what concerns the data column of row.
-    QList<int> ofCell(int row, int column) const { return byCell_.value(key(row, column)); }
+    QList<int> ofCell(int row, int column) const { return m_byCell.value(key(row, column)); }
     /// Indices into findings() of what concerns announcement line (from 1).
-    QList<int> ofAnnouncement(int line) const { return byLine_.value(line); }
+    QList<int> ofAnnouncement(int line) const { return m_byLine.value(line); }
     /// Whether the fare of row and ticket is one that "深夜料金" doubles past
     /// three digits (a fare the cell shows whole that it then cuts).
-    bool doublesTooWide(int row, int ticket) const { return lateNight_.contains(key(row, ticket)); }
-    int lateNightCount() const { return static_cast<int>(lateNight_.size()); }
+    bool doublesTooWide(int row, int ticket) const {
+        return m_lateNight.contains(key(row, ticket));
+    }
+    int lateNightCount() const { return static_cast<int>(m_lateNight.size()); }
     bool hasErrors() const;
 
 private:
@@ -65,12 +67,12 @@ private:
     }
     void add(PlacedFinding f);
 
-    std::vector<PlacedFinding> findings_;
-    std::size_t fareCount_ = 0; // the first ones, the fare check's
-    QHash<int, QList<int>> byStop_;
-    QHash<quint64, QList<int>> byCell_;
-    QHash<int, QList<int>> byLine_;
-    QSet<quint64> lateNight_;
+    std::vector<PlacedFinding> m_findings;
+    std::size_t m_fareCount = 0; // the first ones, the fare check's
+    QHash<int, QList<int>> m_byStop;
+    QHash<quint64, QList<int>> m_byCell;
+    QHash<int, QList<int>> m_byLine;
+    QSet<quint64> m_lateNight;
 };
 
 /// Whether "深夜料金" makes fare wider than a fare cell shows while it fits

@@ -7,37 +7,37 @@ namespace RouteEdit {
 using Announcements::TapeEntry;
 
 StopAnnouncements::StopAnnouncements(const std::vector<TapeEntry>& entries) {
-    rowOfLine_.reserve(entries.size());
+    m_rowOfLine.reserve(entries.size());
     int row = 1;
     for (const TapeEntry& e : entries) {
         row += e.StepFlag == kStepsDisplay ? 1 : 0;
-        rowOfLine_.push_back(row);
+        m_rowOfLine.push_back(row);
     }
-    lastRow_ = entries.empty() ? 0 : row;
-    first_.assign(static_cast<std::size_t>(lastRow_) + 1, -1);
-    count_.assign(static_cast<std::size_t>(lastRow_) + 1, 0);
-    for (std::size_t i = 0; i < rowOfLine_.size(); ++i) {
-        const auto r = static_cast<std::size_t>(rowOfLine_[i]);
-        if (first_[r] < 0) {
-            first_[r] = static_cast<int>(i);
+    m_lastRow = entries.empty() ? 0 : row;
+    m_first.assign(static_cast<std::size_t>(m_lastRow) + 1, -1);
+    m_count.assign(static_cast<std::size_t>(m_lastRow) + 1, 0);
+    for (std::size_t i = 0; i < m_rowOfLine.size(); ++i) {
+        const auto r = static_cast<std::size_t>(m_rowOfLine[i]);
+        if (m_first[r] < 0) {
+            m_first[r] = static_cast<int>(i);
         }
-        ++count_[r];
+        ++m_count[r];
     }
 }
 
 int StopAnnouncements::rowOf(int index) const {
-    if (index < 0 || index >= static_cast<int>(rowOfLine_.size())) {
+    if (index < 0 || index >= static_cast<int>(m_rowOfLine.size())) {
         return 0;
     }
-    return rowOfLine_[static_cast<std::size_t>(index)];
+    return m_rowOfLine[static_cast<std::size_t>(index)];
 }
 
 int StopAnnouncements::firstOf(int row) const {
-    return row >= 1 && row <= lastRow_ ? first_[static_cast<std::size_t>(row)] : -1;
+    return row >= 1 && row <= m_lastRow ? m_first[static_cast<std::size_t>(row)] : -1;
 }
 
 int StopAnnouncements::countOf(int row) const {
-    return row >= 1 && row <= lastRow_ ? count_[static_cast<std::size_t>(row)] : 0;
+    return row >= 1 && row <= m_lastRow ? m_count[static_cast<std::size_t>(row)] : 0;
 }
 
 int StopAnnouncements::lineOf(int row) const {

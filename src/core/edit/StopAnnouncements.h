@@ -35,13 +35,13 @@ public:
     int countOf(int row) const;
     /// The last row the list reaches: 1 + the number of stepping lines (0
     /// for an empty list).
-    int lastRow() const { return lastRow_; }
+    int lastRow() const { return m_lastRow; }
 
 private:
-    std::vector<int> rowOfLine_;
-    std::vector<int> first_; // by row, from 1; -1 none
-    std::vector<int> count_;
-    int lastRow_ = 0;
+    std::vector<int> m_rowOfLine;
+    std::vector<int> m_first; // by row, from 1; -1 none
+    std::vector<int> m_count;
+    int m_lastRow = 0;
 };
 
 /// The announcement list after the stops of a route of stopCount stops took
