@@ -416,11 +416,13 @@ bool EditorWindow::settleChanges() {
     }
 }
 
-void EditorWindow::newRoute() {
-    if (settleChanges()) {
-        m_doc.newRoute();
-        m_proposedNumber = -1;
+bool EditorWindow::newRoute(int proposedNumber) {
+    if (!settleChanges()) {
+        return false;
     }
+    m_doc.newRoute();
+    m_proposedNumber = proposedNumber;
+    return true;
 }
 
 bool EditorWindow::openRoute(int number) {

@@ -49,7 +49,8 @@ public:
     RouteEdit::RouteDocument& document() { return m_doc; }
 
     // --- Files; each asks first when there are unsaved changes ---
-    void newRoute();
+    /// An empty route; saving it proposes proposedNumber (-1: none).
+    bool newRoute(int proposedNumber = -1);
     /// Route number of the run's folders; false when it was not opened.
     bool openRoute(int number);
     /// A fare file N.hy3 with its list Ntp.csv beside it.

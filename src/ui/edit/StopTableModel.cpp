@@ -74,15 +74,18 @@ QVariant StopTableModel::data(const QModelIndex& index, int role) const {
             const RouteEdit::RouteMarks& marks = m_doc.marks();
             QStringList lines;
             bool error = false;
+            bool warning = false;
             for (const int i : marks.ofStop(row)) {
                 const platform::Finding& f = marks.findings()[static_cast<size_t>(i)].finding;
                 lines << f.message;
                 error = error || f.severity == platform::Severity::Error;
+                warning = warning || f.severity == platform::Severity::Warning;
             }
             if (role == Qt::ToolTipRole) {
                 return lines.isEmpty() ? QVariant() : QVariant(lines.join(QLatin1Char('\n')));
             }
-            if (!lines.isEmpty()) {
+            // A note (a name that scrolls) is in the note column already.
+            if (error || warning) {
                 return QBrush(error ? FareGridModel::kErrorBack : FareGridModel::kWarningBack);
             }
         }
