@@ -54,7 +54,9 @@ QVariant FareGridModel::data(const QModelIndex& index, int role) const {
         return DigitRule::shownText(QVariant(static_cast<int>(fare)), rules);
     }
     case Qt::EditRole:
-        return static_cast<int>(fare);
+        // As text: the cell is typed into as a spreadsheet's is, and what
+        // is no number is refused with the reason rather than kept out.
+        return QString::number(fare);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::BackgroundRole: {
@@ -67,11 +69,12 @@ QVariant FareGridModel::data(const QModelIndex& index, int role) const {
             }
             warning = warning || s == platform::Severity::Warning;
         }
-        if (warning) {
-            return QBrush(kWarningBack);
-        }
+        // The check warns of a late-night fare too; its own colour says which.
         if (marks.doublesTooWide(row, ticket)) {
             return QBrush(kLateNightBack);
+        }
+        if (warning) {
+            return QBrush(kWarningBack);
         }
         if (!RouteEdit::FareCells(m_doc.route()).holdsFare(row, ticket)) {
             return QBrush(kNoFareBack);
