@@ -142,7 +142,14 @@ EditorWindow::EditorWindow(EditorLinks links, QWidget* parent)
          room.top() + std::max(0, (room.height() - height() - 32) / 2));
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow() {
+    // The views and models read the document until they go: they go first,
+    // the window hidden while the document is still there.
+    hide();
+    delete takeCentralWidget();
+    delete stopsModel;
+    delete gridModel;
+}
 
 void EditorWindow::CreateActions() {
     newAction = makeAction(this, "MnuNew", QStringLiteral("新規作成(&N)"), QKeySequence::New);
