@@ -203,6 +203,12 @@ void EditorWindow::CreateActions() {
     lateNightAction = makeAction(this, "MnuLateNight", QStringLiteral("深夜料金(&N)"));
     lateNightAction->setCheckable(true);
 
+    // The keys of cell blocks work in the grid alone: Del in the stops table
+    // clears no fares. The menu entries work from anywhere.
+    for (QAction* a : {copyAction, pasteAction, fillDownAction, fillAcrossAction, clearAction}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     file->addActions({newAction, openAction, saveAction, saveAsAction});
     file->addSeparator();
@@ -266,6 +272,7 @@ void EditorWindow::CreateWidgets() {
                               QAbstractItemView::AnyKeyPressed);
     gridView->horizontalHeader()->setDefaultSectionSize(kGridColumnPx);
     gridView->verticalHeader()->setDefaultSectionSize(22);
+    gridView->addActions({copyAction, pasteAction, fillDownAction, fillAcrossAction, clearAction});
 
     findingsList = new QListWidget(this);
     findingsList->setObjectName(QStringLiteral("FindingsList"));
@@ -536,10 +543,15 @@ bool EditorWindow::importCsv() {
 }
 
 bool EditorWindow::importGtfs() {
-    const QString path = askPath(this, QStringLiteral("GTFS-JPの取り込み"),
-                                 QStringLiteral("GTFS-JP (*.zip);;すべてのファイル (*)"), false);
+    QString path =
+        askPath(this, QStringLiteral("GTFS-JPの取り込み"),
+                QStringLiteral("GTFS-JP (*.zip agency.txt);;すべてのファイル (*)"), false);
     if (path.isEmpty()) {
         return false;
+    }
+    // A feed kept as a folder is chosen by one of its files.
+    if (QFileInfo(path).isFile() && path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) {
+        path = QFileInfo(path).absolutePath();
     }
     const Gtfs::Listing listing = Gtfs::list(path);
     if (!listing.ok) {

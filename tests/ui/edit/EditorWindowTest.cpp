@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -47,6 +49,7 @@ struct EditorWindowTest : ::testing::Test {
     ScopedMsgBoxes boxes;
     DisplayWindow display;
     int givenBack = 0;
+    QStringList spoken;
     std::vector<QString> asked;
     EditorWindow::Unsaved answer = EditorWindow::Unsaved::Cancel;
     std::unique_ptr<EditorWindow> window;
@@ -60,6 +63,10 @@ struct EditorWindowTest : ::testing::Test {
             return c;
         };
         links.giveBack = [this] { ++givenBack; };
+        links.speak = [this](const QString& text) {
+            spoken << text;
+            return true;
+        };
         window = std::make_unique<EditorWindow>(std::move(links));
         window->askUnsaved = [this](QWidget*, const QString& text) {
             asked.push_back(text);
@@ -337,6 +344,72 @@ TEST_F(EditorWindowTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheWindow) {
     EXPECT_FALSE(window->newRoute());
     EXPECT_EQ(doc().stopCount(), 4);
     EXPECT_EQ(asked.size(), 4u);
+}
+
+TEST_F(EditorWindowTest, DelClearsTheGridsCellsButNotFromTheStopsTable) {
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->gridView->setFocus();
+    window->gridView->selectionModel()->select(QItemSelection(cell(3, 1), cell(3, 2)),
+                                               QItemSelectionModel::ClearAndSelect);
+    window->stopsView->setFocus();
+    QTest::keyClick(window->stopsView, Qt::Key_Delete);
+    EXPECT_EQ(doc().route().stop(3).fare(1), 200);
+    window->gridView->setFocus();
+    QTest::keyClick(window->gridView, Qt::Key_Delete);
+    EXPECT_EQ(doc().route().stop(3).fare(1), 0);
+    EXPECT_EQ(doc().route().stop(3).fare(2), 0);
+    EXPECT_EQ(doc().route().stop(4).fare(1), 500);
+}
+
+TEST_F(EditorWindowTest, TheSelectedStopsLineIsTriedOut) {
+    window->selectStop(2);
+    EXPECT_FALSE(window->tryAnnouncement()); // no line yet
+    ASSERT_TRUE(doc().setStopAnnouncement(2, QStringLiteral("次は、二丁目です。")));
+    window->tryAction->trigger();
+    EXPECT_EQ(spoken, QStringList{QStringLiteral("次は、二丁目です。")});
+}
+
+TEST_F(EditorWindowTest, FaresGoOutAsCsvAndComeBackAndAGtfsRouteComesIn) {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("route.csv"));
+    QString path;
+    window->askPath = [&](QWidget*, const QString&, const QString&, bool) { return path; };
+    path = csv;
+    ASSERT_TRUE(window->exportCsv());
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), doc().exportCsv());
+    const RouteData::Route before = doc().route();
+    ASSERT_TRUE(doc().setFare(3, 1, 260));
+    ASSERT_TRUE(window->importCsv());
+    EXPECT_EQ(doc().route().stops, before.stops);
+    // A file that is no fare CSV is refused with the reason, nothing changed.
+    path = dir.filePath(QStringLiteral("bad.csv"));
+    QFile bad(path);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("this is,no\nfare csv\n");
+    bad.close();
+    EXPECT_FALSE(window->importCsv());
+    EXPECT_EQ(doc().route().stops, before.stops);
+    EXPECT_FALSE(boxes.shown.empty());
+
+    // The feed's list is offered; its first pattern is taken.
+    path = QStringLiteral(FARE417_SAMPLES "/gtfs/midoridai/agency.txt");
+    int offered = 0;
+    window->askGtfsChoice = [&](QWidget*, const Gtfs::Listing& listing) {
+        offered = static_cast<int>(listing.routes.size());
+        Gtfs::Options o;
+        o.route = listing.routes.at(0).id;
+        o.direction = listing.routes.at(0).patterns.at(0).direction;
+        o.pattern = listing.routes.at(0).patterns.at(0).id;
+        return std::optional<Gtfs::Options>(o);
+    };
+    ASSERT_TRUE(window->importGtfs());
+    EXPECT_GT(offered, 0);
+    EXPECT_GT(doc().stopCount(), 4);
+    window->undoAction->trigger();
+    EXPECT_EQ(doc().route().stops, before.stops);
 }
 
 } // namespace
