@@ -1,7 +1,5 @@
 #include "ui/edit/FareGridModel.h"
 
-#include "core/edit/FareGrid.h"
-
 #include <QBrush>
 
 using RouteEdit::RouteDocument;
@@ -15,11 +13,21 @@ FareGridModel::FareGridModel(RouteDocument& doc, QObject* parent)
     // Marks and the cells without a fare (ticket numbers) may move anywhere.
     connect(&doc, &RouteDocument::findingsChanged, this,
             [this] { refresh(RouteEdit::fareBlock(m_doc.stopCount())); });
-    connect(&doc, &RouteDocument::stopsChanged, this,
-            [this] { refresh(RouteEdit::fareBlock(m_doc.stopCount())); });
+    connect(&doc, &RouteDocument::stopsChanged, this, [this] {
+        m_fareCells.reset();
+        refresh(RouteEdit::fareBlock(m_doc.stopCount()));
+    });
+}
+
+const RouteEdit::FareCells& FareGridModel::fareCells() const {
+    if (!m_fareCells) {
+        m_fareCells.emplace(m_doc.route());
+    }
+    return *m_fareCells;
 }
 
 void FareGridModel::resetAll() {
+    m_fareCells.reset();
     beginResetModel();
     endResetModel();
 }
@@ -76,7 +84,7 @@ QVariant FareGridModel::data(const QModelIndex& index, int role) const {
         if (warning) {
             return QBrush(kWarningBack);
         }
-        if (!RouteEdit::FareCells(m_doc.route()).holdsFare(row, ticket)) {
+        if (!fareCells().holdsFare(row, ticket)) {
             return QBrush(kNoFareBack);
         }
         return {};
@@ -91,7 +99,7 @@ QVariant FareGridModel::data(const QModelIndex& index, int role) const {
             lines << QStringLiteral("深夜料金では%1円になり、3桁に収まりません。")
                          .arg(2 * static_cast<int>(fare));
         }
-        if (!RouteEdit::FareCells(m_doc.route()).holdsFare(row, ticket)) {
+        if (!fareCells().holdsFare(row, ticket)) {
             lines << QStringLiteral("この停留所では整理券%1番の運賃はありません。").arg(ticket);
         }
         return lines.isEmpty() ? QVariant() : QVariant(lines.join(QLatin1Char('\n')));

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/digits/DigitRule.h"
+#include "core/edit/FareGrid.h"
 #include "core/edit/RouteDocument.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <functional>
+#include <optional>
 
 /// The fare grid of a route document as a table for a view: row r is the
 /// stop where the passenger leaves, column t - 1 holds ticket t (1..30).
@@ -46,8 +48,11 @@ signals:
 private:
     void refresh(const QRect& cells);
     void resetAll();
+    /// Which cells hold a fare, kept until the stops or tickets change.
+    const RouteEdit::FareCells& fareCells() const;
 
     RouteEdit::RouteDocument& m_doc;
+    mutable std::optional<RouteEdit::FareCells> m_fareCells;
     QString m_refusal;
 };
 
