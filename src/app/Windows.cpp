@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace {
@@ -92,6 +93,31 @@ private:
     }
 
     QPointer<QWidget> m_panel;
+};
+
+/// Unsaved changes in the editor are settled before the program's exit
+/// question: "キャンセル" keeps the program running and asks nothing more.
+class EditorBeforeExit final : public QObject {
+public:
+    EditorBeforeExit(QWidget& panel, EditorWindow& editor) : QObject(&panel), m_editor(editor) {
+        panel.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close && !m_asking && m_editor.document().isModified()) {
+            const QScopedValueRollback asking(m_asking, true);
+            if (!m_editor.settleChanges()) {
+                event->ignore();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    EditorWindow& m_editor;
+    bool m_asking = false;
 };
 
 } // namespace
@@ -189,6 +215,7 @@ EditorWindow& Windows::editor() {
         return engine->Stop() && engine->Speak(text);
     };
     m_editor = std::make_unique<EditorWindow>(std::move(links));
+    new EditorBeforeExit(panel, *m_editor);
     return *m_editor;
 }
 

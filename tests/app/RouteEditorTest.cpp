@@ -138,6 +138,36 @@ TEST_F(RouteEditorTest, ClosingTheEditorGivesTheDisplayBackToTheRun) {
     EXPECT_TRUE(Settings::buffer() == settings);
 }
 
+TEST_F(RouteEditorTest, TheExitSettlesTheEditorsChangesFirst) {
+    ASSERT_TRUE(windows.openEditor(QStringLiteral("12")));
+    ASSERT_TRUE(editor().document().setFare(3, 1, 990));
+    bool ended = false;
+    system.panel.onShutdown = [&] { ended = true; };
+    int asked = 0;
+    EditorWindow::Unsaved answer = EditorWindow::Unsaved::Cancel;
+    editor().askUnsaved = [&](QWidget*, const QString&) {
+        ++asked;
+        return answer;
+    };
+    // "キャンセル": the program runs on, and its own question is not asked.
+    system.panel.close();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(ended);
+    // "保存" writes the route; then the program asks as ever.
+    answer = EditorWindow::Unsaved::Save;
+    boxes.answers = {platform::vbNo};
+    system.form.close();
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("ミモザを終了しますか？"));
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(editor().document().isModified());
+    RouteEdit::RouteDocument reread;
+    ASSERT_TRUE(reread.openFile(dir.filePath(QStringLiteral("12.hy3"))).ok);
+    EXPECT_EQ(reread.route().stop(3).fare(1), 990);
+}
+
 // A route made from nothing in the editor: ten stops, a base fare plus a
 // step per stop, an announcement line for each, saved, then set and run on
 // the control panel and accepted by hy3tool check.

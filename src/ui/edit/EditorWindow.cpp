@@ -162,10 +162,10 @@ void EditorWindow::CreateActions() {
     exportCsvAction = makeAction(this, "MnuExportCsv", QStringLiteral("運賃CSVの書き出し(&E)..."));
     closeAction = makeAction(this, "MnuClose", QStringLiteral("閉じる(&C)"), QKeySequence::Close);
 
-    undoAction = m_doc.undoStack()->createUndoAction(this, QStringLiteral("元に戻す"));
+    undoAction = m_doc.undoStack()->createUndoAction(this, QStringLiteral("元に戻す(&U)"));
     undoAction->setObjectName(QStringLiteral("MnuUndo"));
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    redoAction = m_doc.undoStack()->createRedoAction(this, QStringLiteral("やり直し"));
+    redoAction = m_doc.undoStack()->createRedoAction(this, QStringLiteral("やり直し(&R)"));
     redoAction->setObjectName(QStringLiteral("MnuRedo"));
     redoAction->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
