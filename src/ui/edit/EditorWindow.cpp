@@ -229,6 +229,17 @@ void EditorWindow::CreateActions() {
     QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
     view->addActions({previewAction, lateNightAction});
 
+    // Short words on the tool bar, so that all of it fits the window.
+    const std::pair<QAction*, const char*> barTexts[] = {
+        {saveAction, "保存"},         {undoAction, "元に戻す"},
+        {redoAction, "やり直し"},     {insertStopAction, "挿入"},
+        {removeStopAction, "削除"},   {moveUpAction, "上へ"},
+        {moveDownAction, "下へ"},     {rulesAction, "運賃の規則"},
+        {tryAction, "試聴"},          {previewAction, "表示盤に表示"},
+        {lateNightAction, "深夜料金"}};
+    for (const auto& [action, text] : barTexts) {
+        action->setIconText(QString::fromUtf8(text));
+    }
     QToolBar* bar = addToolBar(QStringLiteral("道具"));
     bar->setObjectName(QStringLiteral("EditorToolBar"));
     bar->setMovable(false);
