@@ -73,7 +73,13 @@ Parsed parse(const QStringList& arguments) {
         QStringLiteral("capture"),
         QStringLiteral("起動と最初の行の表示のあと、表示盤をPNG画像で保存して終了します。"),
         QStringLiteral("FILE"));
-    parser.addOptions({help, version, data, route, section, settings, capture});
+    const QCommandLineOption edit(
+        QStringLiteral("edit"),
+        QStringLiteral("起動後に「路線データの編集」を開きます。系統番号（5桁まで、運賃データの"
+                       "フォルダの N.hy3 と Ntp.csv。なければ新しい路線）か、運賃データの"
+                       "ファイル（N.hy3）を指定します。"),
+        QStringLiteral("N|FILE"));
+    parser.addOptions({help, version, data, route, section, settings, capture, edit});
 
     if (!parser.parse(arguments)) {
         return mistake(parser, parser.errorText());
@@ -99,9 +105,11 @@ Parsed parse(const QStringList& arguments) {
     r.section = parser.value(section);
     r.settingsFile = parser.value(settings);
     r.captureFile = parser.value(capture);
+    r.editTarget = parser.value(edit);
     for (const auto& [option, name] : {std::pair{QStringLiteral("--data"), r.dataFolder},
                                        std::pair{QStringLiteral("--settings"), r.settingsFile},
-                                       std::pair{QStringLiteral("--capture"), r.captureFile}}) {
+                                       std::pair{QStringLiteral("--capture"), r.captureFile},
+                                       std::pair{QStringLiteral("--edit"), r.editTarget}}) {
         if (lostBytes(name)) {
             return mistake(parser, lostBytesText(option, name));
         }
@@ -123,6 +131,12 @@ Parsed parse(const QStringList& arguments) {
     }
     if (parser.isSet(capture) && r.captureFile.isEmpty()) {
         return mistake(parser, QStringLiteral("--capture にファイル名がありません。"));
+    }
+    if (parser.isSet(edit) && !isDigits(r.editTarget, FareRun::kRouteDigits) &&
+        !QFileInfo(r.editTarget).isFile()) {
+        return mistake(parser, QStringLiteral("--edit は5桁までの系統番号か、運賃データのファイル"
+                                              "です: ") +
+                                   r.editTarget);
     }
     return p;
 }

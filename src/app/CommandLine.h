@@ -14,6 +14,9 @@ struct Request {
     QString section;      ///< --section: with --route only
     QString settingsFile; ///< --settings: the settings file of this run
     QString captureFile;  ///< --capture: a PNG of the display, then the end
+    /// --edit: the route editor opened at the start, on a route number of the
+    /// fare folder (digits) or a fare file (N.hy3)
+    QString editTarget;
 };
 
 /// The command line read: a run with its request, or an end right away with

@@ -40,6 +40,7 @@ DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& o
     menu = new QMenu(&display);
     menu->setObjectName(QStringLiteral("DisplayMenu"));
     routeList = addAction(menu, "MnuRouteList", QStringLiteral("系統一覧(&R)..."));
+    editRouteAction = addAction(menu, "MnuEditRoute", QStringLiteral("路線データの編集(&E)..."));
     menu->addSeparator();
     scaleMenu = menu->addMenu(QStringLiteral("表示倍率(&Z)"));
     scaleMenu->setObjectName(QStringLiteral("MnuScaleMenu"));
@@ -67,6 +68,13 @@ DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& o
     guide = addAction(menu, "MnuGuide", QStringLiteral("操作ガイド(&H)\tF1"));
 
     connect(routeList, &QAction::triggered, this, [this] { openRouteList(); });
+    connect(editRouteAction, &QAction::triggered, this, [this] {
+        if (editRoute) {
+            // The route the run has set, once it has one.
+            const bool routeSet = m_panel.displayClearButton->isEnabled();
+            editRoute(routeSet ? RouteData::RouteNumberText(m_panel.run.RouteText) : QString());
+        }
+    });
     connect(saveImage, &QAction::triggered, this, [this] {
         const QString path = askSavePath(&m_display);
         if (!path.isEmpty()) {
@@ -124,9 +132,16 @@ bool DisplayMenu::saveImageTo(const QString& path) {
 
 void DisplayMenu::openRouteList() {
     RouteListDialog dialog(m_options.folderInfo().fareFolder, &m_display);
-    if (dialog.exec() == QDialog::Accepted && !dialog.chosenRoute().isEmpty()) {
-        m_panel.setRouteFromKeypad(dialog.chosenRoute(), QStringLiteral("1"));
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenRoute().isEmpty()) {
+        return;
     }
+    if (dialog.editChosen()) {
+        if (editRoute) {
+            editRoute(dialog.chosenRoute());
+        }
+        return;
+    }
+    m_panel.setRouteFromKeypad(dialog.chosenRoute(), QStringLiteral("1"));
 }
 
 void DisplayMenu::openGuide() {
@@ -167,6 +182,6 @@ QString DisplayMenu::guideText() {
         "ボタンが使えないときはキーも働きません。"
         "Tab でボタンなどを選ぶと Enter か Space でそれを押せます。"
         "マウスでどこかを押すと選択は外れ、Space などのキーはまた運行に働きます。\r\n"
-        "表示器の上で右ボタンを押すと、系統一覧、表示倍率と全画面表示（Escで戻ります）、"
-        "画像の保存とコピーができます。");
+        "表示器の上で右ボタンを押すと、系統一覧、路線データの編集、"
+        "表示倍率と全画面表示（Escで戻ります）、画像の保存とコピーができます。");
 }

@@ -24,8 +24,9 @@ public:
     ~DisplayMenu() override;
 
     QMenu* menu = nullptr;
-    QAction* routeList = nullptr; ///< "系統一覧..."
-    QMenu* scaleMenu = nullptr;   ///< "表示倍率"
+    QAction* routeList = nullptr;       ///< "系統一覧..."
+    QAction* editRouteAction = nullptr; ///< "路線データの編集...", on the route the run has set
+    QMenu* scaleMenu = nullptr;         ///< "表示倍率"
     /// "1倍", "2倍", "3倍": checkable, one checked, the window's scale.
     std::array<QAction*, 3> scales{};
     QAction* fullScreen = nullptr; ///< "全画面表示", checked while it is
@@ -42,11 +43,15 @@ public:
     /// Saves the display as PNG at path; false (and a box) when it cannot.
     bool saveImageTo(const QString& path);
     /// The route list; choosing a route sets it as the keypad would, from
-    /// section 1.
+    /// section 1, or opens it in the editor ("編集").
     void openRouteList();
     /// The short operating guide, in its window, brought to the front.
     void openGuide();
     static QString guideText();
+
+    /// Opens the route editor on a route number, or on a new route when
+    /// empty; the application wires it. Unset: the entry does nothing.
+    std::function<void(const QString& route)> editRoute;
 
     /// Where "画像として保存..." asks for the file; empty when cancelled.
     /// Tests answer it.

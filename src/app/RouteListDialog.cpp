@@ -55,18 +55,24 @@ RouteListDialog::RouteListDialog(const QString& fareFolder, QWidget* parent) : Q
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* set = buttons->addButton(QStringLiteral("系統設定"), QDialogButtonBox::AcceptRole);
     set->setObjectName(QStringLiteral("cmdSetRoute"));
+    QPushButton* edit =
+        buttons->addButton(QStringLiteral("編集(&E)..."), QDialogButtonBox::ActionRole);
+    edit->setObjectName(QStringLiteral("cmdEditRoute"));
+    edit->setToolTip(QStringLiteral("選んだ系統を「路線データの編集」で開きます。"));
     buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
     layout->addWidget(buttons);
+    connect(edit, &QPushButton::clicked, this, [this] { choose(table->currentRow(), true); });
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { choose(table->currentRow()); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { choose(row); });
 }
 
-void RouteListDialog::choose(int row) {
+void RouteListDialog::choose(int row, bool edit) {
     const QTableWidgetItem* item = row >= 0 ? table->item(row, 0) : nullptr;
     if (item == nullptr || item->data(Qt::UserRole).toString().isEmpty()) {
         return;
     }
     m_chosen = item->data(Qt::UserRole).toString();
+    m_edit = edit;
     accept();
 }

@@ -3,12 +3,17 @@
 #include "app/DisplayMenu.h"
 #include "app/DisplaySettings.h"
 #include "app/KeyMap.h"
+#include "core/announce/AnnouncementList.h"
+#include "ui/display/FareCell.h"
 #include "ui/display/Model417.h"
+#include "ui/edit/EditorWindow.h"
 #include "ui/panel/ControlPanel.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace {
@@ -90,6 +95,31 @@ private:
     QPointer<QWidget> m_panel;
 };
 
+/// Unsaved changes in the editor are settled before the program's exit
+/// question: "キャンセル" keeps the program running and asks nothing more.
+class EditorBeforeExit final : public QObject {
+public:
+    EditorBeforeExit(QWidget& panel, EditorWindow& editor) : QObject(&panel), m_editor(editor) {
+        panel.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close && !m_asking && m_editor.document().isModified()) {
+            const QScopedValueRollback asking(m_asking, true);
+            if (!m_editor.settleChanges()) {
+                event->ignore();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    EditorWindow& m_editor;
+    bool m_asking = false;
+};
+
 } // namespace
 
 Windows::Windows()
@@ -109,6 +139,7 @@ Windows::Windows()
     display.loadSteps.loadSettings = [this] { Settings::LoadSettings(settingsWindows()); };
     // The settings file is written last before the program ends.
     panel.saveSettings = [this] { Settings::SaveSettings(settingsWindows()); };
+    menu.editRoute = [this](const QString& route) { openEditor(route); };
     QObject::connect(&display, &DisplayWindow::displayModeChanged, &display, [this] {
         if (m_started && !displaySettingsPath.isEmpty()) {
             DisplaySettings::write(displaySettingsPath,
@@ -118,6 +149,8 @@ Windows::Windows()
 }
 
 Windows::~Windows() {
+    // The editor gives the display back as it goes, while the display is there.
+    m_editor.reset();
     // The options dialog outlives the display window and its control panel,
     // which read it until they go.
     options.setDisplay(nullptr);
@@ -147,4 +180,72 @@ void Windows::paintDisplayFirst() {
 
 Settings::SettingsWindows Windows::settingsWindows() {
     return Settings::SettingsWindows{options, &display, &panel};
+}
+
+EditorWindow& Windows::editor() {
+    if (m_editor) {
+        return *m_editor;
+    }
+    EditorLinks links;
+    links.display = &display;
+    links.showContext = [this] {
+        FareRun::ShowContext context;
+        context.info = FareRun::infoDigits(options.degitInfo());
+        context.tsugiwaMode = options.chimeiInfo().tsugiwaMode;
+        return context;
+    };
+    links.giveBack = [this] { giveDisplayBack(); };
+    links.cellRules = [this](int ticket) {
+        const FareCell* cell = display.fareCell[static_cast<size_t>(ticket)];
+        return DigitRule::Rules{cell->Keta(), cell->ZeroMode(), cell->Shift(), cell->FillZero()};
+    };
+    links.folders = [this] {
+        const Settings::FolderInfo folders = options.folderInfo();
+        return RouteEdit::RouteFiles{folders.fareFolder, folders.tapeFolder};
+    };
+    // The run's own speech object, with the readings of the route's folder.
+    links.speak = [this](const QString& text) {
+        speech::SpeechEngine* engine = panel.announcer.speechObject();
+        if (engine == nullptr) {
+            return false;
+        }
+        engine->setReadings(Announcements::ReadingsOf(RouteData::FolderWithSeparator(
+            m_editor->document().files().isSet() ? m_editor->document().files().tapeFolder
+                                                 : options.folderInfo().tapeFolder)));
+        return engine->Stop() && engine->Speak(text);
+    };
+    m_editor = std::make_unique<EditorWindow>(std::move(links));
+    new EditorBeforeExit(panel, *m_editor);
+    return *m_editor;
+}
+
+bool Windows::openEditor(const QString& target) {
+    EditorWindow& window = editor();
+    bool isNumber = !target.isEmpty();
+    const int number = target.toInt(&isNumber);
+    bool opened = true;
+    if (isNumber && number >= 0 && number <= RouteEdit::kMaxRouteNumber) {
+        const Settings::FolderInfo folders = options.folderInfo();
+        const RouteEdit::RouteFiles files{folders.fareFolder, folders.tapeFolder, number};
+        opened = QFileInfo::exists(files.farePath()) ? window.openRoute(number)
+                                                     : window.newRoute(number);
+    } else if (!target.isEmpty()) {
+        opened = window.openFile(target);
+    }
+    window.show();
+    window.raise();
+    window.activateWindow();
+    return opened;
+}
+
+void Windows::giveDisplayBack() {
+    // The panel shows a route once one is set: "表示消去" is usable from then on.
+    const bool routeShown =
+        panel.displayClearButton->isEnabled() && !panel.displayClearButton->isChecked();
+    if (routeShown) {
+        panel.showRow(static_cast<int16_t>(panel.run.CurrentIndex + 1));
+        return;
+    }
+    display.clearStopName();
+    display.blankAllCells();
 }

@@ -4,9 +4,12 @@
 #include "ui/options/OptionsDialog.h"
 #include "ui/settings/SettingsStore.h"
 
+#include <memory>
+
 class DisplayMenu;
 class KeyMap;
 class ControlPanel;
+class EditorWindow;
 
 /// The three windows of the run, built and wired in this one place: the
 /// options dialog, the fare display window and the control panel, a Qt child
@@ -43,6 +46,21 @@ public:
     /// What the settings file reads and writes.
     Settings::SettingsWindows settingsWindows();
 
+    /// "路線データの編集", made when first asked for, wired to the display
+    /// (its preview), the options (what a stop shows, the folders) and the
+    /// control panel's speech.
+    EditorWindow& editor();
+    /// Opens the editor on a route number of the run's folders (a number
+    /// without files starts a new route to be saved under it), on a fare
+    /// file, or, for an empty target, on what it has; brought to the front.
+    /// False when the route could not be opened or the user kept the one
+    /// with unsaved changes.
+    bool openEditor(const QString& target);
+    /// The display as the run shows it, after the editor's preview: the
+    /// control panel's current row, or dark when no route is set or the
+    /// display is cleared.
+    void giveDisplayBack();
+
     OptionsDialog options;
     DisplayWindow display;
     ControlPanel& panel;
@@ -51,4 +69,5 @@ public:
 
 private:
     bool m_started = false;
+    std::unique_ptr<EditorWindow> m_editor;
 };

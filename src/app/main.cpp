@@ -65,6 +65,10 @@ int runRequest(Windows& windows, const CommandLine::Request& request) {
     if (!request.route.isEmpty()) {
         windows.panel.setRouteFromKeypad(request.route, request.section);
     }
+    // After the route of the run: the editor's preview then takes the display.
+    if (!request.editTarget.isEmpty()) {
+        windows.openEditor(request.editTarget);
+    }
     if (request.captureFile.isEmpty()) {
         return -1;
     }

@@ -51,6 +51,8 @@ TEST(CommandLine, HelpVersionAndMistakesEndAtOnce) {
         {{"--route", "12", "--section", "1234"}, 2, true, "1234"},
         {{"--data", "/no/such/folder"}, 2, true, "/no/such/folder"},
         {{"--route"}, 2, true, "route"},
+        {{"--edit", "/no/such/12.hy3"}, 2, true, "/no/such/12.hy3"},
+        {{"--edit", "123456"}, 2, true, "--edit"},
     };
     for (const auto& c : cases) {
         const CommandLine::Parsed p = parse(args(c.given));
@@ -66,12 +68,28 @@ TEST(CommandLine, HelpVersionAndMistakesEndAtOnce) {
     }
 }
 
+// The editor opens on a route number of the fare folder or on a fare file.
+TEST(CommandLine, EditTakesARouteNumberOrAFareFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("7.hy3"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    for (const QString& target : {QStringLiteral("12"), QStringLiteral("00012"), file}) {
+        const CommandLine::Parsed p = parse(args({"--edit", qPrintable(target)}));
+        ASSERT_TRUE(p.run) << p.text.toStdString();
+        EXPECT_EQ(p.request.editTarget, target);
+    }
+    EXPECT_TRUE(parse(args({"--help"})).text.contains(QStringLiteral("--edit")));
+    EXPECT_TRUE(parse(args({})).request.editTarget.isEmpty());
+}
+
 // Names as Qt hands them over: bytes that are not UTF-8 have become U+FFFD,
 // and no file has that name.
 TEST(CommandLine, NamesThatLostBytesThatAreNotUtf8AreRefusedSayingWhy) {
     QTemporaryDir dir;
     const QString lost = dir.filePath(QFile::decodeName("bad\xff"));
-    for (const char* option : {"--data", "--settings", "--capture"}) {
+    for (const char* option : {"--data", "--settings", "--capture", "--edit"}) {
         SCOPED_TRACE(option);
         const CommandLine::Parsed p = parse(args({option, qPrintable(lost)}));
         EXPECT_FALSE(p.run);

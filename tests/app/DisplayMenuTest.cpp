@@ -43,8 +43,8 @@ TEST_F(DisplayMenuTest, TheRightButtonOffersTheMenuAnywhereOnThePanel) {
     for (const QAction* a : menu.menu->actions()) {
         names << a->objectName();
     }
-    EXPECT_EQ(names, (QStringList{"MnuRouteList", "", "MnuScale", "MnuFullScreen", "",
-                                  "MnuSaveImage", "MnuCopyImage", "", "MnuGuide"}));
+    EXPECT_EQ(names, (QStringList{"MnuRouteList", "MnuEditRoute", "", "MnuScale", "MnuFullScreen",
+                                  "", "MnuSaveImage", "MnuCopyImage", "", "MnuGuide"}));
     // Over a fare cell, the event reaches the window.
     QWidget* cell = system.form.childAt(QPoint(60, 150));
     ASSERT_NE(cell, nullptr);
