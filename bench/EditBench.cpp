@@ -1,10 +1,16 @@
 #include "core/edit/RouteDocument.h"
 #include "core/text/Cp932.h"
+#include "ui/display/DisplayWindow.h"
+#include "ui/edit/EditorWindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 // The editor on the largest route: 301 stops with names long enough to
 // scroll, a twin code in each, fares in every cell that holds one, the step
@@ -152,3 +158,51 @@ static void BM_EditStopView(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EditStopView)->Unit(benchmark::kMicrosecond);
+
+// The editor's window on the largest route, at the size it opens with on a
+// 1024 x 768 screen, with the display it previews on.
+namespace {
+
+struct EditorOnLargest {
+    DisplayWindow display;
+    std::unique_ptr<EditorWindow> window;
+    EditorOnLargest() {
+        EditorLinks links;
+        links.display = &display;
+        links.showContext = [] { return FareRun::ShowContext{}; };
+        window = std::make_unique<EditorWindow>(std::move(links));
+        loaded(window->document());
+        window->resize(1000, 690);
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    ~EditorOnLargest() { window->document().undoStack()->setClean(); }
+};
+
+} // namespace
+
+// A full repaint of the fare grid as it shows: every visible cell drawn.
+static void BM_EditorGridRepaint(benchmark::State& state) {
+    EditorOnLargest editor;
+    QWidget* grid = editor.window->gridView->viewport();
+    QImage image(grid->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        grid->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_EditorGridRepaint)->Unit(benchmark::kMillisecond);
+
+// A step of the live preview as the user makes it: the next stop selected,
+// its fares and name put on the display, and the display painted.
+static void BM_EditorPreviewStep(benchmark::State& state) {
+    EditorOnLargest editor;
+    QImage image(editor.display.size(), QImage::Format_ARGB32_Premultiplied);
+    int row = 0;
+    for (auto _ : state) {
+        editor.window->selectStop(1 + (row++ % RouteData::kFareRows));
+        editor.display.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_EditorPreviewStep)->Unit(benchmark::kMillisecond);
