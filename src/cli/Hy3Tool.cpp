@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 
 namespace Hy3Tool {
@@ -32,14 +33,15 @@ void print(QIODevice* device, const QString& text) {
     }
 }
 
-/// How the places of a file are named: lines of a text, or the rows and
-/// columns of a fare table (and byte offsets where its bytes are wrong).
-enum class Places { Lines, TableRows };
+/// How the places of a file are named: lines of a text, the rows and
+/// columns of a fare table (and byte offsets where its bytes are wrong), or
+/// the lines and columns of a fare table's CSV.
+enum class Places { Lines, TableRows, CsvLines };
 
 /// The one wording of a finding for the terminal: "SOURCE: [FILE: ][WHERE: ]
 /// [SEVERITY: ]MESSAGE", WHERE being "offset 12", "row 4, column 5 (c3)" or
-/// "line 22[, Text size]". source is what the command was given; file is
-/// named after it when the finding names one of its own (a file of a feed).
+/// "line 22[, Text size]" (a CSV: "line 5, column 5 (c3)"). source is what the command was given;
+/// file is named after it when the finding names one of its own (a file of a feed).
 QString findingLine(const QString& source, const platform::Finding& f, Places places,
                     bool withSeverity = true) {
     static const QString kSeverity[] = {QStringLiteral("error"), QStringLiteral("warning"),
@@ -50,8 +52,10 @@ QString findingLine(const QString& source, const platform::Finding& f, Places pl
     }
     if (f.offset >= 0) {
         parts << QStringLiteral("offset %1").arg(f.offset);
-    } else if (places == Places::TableRows && f.line > 0) {
-        QString where = QStringLiteral("row %1").arg(f.line);
+    } else if (places != Places::Lines && f.line > 0) {
+        QString where =
+            (places == Places::TableRows ? QStringLiteral("row %1") : QStringLiteral("line %1"))
+                .arg(f.line);
         if (!f.field.isEmpty()) {
             where += QStringLiteral(", column %1 (%2)")
                          .arg(f.field, FareCheck::columnName(f.field.toInt()));
@@ -88,7 +92,7 @@ int usage(const Streams& io) {
     print(io.err,
           QStringLiteral(
               "usage: hy3tool tocsv [--all-columns] FILE.hy3 [OUT.csv]\n"
-              "       hy3tool fromcsv FILE.csv OUT.hy3\n"
+              "       hy3tool fromcsv [--force] FILE.csv OUT.hy3\n"
               "       hy3tool check FILE.hy3 | FILEtp.csv | FILE.4SP\n"
               "       hy3tool tp2csv FILEtp.csv [OUT.csv]\n"
               "       hy3tool csv2tp FILE.csv OUTtp.csv\n"
@@ -98,7 +102,9 @@ int usage(const Streams& io) {
               "ID]\n"
               "                [--as N]\n"
               "A file name - reads standard input or writes standard output; check - reads a\n"
-              "fare file. FEED is a GTFS-JP feed, its zip file or its folder.\n"));
+              "fare file. FEED is a GTFS-JP feed, its zip file or its folder.\n"
+              "fromcsv refuses a table in which check would find errors; --force writes it\n"
+              "all the same.\n"));
     return kExitUsage;
 }
 
@@ -223,7 +229,21 @@ int toCsv(const QString& in, const QString& out, bool allColumns, const Streams&
     return writeOutput(out, csv, io) ? kExitOk : kExitUsage;
 }
 
-int fromCsv(const QString& in, const QString& out, const Streams& io) {
+/// What check finds in the fare file made from a CSV's table, placed on the
+/// lines of the CSV (a row can start further down than its number says, after
+/// a name with a line break).
+platform::Findings checkTable(const FareCsv::Table& table, const QByteArray& hy3) {
+    platform::Findings findings = FareCheck::check(FareFile::parse(hy3));
+    for (platform::Finding& f : findings) {
+        const auto row = static_cast<std::size_t>(f.line);
+        if (f.offset < 0 && row > 0 && row <= table.lines.size()) {
+            f.line = table.lines[row - 1];
+        }
+    }
+    return findings;
+}
+
+int fromCsv(const QString& in, const QString& out, bool force, const Streams& io) {
     QFile file;
     QIODevice* device = openInput(in, file, io);
     if (device == nullptr) {
@@ -240,7 +260,31 @@ int fromCsv(const QString& in, const QString& out, const Streams& io) {
         print(io.err, in + QStringLiteral(": ") + error + QLatin1Char('\n'));
         return kExitFaulty;
     }
-    return writeOutput(out, hy3, io) ? kExitOk : kExitUsage;
+    // The errors and warnings of check, in its words; the notes (names that
+    // scroll) are for check to tell.
+    platform::Findings findings = checkTable(table, hy3);
+    std::erase_if(findings, [](const platform::Finding& f) {
+        return f.severity == platform::Severity::Note;
+    });
+    printFindings(io.err, in, findings, Places::CsvLines);
+    const int errors = platform::countOf(findings, platform::Severity::Error);
+    const QString counts =
+        QStringLiteral("%1 error(s), %2 warning(s)")
+            .arg(num(errors), num(platform::countOf(findings, platform::Severity::Warning)));
+    if (errors > 0 && !force) {
+        print(io.err, in + QStringLiteral(": ") + counts +
+                          QStringLiteral(": nothing was written; --force writes the file all the "
+                                         "same\n"));
+        return kExitFaulty;
+    }
+    if (!writeOutput(out, hy3, io)) {
+        return kExitUsage;
+    }
+    if (errors > 0) {
+        print(io.err, in + QStringLiteral(": ") + counts +
+                          QStringLiteral(": written all the same, as --force asks\n"));
+    }
+    return kExitOk;
 }
 
 /// The last line of a check: what was found, and whether the file is usable.
@@ -493,28 +537,38 @@ int run(const QStringList& arguments, const Streams& io) {
         return importFeed(arguments, io);
     }
     QStringList args;
-    bool allColumns = false;
+    QStringList flags;
     for (const QString& a : arguments) {
-        if (a == QLatin1String("--all-columns")) {
-            allColumns = true;
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return usage(io);
-        } else {
-            args << a;
-        }
+        (a.startsWith(QLatin1String("--")) ? flags : args) << a;
     }
     if (args.size() < 2) {
         return usage(io);
     }
     const QString& command = args[0];
-    if (allColumns && command != QLatin1String("tocsv")) {
-        return usage(io);
+    bool allColumns = false;
+    bool force = false;
+    // Each option with the commands that take it.
+    const struct {
+        QLatin1StringView name;
+        QStringList commands;
+        bool* value;
+    } options[] = {
+        {QLatin1StringView("--all-columns"), {QStringLiteral("tocsv")}, &allColumns},
+        {QLatin1StringView("--force"), {QStringLiteral("fromcsv")}, &force},
+    };
+    for (const QString& flag : flags) {
+        const auto* option = std::find_if(std::begin(options), std::end(options),
+                                          [&](const auto& o) { return flag == o.name; });
+        if (option == std::end(options) || !option->commands.contains(command)) {
+            return usage(io);
+        }
+        *option->value = true;
     }
     if (command == QLatin1String("tocsv") && args.size() <= 3) {
         return toCsv(args[1], args.value(2), allColumns, io);
     }
     if (command == QLatin1String("fromcsv") && args.size() == 3) {
-        return fromCsv(args[1], args[2], io);
+        return fromCsv(args[1], args[2], force, io);
     }
     if (command == QLatin1String("check") && args.size() == 2) {
         return check(args[1], io);

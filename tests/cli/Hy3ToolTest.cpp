@@ -1,6 +1,7 @@
 #include "cli/Hy3Tool.h"
 
 #include "core/route/FareCsv.h"
+#include "core/route/FareFile.h"
 #include "core/route/FareFixtures.h"
 #include "core/route/FareRun.h"
 #include "core/strip/StripLayout.h"
@@ -284,6 +285,104 @@ TEST(Hy3Tool, FileNamesAndFieldsAreNeverReadAsPlaceholders) {
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("o.hy3")))); // nothing written
 }
 
+/// The messages of check's lines (what follows the severity), in order,
+/// without its last line.
+QStringList messagesOf(const QString& lines) {
+    static const QRegularExpression severity(QStringLiteral(": (error|warning|note): "));
+    QStringList out;
+    for (const QString& line : lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = severity.match(line);
+        if (m.hasMatch()) {
+            out << m.captured(1) + QStringLiteral(": ") + line.mid(m.capturedEnd());
+        }
+    }
+    return out;
+}
+
+// fromcsv refuses what check calls an error and says it in check's words,
+// placed on the lines of the CSV; --force writes it all the same; warnings
+// are told and the file written; notes are left to check.
+TEST(Hy3Tool, FromCsvRefusesWhatCheckCallsAnErrorUnlessForced) {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("in.csv"));
+    const QString out = dir.filePath(QStringLiteral("out.hy3"));
+    const QString head = QStringLiteral("stop name,ticket number,c1,c2\n");
+    const QString refused = QStringLiteral(": nothing was written; --force writes the file all "
+                                           "the same\n");
+    const QString forced = QStringLiteral(": written all the same, as --force asks\n");
+    const struct {
+        const char* what;
+        QString body;
+        bool force;
+        int code;
+        bool written;
+        QString err; ///< standard error, each line after "in.csv: "
+    } cases[] = {
+        {"clean; a scrolling name makes no note",
+         QStringLiteral("みどり台駅前北口バス停留所,1,0,0\nB,2,170,0\n"), false, Hy3Tool::kExitOk,
+         true, QString()},
+        {"a fare of four digits", QStringLiteral("A,1,0,0\nB,2,0,0\nC,3,1200,0\n"), false,
+         Hy3Tool::kExitFaulty, false,
+         QStringLiteral("line 4, column 3 (c1): error: fare 1200 is wider than the 3-digit fare "
+                        "cell, which shows 200\n1 error(s), 0 warning(s)") +
+             refused},
+        {"forced", QStringLiteral("A,1,0,0\nB,2,0,0\nC,3,1200,0\n"), true, Hy3Tool::kExitOk, true,
+         QStringLiteral("line 4, column 3 (c1): error: fare 1200 is wider than the 3-digit fare "
+                        "cell, which shows 200\n1 error(s), 0 warning(s)") +
+             forced},
+        {"a name with a line break puts the row on a later line",
+         QStringLiteral("\"A\nB\",1,0,0\nC,3,0,0\n"), false, Hy3Tool::kExitFaulty, false,
+         QStringLiteral("line 4, column 2 (ticket number): error: ticket number 3 is not the row "
+                        "number 2; fare cell i shows the fare of ticket i, the ticket of row i\n"
+                        "1 error(s), 0 warning(s)") +
+             refused},
+        {"a warning alone writes", QStringLiteral("A,1,0,0\nB,2,600,0\nC,3,700,0\n"), false,
+         Hy3Tool::kExitOk, true,
+         QStringLiteral("line 3, column 3 (c1): warning: fare 600 doubles to 1200 with "
+                        "\"深夜料金\" on, wider than the 3-digit fare cell, which then shows 200; "
+                        "2 fare(s) in all are 500 or more and do so\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(out);
+        ASSERT_TRUE(writeBytes(csv, (head + c.body).toUtf8()));
+        QStringList args{QStringLiteral("fromcsv"), csv, out};
+        if (c.force) {
+            args.insert(1, QStringLiteral("--force"));
+        }
+        const Result r = run(args);
+        EXPECT_EQ(r.code, c.code);
+        QString expected;
+        for (const QString& line : c.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            expected += csv + QStringLiteral(": ") + line + QLatin1Char('\n');
+        }
+        EXPECT_EQ(r.err, expected);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_EQ(QFile::exists(out), c.written);
+        if (!c.written) {
+            continue;
+        }
+        // What was written is the table, and check says of it what fromcsv
+        // said, in the same words.
+        FareCsv::Table table;
+        QString error;
+        ASSERT_TRUE(FareCsv::fromCsv((head + c.body).toUtf8(), &table, &error));
+        QByteArray bytes;
+        ASSERT_TRUE(FareFile::write(table.rows, table.names, &bytes, &error));
+        EXPECT_EQ(readAll(out), bytes);
+        QStringList checked = messagesOf(run({QStringLiteral("check"), out}).out);
+        checked.removeIf([](const QString& m) { return m.startsWith(QLatin1String("note")); });
+        EXPECT_EQ(checked, messagesOf(r.err));
+    }
+    // Each option belongs to its commands.
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("tocsv"), QStringLiteral("--force"), sample("12.hy3")},
+          QStringList{QStringLiteral("fromcsv"), QStringLiteral("--all-columns"), csv, out},
+          QStringList{QStringLiteral("check"), QStringLiteral("--force"), sample("12.hy3")}}) {
+        EXPECT_EQ(run(args).code, Hy3Tool::kExitUsage) << args.join(' ').toStdString();
+    }
+}
+
 TEST(Hy3Tool, APipeIsRefusedLikeAMissingFileAndDashIsStandardInputOrOutput) {
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("f.hy3"));
@@ -521,9 +620,14 @@ TEST(Hy3Tool, AFailedStandardOutputExitsTwo) {
         QBuffer in;
         errBuf.open(QIODevice::WriteOnly);
         in.open(QIODevice::ReadOnly);
+        // What the command says of its input (fromcsv: the sample's warning)
+        // comes first, as when the output is a file.
+        QStringList toFile = args;
+        toFile.last() = dir.filePath(QStringLiteral("out"));
+        const QString before = args.size() == 3 ? run(toFile).err : QString();
         EXPECT_EQ(Hy3Tool::run(args, {&in, &full, &errBuf}), Hy3Tool::kExitUsage);
         EXPECT_EQ(QString::fromUtf8(err),
-                  QStringLiteral("standard output: ") + qt_error_string(ENOSPC) + '\n');
+                  before + QStringLiteral("standard output: ") + qt_error_string(ENOSPC) + '\n');
     }
 }
 

@@ -382,6 +382,7 @@ public:
         }
         table_.rows.push_back(std::move(row));
         table_.names.push_back(std::move(name));
+        table_.lines.push_back(rec.line);
         return true;
     }
 

@@ -26,6 +26,7 @@ namespace FareCsv {
 struct Table {
     std::vector<RouteData::FareRow> rows;
     std::vector<QByteArray> names; ///< the code page 932 bytes of each stop name
+    std::vector<int> lines;        ///< the line of the CSV on which each row starts, from 1
 };
 
 /// Longest line (in characters) of a CSV that a fare file can come from.
