@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 namespace Hy3Tool {
 
@@ -86,6 +87,58 @@ void printFindings(QIODevice* device, const QString& source, const platform::Fin
     for (const platform::Finding& f : findings) {
         print(device, findingLine(source, f, places));
     }
+}
+
+/// One finding per cause: findings that say the same at the same field are
+/// told once, at the first, with how many there are and their first places
+/// ("... (20 times; rows 11, 12, 13, …)"), so that a fault that repeats down
+/// a file (a cut one) does not bury the others. Notes stay one a place: each
+/// tells of its own stop or line, and nothing is wrong there.
+platform::Findings oneByCause(const platform::Findings& findings, Places places) {
+    constexpr std::size_t kPlacesShown = 3;
+    struct Cause {
+        platform::Finding first;
+        int count = 0;
+        QStringList places; // the first kPlacesShown lines or rows
+    };
+    std::vector<Cause> causes;
+    std::unordered_map<QString, std::size_t> index; // what a finding says -> its cause
+    for (const platform::Finding& f : findings) {
+        std::size_t at = causes.size();
+        if (f.severity != platform::Severity::Note) {
+            const QString key = QStringList{num(static_cast<int>(f.severity)), f.file, f.field,
+                                            num(f.offset), f.message}
+                                    .join(QChar(0));
+            at = index.try_emplace(key, causes.size()).first->second;
+        }
+        if (at == causes.size()) {
+            causes.push_back({f, 0, {}});
+        }
+        Cause& c = causes[at];
+        ++c.count;
+        if (f.line > 0 && static_cast<std::size_t>(c.places.size()) <= kPlacesShown) {
+            c.places << num(f.line);
+        }
+    }
+    platform::Findings out;
+    for (Cause& c : causes) {
+        if (c.count > 1) {
+            QString where;
+            if (!c.places.isEmpty()) {
+                const bool more = static_cast<std::size_t>(c.places.size()) > kPlacesShown;
+                if (more) {
+                    c.places.removeLast();
+                    c.places << QStringLiteral("…");
+                }
+                where = QStringLiteral("; %1 %2").arg(
+                    places == Places::TableRows ? QStringLiteral("rows") : QStringLiteral("lines"),
+                    c.places.join(QStringLiteral(", ")));
+            }
+            c.first.message += QStringLiteral(" (%1 times%2)").arg(num(c.count), where);
+        }
+        out.push_back(std::move(c.first));
+    }
+    return out;
 }
 
 int usage(const Streams& io) {
@@ -266,6 +319,7 @@ int fromCsv(const QString& in, const QString& out, bool force, const Streams& io
     std::erase_if(findings, [](const platform::Finding& f) {
         return f.severity == platform::Severity::Note;
     });
+    findings = oneByCause(findings, Places::CsvLines);
     printFindings(io.err, in, findings, Places::CsvLines);
     const int errors = platform::countOf(findings, platform::Severity::Error);
     const QString counts =
@@ -324,6 +378,7 @@ int checkFare(const QString& in, const Streams& io) {
         cut.offset = FareFile::kMaxLoadedBytes;
         findings.insert(findings.begin(), cut);
     }
+    findings = oneByCause(findings, Places::TableRows);
     printFindings(io.out, in, findings, Places::TableRows);
     const QString what =
         QStringLiteral("%1 stops, %2 bytes").arg(num(parsed.count), num(input->bytes.size()));
@@ -337,7 +392,7 @@ int checkList(const QString& in, const Streams& io) {
         return kExitUsage;
     }
     const Announcements::TapeRead read = Announcements::ReadTapeText(input->bytes);
-    platform::Findings findings = read.findings;
+    platform::Findings findings = oneByCause(read.findings, Places::Lines);
     if (read.entries.empty()) {
         findings.push_back(platform::finding(
             platform::Severity::Warning,
@@ -355,6 +410,7 @@ int checkPlugin(const QString& in, const Streams& io) {
     }
     platform::Findings findings;
     const std::optional<TicketPlugin::Plugin> plugin = TicketPlugin::parse(input->bytes, &findings);
+    findings = oneByCause(findings, Places::Lines);
     printFindings(io.out, in, findings, Places::Lines);
     if (!plugin) {
         return summary(in, QStringLiteral("no plug-in: the simulator refuses it"), findings, io);
@@ -383,7 +439,8 @@ int check(const QString& in, const Streams& io) {
 /// Reports what the simulator will leave out of a list, without stopping
 /// the conversion: the list is being converted to be mended.
 void warnList(const QString& path, const QByteArray& bytes, const Streams& io) {
-    for (platform::Finding f : Announcements::ReadTapeText(bytes).findings) {
+    for (platform::Finding f :
+         oneByCause(Announcements::ReadTapeText(bytes).findings, Places::Lines)) {
         f.severity = platform::Severity::Warning;
         print(io.err, findingLine(path, f, Places::Lines));
     }

@@ -191,6 +191,87 @@ TEST(Hy3Tool, CheckExitsOneOnErrorsAndZeroOnWarningsAlone) {
                         "cell, which shows 500")));
 }
 
+// A fault that repeats down a file is one finding, with how many times and
+// its first places; the summary counts findings so told.
+TEST(Hy3Tool, CheckTellsARepeatedFaultOnceWithItsCountAndFirstPlaces) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.hy3"));
+    const QString twin = QStringLiteral(": row 2, column 2 (ticket number): error: ticket number 1 "
+                                        "is also that of row 1; each stop issues its own ticket");
+    const struct {
+        int repeats; ///< rows after the first that all have ticket 1
+        const char* end;
+    } cases[] = {
+        {1, ""},
+        {2, " (2 times; rows 2, 3)"},
+        {3, " (3 times; rows 2, 3, 4)"},
+        {4, " (4 times; rows 2, 3, 4, …)"},
+        {40, " (40 times; rows 2, 3, 4, …)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.repeats);
+        std::vector<RouteData::FareRow> rows(static_cast<std::size_t>(c.repeats + 1));
+        for (RouteData::FareRow& row : rows) {
+            row.TicketNo = 1;
+        }
+        const QByteArray bytes = routeBytes(rows);
+        ASSERT_TRUE(writeBytes(path, bytes));
+        const Result r = run({QStringLiteral("check"), path});
+        EXPECT_EQ(r.code, Hy3Tool::kExitFaulty);
+        EXPECT_EQ(r.out, path + twin + QString::fromUtf8(c.end) + QLatin1Char('\n') + path +
+                             QStringLiteral(": %1 stops, %2 bytes; 1 error(s), 0 warning(s), 0 "
+                                            "note(s)\n")
+                                 .arg(rows.size())
+                                 .arg(bytes.size()));
+    }
+
+    // The same words at other columns are other causes.
+    std::vector<RouteData::FareRow> wide = makeRoute(3, 0);
+    wide[0].Values[1] = 1200;
+    wide[1].Values[2] = 1200;
+    wide[2].Values[2] = 1200;
+    ASSERT_TRUE(writeBytes(path, routeBytes(wide)));
+    const QStringList lines =
+        run({QStringLiteral("check"), path}).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString message =
+        QStringLiteral("error: fare 1200 is wider than the 3-digit fare cell, which shows 200");
+    EXPECT_TRUE(lines.contains(path + QStringLiteral(": row 1, column 3 (c1): ") + message));
+    EXPECT_TRUE(lines.contains(path + QStringLiteral(": row 2, column 4 (c2): ") + message +
+                               QStringLiteral(" (2 times; rows 2, 3)")));
+
+    // A cut file: the blank records it leaves share one ticket number.
+    ASSERT_TRUE(writeBytes(path, readAll(sample("12.hy3")).left(3000)));
+    const Result cut = run({QStringLiteral("check"), path});
+    EXPECT_EQ(cut.out.count(QStringLiteral("is also that of row 11")), 1);
+    EXPECT_TRUE(cut.out.contains(path + QStringLiteral(": row 12, column 2 (ticket number): "
+                                                       "error: ticket number 0 is also that of "
+                                                       "row 11; each stop issues its own ticket "
+                                                       "(19 times; rows 12, 13, 14, …)\n")));
+    // Notes stay one a row: those of rows 8 and 10 say the same of two names.
+    EXPECT_EQ(cut.out.count(QStringLiteral("it scrolls when \"次は\" stands before it, which "
+                                           "leaves 6\n")),
+              2);
+    EXPECT_TRUE(cut.out.endsWith(QStringLiteral("; 4 error(s), 0 warning(s), 4 note(s)\n")));
+
+    // Lines of a list, and of a CSV that fromcsv refuses.
+    const QString list = dir.filePath(QStringLiteral("5tp.csv"));
+    ASSERT_TRUE(writeBytes(list, "a,0,0\r\nb,x,0\r\nb,x,0\r\nb,x,0\r\nb,x,0\r\n"));
+    const Result listed = run({QStringLiteral("check"), list});
+    const QStringList listLines = listed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(listLines.size(), 2) << listed.out.toStdString();
+    EXPECT_TRUE(listLines[0].startsWith(list + QStringLiteral(": line 2: error: ")));
+    EXPECT_TRUE(listLines[0].endsWith(QStringLiteral(" (4 times; lines 2, 3, 4, …)")));
+    const QString csv = dir.filePath(QStringLiteral("in.csv"));
+    ASSERT_TRUE(writeBytes(csv, "stop name,ticket number,c1\nA,1,1200\nB,2,1200\n"));
+    const Result refused =
+        run({QStringLiteral("fromcsv"), csv, dir.filePath(QStringLiteral("o.hy3"))});
+    EXPECT_EQ(refused.err,
+              csv + QStringLiteral(": line 2, column 3 (c1): ") + message +
+                  QStringLiteral(" (2 times; lines 2, 3)\n") + csv +
+                  QStringLiteral(": 1 error(s), 0 warning(s): nothing was written; --force writes "
+                                 "the file all the same\n"));
+}
+
 // check counts a name's cells as the strip cuts it, a half-width character
 // before a full-width one taking a cell of its own, and puts "次は" before
 // the names of the rows from 2 on as the row display does: what it says
