@@ -144,10 +144,10 @@ platform::Findings oneByCause(const platform::Findings& findings, Places places)
 int usage(const Streams& io) {
     print(io.err,
           QStringLiteral(
-              "usage: hy3tool tocsv [--all-columns] FILE.hy3 [OUT.csv]\n"
+              "usage: hy3tool tocsv [--all-columns] [--sjis] FILE.hy3 [OUT.csv]\n"
               "       hy3tool fromcsv [--force] FILE.csv OUT.hy3\n"
               "       hy3tool check FILE.hy3 | FILEtp.csv | FILE.4SP\n"
-              "       hy3tool tp2csv FILEtp.csv [OUT.csv]\n"
+              "       hy3tool tp2csv [--sjis] FILEtp.csv [OUT.csv]\n"
               "       hy3tool csv2tp FILE.csv OUTtp.csv\n"
               "       hy3tool plugin check FILE.4SP\n"
               "       hy3tool gtfs FEED\n"
@@ -157,7 +157,8 @@ int usage(const Streams& io) {
               "A file name - reads standard input or writes standard output; check - reads a\n"
               "fare file. FEED is a GTFS-JP feed, its zip file or its folder.\n"
               "fromcsv refuses a table in which check would find errors; --force writes it\n"
-              "all the same.\n"));
+              "all the same. CSV is read as UTF-8, or as Shift-JIS (code page 932) when it is\n"
+              "not UTF-8; tocsv and tp2csv write UTF-8, or code page 932 with --sjis.\n"));
     return kExitUsage;
 }
 
@@ -261,7 +262,17 @@ Kind kindOf(const QString& path) {
     return Kind::Fare;
 }
 
-int toCsv(const QString& in, const QString& out, bool allColumns, const Streams& io) {
+/// Says on standard error that the text of in was read as code page 932.
+void noteCp932(const QString& in, const Streams& io) {
+    print(io.err,
+          findingLine(in,
+                      platform::finding(platform::Severity::Note,
+                                        QStringLiteral("the text is not UTF-8; it is "
+                                                       "read as Shift-JIS (code page 932)")),
+                      Places::Lines));
+}
+
+int toCsv(const QString& in, const QString& out, bool allColumns, bool sjis, const Streams& io) {
     const std::optional<Input> input = readInput(in, FareFile::kMaxLoadedBytes, io);
     if (!input) {
         return kExitUsage;
@@ -278,7 +289,14 @@ int toCsv(const QString& in, const QString& out, bool allColumns, const Streams&
     for (const platform::Finding& f : parsed.findings) {
         print(io.err, findingLine(in, f, Places::TableRows, false));
     }
-    const QByteArray csv = FareCsv::toCsv(parsed.records, parsed.names, allColumns);
+    QByteArray csv = FareCsv::toCsv(parsed.records, parsed.names, allColumns);
+    QString error;
+    if (sjis && !FareCsv::toCp932(QByteArray(csv), &csv, &error)) {
+        print(io.err, in + QStringLiteral(": the CSV, ") + error +
+                          QStringLiteral("; without --sjis it is written as UTF-8, which holds "
+                                         "them\n"));
+        return kExitFaulty;
+    }
     return writeOutput(out, csv, io) ? kExitOk : kExitUsage;
 }
 
@@ -307,6 +325,9 @@ int fromCsv(const QString& in, const QString& out, bool force, const Streams& io
     if (!FareCsv::read(*device, &table, &error)) {
         print(io.err, in + QStringLiteral(": ") + error + QLatin1Char('\n'));
         return kExitFaulty;
+    }
+    if (table.encoding == FareCsv::Encoding::Cp932) {
+        noteCp932(in, io);
     }
     QByteArray hy3;
     if (!FareFile::write(table.rows, table.names, &hy3, &error)) {
@@ -446,7 +467,7 @@ void warnList(const QString& path, const QByteArray& bytes, const Streams& io) {
     }
 }
 
-int listToUtf8(const QString& in, const QString& out, const Streams& io) {
+int listToUtf8(const QString& in, const QString& out, bool sjis, const Streams& io) {
     const std::optional<Input> input = readInput(in, Announcements::kMaxTapeBytes, io);
     if (!input) {
         return kExitUsage;
@@ -465,7 +486,14 @@ int listToUtf8(const QString& in, const QString& out, const Streams& io) {
         return kExitFaulty;
     }
     warnList(in, input->bytes, io);
-    return writeOutput(out, utf8, io) ? kExitOk : kExitUsage;
+    // A list in code page 932 (TapeToUtf8 gives back only a marked UTF-8 one
+    // as it is) is already what --sjis asks for, byte for byte.
+    QByteArray cp932 = input->bytes;
+    if (sjis && utf8 == input->bytes && !Announcements::TapeToCp932(utf8, &cp932, &error)) {
+        print(io.err, in + QStringLiteral(": ") + error + QLatin1Char('\n'));
+        return kExitFaulty;
+    }
+    return writeOutput(out, sjis ? cp932 : utf8, io) ? kExitOk : kExitUsage;
 }
 
 int listToCp932(const QString& in, const QString& out, const Streams& io) {
@@ -477,9 +505,13 @@ int listToCp932(const QString& in, const QString& out, const Streams& io) {
     }
     QByteArray cp932;
     QString error;
-    if (!input->cut && !Announcements::TapeToCp932(input->bytes, &cp932, &error)) {
+    bool wasCp932 = false;
+    if (!input->cut && !Announcements::TapeToCp932(input->bytes, &cp932, &error, &wasCp932)) {
         print(io.err, in + QStringLiteral(": ") + error + QLatin1Char('\n'));
         return kExitFaulty;
+    }
+    if (wasCp932) {
+        noteCp932(in, io);
     }
     if (input->cut || cp932.size() > Announcements::kMaxTapeBytes) {
         print(io.err, in + QStringLiteral(": the list takes more than %1 bytes in code page 932, "
@@ -604,6 +636,7 @@ int run(const QStringList& arguments, const Streams& io) {
     const QString& command = args[0];
     bool allColumns = false;
     bool force = false;
+    bool sjis = false;
     // Each option with the commands that take it.
     const struct {
         QLatin1StringView name;
@@ -612,6 +645,7 @@ int run(const QStringList& arguments, const Streams& io) {
     } options[] = {
         {QLatin1StringView("--all-columns"), {QStringLiteral("tocsv")}, &allColumns},
         {QLatin1StringView("--force"), {QStringLiteral("fromcsv")}, &force},
+        {QLatin1StringView("--sjis"), {QStringLiteral("tocsv"), QStringLiteral("tp2csv")}, &sjis},
     };
     for (const QString& flag : flags) {
         const auto* option = std::find_if(std::begin(options), std::end(options),
@@ -622,7 +656,7 @@ int run(const QStringList& arguments, const Streams& io) {
         *option->value = true;
     }
     if (command == QLatin1String("tocsv") && args.size() <= 3) {
-        return toCsv(args[1], args.value(2), allColumns, io);
+        return toCsv(args[1], args.value(2), allColumns, sjis, io);
     }
     if (command == QLatin1String("fromcsv") && args.size() == 3) {
         return fromCsv(args[1], args[2], force, io);
@@ -631,7 +665,7 @@ int run(const QStringList& arguments, const Streams& io) {
         return check(args[1], io);
     }
     if (command == QLatin1String("tp2csv") && args.size() <= 3) {
-        return listToUtf8(args[1], args.value(2), io);
+        return listToUtf8(args[1], args.value(2), sjis, io);
     }
     if (command == QLatin1String("csv2tp") && args.size() == 3) {
         return listToCp932(args[1], args[2], io);

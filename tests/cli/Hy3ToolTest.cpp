@@ -522,6 +522,92 @@ TEST(Hy3Tool, AnnouncementListsConvertAndCheck) {
         << r.out.toStdString();
 }
 
+// CSV that a spreadsheet saved in Shift-JIS reads as such, and says so;
+// --sjis writes it so; the files that come of either are the same.
+TEST(Hy3Tool, ShiftJisCsvIsReadAsSuchAndWrittenWithSjis) {
+    QTemporaryDir dir;
+    const QString utf8 = dir.filePath(QStringLiteral("u.csv"));
+    const QString sjis = dir.filePath(QStringLiteral("s.csv"));
+    const QString back = dir.filePath(QStringLiteral("back.hy3"));
+    const QString note =
+        QStringLiteral(": note: the text is not UTF-8; it is read as Shift-JIS (code page 932)\n");
+    // Fare files: the demo route and one whose names hold a backslash and
+    // codes with a twin.
+    std::vector<RouteData::FareRow> rows = makeRoute(3, 0);
+    std::vector<QByteArray> names = {cp932::encode(QStringLiteral("駅前\\北口")),
+                                     QByteArray("\xED\x4C\x87\x90", 4),
+                                     cp932::encode(QStringLiteral("ｶﾀｶﾅ終点"))};
+    QByteArray twins;
+    QString error;
+    ASSERT_TRUE(FareFile::write(rows, names, &twins, &error));
+    const QString twinFile = dir.filePath(QStringLiteral("twins.hy3"));
+    ASSERT_TRUE(writeBytes(twinFile, twins));
+    for (const QString& hy3 : {sample("12.hy3"), twinFile}) {
+        SCOPED_TRACE(hy3.toStdString());
+        ASSERT_EQ(run({QStringLiteral("tocsv"), hy3, utf8}).code, Hy3Tool::kExitOk);
+        const Result to = run({QStringLiteral("tocsv"), QStringLiteral("--sjis"), hy3, sjis});
+        ASSERT_EQ(to.code, Hy3Tool::kExitOk) << to.err.toStdString();
+        EXPECT_TRUE(to.err.isEmpty());
+        EXPECT_EQ(readAll(sjis), cp932::encode(QString::fromUtf8(readAll(utf8))));
+        EXPECT_NE(readAll(sjis), readAll(utf8));
+        const Result fromUtf8 = run({QStringLiteral("fromcsv"), utf8, back});
+        ASSERT_EQ(fromUtf8.code, Hy3Tool::kExitOk);
+        EXPECT_FALSE(fromUtf8.err.contains(QStringLiteral("Shift-JIS")));
+        EXPECT_EQ(readAll(back), readAll(hy3));
+        QFile::remove(back);
+        const Result from = run({QStringLiteral("fromcsv"), sjis, back});
+        ASSERT_EQ(from.code, Hy3Tool::kExitOk) << from.err.toStdString();
+        EXPECT_EQ(from.err, sjis + note + QString(fromUtf8.err).replace(utf8, sjis));
+        EXPECT_EQ(readAll(back), readAll(hy3));
+    }
+
+    // A name whose bytes are no text cannot be written in code page 932.
+    const QString broken = dir.filePath(QStringLiteral("broken.hy3"));
+    names[2] = QByteArray("A\x80");
+    ASSERT_TRUE(FareFile::write(rows, names, &twins, &error));
+    ASSERT_TRUE(writeBytes(broken, twins));
+    QFile::remove(sjis);
+    const Result refused = run({QStringLiteral("tocsv"), QStringLiteral("--sjis"), broken, sjis});
+    EXPECT_EQ(refused.code, Hy3Tool::kExitFaulty);
+    EXPECT_TRUE(refused.err.endsWith(
+        broken + QStringLiteral(": the CSV, line 4: the text holds characters "
+                                "that code page 932 cannot hold; without --sjis "
+                                "it is written as UTF-8, which holds them\n")))
+        << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(sjis));
+
+    // Announcement lists: tp2csv --sjis keeps a list in code page 932 byte
+    // for byte and turns a UTF-8 one into it; csv2tp takes either.
+    const QByteArray list = readAll(sample("12tp.csv"));
+    const QString listUtf8 = dir.filePath(QStringLiteral("l.csv"));
+    const QString listSjis = dir.filePath(QStringLiteral("ls.csv"));
+    const QString listBack = dir.filePath(QStringLiteral("12tp.csv"));
+    ASSERT_EQ(run({QStringLiteral("tp2csv"), sample("12tp.csv"), listUtf8}).code, Hy3Tool::kExitOk);
+    for (const QString& in : {sample("12tp.csv"), listUtf8}) {
+        SCOPED_TRACE(in.toStdString());
+        QFile::remove(listSjis);
+        const Result r = run({QStringLiteral("tp2csv"), QStringLiteral("--sjis"), in, listSjis});
+        EXPECT_EQ(r.code, Hy3Tool::kExitOk);
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        EXPECT_EQ(readAll(listSjis), list);
+    }
+    const Result converted = run({QStringLiteral("csv2tp"), listSjis, listBack});
+    EXPECT_EQ(converted.code, Hy3Tool::kExitOk);
+    EXPECT_EQ(converted.err, listSjis + note);
+    EXPECT_EQ(readAll(listBack), list);
+    const Result fromUtf8 = run({QStringLiteral("csv2tp"), listUtf8, listBack});
+    EXPECT_EQ(fromUtf8.code, Hy3Tool::kExitOk);
+    EXPECT_TRUE(fromUtf8.err.isEmpty());
+    EXPECT_EQ(readAll(listBack), list);
+
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("fromcsv"), QStringLiteral("--sjis"), utf8, back},
+          QStringList{QStringLiteral("csv2tp"), QStringLiteral("--sjis"), listUtf8, listBack},
+          QStringList{QStringLiteral("check"), QStringLiteral("--sjis"), sample("12.hy3")}}) {
+        EXPECT_EQ(run(args).code, Hy3Tool::kExitUsage) << args.join(' ').toStdString();
+    }
+}
+
 TEST(Hy3Tool, PluginCheckNamesTheLineAndTheField) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.4SP"));
