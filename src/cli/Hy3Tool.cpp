@@ -14,7 +14,9 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 namespace Hy3Tool {
 
@@ -32,14 +34,15 @@ void print(QIODevice* device, const QString& text) {
     }
 }
 
-/// How the places of a file are named: lines of a text, or the rows and
-/// columns of a fare table (and byte offsets where its bytes are wrong).
-enum class Places { Lines, TableRows };
+/// How the places of a file are named: lines of a text, the rows and
+/// columns of a fare table (and byte offsets where its bytes are wrong), or
+/// the lines and columns of a fare table's CSV.
+enum class Places { Lines, TableRows, CsvLines };
 
 /// The one wording of a finding for the terminal: "SOURCE: [FILE: ][WHERE: ]
 /// [SEVERITY: ]MESSAGE", WHERE being "offset 12", "row 4, column 5 (c3)" or
-/// "line 22[, Text size]". source is what the command was given; file is
-/// named after it when the finding names one of its own (a file of a feed).
+/// "line 22[, Text size]" (a CSV: "line 5, column 5 (c3)"). source is what the command was given;
+/// file is named after it when the finding names one of its own (a file of a feed).
 QString findingLine(const QString& source, const platform::Finding& f, Places places,
                     bool withSeverity = true) {
     static const QString kSeverity[] = {QStringLiteral("error"), QStringLiteral("warning"),
@@ -50,8 +53,10 @@ QString findingLine(const QString& source, const platform::Finding& f, Places pl
     }
     if (f.offset >= 0) {
         parts << QStringLiteral("offset %1").arg(f.offset);
-    } else if (places == Places::TableRows && f.line > 0) {
-        QString where = QStringLiteral("row %1").arg(f.line);
+    } else if (places != Places::Lines && f.line > 0) {
+        QString where =
+            (places == Places::TableRows ? QStringLiteral("row %1") : QStringLiteral("line %1"))
+                .arg(f.line);
         if (!f.field.isEmpty()) {
             where += QStringLiteral(", column %1 (%2)")
                          .arg(f.field, FareCheck::columnName(f.field.toInt()));
@@ -84,13 +89,65 @@ void printFindings(QIODevice* device, const QString& source, const platform::Fin
     }
 }
 
+/// One finding per cause: findings that say the same at the same field are
+/// told once, at the first, with how many there are and their first places
+/// ("... (20 times; rows 11, 12, 13, …)"), so that a fault that repeats down
+/// a file (a cut one) does not bury the others. Notes stay one a place: each
+/// tells of its own stop or line, and nothing is wrong there.
+platform::Findings oneByCause(const platform::Findings& findings, Places places) {
+    constexpr std::size_t kPlacesShown = 3;
+    struct Cause {
+        platform::Finding first;
+        int count = 0;
+        QStringList places; // the first kPlacesShown lines or rows
+    };
+    std::vector<Cause> causes;
+    std::unordered_map<QString, std::size_t> index; // what a finding says -> its cause
+    for (const platform::Finding& f : findings) {
+        std::size_t at = causes.size();
+        if (f.severity != platform::Severity::Note) {
+            const QString key = QStringList{num(static_cast<int>(f.severity)), f.file, f.field,
+                                            num(f.offset), f.message}
+                                    .join(QChar(0));
+            at = index.try_emplace(key, causes.size()).first->second;
+        }
+        if (at == causes.size()) {
+            causes.push_back({f, 0, {}});
+        }
+        Cause& c = causes[at];
+        ++c.count;
+        if (f.line > 0 && static_cast<std::size_t>(c.places.size()) <= kPlacesShown) {
+            c.places << num(f.line);
+        }
+    }
+    platform::Findings out;
+    for (Cause& c : causes) {
+        if (c.count > 1) {
+            QString where;
+            if (!c.places.isEmpty()) {
+                const bool more = static_cast<std::size_t>(c.places.size()) > kPlacesShown;
+                if (more) {
+                    c.places.removeLast();
+                    c.places << QStringLiteral("…");
+                }
+                where = QStringLiteral("; %1 %2").arg(
+                    places == Places::TableRows ? QStringLiteral("rows") : QStringLiteral("lines"),
+                    c.places.join(QStringLiteral(", ")));
+            }
+            c.first.message += QStringLiteral(" (%1 times%2)").arg(num(c.count), where);
+        }
+        out.push_back(std::move(c.first));
+    }
+    return out;
+}
+
 int usage(const Streams& io) {
     print(io.err,
           QStringLiteral(
-              "usage: hy3tool tocsv [--all-columns] FILE.hy3 [OUT.csv]\n"
-              "       hy3tool fromcsv FILE.csv OUT.hy3\n"
+              "usage: hy3tool tocsv [--all-columns] [--sjis] FILE.hy3 [OUT.csv]\n"
+              "       hy3tool fromcsv [--force] FILE.csv OUT.hy3\n"
               "       hy3tool check FILE.hy3 | FILEtp.csv | FILE.4SP\n"
-              "       hy3tool tp2csv FILEtp.csv [OUT.csv]\n"
+              "       hy3tool tp2csv [--sjis] FILEtp.csv [OUT.csv]\n"
               "       hy3tool csv2tp FILE.csv OUTtp.csv\n"
               "       hy3tool plugin check FILE.4SP\n"
               "       hy3tool gtfs FEED\n"
@@ -98,7 +155,10 @@ int usage(const Streams& io) {
               "ID]\n"
               "                [--as N]\n"
               "A file name - reads standard input or writes standard output; check - reads a\n"
-              "fare file. FEED is a GTFS-JP feed, its zip file or its folder.\n"));
+              "fare file. FEED is a GTFS-JP feed, its zip file or its folder.\n"
+              "fromcsv refuses a table in which check would find errors; --force writes it\n"
+              "all the same. CSV is read as UTF-8, or as Shift-JIS (code page 932) when it is\n"
+              "not UTF-8; tocsv and tp2csv write UTF-8, or code page 932 with --sjis.\n"));
     return kExitUsage;
 }
 
@@ -202,7 +262,17 @@ Kind kindOf(const QString& path) {
     return Kind::Fare;
 }
 
-int toCsv(const QString& in, const QString& out, bool allColumns, const Streams& io) {
+/// Says on standard error that the text of in was read as code page 932.
+void noteCp932(const QString& in, const Streams& io) {
+    print(io.err,
+          findingLine(in,
+                      platform::finding(platform::Severity::Note,
+                                        QStringLiteral("the text is not UTF-8; it is "
+                                                       "read as Shift-JIS (code page 932)")),
+                      Places::Lines));
+}
+
+int toCsv(const QString& in, const QString& out, bool allColumns, bool sjis, const Streams& io) {
     const std::optional<Input> input = readInput(in, FareFile::kMaxLoadedBytes, io);
     if (!input) {
         return kExitUsage;
@@ -219,11 +289,32 @@ int toCsv(const QString& in, const QString& out, bool allColumns, const Streams&
     for (const platform::Finding& f : parsed.findings) {
         print(io.err, findingLine(in, f, Places::TableRows, false));
     }
-    const QByteArray csv = FareCsv::toCsv(parsed.records, parsed.names, allColumns);
+    QByteArray csv = FareCsv::toCsv(parsed.records, parsed.names, allColumns);
+    QString error;
+    if (sjis && !FareCsv::toCp932(QByteArray(csv), &csv, &error)) {
+        print(io.err, in + QStringLiteral(": the CSV, ") + error +
+                          QStringLiteral("; without --sjis it is written as UTF-8, which holds "
+                                         "them\n"));
+        return kExitFaulty;
+    }
     return writeOutput(out, csv, io) ? kExitOk : kExitUsage;
 }
 
-int fromCsv(const QString& in, const QString& out, const Streams& io) {
+/// What check finds in the fare file made from a CSV's table, placed on the
+/// lines of the CSV (a row can start further down than its number says, after
+/// a name with a line break).
+platform::Findings checkTable(const FareCsv::Table& table, const QByteArray& hy3) {
+    platform::Findings findings = FareCheck::check(FareFile::parse(hy3));
+    for (platform::Finding& f : findings) {
+        const auto row = static_cast<std::size_t>(f.line);
+        if (f.offset < 0 && row > 0 && row <= table.lines.size()) {
+            f.line = table.lines[row - 1];
+        }
+    }
+    return findings;
+}
+
+int fromCsv(const QString& in, const QString& out, bool force, const Streams& io) {
     QFile file;
     QIODevice* device = openInput(in, file, io);
     if (device == nullptr) {
@@ -235,12 +326,40 @@ int fromCsv(const QString& in, const QString& out, const Streams& io) {
         print(io.err, in + QStringLiteral(": ") + error + QLatin1Char('\n'));
         return kExitFaulty;
     }
+    if (table.encoding == FareCsv::Encoding::Cp932) {
+        noteCp932(in, io);
+    }
     QByteArray hy3;
     if (!FareFile::write(table.rows, table.names, &hy3, &error)) {
         print(io.err, in + QStringLiteral(": ") + error + QLatin1Char('\n'));
         return kExitFaulty;
     }
-    return writeOutput(out, hy3, io) ? kExitOk : kExitUsage;
+    // The errors and warnings of check, in its words; the notes (names that
+    // scroll) are for check to tell.
+    platform::Findings findings = checkTable(table, hy3);
+    std::erase_if(findings, [](const platform::Finding& f) {
+        return f.severity == platform::Severity::Note;
+    });
+    findings = oneByCause(findings, Places::CsvLines);
+    printFindings(io.err, in, findings, Places::CsvLines);
+    const int errors = platform::countOf(findings, platform::Severity::Error);
+    const QString counts =
+        QStringLiteral("%1 error(s), %2 warning(s)")
+            .arg(num(errors), num(platform::countOf(findings, platform::Severity::Warning)));
+    if (errors > 0 && !force) {
+        print(io.err, in + QStringLiteral(": ") + counts +
+                          QStringLiteral(": nothing was written; --force writes the file all the "
+                                         "same\n"));
+        return kExitFaulty;
+    }
+    if (!writeOutput(out, hy3, io)) {
+        return kExitUsage;
+    }
+    if (errors > 0) {
+        print(io.err, in + QStringLiteral(": ") + counts +
+                          QStringLiteral(": written all the same, as --force asks\n"));
+    }
+    return kExitOk;
 }
 
 /// The last line of a check: what was found, and whether the file is usable.
@@ -280,6 +399,7 @@ int checkFare(const QString& in, const Streams& io) {
         cut.offset = FareFile::kMaxLoadedBytes;
         findings.insert(findings.begin(), cut);
     }
+    findings = oneByCause(findings, Places::TableRows);
     printFindings(io.out, in, findings, Places::TableRows);
     const QString what =
         QStringLiteral("%1 stops, %2 bytes").arg(num(parsed.count), num(input->bytes.size()));
@@ -293,7 +413,7 @@ int checkList(const QString& in, const Streams& io) {
         return kExitUsage;
     }
     const Announcements::TapeRead read = Announcements::ReadTapeText(input->bytes);
-    platform::Findings findings = read.findings;
+    platform::Findings findings = oneByCause(read.findings, Places::Lines);
     if (read.entries.empty()) {
         findings.push_back(platform::finding(
             platform::Severity::Warning,
@@ -311,6 +431,7 @@ int checkPlugin(const QString& in, const Streams& io) {
     }
     platform::Findings findings;
     const std::optional<TicketPlugin::Plugin> plugin = TicketPlugin::parse(input->bytes, &findings);
+    findings = oneByCause(findings, Places::Lines);
     printFindings(io.out, in, findings, Places::Lines);
     if (!plugin) {
         return summary(in, QStringLiteral("no plug-in: the simulator refuses it"), findings, io);
@@ -339,13 +460,14 @@ int check(const QString& in, const Streams& io) {
 /// Reports what the simulator will leave out of a list, without stopping
 /// the conversion: the list is being converted to be mended.
 void warnList(const QString& path, const QByteArray& bytes, const Streams& io) {
-    for (platform::Finding f : Announcements::ReadTapeText(bytes).findings) {
+    for (platform::Finding f :
+         oneByCause(Announcements::ReadTapeText(bytes).findings, Places::Lines)) {
         f.severity = platform::Severity::Warning;
         print(io.err, findingLine(path, f, Places::Lines));
     }
 }
 
-int listToUtf8(const QString& in, const QString& out, const Streams& io) {
+int listToUtf8(const QString& in, const QString& out, bool sjis, const Streams& io) {
     const std::optional<Input> input = readInput(in, Announcements::kMaxTapeBytes, io);
     if (!input) {
         return kExitUsage;
@@ -364,7 +486,14 @@ int listToUtf8(const QString& in, const QString& out, const Streams& io) {
         return kExitFaulty;
     }
     warnList(in, input->bytes, io);
-    return writeOutput(out, utf8, io) ? kExitOk : kExitUsage;
+    // A list in code page 932 (TapeToUtf8 gives back only a marked UTF-8 one
+    // as it is) is already what --sjis asks for, byte for byte.
+    QByteArray cp932 = input->bytes;
+    if (sjis && utf8 == input->bytes && !Announcements::TapeToCp932(utf8, &cp932, &error)) {
+        print(io.err, in + QStringLiteral(": ") + error + QLatin1Char('\n'));
+        return kExitFaulty;
+    }
+    return writeOutput(out, sjis ? cp932 : utf8, io) ? kExitOk : kExitUsage;
 }
 
 int listToCp932(const QString& in, const QString& out, const Streams& io) {
@@ -376,9 +505,13 @@ int listToCp932(const QString& in, const QString& out, const Streams& io) {
     }
     QByteArray cp932;
     QString error;
-    if (!input->cut && !Announcements::TapeToCp932(input->bytes, &cp932, &error)) {
+    bool wasCp932 = false;
+    if (!input->cut && !Announcements::TapeToCp932(input->bytes, &cp932, &error, &wasCp932)) {
         print(io.err, in + QStringLiteral(": ") + error + QLatin1Char('\n'));
         return kExitFaulty;
+    }
+    if (wasCp932) {
+        noteCp932(in, io);
     }
     if (input->cut || cp932.size() > Announcements::kMaxTapeBytes) {
         print(io.err, in + QStringLiteral(": the list takes more than %1 bytes in code page 932, "
@@ -493,34 +626,46 @@ int run(const QStringList& arguments, const Streams& io) {
         return importFeed(arguments, io);
     }
     QStringList args;
-    bool allColumns = false;
+    QStringList flags;
     for (const QString& a : arguments) {
-        if (a == QLatin1String("--all-columns")) {
-            allColumns = true;
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return usage(io);
-        } else {
-            args << a;
-        }
+        (a.startsWith(QLatin1String("--")) ? flags : args) << a;
     }
     if (args.size() < 2) {
         return usage(io);
     }
     const QString& command = args[0];
-    if (allColumns && command != QLatin1String("tocsv")) {
-        return usage(io);
+    bool allColumns = false;
+    bool force = false;
+    bool sjis = false;
+    // Each option with the commands that take it.
+    const struct {
+        QLatin1StringView name;
+        QStringList commands;
+        bool* value;
+    } options[] = {
+        {QLatin1StringView("--all-columns"), {QStringLiteral("tocsv")}, &allColumns},
+        {QLatin1StringView("--force"), {QStringLiteral("fromcsv")}, &force},
+        {QLatin1StringView("--sjis"), {QStringLiteral("tocsv"), QStringLiteral("tp2csv")}, &sjis},
+    };
+    for (const QString& flag : flags) {
+        const auto* option = std::find_if(std::begin(options), std::end(options),
+                                          [&](const auto& o) { return flag == o.name; });
+        if (option == std::end(options) || !option->commands.contains(command)) {
+            return usage(io);
+        }
+        *option->value = true;
     }
     if (command == QLatin1String("tocsv") && args.size() <= 3) {
-        return toCsv(args[1], args.value(2), allColumns, io);
+        return toCsv(args[1], args.value(2), allColumns, sjis, io);
     }
     if (command == QLatin1String("fromcsv") && args.size() == 3) {
-        return fromCsv(args[1], args[2], io);
+        return fromCsv(args[1], args[2], force, io);
     }
     if (command == QLatin1String("check") && args.size() == 2) {
         return check(args[1], io);
     }
     if (command == QLatin1String("tp2csv") && args.size() <= 3) {
-        return listToUtf8(args[1], args.value(2), io);
+        return listToUtf8(args[1], args.value(2), sjis, io);
     }
     if (command == QLatin1String("csv2tp") && args.size() == 3) {
         return listToCp932(args[1], args[2], io);

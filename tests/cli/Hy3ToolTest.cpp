@@ -1,6 +1,7 @@
 #include "cli/Hy3Tool.h"
 
 #include "core/route/FareCsv.h"
+#include "core/route/FareFile.h"
 #include "core/route/FareFixtures.h"
 #include "core/route/FareRun.h"
 #include "core/strip/StripLayout.h"
@@ -190,6 +191,87 @@ TEST(Hy3Tool, CheckExitsOneOnErrorsAndZeroOnWarningsAlone) {
                         "cell, which shows 500")));
 }
 
+// A fault that repeats down a file is one finding, with how many times and
+// its first places; the summary counts findings so told.
+TEST(Hy3Tool, CheckTellsARepeatedFaultOnceWithItsCountAndFirstPlaces) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.hy3"));
+    const QString twin = QStringLiteral(": row 2, column 2 (ticket number): error: ticket number 1 "
+                                        "is also that of row 1; each stop issues its own ticket");
+    const struct {
+        int repeats; ///< rows after the first that all have ticket 1
+        const char* end;
+    } cases[] = {
+        {1, ""},
+        {2, " (2 times; rows 2, 3)"},
+        {3, " (3 times; rows 2, 3, 4)"},
+        {4, " (4 times; rows 2, 3, 4, …)"},
+        {40, " (40 times; rows 2, 3, 4, …)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.repeats);
+        std::vector<RouteData::FareRow> rows(static_cast<std::size_t>(c.repeats + 1));
+        for (RouteData::FareRow& row : rows) {
+            row.TicketNo = 1;
+        }
+        const QByteArray bytes = routeBytes(rows);
+        ASSERT_TRUE(writeBytes(path, bytes));
+        const Result r = run({QStringLiteral("check"), path});
+        EXPECT_EQ(r.code, Hy3Tool::kExitFaulty);
+        EXPECT_EQ(r.out, path + twin + QString::fromUtf8(c.end) + QLatin1Char('\n') + path +
+                             QStringLiteral(": %1 stops, %2 bytes; 1 error(s), 0 warning(s), 0 "
+                                            "note(s)\n")
+                                 .arg(rows.size())
+                                 .arg(bytes.size()));
+    }
+
+    // The same words at other columns are other causes.
+    std::vector<RouteData::FareRow> wide = makeRoute(3, 0);
+    wide[0].Values[1] = 1200;
+    wide[1].Values[2] = 1200;
+    wide[2].Values[2] = 1200;
+    ASSERT_TRUE(writeBytes(path, routeBytes(wide)));
+    const QStringList lines =
+        run({QStringLiteral("check"), path}).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString message =
+        QStringLiteral("error: fare 1200 is wider than the 3-digit fare cell, which shows 200");
+    EXPECT_TRUE(lines.contains(path + QStringLiteral(": row 1, column 3 (c1): ") + message));
+    EXPECT_TRUE(lines.contains(path + QStringLiteral(": row 2, column 4 (c2): ") + message +
+                               QStringLiteral(" (2 times; rows 2, 3)")));
+
+    // A cut file: the blank records it leaves share one ticket number.
+    ASSERT_TRUE(writeBytes(path, readAll(sample("12.hy3")).left(3000)));
+    const Result cut = run({QStringLiteral("check"), path});
+    EXPECT_EQ(cut.out.count(QStringLiteral("is also that of row 11")), 1);
+    EXPECT_TRUE(cut.out.contains(path + QStringLiteral(": row 12, column 2 (ticket number): "
+                                                       "error: ticket number 0 is also that of "
+                                                       "row 11; each stop issues its own ticket "
+                                                       "(19 times; rows 12, 13, 14, …)\n")));
+    // Notes stay one a row: those of rows 8 and 10 say the same of two names.
+    EXPECT_EQ(cut.out.count(QStringLiteral("it scrolls when \"次は\" stands before it, which "
+                                           "leaves 6\n")),
+              2);
+    EXPECT_TRUE(cut.out.endsWith(QStringLiteral("; 4 error(s), 0 warning(s), 4 note(s)\n")));
+
+    // Lines of a list, and of a CSV that fromcsv refuses.
+    const QString list = dir.filePath(QStringLiteral("5tp.csv"));
+    ASSERT_TRUE(writeBytes(list, "a,0,0\r\nb,x,0\r\nb,x,0\r\nb,x,0\r\nb,x,0\r\n"));
+    const Result listed = run({QStringLiteral("check"), list});
+    const QStringList listLines = listed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(listLines.size(), 2) << listed.out.toStdString();
+    EXPECT_TRUE(listLines[0].startsWith(list + QStringLiteral(": line 2: error: ")));
+    EXPECT_TRUE(listLines[0].endsWith(QStringLiteral(" (4 times; lines 2, 3, 4, …)")));
+    const QString csv = dir.filePath(QStringLiteral("in.csv"));
+    ASSERT_TRUE(writeBytes(csv, "stop name,ticket number,c1\nA,1,1200\nB,2,1200\n"));
+    const Result refused =
+        run({QStringLiteral("fromcsv"), csv, dir.filePath(QStringLiteral("o.hy3"))});
+    EXPECT_EQ(refused.err,
+              csv + QStringLiteral(": line 2, column 3 (c1): ") + message +
+                  QStringLiteral(" (2 times; lines 2, 3)\n") + csv +
+                  QStringLiteral(": 1 error(s), 0 warning(s): nothing was written; --force writes "
+                                 "the file all the same\n"));
+}
+
 // check counts a name's cells as the strip cuts it, a half-width character
 // before a full-width one taking a cell of its own, and puts "次は" before
 // the names of the rows from 2 on as the row display does: what it says
@@ -284,6 +366,104 @@ TEST(Hy3Tool, FileNamesAndFieldsAreNeverReadAsPlaceholders) {
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("o.hy3")))); // nothing written
 }
 
+/// The messages of check's lines (what follows the severity), in order,
+/// without its last line.
+QStringList messagesOf(const QString& lines) {
+    static const QRegularExpression severity(QStringLiteral(": (error|warning|note): "));
+    QStringList out;
+    for (const QString& line : lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = severity.match(line);
+        if (m.hasMatch()) {
+            out << m.captured(1) + QStringLiteral(": ") + line.mid(m.capturedEnd());
+        }
+    }
+    return out;
+}
+
+// fromcsv refuses what check calls an error and says it in check's words,
+// placed on the lines of the CSV; --force writes it all the same; warnings
+// are told and the file written; notes are left to check.
+TEST(Hy3Tool, FromCsvRefusesWhatCheckCallsAnErrorUnlessForced) {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("in.csv"));
+    const QString out = dir.filePath(QStringLiteral("out.hy3"));
+    const QString head = QStringLiteral("stop name,ticket number,c1,c2\n");
+    const QString refused = QStringLiteral(": nothing was written; --force writes the file all "
+                                           "the same\n");
+    const QString forced = QStringLiteral(": written all the same, as --force asks\n");
+    const struct {
+        const char* what;
+        QString body;
+        bool force;
+        int code;
+        bool written;
+        QString err; ///< standard error, each line after "in.csv: "
+    } cases[] = {
+        {"clean; a scrolling name makes no note",
+         QStringLiteral("みどり台駅前北口バス停留所,1,0,0\nB,2,170,0\n"), false, Hy3Tool::kExitOk,
+         true, QString()},
+        {"a fare of four digits", QStringLiteral("A,1,0,0\nB,2,0,0\nC,3,1200,0\n"), false,
+         Hy3Tool::kExitFaulty, false,
+         QStringLiteral("line 4, column 3 (c1): error: fare 1200 is wider than the 3-digit fare "
+                        "cell, which shows 200\n1 error(s), 0 warning(s)") +
+             refused},
+        {"forced", QStringLiteral("A,1,0,0\nB,2,0,0\nC,3,1200,0\n"), true, Hy3Tool::kExitOk, true,
+         QStringLiteral("line 4, column 3 (c1): error: fare 1200 is wider than the 3-digit fare "
+                        "cell, which shows 200\n1 error(s), 0 warning(s)") +
+             forced},
+        {"a name with a line break puts the row on a later line",
+         QStringLiteral("\"A\nB\",1,0,0\nC,3,0,0\n"), false, Hy3Tool::kExitFaulty, false,
+         QStringLiteral("line 4, column 2 (ticket number): error: ticket number 3 is not the row "
+                        "number 2; fare cell i shows the fare of ticket i, the ticket of row i\n"
+                        "1 error(s), 0 warning(s)") +
+             refused},
+        {"a warning alone writes", QStringLiteral("A,1,0,0\nB,2,600,0\nC,3,700,0\n"), false,
+         Hy3Tool::kExitOk, true,
+         QStringLiteral("line 3, column 3 (c1): warning: fare 600 doubles to 1200 with "
+                        "\"深夜料金\" on, wider than the 3-digit fare cell, which then shows 200; "
+                        "2 fare(s) in all are 500 or more and do so\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(out);
+        ASSERT_TRUE(writeBytes(csv, (head + c.body).toUtf8()));
+        QStringList args{QStringLiteral("fromcsv"), csv, out};
+        if (c.force) {
+            args.insert(1, QStringLiteral("--force"));
+        }
+        const Result r = run(args);
+        EXPECT_EQ(r.code, c.code);
+        QString expected;
+        for (const QString& line : c.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            expected += csv + QStringLiteral(": ") + line + QLatin1Char('\n');
+        }
+        EXPECT_EQ(r.err, expected);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_EQ(QFile::exists(out), c.written);
+        if (!c.written) {
+            continue;
+        }
+        // What was written is the table, and check says of it what fromcsv
+        // said, in the same words.
+        FareCsv::Table table;
+        QString error;
+        ASSERT_TRUE(FareCsv::fromCsv((head + c.body).toUtf8(), &table, &error));
+        QByteArray bytes;
+        ASSERT_TRUE(FareFile::write(table.rows, table.names, &bytes, &error));
+        EXPECT_EQ(readAll(out), bytes);
+        QStringList checked = messagesOf(run({QStringLiteral("check"), out}).out);
+        checked.removeIf([](const QString& m) { return m.startsWith(QLatin1String("note")); });
+        EXPECT_EQ(checked, messagesOf(r.err));
+    }
+    // Each option belongs to its commands.
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("tocsv"), QStringLiteral("--force"), sample("12.hy3")},
+          QStringList{QStringLiteral("fromcsv"), QStringLiteral("--all-columns"), csv, out},
+          QStringList{QStringLiteral("check"), QStringLiteral("--force"), sample("12.hy3")}}) {
+        EXPECT_EQ(run(args).code, Hy3Tool::kExitUsage) << args.join(' ').toStdString();
+    }
+}
+
 TEST(Hy3Tool, APipeIsRefusedLikeAMissingFileAndDashIsStandardInputOrOutput) {
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("f.hy3"));
@@ -340,6 +520,92 @@ TEST(Hy3Tool, AnnouncementListsConvertAndCheck) {
     EXPECT_EQ(r.code, Hy3Tool::kExitFaulty);
     EXPECT_TRUE(r.out.startsWith(faulty + QStringLiteral(": line 2: error: the step flag \"1.5\"")))
         << r.out.toStdString();
+}
+
+// CSV that a spreadsheet saved in Shift-JIS reads as such, and says so;
+// --sjis writes it so; the files that come of either are the same.
+TEST(Hy3Tool, ShiftJisCsvIsReadAsSuchAndWrittenWithSjis) {
+    QTemporaryDir dir;
+    const QString utf8 = dir.filePath(QStringLiteral("u.csv"));
+    const QString sjis = dir.filePath(QStringLiteral("s.csv"));
+    const QString back = dir.filePath(QStringLiteral("back.hy3"));
+    const QString note =
+        QStringLiteral(": note: the text is not UTF-8; it is read as Shift-JIS (code page 932)\n");
+    // Fare files: the demo route and one whose names hold a backslash and
+    // codes with a twin.
+    std::vector<RouteData::FareRow> rows = makeRoute(3, 0);
+    std::vector<QByteArray> names = {cp932::encode(QStringLiteral("駅前\\北口")),
+                                     QByteArray("\xED\x4C\x87\x90", 4),
+                                     cp932::encode(QStringLiteral("ｶﾀｶﾅ終点"))};
+    QByteArray twins;
+    QString error;
+    ASSERT_TRUE(FareFile::write(rows, names, &twins, &error));
+    const QString twinFile = dir.filePath(QStringLiteral("twins.hy3"));
+    ASSERT_TRUE(writeBytes(twinFile, twins));
+    for (const QString& hy3 : {sample("12.hy3"), twinFile}) {
+        SCOPED_TRACE(hy3.toStdString());
+        ASSERT_EQ(run({QStringLiteral("tocsv"), hy3, utf8}).code, Hy3Tool::kExitOk);
+        const Result to = run({QStringLiteral("tocsv"), QStringLiteral("--sjis"), hy3, sjis});
+        ASSERT_EQ(to.code, Hy3Tool::kExitOk) << to.err.toStdString();
+        EXPECT_TRUE(to.err.isEmpty());
+        EXPECT_EQ(readAll(sjis), cp932::encode(QString::fromUtf8(readAll(utf8))));
+        EXPECT_NE(readAll(sjis), readAll(utf8));
+        const Result fromUtf8 = run({QStringLiteral("fromcsv"), utf8, back});
+        ASSERT_EQ(fromUtf8.code, Hy3Tool::kExitOk);
+        EXPECT_FALSE(fromUtf8.err.contains(QStringLiteral("Shift-JIS")));
+        EXPECT_EQ(readAll(back), readAll(hy3));
+        QFile::remove(back);
+        const Result from = run({QStringLiteral("fromcsv"), sjis, back});
+        ASSERT_EQ(from.code, Hy3Tool::kExitOk) << from.err.toStdString();
+        EXPECT_EQ(from.err, sjis + note + QString(fromUtf8.err).replace(utf8, sjis));
+        EXPECT_EQ(readAll(back), readAll(hy3));
+    }
+
+    // A name whose bytes are no text cannot be written in code page 932.
+    const QString broken = dir.filePath(QStringLiteral("broken.hy3"));
+    names[2] = QByteArray("A\x80");
+    ASSERT_TRUE(FareFile::write(rows, names, &twins, &error));
+    ASSERT_TRUE(writeBytes(broken, twins));
+    QFile::remove(sjis);
+    const Result refused = run({QStringLiteral("tocsv"), QStringLiteral("--sjis"), broken, sjis});
+    EXPECT_EQ(refused.code, Hy3Tool::kExitFaulty);
+    EXPECT_TRUE(refused.err.endsWith(
+        broken + QStringLiteral(": the CSV, line 4: the text holds characters "
+                                "that code page 932 cannot hold; without --sjis "
+                                "it is written as UTF-8, which holds them\n")))
+        << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(sjis));
+
+    // Announcement lists: tp2csv --sjis keeps a list in code page 932 byte
+    // for byte and turns a UTF-8 one into it; csv2tp takes either.
+    const QByteArray list = readAll(sample("12tp.csv"));
+    const QString listUtf8 = dir.filePath(QStringLiteral("l.csv"));
+    const QString listSjis = dir.filePath(QStringLiteral("ls.csv"));
+    const QString listBack = dir.filePath(QStringLiteral("12tp.csv"));
+    ASSERT_EQ(run({QStringLiteral("tp2csv"), sample("12tp.csv"), listUtf8}).code, Hy3Tool::kExitOk);
+    for (const QString& in : {sample("12tp.csv"), listUtf8}) {
+        SCOPED_TRACE(in.toStdString());
+        QFile::remove(listSjis);
+        const Result r = run({QStringLiteral("tp2csv"), QStringLiteral("--sjis"), in, listSjis});
+        EXPECT_EQ(r.code, Hy3Tool::kExitOk);
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        EXPECT_EQ(readAll(listSjis), list);
+    }
+    const Result converted = run({QStringLiteral("csv2tp"), listSjis, listBack});
+    EXPECT_EQ(converted.code, Hy3Tool::kExitOk);
+    EXPECT_EQ(converted.err, listSjis + note);
+    EXPECT_EQ(readAll(listBack), list);
+    const Result fromUtf8 = run({QStringLiteral("csv2tp"), listUtf8, listBack});
+    EXPECT_EQ(fromUtf8.code, Hy3Tool::kExitOk);
+    EXPECT_TRUE(fromUtf8.err.isEmpty());
+    EXPECT_EQ(readAll(listBack), list);
+
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("fromcsv"), QStringLiteral("--sjis"), utf8, back},
+          QStringList{QStringLiteral("csv2tp"), QStringLiteral("--sjis"), listUtf8, listBack},
+          QStringList{QStringLiteral("check"), QStringLiteral("--sjis"), sample("12.hy3")}}) {
+        EXPECT_EQ(run(args).code, Hy3Tool::kExitUsage) << args.join(' ').toStdString();
+    }
 }
 
 TEST(Hy3Tool, PluginCheckNamesTheLineAndTheField) {
@@ -521,9 +787,14 @@ TEST(Hy3Tool, AFailedStandardOutputExitsTwo) {
         QBuffer in;
         errBuf.open(QIODevice::WriteOnly);
         in.open(QIODevice::ReadOnly);
+        // What the command says of its input (fromcsv: the sample's warning)
+        // comes first, as when the output is a file.
+        QStringList toFile = args;
+        toFile.last() = dir.filePath(QStringLiteral("out"));
+        const QString before = args.size() == 3 ? run(toFile).err : QString();
         EXPECT_EQ(Hy3Tool::run(args, {&in, &full, &errBuf}), Hy3Tool::kExitUsage);
         EXPECT_EQ(QString::fromUtf8(err),
-                  QStringLiteral("standard output: ") + qt_error_string(ENOSPC) + '\n');
+                  before + QStringLiteral("standard output: ") + qt_error_string(ENOSPC) + '\n');
     }
 }
 

@@ -353,12 +353,30 @@ bool TapeToUtf8(const QByteArray& cp932, QByteArray* out, QString* error) {
     return true;
 }
 
-bool TapeToCp932(const QByteArray& utf8, QByteArray* out, QString* error) {
-    const QByteArray body = utf8.startsWith(kUtf8Bom) ? utf8.mid(kUtf8Bom.size()) : utf8;
+bool TapeToCp932(const QByteArray& list, QByteArray* out, QString* error, bool* wasCp932) {
+    const bool marked = list.startsWith(kUtf8Bom);
+    const QByteArray body = marked ? list.mid(kUtf8Bom.size()) : list;
     // Stateless: a character cut off at the end of the list is an error too,
     // not something kept back for more input that never comes.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     const QString text = decoder.decode(body);
+    if (wasCp932 != nullptr) {
+        *wasCp932 = false;
+    }
+    if (decoder.hasError() && !marked) {
+        const QString cp932Text = cp932::decode(body);
+        const qsizetype bad = cp932Text.indexOf(QChar(0xFFFD));
+        if (bad >= 0) {
+            *error = QStringLiteral("line %1: the text is neither UTF-8 nor code page 932")
+                         .arg(lineAt(cp932Text, bad));
+            return false;
+        }
+        if (wasCp932 != nullptr) {
+            *wasCp932 = true;
+        }
+        *out = body;
+        return true;
+    }
     if (decoder.hasError()) {
         const qsizetype bad = text.indexOf(QChar(0xFFFD));
         *error = QStringLiteral("line %1: the text is not UTF-8").arg(lineAt(text, bad));

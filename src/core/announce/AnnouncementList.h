@@ -74,9 +74,12 @@ TapeRead ReadTapeFile(const QString& path);
 /// naming the line.
 bool TapeToUtf8(const QByteArray& cp932, QByteArray* out, QString* error);
 
-/// The list as CP932, from UTF-8 (with or without the mark). Fails, naming
-/// the line, on text that is not UTF-8 or holds characters CP932 cannot hold.
-bool TapeToCp932(const QByteArray& utf8, QByteArray* out, QString* error);
+/// The list as CP932, from UTF-8 (with or without the mark), or from CP932
+/// itself, kept byte for byte, when the text is not UTF-8 (as a spreadsheet
+/// on a Japanese system saves CSV); wasCp932, when given, tells which. Fails,
+/// naming the line, on text that is neither, or holds characters CP932
+/// cannot hold.
+bool TapeToCp932(const QByteArray& list, QByteArray* out, QString* error, bool* wasCp932 = nullptr);
 
 /// A file of folder named name, matched without regard to case; empty when
 /// there is none. folder ends in a separator, or is empty for the current one.

@@ -8,7 +8,9 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace FareCsv {
 
@@ -18,7 +20,7 @@ const QString kNameHeader = QStringLiteral("stop name");
 const QString kTicketHeader = QStringLiteral("ticket number");
 constexpr int kLeadingFields = 2; // stop name, ticket number
 constexpr int kMaxFields = kLeadingFields + RouteData::kDataColumns;
-constexpr char16_t kByteOrderMark = 0xFEFF;
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 constexpr char16_t kReplacementChar = 0xFFFD;
 constexpr QChar kEscape = QLatin1Char('\\');
 constexpr qint64 kChunkBytes = 64 * 1024;
@@ -56,10 +58,12 @@ public:
     explicit RecordSplitter(Handler handler) : handler_(std::move(handler)) { current_.line = 1; }
 
     /// False when the text is faulty (error set) or the handler stopped.
-    bool feed(QStringView text, qsizetype badFrom, QString* error) {
+    /// From badFrom on the text is no text: error names the line there and
+    /// says why.
+    bool feed(QStringView text, qsizetype badFrom, const QString& why, QString* error) {
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (i == badFrom) {
-                *error = QStringLiteral("line %1: the text is not UTF-8").arg(line_);
+                *error = QStringLiteral("line %1: ").arg(line_) + why;
                 return false;
             }
             if (!step(text[i], error)) {
@@ -382,6 +386,7 @@ public:
         }
         table_.rows.push_back(std::move(row));
         table_.names.push_back(std::move(name));
+        table_.lines.push_back(rec.line);
         return true;
     }
 
@@ -418,19 +423,166 @@ QString rowLine(const RouteData::FareRow& row, const QString& name, int columns)
     return fields.join(QLatin1Char(',')) + QLatin1Char('\n');
 }
 
-/// Whether the bytes end in the first part of a UTF-8 sequence, which the
-/// decoder keeps waiting for.
-bool endsInsideUtf8Character(const QByteArray& tail) {
-    for (qsizetype back = 1; back <= std::min<qsizetype>(3, tail.size()); ++back) {
-        const auto b = static_cast<unsigned char>(tail[tail.size() - back]);
+/// How many bytes at the end of bytes begin a UTF-8 sequence that they do
+/// not finish (0 to 3).
+qsizetype unfinishedUtf8(const QByteArray& bytes) {
+    for (qsizetype back = 1; back <= std::min<qsizetype>(3, bytes.size()); ++back) {
+        const auto b = static_cast<unsigned char>(bytes[bytes.size() - back]);
         if ((b & 0xC0) == 0x80) {
             continue; // a continuation byte: look further back
         }
         const qsizetype length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        return length > back;
+        return length > back ? back : 0;
     }
-    return false;
+    return 0;
 }
+
+/// Decodes bytes that end on a whole character, a byte order mark in them
+/// being a character like any other (the file's own is taken off before).
+constexpr QStringConverter::Flags kWholeText =
+    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
+/// How far bytes read as UTF-8: the offset of the first byte that begins
+/// no UTF-8 character, or the size when there is none (a character that the
+/// end cuts off is none yet).
+qsizetype utf8Reach(QByteArrayView bytes) {
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const qsizetype length = c < 0x80                 ? 1
+                                 : c >= 0xC2 && c <= 0xDF ? 2
+                                 : c >= 0xE0 && c <= 0xEF ? 3
+                                 : c >= 0xF0 && c <= 0xF4 ? 4
+                                                          : 0;
+        if (length == 0) {
+            return i;
+        }
+        // The second byte's range keeps out long forms, surrogates and
+        // code points past U+10FFFF.
+        const unsigned low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+        const unsigned high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+        for (qsizetype k = 1; k < length; ++k) {
+            if (i + k == bytes.size()) {
+                return bytes.size();
+            }
+            const auto d = static_cast<unsigned char>(bytes[i + k]);
+            if (d < (k == 1 ? low : 0x80u) || d > (k == 1 ? high : 0xBFu)) {
+                return i;
+            }
+        }
+        i += length;
+    }
+    return i;
+}
+
+/// How far bytes read as code page 932, as utf8Reach.
+qsizetype cp932Reach(QByteArrayView bytes) {
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const qsizetype length = cp932::isLeadByte(static_cast<unsigned char>(bytes[i])) ? 2 : 1;
+        if (i + length > bytes.size()) {
+            return bytes.size();
+        }
+        const QString text = cp932::decode(bytes.sliced(i, length).toByteArray());
+        if (text.size() != 1 || text[0] == QChar(kReplacementChar)) {
+            return i;
+        }
+        i += length;
+    }
+    return i;
+}
+
+/// Turns the bytes of a CSV into text as they come: UTF-8, or code page 932
+/// when the first piece of them that is not ASCII reads further so (as a
+/// spreadsheet on a Japanese system saves CSV). ASCII reads the same in both,
+/// so what came before is never read again.
+class CsvDecoder {
+public:
+    /// The text of the next bytes; bad is where in it the first character
+    /// lies that is no text (-1 for none), why says what the text is not.
+    QString decode(QByteArray bytes, qsizetype* bad, QString* why) {
+        bytes.prepend(held_);
+        held_.clear();
+        if (first_) {
+            first_ = false;
+            if (bytes.startsWith(kUtf8Bom)) {
+                bytes.remove(0, kUtf8Bom.size());
+                encoding_ = Encoding::Utf8;
+                decided_ = true;
+            }
+        }
+        if (!decided_) {
+            const auto nonAscii = std::find_if(bytes.cbegin(), bytes.cend(), [](char b) {
+                return static_cast<unsigned char>(b) >= 0x80;
+            });
+            const qsizetype from = nonAscii - bytes.cbegin();
+            const qsizetype unfinished = unfinishedUtf8(bytes);
+            if (from >= bytes.size() - unfinished) {
+                // Nothing to tell the two apart by yet.
+                held_ = bytes.mid(from);
+                *bad = -1;
+                return QString::fromLatin1(bytes.left(from));
+            }
+            // The reading that goes further; a text that is both is UTF-8.
+            decided_ = true;
+            const QByteArrayView rest = QByteArrayView(bytes).sliced(from);
+            const qsizetype utf8 = utf8Reach(rest);
+            const qsizetype cp932 = cp932Reach(rest);
+            encoding_ = utf8 >= cp932 ? Encoding::Utf8 : Encoding::Cp932;
+            neither_ = std::max(utf8, cp932) < rest.size();
+        }
+        return text(bytes, bad, why);
+    }
+
+    /// The text of the bytes held back at the end, as decode gives it; false
+    /// when they end inside a character.
+    bool finish(QString* text, qsizetype* bad, QString* why) {
+        if (!decided_ && !held_.isEmpty()) {
+            // Only the end is not ASCII, and it is no whole UTF-8 character.
+            decided_ = true;
+            encoding_ = Encoding::Cp932;
+        }
+        *text = this->text(std::exchange(held_, QByteArray()), bad, why);
+        return held_.isEmpty();
+    }
+
+    Encoding encoding() const { return encoding_; }
+
+private:
+    QString text(const QByteArray& bytes, qsizetype* bad, QString* why) {
+        qsizetype whole = bytes.size();
+        QString out;
+        if (encoding_ == Encoding::Utf8) {
+            whole -= unfinishedUtf8(bytes);
+            QStringDecoder decoder(QStringDecoder::Utf8, kWholeText);
+            out = decoder.decode(QByteArrayView(bytes).first(whole));
+            *bad = decoder.hasError() ? out.indexOf(QChar(kReplacementChar)) : -1;
+            *why = neither_ ? QStringLiteral("the text is neither UTF-8 nor code page 932")
+                            : QStringLiteral("the text is not UTF-8");
+        } else {
+            // A lead byte at the end waits for its second byte.
+            for (qsizetype i = 0; i < bytes.size(); ++i) {
+                if (cp932::isLeadByte(static_cast<unsigned char>(bytes[i]))) {
+                    if (i + 1 == bytes.size()) {
+                        whole = i;
+                    }
+                    ++i;
+                }
+            }
+            out = cp932::decode(bytes.first(whole));
+            *bad = out.indexOf(QChar(kReplacementChar));
+            *why = QStringLiteral("the text is neither UTF-8 nor code page 932");
+        }
+        held_ = bytes.mid(whole);
+        return out;
+    }
+
+    QByteArray held_; ///< the first bytes of a character, or bytes not yet told apart
+    Encoding encoding_ = Encoding::Utf8;
+    bool decided_ = false;
+    bool neither_ = false; ///< the piece that decided reads as neither
+    bool first_ = true;
+};
 
 QString escapedText(const QString& text) {
     QString s = text;
@@ -504,36 +656,57 @@ QByteArray toCsv(const std::vector<RouteData::FareRow>& rows, const std::vector<
     return out.toUtf8();
 }
 
+bool toCp932(QByteArrayView utf8, QByteArray* out, QString* error) {
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray bytes = cp932::encode(text);
+    if (cp932::decode(bytes) == text) {
+        *out = std::move(bytes);
+        return true;
+    }
+    // Lines as the reader counts them: CR LF, CR or LF ends one.
+    int line = 1;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool end = i == text.size() || text[i] == QLatin1Char('\n') ||
+                         (text[i] == QLatin1Char('\r') &&
+                          (i + 1 == text.size() || text[i + 1] != QLatin1Char('\n')));
+        if (!end) {
+            continue;
+        }
+        const QString part = text.mid(start, i - start);
+        if (cp932::decode(cp932::encode(part)) != part) {
+            break;
+        }
+        ++line;
+        start = i + 1;
+    }
+    *error = QStringLiteral("line %1: the text holds characters that code page 932 cannot hold")
+                 .arg(line);
+    return false;
+}
+
 bool read(QIODevice& in, Table* table, QString* error) {
     RowBuilder builder;
     QString fault;
     RecordSplitter splitter([&](Record& rec) { return builder.take(rec, &fault); });
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    bool first = true;
-    QByteArray last;
+    CsvDecoder decoder;
+    qsizetype bad = -1;
+    QString why;
     while (true) {
         const QByteArray chunk = in.read(kChunkBytes);
         if (chunk.isEmpty()) {
             break;
         }
-        const bool hadError = decoder.hasError();
-        QString text = decoder.decode(chunk);
-        if (first) {
-            first = false;
-            if (text.startsWith(QChar(kByteOrderMark))) {
-                text.remove(0, 1);
-            }
-        }
-        const qsizetype badFrom =
-            decoder.hasError() && !hadError ? text.indexOf(QChar(kReplacementChar)) : -1;
-        if (!splitter.feed(text, badFrom, &fault)) {
+        const QString text = decoder.decode(chunk, &bad, &why);
+        if (!splitter.feed(text, bad, why, &fault)) {
             *error = fault;
             return false;
         }
-        last = chunk.right(4);
     }
-    if (endsInsideUtf8Character(last)) {
-        *error = QStringLiteral("line %1: the text is not UTF-8").arg(splitter.line());
+    QString text;
+    const bool whole = decoder.finish(&text, &bad, &why);
+    if (!splitter.feed(text, bad, why, &fault) || !whole) {
+        *error = whole ? fault : QStringLiteral("line %1: ").arg(splitter.line()) + why;
         return false;
     }
     if (!splitter.finish(&fault) || !builder.finish(splitter.line(), &fault)) {
@@ -541,6 +714,7 @@ bool read(QIODevice& in, Table* table, QString* error) {
         return false;
     }
     *table = std::move(builder.table());
+    table->encoding = decoder.encoding();
     return true;
 }
 

@@ -189,6 +189,18 @@ TEST(AnnouncementList, ListsConvertBetweenCodePage932AndUtf8) {
         Announcements::TapeToCp932(QStringLiteral("a,0,0\n駅😀%1,0,0\n").toUtf8(), &back, &error));
     EXPECT_EQ(error, QStringLiteral("line 2: \"駅😀%1,0,0\" holds characters that code page 932 "
                                     "cannot hold"));
+    // Not UTF-8, as a spreadsheet on a Japanese system saves it: CP932 kept
+    // byte for byte, and said so; neither: refused on the line.
+    bool wasCp932 = false;
+    ASSERT_TRUE(Announcements::TapeToCp932(cp932, &back, &error, &wasCp932));
+    EXPECT_TRUE(wasCp932);
+    EXPECT_EQ(back, cp932);
+    ASSERT_TRUE(Announcements::TapeToCp932(utf8, &back, &error, &wasCp932));
+    EXPECT_FALSE(wasCp932);
+    EXPECT_FALSE(Announcements::TapeToCp932(cp932 + "b\x82,0,0\r\n", &back, &error));
+    EXPECT_EQ(error, QStringLiteral("line 3: the text is neither UTF-8 nor code page 932"));
+    EXPECT_FALSE(Announcements::TapeToCp932("\xEF\xBB\xBF" + cp932, &back, &error));
+    EXPECT_EQ(error, QStringLiteral("line 1: the text is not UTF-8"));
     EXPECT_FALSE(Announcements::TapeToUtf8(QByteArray("a,0,0\r\nb\x82,0,0\r\n"), &back, &error));
     EXPECT_EQ(error, QStringLiteral("line 2: bytes that are no code page 932 text"));
 }

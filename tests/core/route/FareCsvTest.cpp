@@ -4,6 +4,7 @@
 #include "core/text/Cp932.h"
 
 #include <QIODevice>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,8 +87,16 @@ TEST(FareCsv, FaultsNameTheirLineAndLeaveTheRowsAlone) {
          "line 3, column 1: the stop name"},
         {"one stop", (head + two).toUtf8(), "line 2: 1 stop(s); a route needs at least 2"},
         {"too many stops", tooMany.toUtf8(), "line 303: more than 301 stops"},
-        {"not UTF-8", head.toUtf8() + two.toUtf8() + "\x83\x65,2,0,0\n",
+        // Read as UTF-8, which goes further, and named where that ends.
+        {"UTF-8, then code page 932",
+         (head + QStringLiteral("駅,1,0,0\n")).toUtf8() + "\x83\x65,2,0,0\n",
+         "line 3: the text is neither UTF-8 nor code page 932"},
+        {"marked UTF-8", "\xEF\xBB\xBF" + head.toUtf8() + two.toUtf8() + "\x83\x65,2,0,0\n",
          "line 3: the text is not UTF-8"},
+        {"neither", head.toUtf8() + two.toUtf8() + "\x83,2,0,0\n",
+         "line 3: the text is neither UTF-8 nor code page 932"},
+        {"code page 932 ending in a lead byte", head.toUtf8() + two.toUtf8() + "\x83\x65,2,0,\x83",
+         "line 3: the text is neither UTF-8 nor code page 932"},
         {"line count across a quoted line break",
          (head + QStringLiteral("\"A\nB\",1,0,0\nC,2,x,0\n")).toUtf8(), "line 4, column 3:"},
     };
@@ -274,9 +283,115 @@ TEST(FareCsv, LongFilesReadAcrossPiecesAndACutCharacterIsNoUtf8) {
     ASSERT_TRUE(FareCsv::fromCsv(csv, &back, &error)) << error.toStdString();
     EXPECT_EQ(back, rows);
 
-    const QByteArray cut = QByteArray("stop name,ticket number\nA,1\nB,2\n") + "\xE9\xA7";
+    const QByteArray cut =
+        QStringLiteral("stop name,ticket number\nA,1\n駅,2\n").toUtf8() + "\xE9\xA7";
     EXPECT_FALSE(FareCsv::fromCsv(cut, &back, &error));
     EXPECT_EQ(error, QStringLiteral("line 4: the text is not UTF-8"));
+}
+
+/// The bytes of a CSV of rows in code page 932, as a spreadsheet on a
+/// Japanese system saves it.
+QByteArray inCp932(const std::vector<RouteData::FareRow>& rows) {
+    return cp932::encode(QString::fromUtf8(FareCsv::toCsv(rows)));
+}
+
+// A CSV that is not UTF-8 reads as code page 932, also when its first bytes
+// that are not ASCII come late or a character lies across the pieces the
+// reader takes; UTF-8 and plain ASCII read as UTF-8.
+TEST(FareCsv, TextThatIsNotUtf8ReadsAsCodePage932) {
+    std::vector<RouteData::FareRow> japanese = makeRoute(3, 1);
+    japanese[1].StopName = QStringLiteral("ｶﾀｶﾅ①髙島屋　前\\");
+    std::vector<RouteData::FareRow> ascii = makeRoute(2, 2);
+    ascii[0].StopName = QStringLiteral("North Gate");
+    ascii[1].StopName = QStringLiteral("C:\\x");
+    // Long: ASCII names for more than the first piece of 64 KiB, then names
+    // of two-byte characters, one of them across the end of a piece.
+    std::vector<RouteData::FareRow> late = makeRoute(RouteData::kFareRows, 3);
+    for (std::size_t k = 0; k < late.size(); ++k) {
+        late[k].StopName =
+            k < 150 ? QStringLiteral("stop%1").arg(k) : QStringLiteral("停留所%1").arg(k);
+    }
+    constexpr qsizetype kPiece = 64 * 1024;
+    const qsizetype nameAt = inCp932(late).indexOf(cp932::encode(QStringLiteral("停")), 2 * kPiece);
+    ASSERT_GT(nameAt, 2 * kPiece);
+    // Moves the bytes so that the end of the third piece cuts the first
+    // character of that name in two.
+    late[0].StopName += QString(3 * kPiece - 1 - nameAt, QLatin1Char('x'));
+    const QByteArray lateBytes = inCp932(late);
+    ASSERT_EQ(lateBytes.mid(3 * kPiece - 1, 2), cp932::encode(QStringLiteral("停")));
+    const QByteArray firstPiece = lateBytes.left(kPiece);
+    ASSERT_TRUE(std::all_of(firstPiece.begin(), firstPiece.end(),
+                            [](char b) { return static_cast<unsigned char>(b) < 0x80; }));
+
+    const struct {
+        const char* what;
+        QByteArray csv;
+        std::vector<RouteData::FareRow> rows;
+        FareCsv::Encoding encoding;
+    } cases[] = {
+        {"code page 932", inCp932(japanese), japanese, FareCsv::Encoding::Cp932},
+        {"UTF-8", FareCsv::toCsv(japanese), japanese, FareCsv::Encoding::Utf8},
+        {"ASCII", FareCsv::toCsv(ascii), ascii, FareCsv::Encoding::Utf8},
+        {"ASCII in code page 932", inCp932(ascii), ascii, FareCsv::Encoding::Utf8},
+        {"long, not ASCII only later", lateBytes, late, FareCsv::Encoding::Cp932},
+        {"long UTF-8", FareCsv::toCsv(late), late, FareCsv::Encoding::Utf8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FareCsv::Table table;
+        QString error;
+        ASSERT_TRUE(FareCsv::fromCsv(c.csv, &table, &error)) << error.toStdString();
+        EXPECT_EQ(table.rows, c.rows);
+        EXPECT_EQ(table.encoding, c.encoding);
+    }
+
+    // Once the text has read as UTF-8, a later piece (past the one that
+    // decided) must be UTF-8 too.
+    QByteArray mixed = FareCsv::toCsv(late);
+    const qsizetype deciding = mixed.indexOf(QStringLiteral("停").toUtf8()) / kPiece;
+    const qsizetype laterName =
+        mixed.indexOf(QStringLiteral("停留所").toUtf8(), (deciding + 1) * kPiece);
+    ASSERT_GT(laterName, 0);
+    mixed.replace(laterName, 9, cp932::encode(QStringLiteral("停留所")));
+    FareCsv::Table none;
+    QString fault;
+    EXPECT_FALSE(FareCsv::fromCsv(mixed, &none, &fault));
+    EXPECT_EQ(fault, QStringLiteral("line %1: the text is not UTF-8")
+                         .arg(mixed.left(laterName).count('\n') + 1));
+
+    // Only the end is not ASCII: a whole code page 932 character is read so.
+    FareCsv::Table table;
+    QString error;
+    ASSERT_TRUE(FareCsv::fromCsv(QByteArray("stop name,ticket number\nA,1\nB,2\n\x89\x77,3"),
+                                 &table, &error))
+        << error.toStdString();
+    EXPECT_EQ(table.encoding, FareCsv::Encoding::Cp932);
+    ASSERT_EQ(table.rows.size(), 3u);
+    EXPECT_EQ(table.rows[2].StopName, cp932::decode("\x89\x77"));
+}
+
+// Written in code page 932 the CSV reads back as it was; a character the
+// code page cannot hold is refused on its line.
+TEST(FareCsv, TheCsvInCodePage932ReadsBackAndNamesTheLineOfWhatItCannotHold) {
+    std::vector<RouteData::FareRow> rows = makeRoute(4, 5);
+    rows[1].StopName = QStringLiteral("\"新\"町\n二丁目");
+    rows[3].StopName = QStringLiteral("駅前");
+    const QByteArray utf8 = FareCsv::toCsv(rows);
+    QByteArray bytes;
+    QString error;
+    ASSERT_TRUE(FareCsv::toCp932(utf8, &bytes, &error)) << error.toStdString();
+    EXPECT_EQ(bytes, cp932::encode(QString::fromUtf8(utf8)));
+    std::vector<RouteData::FareRow> back;
+    ASSERT_TRUE(FareCsv::fromCsv(bytes, &back, &error)) << error.toStdString();
+    EXPECT_EQ(back, rows);
+
+    // Row 4 starts on line 6, after the line break in the name of row 2.
+    rows[3].StopName = QStringLiteral("駅") + QChar(0xFFFD);
+    bytes = "unchanged";
+    EXPECT_FALSE(FareCsv::toCp932(FareCsv::toCsv(rows), &bytes, &error));
+    EXPECT_EQ(error, QStringLiteral("line 6: the text holds characters that code page 932 cannot "
+                                    "hold"));
+    EXPECT_EQ(bytes, "unchanged");
 }
 
 } // namespace
