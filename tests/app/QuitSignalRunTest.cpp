@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -192,22 +193,35 @@ TEST(QuitSignalRun, ASignalWhileTheExitQuestionIsOpenEndsTheRun) {
     run.extraEnvironment.insert(QStringLiteral("DISPLAY"), displayName);
     run.extraEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     ASSERT_TRUE(run.startAndWaitUntilRunning()) << run.standardError();
+    // The panel exists before it is mapped (it shows once the display has),
+    // and the window manager may still be giving the focus around when the
+    // key comes: the close is asked again until the question is there.
     const QByteArray panel = runTool(xdotool,
                                      {QStringLiteral("search"), QStringLiteral("--sync"),
-                                      QStringLiteral("--name"), QStringLiteral("集中操作盤")},
+                                      QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                      QStringLiteral("集中操作盤")},
                                      env)
                                  .split('\n')
                                  .front();
     ASSERT_FALSE(panel.isEmpty());
-    runTool(xdotool,
-            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(panel),
-             QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")},
-            env);
-    ASSERT_FALSE(runTool(xdotool,
-                         {QStringLiteral("search"), QStringLiteral("--sync"),
-                          QStringLiteral("--name"), QStringLiteral("ミモザの終了確認")},
-                         env)
-                     .isEmpty());
+    const QStringList closePanel{QStringLiteral("windowactivate"),   QStringLiteral("--sync"),
+                                 QString::fromLatin1(panel),         QStringLiteral("key"),
+                                 QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")};
+    const QStringList findQuestion{QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                   QStringLiteral("--name"), QStringLiteral("ミモザの終了確認")};
+    bool asked = false;
+    const QDeadlineTimer askedBy(kStartBoundMs);
+    while (!asked && !askedBy.hasExpired()) {
+        runTool(xdotool, closePanel, env);
+        const QDeadlineTimer shownBy(2000);
+        while (!asked && !shownBy.hasExpired()) {
+            asked = !runTool(xdotool, findQuestion, env).isEmpty();
+            if (!asked) {
+                QThread::msleep(50); // the X server's time, not the program's
+            }
+        }
+    }
+    ASSERT_TRUE(asked) << "the exit question did not show";
     EXPECT_FALSE(QFileInfo::exists(run.settingsFile));
     run.signal(SIGTERM);
     ASSERT_TRUE(run.waitForEnd());
