@@ -73,13 +73,18 @@ Parsed parse(const QStringList& arguments) {
         QStringLiteral("capture"),
         QStringLiteral("起動と最初の行の表示のあと、表示盤をPNG画像で保存して終了します。"),
         QStringLiteral("FILE"));
+    const QCommandLineOption captureAll(
+        QStringLiteral("capture-all"),
+        QStringLiteral("--route の系統の停留所ごとに、表示盤をPNG画像（N-001.png …）で"
+                       "フォルダに保存して終了します。"),
+        QStringLiteral("DIR"));
     const QCommandLineOption edit(
         QStringLiteral("edit"),
         QStringLiteral("起動後に「路線データの編集」を開きます。系統番号（5桁まで、運賃データの"
                        "フォルダの N.hy3 と Ntp.csv。なければ新しい路線）か、運賃データの"
                        "ファイル（N.hy3）を指定します。"),
         QStringLiteral("N|FILE"));
-    parser.addOptions({help, version, data, route, section, settings, capture, edit});
+    parser.addOptions({help, version, data, route, section, settings, capture, captureAll, edit});
 
     if (!parser.parse(arguments)) {
         return mistake(parser, parser.errorText());
@@ -105,10 +110,12 @@ Parsed parse(const QStringList& arguments) {
     r.section = parser.value(section);
     r.settingsFile = parser.value(settings);
     r.captureFile = parser.value(capture);
+    r.captureFolder = parser.value(captureAll);
     r.editTarget = parser.value(edit);
     for (const auto& [option, name] : {std::pair{QStringLiteral("--data"), r.dataFolder},
                                        std::pair{QStringLiteral("--settings"), r.settingsFile},
                                        std::pair{QStringLiteral("--capture"), r.captureFile},
+                                       std::pair{QStringLiteral("--capture-all"), r.captureFolder},
                                        std::pair{QStringLiteral("--edit"), r.editTarget}}) {
         if (lostBytes(name)) {
             return mistake(parser, lostBytesText(option, name));
@@ -131,6 +138,16 @@ Parsed parse(const QStringList& arguments) {
     }
     if (parser.isSet(capture) && r.captureFile.isEmpty()) {
         return mistake(parser, QStringLiteral("--capture にファイル名がありません。"));
+    }
+    if (parser.isSet(captureAll) && r.captureFolder.isEmpty()) {
+        return mistake(parser, QStringLiteral("--capture-all にフォルダ名がありません。"));
+    }
+    if (parser.isSet(captureAll) && !parser.isSet(route)) {
+        return mistake(parser, QStringLiteral("--capture-all は --route と一緒に指定します。"));
+    }
+    if (parser.isSet(captureAll) && parser.isSet(capture)) {
+        return mistake(parser,
+                       QStringLiteral("--capture と --capture-all は一緒に指定できません。"));
     }
     if (parser.isSet(edit) && !isDigits(r.editTarget, FareRun::kRouteDigits) &&
         !QFileInfo(r.editTarget).isFile()) {

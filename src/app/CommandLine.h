@@ -14,6 +14,9 @@ struct Request {
     QString section;      ///< --section: with --route only
     QString settingsFile; ///< --settings: the settings file of this run
     QString captureFile;  ///< --capture: a PNG of the display, then the end
+    /// --capture-all: a folder that gets a PNG of the display at every stop
+    /// of the route (N-001.png, ...), then the end
+    QString captureFolder;
     /// --edit: the route editor opened at the start, on a route number of the
     /// fare folder (digits) or a fare file (N.hy3)
     QString editTarget;

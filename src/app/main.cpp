@@ -16,6 +16,7 @@
 #include "ui/panel/ControlPanel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QTimer>
 #include <csignal>
@@ -56,6 +57,41 @@ private:
     bool m_seen = false;
 };
 
+void tell(const QString& line) {
+    std::fprintf(stderr, "%s\n", qPrintable(line));
+}
+
+bool capture(Windows& windows, const QString& file) {
+    if (!writePng(windows.display.grab(windows.display.unitRect()).toImage(), file)) {
+        tell(QStringLiteral("画像を保存できません: ") + file);
+        return false;
+    }
+    return true;
+}
+
+/// A picture of the display at each stop of the route, from the row it was
+/// set at to its last, shown as stepping shows it but without the step
+/// sounds, so that a maker can look through a route without running it.
+/// The files are named by the route and the row: 12-001.png, 12-002.png ...
+bool captureEveryStop(Windows& windows, const QString& folder) {
+    if (!QDir().mkpath(folder)) {
+        tell(QStringLiteral("フォルダを作れません: ") + folder);
+        return false;
+    }
+    RouteData::RunState& run = windows.panel.run;
+    for (int row = run.CurrentIndex + 1; row <= run.RecordCount; ++row) {
+        run.CurrentIndex = static_cast<int16_t>(row - 1);
+        windows.panel.showRow(static_cast<int16_t>(row));
+        QCoreApplication::processEvents();
+        const QString file = QDir(folder).filePath(
+            QStringLiteral("%1-%2.png").arg(run.RouteText).arg(row, 3, 10, QLatin1Char('0')));
+        if (!capture(windows, file)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 /// What the command line asks once the start is done: the fare folder and
 /// the route of the run, a capture that ends it.
 int runRequest(Windows& windows, const CommandLine::Request& request) {
@@ -69,23 +105,20 @@ int runRequest(Windows& windows, const CommandLine::Request& request) {
     if (!request.editTarget.isEmpty()) {
         windows.openEditor(request.editTarget);
     }
-    if (request.captureFile.isEmpty()) {
+    if (request.captureFile.isEmpty() && request.captureFolder.isEmpty()) {
         return -1;
     }
     QCoreApplication::processEvents();
+    const QString target =
+        request.captureFile.isEmpty() ? request.captureFolder : request.captureFile;
     if (platform::unansweredCount() > 0) {
-        std::fprintf(stderr, "%s\n",
-                     qPrintable(QStringLiteral("メッセージが出たため、画像は保存しません: ") +
-                                request.captureFile));
+        tell(QStringLiteral("メッセージが出たため、画像は保存しません: ") + target);
         return 1;
     }
-    if (!writePng(windows.display.grab(windows.display.unitRect()).toImage(),
-                  request.captureFile)) {
-        std::fprintf(stderr, "%s\n",
-                     qPrintable(QStringLiteral("画像を保存できません: ") + request.captureFile));
-        return 1;
+    if (!request.captureFile.isEmpty()) {
+        return capture(windows, request.captureFile) ? 0 : 1;
     }
-    return 0;
+    return captureEveryStop(windows, request.captureFolder) ? 0 : 1;
 }
 
 } // namespace
@@ -113,7 +146,9 @@ int main(int argc, char** argv) {
     // pool at the start, and takes private memory when refused.
     std::signal(SIGXFSZ, SIG_IGN);
     // A capture is made by a script: no box may wait for a person.
-    platform::setNobodyWaits(!command.request.captureFile.isEmpty());
+    const bool capturing =
+        !command.request.captureFile.isEmpty() || !command.request.captureFolder.isEmpty();
+    platform::setNobodyWaits(capturing);
     QApplication::setApplicationName(QStringLiteral("417"));
     QApplication::setApplicationVersion(QLatin1String(CommandLine::kVersion));
     platform::installQtTranslations(app);
@@ -137,10 +172,9 @@ int main(int argc, char** argv) {
 
     // A second run on the same settings file is told so before any window.
     SettingsLock settingsLock;
-    if (settingsLock.take(Settings::settingsFilePath(), command.request.captureFile.isEmpty()
-                                                            ? SettingsLock::Asking::Operator
-                                                            : SettingsLock::Asking::Nobody) ==
-        SettingsLock::Start::End) {
+    if (settingsLock.take(Settings::settingsFilePath(),
+                          !capturing ? SettingsLock::Asking::Operator
+                                     : SettingsLock::Asking::Nobody) == SettingsLock::Start::End) {
         return 0;
     }
 

@@ -55,6 +55,57 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// `--capture-all DIR` writes a picture of every stop of the route, from the
+// section it was set at to the last, named by the route and the row; each is
+// what stepping to that stop shows. A section past the start leaves out the
+// rows before it.
+TEST(CaptureRun, CaptureAllWritesEveryStopAsSteppingShowsIt) {
+    if (!QFileInfo(programPath()).isExecutable()) {
+        GTEST_SKIP() << "417 is not built beside the tests";
+    }
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("417.in4"));
+    const QString all = dir.filePath(QStringLiteral("all"));
+    const Ran ran = runCommand(programPath(), {QStringLiteral("--route"), QStringLiteral("12"),
+                                               QStringLiteral("--settings"), settings,
+                                               QStringLiteral("--capture-all"), all});
+    ASSERT_EQ(ran.exitCode, 0) << ran.err.toStdString();
+    const QStringList files = QDir(all).entryList(QDir::Files, QDir::Name);
+
+    ScopedManualClock clock;
+    ScopedMsgBoxes boxes;
+    ScopedCompanion companionGuard;
+    LoadedSystem system;
+    system.opt.folderBoxes[0]->setText(QStringLiteral(FARE417_SAMPLES));
+    system.start();
+    system.panel.setRouteFromKeypad(QStringLiteral("12"), QString());
+    const int stops = system.panel.run.RecordCount;
+    ASSERT_GT(stops, 10);
+    ASSERT_EQ(files.size(), stops);
+    EXPECT_EQ(files.front(), QStringLiteral("12-001.png"));
+    EXPECT_EQ(files.back(), QStringLiteral("12-%1.png").arg(stops, 3, 10, QLatin1Char('0')));
+    for (int row = 1; row <= stops; ++row) {
+        SCOPED_TRACE(row);
+        if (row > 1) {
+            system.panel.stepForward();
+        }
+        const QImage shot = QImage(QDir(all).filePath(files[row - 1]));
+        EXPECT_EQ(shot.convertToFormat(QImage::Format_RGB32),
+                  system.form.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+    EXPECT_FALSE(QFileInfo::exists(settings)); // nothing saved
+
+    const QString part = dir.filePath(QStringLiteral("part"));
+    ASSERT_EQ(runCommand(programPath(), {QStringLiteral("--route"), QStringLiteral("12"),
+                                         QStringLiteral("--section"), QStringLiteral("25"),
+                                         QStringLiteral("--settings"), settings,
+                                         QStringLiteral("--capture-all"), part})
+                  .exitCode,
+              0);
+    EXPECT_EQ(QDir(part).entryList(QDir::Files).size(), stops - 24);
+    EXPECT_TRUE(QFileInfo::exists(QDir(part).filePath(QStringLiteral("12-025.png"))));
+}
+
 // The program itself, started as a script would: `417 --route 12 --capture`
 // ends on route 12's first stop, the very picture the wired windows show.
 TEST(CaptureRun, RouteTwelveFromTheCommandLineStartsOnItsFirstStop) {

@@ -53,6 +53,11 @@ TEST(CommandLine, HelpVersionAndMistakesEndAtOnce) {
         {{"--route"}, 2, true, "route"},
         {{"--edit", "/no/such/12.hy3"}, 2, true, "/no/such/12.hy3"},
         {{"--edit", "123456"}, 2, true, "--edit"},
+        {{"--capture-all", "/tmp/shots"}, 2, true, "--capture-all は --route と一緒に"},
+        {{"--route", "12", "--capture-all", "a", "--capture", "b.png"},
+         2,
+         true,
+         "一緒に指定できません"},
     };
     for (const auto& c : cases) {
         const CommandLine::Parsed p = parse(args(c.given));
@@ -89,7 +94,7 @@ TEST(CommandLine, EditTakesARouteNumberOrAFareFile) {
 TEST(CommandLine, NamesThatLostBytesThatAreNotUtf8AreRefusedSayingWhy) {
     QTemporaryDir dir;
     const QString lost = dir.filePath(QFile::decodeName("bad\xff"));
-    for (const char* option : {"--data", "--settings", "--capture", "--edit"}) {
+    for (const char* option : {"--data", "--settings", "--capture", "--capture-all", "--edit"}) {
         SCOPED_TRACE(option);
         const CommandLine::Parsed p = parse(args({option, qPrintable(lost)}));
         EXPECT_FALSE(p.run);
