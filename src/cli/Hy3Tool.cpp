@@ -460,10 +460,11 @@ int importFeed(const QStringList& arguments, const Streams& io) {
         return usage(io);
     }
     const QString& feed = paths[0];
+    options.folder = paths[1];
     const Gtfs::Imported imported = Gtfs::import(feed, options);
     printFindings(io.err, feed, imported.findings, Places::Lines);
     if (!imported.ok) {
-        return kExitFaulty;
+        return imported.wrongChoice ? kExitUsage : kExitFaulty;
     }
     QStringList written;
     QString error;

@@ -48,6 +48,11 @@ struct FeedError {
     Finding where;
 };
 
+/// The options ask for what the feed lacks.
+struct ChoiceError {
+    Finding where;
+};
+
 struct StopRec {
     QString id;
     QString name;
@@ -746,7 +751,7 @@ const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& pattern
             have << (options.pattern.isEmpty() ? QString::number(p.direction) : p.id);
         }
         have.removeDuplicates();
-        throw FeedError{
+        throw ChoiceError{
             findingAt(kTrips, 0,
                       !options.pattern.isEmpty()
                           ? QStringLiteral("route %1 has no pattern %2; its patterns: %3")
@@ -758,7 +763,7 @@ const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& pattern
     }
     const Pattern& p = patterns[*chosen];
     if (!options.pattern.isEmpty() && options.direction >= 0 && p.direction != options.direction) {
-        throw FeedError{findingAt(
+        throw ChoiceError{findingAt(
             kTrips, 0,
             QStringLiteral("pattern %1 of route %2 runs in %3, not in direction %4")
                 .arg(p.id, route, directionText(p.direction), QString::number(options.direction)))};
@@ -826,7 +831,7 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
         reader.readRoutes();
         const auto route = reader.routeIndex.constFind(options.route);
         if (route == reader.routeIndex.constEnd()) {
-            throw FeedError{
+            throw ChoiceError{
                 findingAt(kRoutes, 0,
                           QStringLiteral("no route %1; hy3tool gtfs lists the routes of the "
                                          "feed")
@@ -836,20 +841,30 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
         out.routeNumber = options.routeNumber;
         if (out.routeNumber < 0) {
             const std::optional<int> n = numberOf(routeRec.shortName);
-            if (!n) {
-                throw FeedError{
+            out.routeNumber = n ? *n : firstFreeRouteNumber(options.folder);
+            if (out.routeNumber < 0) {
+                throw ChoiceError{
                     findingAt(kRoutes, 0,
-                              QStringLiteral("the short name of route %1 (\"%2\") is no "
-                                             "number of up to five digits; choose the route "
-                                             "number of the files with --as N")
-                                  .arg(routeRec.id, routeRec.shortName))};
+                              QStringLiteral("the short name of route %1 (\"%2\") is no number "
+                                             "of up to five digits and every route number is "
+                                             "taken in %3; choose one with --as N")
+                                  .arg(routeRec.id, routeRec.shortName, options.folder))};
             }
-            out.routeNumber = *n;
+            if (!n) {
+                reader.note(Severity::Note,
+                            findingAt(kRoutes, 0,
+                                      QStringLiteral("the short name of route %1 (\"%2\") is no "
+                                                     "number of up to five digits: the files take "
+                                                     "route number %3, the first free in the "
+                                                     "folder; choose another with --as N")
+                                          .arg(routeRec.id, routeRec.shortName,
+                                               QString::number(out.routeNumber))));
+            }
         }
         reader.readStops();
         reader.readTrips(*route);
         if (reader.trips.empty()) {
-            throw FeedError{
+            throw ChoiceError{
                 findingAt(kTrips, 0, QStringLiteral("no trips of route %1").arg(options.route))};
         }
         reader.readStopTimes(false);
@@ -1028,8 +1043,30 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
     } catch (const FeedError& e) {
         out.findings.push_back(e.where);
         out.ok = false;
+    } catch (const ChoiceError& e) {
+        out.findings.push_back(e.where);
+        out.ok = false;
+        out.wrongChoice = true;
     }
     return out;
+}
+
+int firstFreeRouteNumber(const QString& folder) {
+    QSet<QString> taken;
+    // No folder named: none is taken (QDir would read the working folder).
+    for (const QString& name : folder.isEmpty()
+                                   ? QStringList()
+                                   : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                            QDir::System | QDir::NoDotAndDotDot)) {
+        taken.insert(name.toLower());
+    }
+    for (int n = 1; n <= kMaxRouteNumber; ++n) {
+        if (!taken.contains(fareFileName(n).toLower()) &&
+            !taken.contains(tapeFileName(n).toLower())) {
+            return n;
+        }
+    }
+    return -1;
 }
 
 QString fareFileName(int n) {

@@ -54,6 +54,9 @@ struct Options {
     int direction = -1;   ///< 0 or 1; -1: direction 0 when the route runs it
     QString pattern;      ///< jp_pattern_id; empty: the pattern most trips run
     int routeNumber = -1; ///< the files' route number; -1: the route's short name
+    /// Where the files go: a route without routeNumber whose short name is no
+    /// number takes the first route number free there.
+    QString folder;
 };
 
 /// The most stops a route may have: the rows of the fare table.
@@ -80,6 +83,9 @@ struct ImportedStop {
 
 struct Imported {
     bool ok = false;
+    /// Not ok because the options ask for what the feed lacks (a route,
+    /// direction or pattern it does not have), not because the feed is faulty.
+    bool wrongChoice = false;
     int routeNumber = -1;
     Pattern pattern;
     std::vector<ImportedStop> stops;
@@ -95,6 +101,11 @@ struct Imported {
 
 /// Reads the route of options from the feed (a folder or a zip).
 Imported import(const QString& feedPath, const Options& options, const Limits& limits = {});
+
+/// The smallest route number from 1 whose fare file and list (names matched
+/// without regard to case) folder lacks; -1 when every one is taken. An
+/// empty folder name takes none.
+int firstFreeRouteNumber(const QString& folder);
 
 /// The names of the files of route number n: N.hy3, Ntp.csv.
 QString fareFileName(int n);

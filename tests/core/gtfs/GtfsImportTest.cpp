@@ -646,40 +646,65 @@ TEST(GtfsImport, AnImportEndedAtAnyPointLeavesAllOldOrAllNewFiles) {
 }
 
 // The route number of the files: the short name when it is a number of up
-// to five digits, else --as, which is asked for.
-TEST_F(SpoiltFeed, TheRouteNumberIsTheShortNameOrAsked) {
+// to five digits, --as when given, else the first number free in the output
+// folder, which is told.
+TEST_F(SpoiltFeed, TheRouteNumberIsTheShortNameAskedOrTheFirstFree) {
     replace(QStringLiteral("routes.txt"), QStringLiteral("MK5,MK,5,"),
             QStringLiteral("MK5,MK,緑5,"));
     replace(QStringLiteral("routes.txt"), QStringLiteral("MK31,MK,31,"),
             QStringLiteral("MK31,MK,００３１,"));
-    const Gtfs::Imported asked = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
-    EXPECT_FALSE(asked.ok);
-    EXPECT_TRUE(messages(asked).contains(QStringLiteral(
-        "routes.txt: error: the short name of route MK5 (\"緑5\") is no number of up to five "
-        "digits; choose the route number of the files with --as N")));
+    QTemporaryDir out;
+    // 1 and 2 are taken (by a fare file, by a list of another case), 3 is free.
+    ASSERT_TRUE(putBytes(QDir(out.path()).filePath(QStringLiteral("1.HY3")), "x"));
+    ASSERT_TRUE(putBytes(QDir(out.path()).filePath(QStringLiteral("2TP.csv")), "x"));
+    EXPECT_EQ(Gtfs::firstFreeRouteNumber(out.path()), 3);
+    EXPECT_EQ(Gtfs::firstFreeRouteNumber(QString()), 1);
+    Gtfs::Options free = routeOptions(QStringLiteral("MK5"));
+    free.folder = out.path();
+    const Gtfs::Imported taken = Gtfs::import(feed, free);
+    ASSERT_TRUE(taken.ok) << messages(taken).toStdString();
+    EXPECT_EQ(taken.routeNumber, 3);
+    EXPECT_TRUE(messages(taken).contains(QStringLiteral(
+        "routes.txt: note: the short name of route MK5 (\"緑5\") is no number of up to five "
+        "digits: the files take route number 3, the first free in the folder; choose another "
+        "with --as N")))
+        << messages(taken).toStdString();
     Gtfs::Options withAs = routeOptions(QStringLiteral("MK5"));
     withAs.routeNumber = 705;
     EXPECT_EQ(Gtfs::import(feed, withAs).routeNumber, 705);
     EXPECT_EQ(Gtfs::import(feed, routeOptions(QStringLiteral("MK31"))).routeNumber, 31);
 
-    QTemporaryDir out;
     const ToolResult r =
         runTool({QStringLiteral("fromgtfs"), feed, out.path(), QStringLiteral("--route"),
                  QStringLiteral("MK5"), QStringLiteral("--as"), QStringLiteral("00705")});
     ASSERT_EQ(r.code, Hy3Tool::kExitOk) << r.err.toStdString();
-    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files),
-              (QStringList{QStringLiteral("705.hy3"), QStringLiteral("705tp.csv"),
-                           QStringLiteral("readings.csv")}));
+    const ToolResult first = runTool({QStringLiteral("fromgtfs"), feed, out.path(),
+                                      QStringLiteral("--route"), QStringLiteral("MK5")});
+    ASSERT_EQ(first.code, Hy3Tool::kExitOk) << first.err.toStdString();
+    EXPECT_TRUE(first.out.startsWith(QStringLiteral("wrote %1/3.hy3\n").arg(out.path())))
+        << first.out.toStdString();
+    EXPECT_EQ(
+        QDir(out.path()).entryList(QDir::Files),
+        (QStringList{QStringLiteral("1.HY3"), QStringLiteral("2TP.csv"), QStringLiteral("3.hy3"),
+                     QStringLiteral("3tp.csv"), QStringLiteral("705.hy3"),
+                     QStringLiteral("705tp.csv"), QStringLiteral("readings.csv")}));
+    // Every wrong argument exits 2, the feed's faults 1; nothing is written.
     for (const QStringList& bad :
          {QStringList{QStringLiteral("--as"), QStringLiteral("123456")},
           QStringList{QStringLiteral("--as"), QStringLiteral("x")},
           QStringList{QStringLiteral("--direction"), QStringLiteral("2")},
-          QStringList{QStringLiteral("--colour"), QStringLiteral("1")}, QStringList{}}) {
+          QStringList{QStringLiteral("--colour"), QStringLiteral("1")}, QStringList{},
+          QStringList{QStringLiteral("--route"), QStringLiteral("MK9")},
+          QStringList{QStringLiteral("--pattern"), QStringLiteral("MK31-1")},
+          QStringList{QStringLiteral("--pattern"), QStringLiteral("MK5-3"),
+                      QStringLiteral("--direction"), QStringLiteral("0")}}) {
         QStringList args = {QStringLiteral("fromgtfs"), feed, dir.filePath(QStringLiteral("o"))};
         if (!bad.isEmpty()) {
             args << QStringLiteral("--route") << QStringLiteral("MK5") << bad;
         }
-        EXPECT_EQ(runTool(args).code, Hy3Tool::kExitUsage) << bad.join(' ').toStdString();
+        const ToolResult wrong = runTool(args);
+        EXPECT_EQ(wrong.code, Hy3Tool::kExitUsage) << bad.join(' ').toStdString();
+        EXPECT_FALSE(wrong.err.isEmpty());
     }
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("o"))));
 }
@@ -700,6 +725,7 @@ TEST_F(SpoiltFeed, AChoiceTheRouteLacksNamesWhatItHas) {
     for (const auto& c : cases) {
         const Gtfs::Imported im = Gtfs::import(feed, c.options);
         EXPECT_FALSE(im.ok);
+        EXPECT_TRUE(im.wrongChoice);
         EXPECT_TRUE(messages(im).contains(QString::fromUtf8(c.message)))
             << messages(im).toStdString();
     }
@@ -714,6 +740,7 @@ TEST_F(SpoiltFeed, AChoiceTheRouteLacksNamesWhatItHas) {
     ASSERT_TRUE(
         putBytes(path(QStringLiteral("trips.txt")), kept.join(QStringLiteral("\r\n")).toUtf8()));
     const Gtfs::Imported im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5"), 1));
+    EXPECT_TRUE(im.wrongChoice);
     EXPECT_TRUE(messages(im).contains(QStringLiteral(
         "trips.txt: error: route MK5 has no trips in direction 1; its directions: 0")))
         << messages(im).toStdString();
