@@ -479,6 +479,16 @@ int importFeed(const QStringList& arguments, const Streams& io) {
         print(io.out, QStringLiteral("no readings in the feed: the readings file is left as it "
                                      "is\n"));
     }
+    QString cells =
+        QStringLiteral("route %1 (%2): %3 stops, %4 fare cell(s), %5 without a fare")
+            .arg(QString::number(imported.routeNumber), imported.routeId,
+                 QString::number(imported.stops.size()), QString::number(imported.fareCells),
+                 QString::number(imported.cellsWithoutFare));
+    if (imported.cellsNotRidden > 0) {
+        cells += QStringLiteral(", %1 no passenger rides (pickup_type or drop_off_type 1)")
+                     .arg(imported.cellsNotRidden);
+    }
+    print(io.out, cells + QLatin1Char('\n'));
     return kExitOk;
 }
 

@@ -52,9 +52,11 @@ TEST(GtfsTool, ImportTellsWhatItWroteAndWhatItChanged) {
     const ToolResult r = runTool({QStringLiteral("fromgtfs"), sampleFeed(), out,
                                   QStringLiteral("--route"), QStringLiteral("MK31")});
     ASSERT_EQ(r.code, Hy3Tool::kExitOk);
-    EXPECT_EQ(
-        r.out,
-        QStringLiteral("wrote %1/31.hy3\nwrote %1/31tp.csv\nwrote %1/readings.csv\n").arg(out));
+    EXPECT_EQ(r.out,
+              QStringLiteral("wrote %1/31.hy3\nwrote %1/31tp.csv\nwrote %1/readings.csv\n"
+                             "route 31 (MK31): 36 stops, 615 fare cell(s), 0 without a fare\n")
+                  .arg(out))
+        << r.out.toStdString();
     const QString feed = sampleFeed() + QStringLiteral(": ");
     for (const char* line :
          {"note: route MK31, direction 0, pattern MK31-1 (the only one in this direction): 36 "

@@ -82,6 +82,8 @@ struct TimeRec {
     /// shape_dist_traveled in metres, NaN when not given; a float keeps 0.1 m
     /// up to 1000 km.
     float dist = std::numeric_limits<float>::quiet_NaN();
+    bool noPickup = false;
+    bool noDropOff = false;
 };
 
 /// The feed's tables, as far as a listing or an import needs them.
@@ -100,6 +102,27 @@ public:
                 throw FeedError{findingAt(name, 0, QStringLiteral("missing from the feed"))};
             }
         }
+    }
+
+    /// Opens a table the import can do without: a file whose header cannot
+    /// be read or lacks a column is one warning, saying what is left out,
+    /// and null.
+    std::unique_ptr<CsvFile> optionalTable(const QString& name, const QStringList& required,
+                                           const QString& without) {
+        auto file = std::make_unique<CsvFile>(feed_, name);
+        Finding fault = file->fault();
+        for (qsizetype i = 0; i < required.size() && file->ok(); ++i) {
+            if (file->column(required[i]) < 0) {
+                fault = findingAt(name, 1, QStringLiteral("no column %1").arg(required[i]));
+                break;
+            }
+        }
+        if (!fault.message.isEmpty()) {
+            fault.message += QStringLiteral(": the file is not read; ") + without;
+            note(Severity::Warning, fault);
+            return nullptr;
+        }
+        return file;
     }
 
     /// Opens a table and makes sure it has the columns.
@@ -233,6 +256,8 @@ public:
         const int sid = f->column(QStringLiteral("stop_id"));
         const int seq = f->column(QStringLiteral("stop_sequence"));
         const int dist = f->column(QStringLiteral("shape_dist_traveled"));
+        const int pickup = f->column(QStringLiteral("pickup_type"));
+        const int dropOff = f->column(QStringLiteral("drop_off_type"));
         std::vector<QString> r;
         int unknownTrips = 0;
         int firstUnknown = 0;
@@ -269,6 +294,8 @@ public:
                         QStringLiteral("shape_dist_traveled \"%1\" is no distance").arg(d))};
                 }
             }
+            t.noPickup = at(r, pickup) == QLatin1String("1");
+            t.noDropOff = at(r, dropOff) == QLatin1String("1");
             times.push_back(t);
             countRecord(*f, static_cast<qint64>(times.size()));
         }
@@ -300,6 +327,8 @@ public:
             std::size_t end = i;
             std::vector<int> stopsOfTrip;
             std::vector<double> dist; // along the trip, NaN where a stop time gives none
+            std::vector<bool> noPickup;
+            std::vector<bool> noDropOff;
             while (end < times.size() && times[end].trip == times[i].trip) {
                 if (end > i && times[end].sequence == times[end - 1].sequence) {
                     throw FeedError{
@@ -310,6 +339,8 @@ public:
                 }
                 stopsOfTrip.push_back(times[end].stop);
                 dist.push_back(times[end].dist);
+                noPickup.push_back(times[end].noPickup);
+                noDropOff.push_back(times[end].noDropOff);
                 ++end;
             }
             const TripRec& trip = trips[static_cast<std::size_t>(times[i].trip)];
@@ -318,6 +349,8 @@ public:
                 g.order = order++;
                 g.pattern.id = trip.pattern.isEmpty() ? trip.id : trip.pattern;
                 g.pattern.direction = trip.direction;
+                g.pattern.noPickup = noPickup;
+                g.pattern.noDropOff = noDropOff;
                 for (int s : stopsOfTrip) {
                     g.pattern.stopIds << stops[static_cast<std::size_t>(s)].id;
                 }
@@ -434,8 +467,12 @@ public:
         }
         QHash<QString, int> prices;
         {
-            auto f =
-                reader.table(kFareAttributes, {QStringLiteral("fare_id"), QStringLiteral("price")});
+            auto f = reader.optionalTable(kFareAttributes,
+                                          {QStringLiteral("fare_id"), QStringLiteral("price")},
+                                          QStringLiteral("every fare is 0"));
+            if (!f) {
+                return false;
+            }
             const int id = f->column(QStringLiteral("fare_id"));
             const int price = f->column(QStringLiteral("price"));
             const int currency = f->column(QStringLiteral("currency_type"));
@@ -472,7 +509,11 @@ public:
                                          "0")));
             return false;
         }
-        auto f = reader.table(kFareRules, {QStringLiteral("fare_id")});
+        auto f = reader.optionalTable(kFareRules, {QStringLiteral("fare_id")},
+                                      QStringLiteral("every fare is 0"));
+        if (!f) {
+            return false;
+        }
         const int id = f->column(QStringLiteral("fare_id"));
         const int rid = f->column(QStringLiteral("route_id"));
         const int origin = f->column(QStringLiteral("origin_id"));
@@ -577,7 +618,11 @@ struct Readings {
         if (!feed.has(kTranslations)) {
             return;
         }
-        auto f = reader.table(kTranslations, {QStringLiteral("translation")});
+        auto f = reader.optionalTable(kTranslations, {QStringLiteral("translation")},
+                                      QStringLiteral("no readings are read"));
+        if (!f) {
+            return;
+        }
         const int translation = f->column(QStringLiteral("translation"));
         const int table = f->column(QStringLiteral("table_name"));
         const int field = f->column(QStringLiteral("field_name"));
@@ -777,6 +822,23 @@ const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& pattern
         why = QStringLiteral("as --pattern names it");
     } else if (sameDirection > 1) {
         why = QStringLiteral("the most frequent of %1 in this direction").arg(sameDirection);
+        QStringList tied;
+        bool moreStops = true;
+        for (const Pattern& q : patterns) {
+            if (&q != &p && q.direction == p.direction && q.trips == p.trips) {
+                tied << q.id;
+                moreStops = moreStops && q.stopIds.size() < p.stopIds.size();
+            }
+        }
+        if (!tied.isEmpty()) {
+            // The order of patterns() breaks the tie: more stops, then the
+            // pattern whose first trip comes first in trips.txt.
+            why = QStringLiteral("a tie: %1 trip(s) each with %2; taken as %3, choose another "
+                                 "with --pattern ID")
+                      .arg(QString::number(p.trips), tied.join(QStringLiteral(", ")),
+                           moreStops ? QStringLiteral("it has the most stops")
+                                     : QStringLiteral("its first trip comes first in trips.txt"));
+        }
     } else {
         why = QStringLiteral("the only one in this direction");
     }
@@ -932,6 +994,10 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
         QHash<QString, Missing> missing; // by zone pair
         QStringList missingOrder;
         int wide = 0;
+        const auto flag = [&](const std::vector<bool>& flags, qsizetype at) {
+            return static_cast<std::size_t>(at) < flags.size() &&
+                   flags[static_cast<std::size_t>(at)];
+        };
         for (qsizetype r = 1; r <= n; ++r) {
             RouteData::FareRow& row = out.rows[static_cast<std::size_t>(r - 1)];
             const ImportedStop& to = out.stops[static_cast<std::size_t>(r - 1)];
@@ -944,20 +1010,38 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
                 row.Values[kDistanceColumn] =
                     static_cast<int16_t>(std::clamp(units, 0.0, double{INT16_MAX}));
             }
-            for (qsizetype i = 1; haveFares && i < r && i <= kFareCells; ++i) {
+            for (qsizetype i = 1; i < r && i <= kFareCells; ++i) {
+                ++out.fareCells;
+                // Nobody boards at the one or alights at the other: no fare is due.
+                if (flag(out.pattern.noPickup, i - 1) || flag(out.pattern.noDropOff, r - 1)) {
+                    ++out.cellsNotRidden;
+                    continue;
+                }
                 const ImportedStop& from = out.stops[static_cast<std::size_t>(i - 1)];
-                const std::optional<int> fare = fares.fare(from.zone, to.zone);
+                const std::optional<int> fare =
+                    haveFares ? fares.fare(from.zone, to.zone) : std::nullopt;
                 if (fare) {
                     row.Values[static_cast<int>(i)] = static_cast<int16_t>(*fare);
                     wide += *fare > 999 ? 1 : 0;
                     continue;
                 }
+                ++out.cellsWithoutFare;
                 const QString key = from.zone + QChar(0) + to.zone;
-                if (!missing.contains(key)) {
+                if (haveFares && !missing.contains(key)) {
                     missing.insert(key, {from.name, to.name});
                     missingOrder << key;
                 }
             }
+        }
+        if (haveFares && out.cellsWithoutFare > 0 &&
+            out.cellsWithoutFare == out.fareCells - out.cellsNotRidden) {
+            // Not one cell found a rule: one word for the route, not one per pair.
+            reader.note(Severity::Warning,
+                        findingAt(kFareRules, 0,
+                                  QStringLiteral("no rule gives a fare on route %1: every fare "
+                                                 "is 0")
+                                      .arg(options.route)));
+            missingOrder.clear();
         }
         for (qsizetype k = 0; k < missingOrder.size(); ++k) {
             if (k == kMaxNamedPairs) {
@@ -979,12 +1063,12 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
                                       .arg(zone(zones[0]), zone(zones[1]), m.from, m.to)));
         }
         if (wide > 0) {
-            reader.note(
-                Severity::Warning,
-                findingAt(kFareAttributes, 0,
-                          QStringLiteral("%1 fare(s) of 1000 yen or more: a fare cell shows three "
-                                         "digits")
-                              .arg(wide)));
+            reader.note(Severity::Warning,
+                        findingAt(QString(), 0,
+                                  QStringLiteral("route %1: %2 fare(s) of 1,000 yen or more; a "
+                                                 "fare cell has three digits, so each shows as "
+                                                 "its last three digits (1,200 yen as 200)")
+                                      .arg(options.route, QString::number(wide))));
         }
         if (dist.empty()) {
             reader.note(

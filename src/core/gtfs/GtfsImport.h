@@ -25,6 +25,10 @@ struct Pattern {
     QStringList stopIds; ///< in the order of travel
     QString firstName;
     QString lastName;
+    /// By stop, from the pattern's first trip: pickup_type 1 (nobody boards
+    /// there) and drop_off_type 1 (nobody alights there).
+    std::vector<bool> noPickup;
+    std::vector<bool> noDropOff;
 };
 
 struct RouteSummary {
@@ -95,6 +99,12 @@ struct Imported {
     /// hold it → ja-Hrkt reading, each name once, in the order of travel.
     std::vector<std::pair<QString, QString>> readings;
     QString routeId;
+    /// Fare cells of the file (a boarding stop before the alighting one, up
+    /// to the panel's cells), those no fare rule gives a fare (left 0), and
+    /// those no passenger rides (pickup_type or drop_off_type 1, left 0).
+    int fareCells = 0;
+    int cellsWithoutFare = 0;
+    int cellsNotRidden = 0;
     /// What the import found or changed, as for a listing.
     platform::Findings findings;
 };

@@ -12,6 +12,7 @@
 #include "support/KilledWrite.h"
 #include "ui/announce/Announcements.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -509,6 +510,130 @@ TEST_F(SpoiltFeed, FaresWithoutRulesAndTheNewerFareFilesAreReported) {
         }
     }
     EXPECT_EQ(im.rows.size(), 11u);
+}
+
+// Fares that would pass unnoticed: a route no rule covers is one warning,
+// pairs no passenger rides stay 0 without one, and fares of four digits are
+// told under the route with their count.
+TEST_F(SpoiltFeed, BlankAndWideFaresAreToldOnceAndRidesNobodyTakesStayZero) {
+    QString rules = QString::fromUtf8(fileBytes(path(QStringLiteral("fare_rules.txt"))));
+    rules.replace(QStringLiteral(",,Z"), QStringLiteral(",OTHER,Z"));
+    ASSERT_TRUE(putBytes(path(QStringLiteral("fare_rules.txt")), rules.toUtf8()));
+    Gtfs::Imported im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
+    ASSERT_TRUE(im.ok) << messages(im).toStdString();
+    EXPECT_EQ(messages(im).count(QStringLiteral("fare_rules.txt: warning")), 1)
+        << messages(im).toStdString();
+    EXPECT_TRUE(messages(im).contains(QStringLiteral(
+        "fare_rules.txt: warning: no rule gives a fare on route MK5: every fare is 0")));
+    EXPECT_EQ(im.fareCells, 55); // 11 stops
+    EXPECT_EQ(im.cellsWithoutFare, 55);
+    EXPECT_EQ(im.cellsNotRidden, 0);
+
+    // Nobody boards or alights at 中央二丁目 (stop 3, put in a zone no rule
+    // names), nor alights at 市役所前 (stop 4): their cells stay 0, and the
+    // missing rules for them are no fault.
+    ASSERT_TRUE(copySampleFeed(feed));
+    replace(QStringLiteral("stop_times.txt"),
+            QStringLiteral("MK5-1_01,06:04:00,06:04:00,CHUO2,3,0,0,"),
+            QStringLiteral("MK5-1_01,06:04:00,06:04:00,CHUO2,3,1,1,"));
+    replace(QStringLiteral("stop_times.txt"),
+            QStringLiteral("MK5-1_01,06:07:00,06:07:00,SHIYAKUSHO,4,0,0,"),
+            QStringLiteral("MK5-1_01,06:07:00,06:07:00,SHIYAKUSHO,4,0,1,"));
+    replace(QStringLiteral("stops.txt"), QStringLiteral(",中央二丁目,35.510000,139.315000,Z1,"),
+            QStringLiteral(",中央二丁目,35.510000,139.315000,Z9,"));
+    im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
+    ASSERT_TRUE(im.ok) << messages(im).toStdString();
+    EXPECT_FALSE(messages(im).contains(QStringLiteral("no fare"))) << messages(im).toStdString();
+    EXPECT_EQ(im.cellsNotRidden, 8 + 2 + 3 - 1);
+    EXPECT_EQ(im.cellsWithoutFare, 0);
+    for (std::size_t r = 0; r < im.rows.size(); ++r) {
+        EXPECT_EQ(im.rows[r].Values[3], 0) << r;
+    }
+    EXPECT_EQ(im.rows[2].Values[1], 0);
+    EXPECT_EQ(im.rows[3].Values[1], 0);
+    EXPECT_EQ(im.rows[4].Values[2], 210); // 市立図書館前 (Z2) from 商店街 (Z1)
+    EXPECT_EQ(im.rows[4].Values[4], 170); // from 市役所前, where one may board
+
+    // Fares of 1,000 yen or more, counted under the route.
+    ASSERT_TRUE(copySampleFeed(feed));
+    replace(QStringLiteral("fare_attributes.txt"), QStringLiteral("F170,170,"),
+            QStringLiteral("F170,1170,"));
+    im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
+    ASSERT_TRUE(im.ok) << messages(im).toStdString();
+    int wide = 0;
+    for (const RouteData::FareRow& row : im.rows) {
+        for (int i = 1; i <= Gtfs::kFareCells; ++i) {
+            wide += row.Values[i] == 1170 ? 1 : 0;
+        }
+    }
+    ASSERT_GT(wide, 0);
+    EXPECT_TRUE(messages(im).contains(
+        QStringLiteral("\nwarning: route MK5: %1 fare(s) of 1,000 yen or more; a fare cell has "
+                       "three digits, so each shows as its last three digits (1,200 yen as 200)\n")
+            .arg(wide)))
+        << messages(im).toStdString();
+    EXPECT_FALSE(messages(im).contains(QStringLiteral("fare_attributes.txt: warning")));
+}
+
+// A damaged file the import can do without costs what it holds, with one
+// warning naming it and the column; the stops and the announcements come.
+TEST_F(SpoiltFeed, ADamagedOptionalFileIsOneWarning) {
+    const struct {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* message;
+        bool fares; ///< whether the fares are still read
+    } cases[] = {
+        {"fare_rules.txt", "fare_id,", "fare_idd,",
+         "fare_rules.txt: line 1: warning: no column fare_id: the file is not read; every fare is "
+         "0",
+         false},
+        {"fare_attributes.txt", ",price,", ",prize,",
+         "fare_attributes.txt: line 1: warning: no column price: the file is not read; every fare "
+         "is 0",
+         false},
+        {"translations.txt", ",translation,", ",translaton,",
+         "translations.txt: line 1: warning: no column translation: the file is not read; no "
+         "readings are read",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(copySampleFeed(feed));
+        replace(QString::fromLatin1(c.file), QString::fromLatin1(c.from),
+                QString::fromLatin1(c.to));
+        const Gtfs::Imported im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
+        ASSERT_TRUE(im.ok) << messages(im).toStdString();
+        EXPECT_TRUE(messages(im).contains(QString::fromUtf8(c.message)))
+            << messages(im).toStdString();
+        EXPECT_EQ(messages(im).count(QString::fromLatin1(c.file)), 1) << messages(im).toStdString();
+        EXPECT_EQ(im.stops.size(), 11u);
+        EXPECT_EQ(Announcements::ReadTapeText(im.tapeList).entries.size(), 11u);
+        EXPECT_EQ(im.rows[1].Values[1], c.fares ? 170 : 0);
+        EXPECT_EQ(im.readings.empty(),
+                  c.fares); // the one case that still reads fares loses the readings
+    }
+}
+
+// Patterns run by as many trips are a tie, named with how it was broken.
+TEST_F(SpoiltFeed, ATieBetweenPatternsIsNamed) {
+    QStringList kept;
+    for (const QString& line : QString::fromUtf8(fileBytes(path(QStringLiteral("trips.txt"))))
+                                   .split(QStringLiteral("\r\n"))) {
+        static const QRegularExpression dropped(QStringLiteral("MK5-1_0[4-8],"));
+        if (!dropped.match(line).hasMatch()) {
+            kept << line;
+        }
+    }
+    ASSERT_TRUE(
+        putBytes(path(QStringLiteral("trips.txt")), kept.join(QStringLiteral("\r\n")).toUtf8()));
+    const Gtfs::Imported im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
+    ASSERT_TRUE(im.ok) << messages(im).toStdString();
+    EXPECT_TRUE(messages(im).contains(QStringLiteral(
+        "note: route MK5, direction 0, pattern MK5-1 (a tie: 3 trip(s) each with MK5-2; taken as "
+        "it has the most stops, choose another with --pattern ID): 11 stops, 3 trip(s)")))
+        << messages(im).toStdString();
 }
 
 // The older form of translations.txt (trans_id, lang, translation) gives the
