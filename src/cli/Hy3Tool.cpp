@@ -468,7 +468,12 @@ int importFeed(const QStringList& arguments, const Streams& io) {
     }
     QStringList written;
     QString error;
-    if (!Gtfs::write(imported, paths[1], &written, &error)) {
+    QStringList notes;
+    const bool wrote = Gtfs::write(imported, paths[1], &written, &error, &notes);
+    for (const QString& n : notes) {
+        print(io.err, n + QLatin1Char('\n'));
+    }
+    if (!wrote) {
         print(io.err, error + QLatin1Char('\n'));
         return kExitUsage;
     }

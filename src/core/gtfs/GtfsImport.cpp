@@ -685,6 +685,12 @@ QString replacementOf(char32_t c) {
     return table.value(c);
 }
 
+/// One character as text. Not QString::fromUcs4, which takes a U+FEFF at
+/// the start for a byte order mark and drops it.
+QString charText(char32_t c) {
+    return QStringView(QChar::fromUcs4(c)).toString();
+}
+
 /// The character as code page 932 writes and reads it back, or empty.
 QString heldForm(const QString& c) {
     if (c == QLatin1String("?")) {
@@ -694,6 +700,29 @@ QString heldForm(const QString& c) {
     return bytes.contains('?') ? QString() : cp932::decode(bytes);
 }
 
+/// A character the code page holds that is canonically the same as c (Å
+/// U+212B for U+00C5, the compatibility ideograph 凞 U+FA15 for U+51DE), or
+/// empty.
+QString heldEquivalentOf(const QString& c) {
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> t;
+        // Where the code page's singletons live: letterlike symbols and the
+        // compatibility ideographs.
+        for (const auto& [from, to] : {std::pair<char32_t, char32_t>{0x2100, 0x214F},
+                                       std::pair<char32_t, char32_t>{0xF900, 0xFAFF}}) {
+            for (char32_t k = from; k <= to; ++k) {
+                const QString ch = charText(k);
+                const QString nfc = ch.normalized(QString::NormalizationForm_C);
+                if (nfc != ch && heldForm(ch) == ch && !t.contains(nfc)) {
+                    t.insert(nfc, ch);
+                }
+            }
+        }
+        return t;
+    }();
+    return table.value(c.normalized(QString::NormalizationForm_C));
+}
+
 QString codePoint(char32_t c) {
     return QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
 }
@@ -701,11 +730,13 @@ QString codePoint(char32_t c) {
 } // namespace
 
 QString nearestCp932(const QString& text, QStringList* changes) {
-    const QString nfc = text.normalized(QString::NormalizationForm_C);
+    // Character by character, with no normalisation of the whole name first:
+    // forms the code page holds (Å U+212B, the compatibility ideographs of
+    // its IBM rows) stay as written, and every change is told.
     QString out;
-    for (const uint cp : nfc.toUcs4()) {
+    for (const uint cp : text.toUcs4()) {
         const auto c = static_cast<char32_t>(cp);
-        const QString ch = QString::fromUcs4(&c, 1);
+        const QString ch = charText(c);
         if (c < 0x20 || c == 0x7F) {
             out += QLatin1Char(' ');
             changes->append(
@@ -717,29 +748,55 @@ QString nearestCp932(const QString& text, QStringList* changes) {
             out += ch;
             continue;
         }
+        if (QChar::isMark(c) && !out.isEmpty()) {
+            // A combining mark joins the character before it when the code
+            // page holds the two as one (か and U+3099 as が): the same text.
+            const qsizetype last = out.size() - (out.back().isLowSurrogate() ? 2 : 1);
+            const QString joined = (out.mid(last) + ch).normalized(QString::NormalizationForm_C);
+            if (joined.toUcs4().size() == 1 && heldForm(joined) == joined) {
+                out.replace(last, out.size() - last, joined);
+                continue;
+            }
+        }
         QString nearest = held;
         if (nearest.isEmpty()) {
             nearest = replacementOf(c);
         }
         if (nearest.isEmpty()) {
-            const QString compat = ch.normalized(QString::NormalizationForm_KC);
+            nearest = heldEquivalentOf(ch);
+        }
+        for (const auto form : {QString::NormalizationForm_C, QString::NormalizationForm_KC}) {
+            if (!nearest.isEmpty()) {
+                break;
+            }
+            const QString normal = ch.normalized(form);
+            if (normal == ch) {
+                continue;
+            }
             QString all;
-            for (const uint k : compat.toUcs4()) {
+            for (const uint k : normal.toUcs4()) {
                 const auto kc = static_cast<char32_t>(k);
-                const QString h = heldForm(QString::fromUcs4(&kc, 1));
+                const QString h = heldForm(charText(kc));
                 if (h.isEmpty()) {
                     all.clear();
                     break;
                 }
                 all += h;
             }
-            if (compat != ch) {
-                nearest = all;
-            }
+            nearest = all;
         }
         if (nearest.isEmpty()) {
-            changes->append(QStringLiteral("%1 (%2) has no form in code page 932 and is left out")
-                                .arg(ch, codePoint(c)));
+            const QChar::Category kind = QChar::category(c);
+            const bool invisible = kind == QChar::Other_Format || kind == QChar::Separator_Space ||
+                                   kind == QChar::Separator_Line ||
+                                   kind == QChar::Separator_Paragraph;
+            changes->append(
+                invisible
+                    ? QStringLiteral("the invisible character %1 has no form in code page 932 "
+                                     "and is left out")
+                          .arg(codePoint(c))
+                    : QStringLiteral("%1 (%2) has no form in code page 932 and is left out")
+                          .arg(ch, codePoint(c)));
         } else {
             changes->append(
                 QStringLiteral("%1 (%2) is written as %3").arg(ch, codePoint(c), nearest));
@@ -973,13 +1030,18 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
                                       QStringLiteral("stop %1 \"%2\": %3").arg(s.id, s.name, c)));
             }
             if (stop.name.trimmed().isEmpty()) {
-                stop.name = s.id;
-                reader.note(
-                    Severity::Warning,
-                    findingAt(kStops, 0,
-                              QStringLiteral("stop %1 has no name code page 932 can hold; its "
-                                             "stop_id stands for it")
-                                  .arg(s.id)));
+                // The stop_id in the code page's form, or the stop's place in
+                // the order: a name the fare file can hold.
+                QStringList idChanges;
+                stop.name = nearestCp932(s.id, &idChanges).trimmed();
+                if (stop.name.isEmpty()) {
+                    stop.name = QStringLiteral("停留所%1").arg(out.stops.size() + 1);
+                }
+                reader.note(Severity::Warning,
+                            findingAt(kStops, 0,
+                                      QStringLiteral("stop %1 has no name code page 932 can hold; "
+                                                     "it is named \"%2\"")
+                                          .arg(s.id, stop.name)));
             }
             out.stops.push_back(stop);
         }
@@ -1107,6 +1169,16 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
                                   .arg(s.name, speech::kReadingsFile)));
                 continue;
             }
+            // One line a reading: a line break would make a line of its own,
+            // a reading for every announcement.
+            if (s.reading.contains(QLatin1Char('\n')) || s.reading.contains(QLatin1Char('\r'))) {
+                reader.note(Severity::Warning,
+                            findingAt(kTranslations, 0,
+                                      QStringLiteral("the reading of \"%1\" holds a line break; it "
+                                                     "is left out of %2")
+                                          .arg(s.name, speech::kReadingsFile)));
+                continue;
+            }
             const auto was = written.constFind(s.name);
             if (was != written.constEnd()) {
                 if (*was != s.reading) {
@@ -1168,13 +1240,14 @@ namespace {
 /// of other routes and of the operator stay, the route's surfaces get its
 /// readings, under a comment naming the route.
 bool mergeReadings(const Imported& imported, const QString& folder, QString* name,
-                   QByteArray* bytes, QString* error) {
+                   QByteArray* bytes, QString* error, QStringList* notes) {
     const QString found =
         Announcements::FindNoCase(folder + QLatin1Char('/'), speech::kReadingsFile);
     *name = found.isEmpty() ? speech::kReadingsFile : QFileInfo(found).fileName();
     const QString path = QDir(folder).filePath(*name);
     QString text;
     QByteArray bom;
+    QByteArray cutLine;
     if (QFileInfo::exists(path)) {
         QFile file(path);
         if (QFileInfo(path).size() > speech::readings_detail::kMaxFileBytes ||
@@ -1189,15 +1262,27 @@ bool mergeReadings(const Imported& imported, const QString& folder, QString* nam
             bom = old.left(3);
             old.remove(0, 3);
         }
-        QStringDecoder utf8(QStringConverter::Utf8);
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
         text = utf8.decode(old);
         if (utf8.hasError()) {
             *error = path + QStringLiteral(": not UTF-8 text; left as it is");
             return false;
         }
+        // A file cut inside a character: the decoder keeps its last bytes
+        // back. The operator's last line stays, bytes and all.
+        const qsizetype whole = text.toUtf8().size();
+        if (whole < old.size()) {
+            const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n')) + 1;
+            cutLine = text.mid(lineStart).toUtf8() + old.mid(whole);
+            text.truncate(lineStart);
+            notes->append(path + QStringLiteral(": warning: the file ends inside a UTF-8 "
+                                                "character; its last line is kept as it is"));
+        }
     }
+    QString routeId = imported.routeId;
+    routeId.replace(QRegularExpression(QStringLiteral("[\\r\\n]")), QStringLiteral(" "));
     const QString heading = QStringLiteral("# route %1 (%2), from hy3tool fromgtfs")
-                                .arg(QString::number(imported.routeNumber), imported.routeId);
+                                .arg(QString::number(imported.routeNumber), routeId);
     QSet<QString> ours;
     for (const auto& entry : imported.readings) {
         ours.insert(entry.first);
@@ -1218,11 +1303,15 @@ bool mergeReadings(const Imported& imported, const QString& folder, QString* nam
     while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) {
         lines.removeLast();
     }
-    lines << heading;
+    QStringList ourLines{heading};
     for (const auto& [surface, reading] : imported.readings) {
-        lines << surface + QLatin1Char(',') + reading;
+        ourLines << surface + QLatin1Char(',') + reading;
     }
-    *bytes = bom + (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    const auto joined = [](const QStringList& l) {
+        return (l.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    };
+    *bytes = bom + (lines.isEmpty() ? QByteArray() : joined(lines)) +
+             (cutLine.isEmpty() ? QByteArray() : cutLine + '\n') + joined(ourLines);
     if (bytes->size() > speech::readings_detail::kMaxFileBytes) {
         *error = path + QStringLiteral(": would pass the %1 bytes the simulator reads of it")
                             .arg(speech::readings_detail::kMaxFileBytes);
@@ -1233,7 +1322,12 @@ bool mergeReadings(const Imported& imported, const QString& folder, QString* nam
 
 } // namespace
 
-bool write(const Imported& imported, const QString& folder, QStringList* written, QString* error) {
+bool write(const Imported& imported, const QString& folder, QStringList* written, QString* error,
+           QStringList* notes) {
+    QStringList unused;
+    if (notes == nullptr) {
+        notes = &unused;
+    }
     QByteArray hy3;
     if (!FareFile::write(imported.rows, &hy3, error)) {
         return false;
@@ -1249,7 +1343,7 @@ bool write(const Imported& imported, const QString& folder, QStringList* written
     if (!imported.readings.empty()) {
         QString name;
         QByteArray bytes;
-        if (!mergeReadings(imported, folder, &name, &bytes, error)) {
+        if (!mergeReadings(imported, folder, &name, &bytes, error, notes)) {
             return false;
         }
         files.emplace_back(name, bytes);

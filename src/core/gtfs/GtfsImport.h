@@ -128,8 +128,10 @@ QString tapeFileName(int n);
 /// The readings join the folder's readings file of the announcements
 /// (readings.csv), which keeps the lines of other routes and the operator's
 /// own. The names written go to written; error says which file failed and
-/// why.
-bool write(const Imported& imported, const QString& folder, QStringList* written, QString* error);
+/// why; notes gets what the writing kept as it found it ("PATH: warning:
+/// ..."), as a readings file cut inside a character.
+bool write(const Imported& imported, const QString& folder, QStringList* written, QString* error,
+           QStringList* notes = nullptr);
 
 /// The text in the nearest form code page 932 holds: characters it lacks are
 /// replaced by a usual form (𠮷 by 吉) or left out; each change is described

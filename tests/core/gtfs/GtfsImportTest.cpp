@@ -871,6 +871,116 @@ TEST_F(SpoiltFeed, AChoiceTheRouteLacksNamesWhatItHas) {
         << messages(im).toStdString();
 }
 
+// A line break in a reading or in the route's id never splits a line of the
+// readings file, and importing again changes nothing; a readings file cut
+// inside a character keeps the operator's last line, and says so.
+TEST_F(SpoiltFeed, TheReadingsFileKeepsOneReadingALine) {
+    replace(QStringLiteral("translations.txt"), QStringLiteral(",ほんまちいっちょうめ,"),
+            QStringLiteral(",\"まえ\nほげ\",")); // quoted: a line break inside the field
+    const QString route = QStringLiteral("MK\r\n31");
+    for (const char* file : {"routes.txt", "trips.txt"}) {
+        replace(QString::fromLatin1(file), QStringLiteral("\nMK31,"),
+                QStringLiteral("\n\"MK\r\n31\","));
+    }
+    replace(QStringLiteral("fare_rules.txt"), QStringLiteral(",MK31,"),
+            QStringLiteral(",\"MK\r\n31\","));
+    const Gtfs::Imported im = Gtfs::import(feed, routeOptions(route));
+    ASSERT_TRUE(im.ok) << messages(im).toStdString();
+    EXPECT_TRUE(messages(im).contains(QStringLiteral(
+        "translations.txt: warning: the reading of \"本町一丁目\" holds a line break; it is left "
+        "out of readings.csv")))
+        << messages(im).toStdString();
+    // The route's own rules are found under its id, as in the sample.
+    const Gtfs::Imported sample = Gtfs::import(sampleFeed(), routeOptions(QStringLiteral("MK31")));
+    ASSERT_TRUE(sample.ok);
+    EXPECT_EQ(im.rows.back().Values[1], sample.rows.back().Values[1]);
+    QTemporaryDir out;
+    const QString readings = QDir(out.path()).filePath(QStringLiteral("readings.csv"));
+    QStringList written;
+    QString error;
+    ASSERT_TRUE(Gtfs::write(im, out.path(), &written, &error)) << error.toStdString();
+    const QByteArray once = fileBytes(readings);
+    for (const QByteArray& line : once.split('\n')) {
+        EXPECT_TRUE(line.isEmpty() || line.startsWith('#') || line.indexOf(',') > 0) << line.data();
+    }
+    EXPECT_TRUE(once.contains("# route 31 (MK  31), from hy3tool fromgtfs\n")) << once.data();
+    speech::Readings read;
+    EXPECT_EQ(read.addText(QString::fromUtf8(once)), static_cast<int>(im.readings.size()));
+    ASSERT_TRUE(Gtfs::write(im, out.path(), &written, &error)) << error.toStdString();
+    EXPECT_EQ(fileBytes(readings), once);
+
+    // Cut inside ま (E3 81 BE) of the operator's last line.
+    ASSERT_TRUE(putBytes(readings, "駅前,えきまえ\n本町,ほん\xE3\x81"));
+    QStringList notes;
+    ASSERT_TRUE(Gtfs::write(im, out.path(), &written, &error, &notes)) << error.toStdString();
+    EXPECT_EQ(notes,
+              QStringList{readings + QStringLiteral(": warning: the file ends inside a UTF-8 "
+                                                    "character; its last line is kept as "
+                                                    "it is")});
+    EXPECT_TRUE(fileBytes(readings).startsWith("駅前,えきまえ\n本町,ほん\xE3\x81\n# route 31 "))
+        << fileBytes(readings).data();
+}
+
+// An announcement list longer than the simulator reads is not written:
+// the import refuses it, and nothing is written.
+TEST_F(SpoiltFeed, AListLongerThanTheReaderTakesIsRefused) {
+    const QString longName = QString(20000, QChar(0x3042)); // 40,000 bytes in code page 932
+    replace(QStringLiteral("stops.txt"), QStringLiteral(",本町一丁目,"),
+            QStringLiteral(",%1,").arg(longName));
+    replace(QStringLiteral("stops.txt"), QStringLiteral(",本町三丁目,"),
+            QStringLiteral(",%1,").arg(longName));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const ToolResult r = runTool(
+        {QStringLiteral("fromgtfs"), feed, out, QStringLiteral("--route"), QStringLiteral("MK31")});
+    EXPECT_EQ(r.code, Hy3Tool::kExitFaulty);
+    EXPECT_TRUE(r.err.contains(QStringLiteral(": error: the announcement list: ")) &&
+                r.err.contains(QStringLiteral("%1").arg(Announcements::kMaxTapeBytes)))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+// A stop name keeps every character code page 932 holds, a byte order mark
+// inside the feed is a character that is told, and a name with nothing the
+// code page holds falls back to one the fare file takes, also told.
+TEST_F(SpoiltFeed, StopNamesTheCodePageCannotHoldAreToldAndStillWritten) {
+    replace(QStringLiteral("stops.txt"), QStringLiteral(",本町一丁目,"),
+            QStringLiteral(",\uFEFF本町一丁目,"));
+    replace(QStringLiteral("stops.txt"), QStringLiteral(",本町三丁目,"), QStringLiteral(",🚌,"));
+    for (const char* file : {"stops.txt", "stop_times.txt"}) {
+        replace(QString::fromLatin1(file), QStringLiteral("SHIYAKUSHO31,"), QStringLiteral("♨,"));
+    }
+    replace(QStringLiteral("stops.txt"), QStringLiteral(",市役所前,"), QStringLiteral(",♨♨,"));
+    const Gtfs::Imported im = Gtfs::import(feed, routeOptions(QStringLiteral("MK31")));
+    ASSERT_TRUE(im.ok) << messages(im).toStdString();
+    const QString m = messages(im);
+    EXPECT_TRUE(m.contains(QStringLiteral(
+        ": the invisible character U+FEFF has no form in code page 932 and is left out\n")))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral(
+        "stops.txt: warning: stop HON3 has no name code page 932 can hold; it is named "
+        "\"HON3\"\n")))
+        << m.toStdString();
+    std::map<QString, QString> names;
+    for (std::size_t i = 0; i < im.stops.size(); ++i) {
+        names[im.stops[i].id] = im.stops[i].name;
+    }
+    EXPECT_EQ(names[QStringLiteral("HON1")], QStringLiteral("本町一丁目"));
+    EXPECT_EQ(names[QStringLiteral("HON3")], QStringLiteral("HON3"));
+    const auto at = std::find_if(im.stops.begin(), im.stops.end(),
+                                 [](const auto& s) { return s.id == QStringLiteral("♨"); });
+    ASSERT_NE(at, im.stops.end());
+    const QString placeName = QStringLiteral("停留所%1").arg(at - im.stops.begin() + 1);
+    EXPECT_EQ(at->name, placeName);
+    EXPECT_TRUE(
+        m.contains(QStringLiteral("stop ♨ has no name code page 932 can hold; it is named \"%1\"\n")
+                       .arg(placeName)))
+        << m.toStdString();
+    QTemporaryDir out;
+    QStringList written;
+    QString error;
+    EXPECT_TRUE(Gtfs::write(im, out.path(), &written, &error)) << error.toStdString();
+}
+
 // Ids and names of the feed reach the messages and the files as written,
 // never read as placeholders.
 TEST_F(SpoiltFeed, PercentSignsInTheFeedStayAsWritten) {
@@ -961,6 +1071,14 @@ TEST(GtfsNames, WhatCodePage932LacksTakesItsNearestFormAndIsTold) {
         {"ℌ町", "H町", "ℌ (U+210C) is written as H"},
         {"〜前", "～前", "〜 (U+301C) is written as ～"}, // the code page's own wave dash
         {"∵丨", "∵丨", ""},                               // characters it holds under two codes
+        // Held as written: no normalisation takes them away.
+        {"\u212B駅", "\u212B駅", ""},
+        {"\uFA15\uFA20通り", "\uFA15\uFA20通り", ""},
+        {"\uFA19社前", "\uFA19社前", ""},
+        {"\u00C5駅", "\u212B駅", "\u00C5 (U+00C5) is written as \u212B"},
+        {"\u51DE通り", "\uFA15通り", "\u51DE (U+51DE) is written as \uFA15"},
+        {"駅\uFEFF前", "駅前",
+         "the invisible character U+FEFF has no form in code page 932 and is left out"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
