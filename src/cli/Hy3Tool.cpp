@@ -96,7 +96,7 @@ int usage(const Streams& io) {
               "       hy3tool gtfs FEED\n"
               "       hy3tool fromgtfs FEED OUTDIR --route ROUTE_ID [--direction 0|1] [--pattern "
               "ID]\n"
-              "                [--as N]\n"
+              "                [--stops FROM-TO] [--as N]\n"
               "A file name - reads standard input or writes standard output; check - reads a\n"
               "fare file. FEED is a GTFS-JP feed, its zip file or its folder.\n"));
     return kExitUsage;
@@ -442,6 +442,8 @@ int importFeed(const QStringList& arguments, const Streams& io) {
             options.direction = value.toInt();
         } else if (a == QLatin1String("--pattern")) {
             options.pattern = value;
+        } else if (a == QLatin1String("--stops")) {
+            options.stops = value;
         } else if (a == QLatin1String("--as")) {
             static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
             ok = digits.match(value).hasMatch();

@@ -64,7 +64,8 @@ TEST(GtfsTool, ImportTellsWhatItWroteAndWhatItChanged) {
           "note: the route runs direction 1 too; choose it with --direction 1",
           "stops.txt: warning: stop YOSHINO \"𠮷野町\": 𠮷 (U+20BB7) is written as 吉",
           "warning: the route has 35 boarding stops and the panel 30 fare cells: tickets 31 to 35 "
-          "have no cell, and their fares are not in the file"}) {
+          "have no cell, and their fares are not in the file; take a part of the stop order with "
+          "--stops FROM-TO"}) {
         EXPECT_TRUE(r.err.contains(feed + QString::fromUtf8(line) + QLatin1Char('\n'))) << line;
     }
     EXPECT_EQ(r.err.count(QLatin1Char('\n')), 4) << r.err.toStdString();

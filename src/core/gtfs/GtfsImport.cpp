@@ -921,6 +921,67 @@ const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& pattern
     return p;
 }
 
+/// The end of a part of the stop order: a position from 1, else a stop_id
+/// of the pattern; -1 when it is neither.
+qsizetype stopAt(const Pattern& p, const QString& end) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,6}$"));
+    if (digits.match(end).hasMatch()) {
+        const int position = end.toInt();
+        if (position >= 1 && position <= p.stopIds.size()) {
+            return position - 1;
+        }
+    }
+    return p.stopIds.indexOf(end);
+}
+
+/// Cuts pattern down to the part FROM-TO of its stop order names (both
+/// ends kept). A stop_id may hold a hyphen: the first split whose two ends
+/// both name a stop, FROM before TO, holds.
+void takePart(Reader& reader, const QString& part, Pattern* pattern, std::vector<double>* dist) {
+    qsizetype from = -1;
+    qsizetype to = -1;
+    for (qsizetype dash = part.indexOf(QLatin1Char('-')); dash >= 0 && to < 0;
+         dash = part.indexOf(QLatin1Char('-'), dash + 1)) {
+        const qsizetype a = stopAt(*pattern, part.left(dash));
+        const qsizetype b = stopAt(*pattern, part.mid(dash + 1));
+        if (a >= 0 && b > a) {
+            from = a;
+            to = b;
+        }
+    }
+    if (to < 0) {
+        throw ChoiceError{findingAt(
+            QString(), 0,
+            QStringLiteral("--stops %1: no part of pattern %2 (%3 stops); FROM-TO takes two "
+                           "positions from 1 or stop_ids of the pattern, FROM before TO")
+                .arg(part, pattern->id, QString::number(pattern->stopIds.size())))};
+    }
+    const qsizetype count = to - from + 1;
+    const auto cut = [&](auto& v) {
+        if (static_cast<qsizetype>(v.size()) > to) {
+            v.erase(v.begin() + to + 1, v.end());
+            v.erase(v.begin(), v.begin() + from);
+        }
+    };
+    const qsizetype all = pattern->stopIds.size();
+    pattern->stopIds = pattern->stopIds.mid(from, count);
+    cut(pattern->noPickup);
+    cut(pattern->noDropOff);
+    cut(*dist);
+    const auto nameOf = [&](const QString& id) {
+        return reader.stops[static_cast<std::size_t>(reader.stopIndex.value(id))].name;
+    };
+    pattern->firstName = nameOf(pattern->stopIds.front());
+    pattern->lastName = nameOf(pattern->stopIds.back());
+    reader.note(
+        Severity::Note,
+        findingAt(QString(), 0,
+                  QStringLiteral("stops %1 to %2 of the pattern's %3 (%4 to %5), as "
+                                 "--stops asks")
+                      .arg(QString::number(from + 1), QString::number(to + 1), QString::number(all),
+                           pattern->stopIds.front(), pattern->stopIds.back())));
+}
+
 /// "次は、<name>です。" for every stop; the first does not step the display,
 /// which stands there already when the route is set.
 QByteArray tapeListOf(const std::vector<ImportedStop>& stops) {
@@ -994,13 +1055,18 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
         const std::vector<Pattern> patterns = reader.patterns()[*route];
         std::size_t chosen = 0;
         out.pattern = choosePattern(reader, patterns, options, options.route, &chosen);
-        const std::vector<double>& dist = reader.distances[*route][chosen];
+        std::vector<double> dist = reader.distances[*route][chosen];
+        if (!options.stops.isEmpty()) {
+            takePart(reader, options.stops, &out.pattern, &dist);
+        }
         const qsizetype n = out.pattern.stopIds.size();
         if (n < 2 || n > kMaxStops) {
             throw FeedError{findingAt(
                 kStopTimes, 0,
-                QStringLiteral("pattern %1 has %2 stop(s); a fare file holds 2 to %3")
-                    .arg(out.pattern.id, QString::number(n), QString::number(kMaxStops)))};
+                QStringLiteral("pattern %1 has %2 stop(s); a fare file holds 2 to %3%4")
+                    .arg(out.pattern.id, QString::number(n), QString::number(kMaxStops),
+                         n > kMaxStops ? QStringLiteral("; take a part with --stops FROM-TO")
+                                       : QString()))};
         }
 
         Readings readings;
@@ -1146,7 +1212,8 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
                 findingAt(QString(), 0,
                           QStringLiteral("the route has %1 boarding stops and the panel %2 fare "
                                          "cells: tickets %3 to %1 have no cell, and their fares "
-                                         "are not in the file")
+                                         "are not in the file; take a part of the stop order "
+                                         "with --stops FROM-TO")
                               .arg(n - 1)
                               .arg(kFareCells)
                               .arg(kFareCells + 1)));

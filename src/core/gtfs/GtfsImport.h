@@ -61,6 +61,9 @@ struct Options {
     /// Where the files go: a route without routeNumber whose short name is no
     /// number takes the first route number free there.
     QString folder;
+    /// "FROM-TO": only that part of the stop order, each end a position from 1
+    /// or a stop_id of the pattern; empty: every stop.
+    QString stops;
 };
 
 /// The most stops a route may have: the rows of the fare table.

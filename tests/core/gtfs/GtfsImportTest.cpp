@@ -981,6 +981,96 @@ TEST_F(SpoiltFeed, StopNamesTheCodePageCannotHoldAreToldAndStillWritten) {
     EXPECT_TRUE(Gtfs::write(im, out.path(), &written, &error)) << error.toStdString();
 }
 
+// --stops takes a part of the stop order, by positions or by stop ids (a
+// hyphen inside an id too): its stops, fares and distances are those of the
+// whole route from its first stop on.
+TEST_F(SpoiltFeed, APartOfTheStopOrderIsTakenByPositionOrStopId) {
+    for (const char* file : {"stops.txt", "stop_times.txt"}) {
+        replace(QString::fromLatin1(file), QStringLiteral("HON1,"), QStringLiteral("HON-1,"));
+    }
+    const Gtfs::Imported whole = Gtfs::import(feed, routeOptions(QStringLiteral("MK31")));
+    ASSERT_TRUE(whole.ok) << messages(whole).toStdString();
+    ASSERT_EQ(whole.stops.size(), 36u);
+    const auto hon = std::find_if(whole.stops.begin(), whole.stops.end(),
+                                  [](const auto& s) { return s.id == QStringLiteral("HON-1"); });
+    ASSERT_NE(hon, whole.stops.end());
+    const auto honAt = static_cast<int>(hon - whole.stops.begin());
+    ASSERT_GE(honAt, 1);
+    ASSERT_LT(honAt + 20, 36);
+    const struct {
+        QString part;
+        int from; ///< from 0
+        int count;
+    } cases[] = {
+        {QStringLiteral("1-30"), 0, 30},
+        {QStringLiteral("%1-%2").arg(whole.stops[5].id, whole.stops[25].id), 5, 21},
+        {QStringLiteral("HON-1-%1").arg(honAt + 21), honAt, 21},
+        {QStringLiteral("%1-HON-1").arg(whole.stops[honAt - 1].id), honAt - 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part.toStdString());
+        Gtfs::Options o = routeOptions(QStringLiteral("MK31"));
+        o.stops = c.part;
+        const Gtfs::Imported im = Gtfs::import(feed, o);
+        ASSERT_TRUE(im.ok) << messages(im).toStdString();
+        ASSERT_EQ(im.stops.size(), static_cast<std::size_t>(c.count));
+        EXPECT_TRUE(messages(im).contains(
+            QStringLiteral("note: stops %1 to %2 of the pattern's 36 (%3 to %4), as --stops asks")
+                .arg(c.from + 1)
+                .arg(c.from + c.count)
+                .arg(whole.stops[static_cast<std::size_t>(c.from)].id,
+                     whole.stops[static_cast<std::size_t>(c.from + c.count - 1)].id)))
+            << messages(im).toStdString();
+        EXPECT_FALSE(messages(im).contains(QStringLiteral("boarding stops")));
+        EXPECT_EQ(im.rows[0].Values[Gtfs::kDistanceColumn], 0);
+        for (int r = 0; r < c.count; ++r) {
+            const RouteData::FareRow& row = im.rows[static_cast<std::size_t>(r)];
+            const RouteData::FareRow& was = whole.rows[static_cast<std::size_t>(c.from + r)];
+            EXPECT_EQ(im.stops[static_cast<std::size_t>(r)].id,
+                      whole.stops[static_cast<std::size_t>(c.from + r)].id);
+            for (int i = 1; i <= r && c.from + i <= Gtfs::kFareCells; ++i) {
+                EXPECT_EQ(row.Values[i], was.Values[c.from + i]) << r << " " << i;
+            }
+            // From the part's first stop, rounded once: within 0.1 km of the
+            // difference of the two rounded distances.
+            EXPECT_NEAR(
+                row.Values[Gtfs::kDistanceColumn],
+                was.Values[Gtfs::kDistanceColumn] -
+                    whole.rows[static_cast<std::size_t>(c.from)].Values[Gtfs::kDistanceColumn],
+                1)
+                << r;
+            EXPECT_EQ(row.Values[Gtfs::kSoundColumn],
+                      r + 1 == c.count ? Gtfs::kLastStop : Gtfs::kOrdinaryStop);
+        }
+        EXPECT_EQ(Announcements::ReadTapeText(im.tapeList).entries.size(),
+                  static_cast<std::size_t>(c.count));
+    }
+    for (const char* bad : {"0-5", "5-3", "5-5", "5", "A-B", "1-37", "-3"}) {
+        SCOPED_TRACE(bad);
+        Gtfs::Options o = routeOptions(QStringLiteral("MK31"));
+        o.stops = QString::fromLatin1(bad);
+        const Gtfs::Imported im = Gtfs::import(feed, o);
+        EXPECT_FALSE(im.ok);
+        EXPECT_TRUE(im.wrongChoice);
+        EXPECT_TRUE(messages(im).contains(
+            QStringLiteral("error: --stops %1: no part of pattern MK31-1 (36 stops); FROM-TO takes "
+                           "two positions from 1 or stop_ids of the pattern, FROM before TO")
+                .arg(QString::fromLatin1(bad))))
+            << messages(im).toStdString();
+    }
+    const QString out = dir.filePath(QStringLiteral("out"));
+    EXPECT_EQ(runTool({QStringLiteral("fromgtfs"), feed, out, QStringLiteral("--route"),
+                       QStringLiteral("MK31"), QStringLiteral("--stops"), QStringLiteral("9-3")})
+                  .code,
+              Hy3Tool::kExitUsage);
+    const ToolResult r =
+        runTool({QStringLiteral("fromgtfs"), feed, out, QStringLiteral("--route"),
+                 QStringLiteral("MK31"), QStringLiteral("--stops"), QStringLiteral("3-9")});
+    EXPECT_EQ(r.code, Hy3Tool::kExitOk) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("route 31 (MK31): 7 stops, 21 fare cell(s)")))
+        << r.out.toStdString();
+}
+
 // Ids and names of the feed reach the messages and the files as written,
 // never read as placeholders.
 TEST_F(SpoiltFeed, PercentSignsInTheFeedStayAsWritten) {
