@@ -664,7 +664,15 @@ struct Readings {
             }
             reader.countRecord(*f, byStop.size() + byName.size());
         }
-        Reader::finish(*f);
+        if (!f->ok()) {
+            // The readings are no part of the fares nor the stops: a damaged
+            // record costs them alone.
+            Finding fault = f->fault();
+            fault.message += QStringLiteral(": the file is not read; no readings are read");
+            reader.note(Severity::Warning, fault);
+            byStop.clear();
+            byName.clear();
+        }
     }
 };
 
@@ -1314,7 +1322,6 @@ bool mergeReadings(const Imported& imported, const QString& folder, QString* nam
     const QString path = QDir(folder).filePath(*name);
     QString text;
     QByteArray bom;
-    QByteArray cutLine;
     if (QFileInfo::exists(path)) {
         QFile file(path);
         if (QFileInfo(path).size() > speech::readings_detail::kMaxFileBytes ||
@@ -1336,14 +1343,15 @@ bool mergeReadings(const Imported& imported, const QString& folder, QString* nam
             return false;
         }
         // A file cut inside a character: the decoder keeps its last bytes
-        // back. The operator's last line stays, bytes and all.
+        // back. The operator's last line stays, without the bytes of the
+        // character cut, so that the file stays UTF-8 for the next import.
         const qsizetype whole = text.toUtf8().size();
         if (whole < old.size()) {
-            const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n')) + 1;
-            cutLine = text.mid(lineStart).toUtf8() + old.mid(whole);
-            text.truncate(lineStart);
-            notes->append(path + QStringLiteral(": warning: the file ends inside a UTF-8 "
-                                                "character; its last line is kept as it is"));
+            notes->append(path +
+                          QStringLiteral(": warning: the file ends inside a UTF-8 "
+                                         "character (bytes %1 at its end); its last line is "
+                                         "kept without them")
+                              .arg(QString::fromLatin1(old.mid(whole).toHex(' ').toUpper())));
         }
     }
     QString routeId = imported.routeId;
@@ -1377,8 +1385,7 @@ bool mergeReadings(const Imported& imported, const QString& folder, QString* nam
     const auto joined = [](const QStringList& l) {
         return (l.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
     };
-    *bytes = bom + (lines.isEmpty() ? QByteArray() : joined(lines)) +
-             (cutLine.isEmpty() ? QByteArray() : cutLine + '\n') + joined(ourLines);
+    *bytes = bom + (lines.isEmpty() ? QByteArray() : joined(lines)) + joined(ourLines);
     if (bytes->size() > speech::readings_detail::kMaxFileBytes) {
         *error = path + QStringLiteral(": would pass the %1 bytes the simulator reads of it")
                             .arg(speech::readings_detail::kMaxFileBytes);

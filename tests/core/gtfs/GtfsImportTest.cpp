@@ -597,12 +597,15 @@ TEST_F(SpoiltFeed, ADamagedOptionalFileIsOneWarning) {
          "translations.txt: line 1: warning: no column translation: the file is not read; no "
          "readings are read",
          true},
+        {"translations.txt", ",ほんまちいっちょうめ,", ",\"ほんまち,",
+         "translations.txt: line 14: warning: a quoted field is not closed before the end of the "
+         "file: the file is not read; no readings are read",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         ASSERT_TRUE(copySampleFeed(feed));
-        replace(QString::fromLatin1(c.file), QString::fromLatin1(c.from),
-                QString::fromLatin1(c.to));
+        replace(QString::fromLatin1(c.file), QString::fromUtf8(c.from), QString::fromUtf8(c.to));
         const Gtfs::Imported im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
         ASSERT_TRUE(im.ok) << messages(im).toStdString();
         EXPECT_TRUE(messages(im).contains(QString::fromUtf8(c.message)))
@@ -909,16 +912,21 @@ TEST_F(SpoiltFeed, TheReadingsFileKeepsOneReadingALine) {
     ASSERT_TRUE(Gtfs::write(im, out.path(), &written, &error)) << error.toStdString();
     EXPECT_EQ(fileBytes(readings), once);
 
-    // Cut inside ま (E3 81 BE) of the operator's last line.
+    // Cut inside ま (E3 81 BE) of the operator's last line: the line stays
+    // without the cut character, and the next import finds the file whole.
     ASSERT_TRUE(putBytes(readings, "駅前,えきまえ\n本町,ほん\xE3\x81"));
     QStringList notes;
     ASSERT_TRUE(Gtfs::write(im, out.path(), &written, &error, &notes)) << error.toStdString();
     EXPECT_EQ(notes,
               QStringList{readings + QStringLiteral(": warning: the file ends inside a UTF-8 "
-                                                    "character; its last line is kept as "
-                                                    "it is")});
-    EXPECT_TRUE(fileBytes(readings).startsWith("駅前,えきまえ\n本町,ほん\xE3\x81\n# route 31 "))
-        << fileBytes(readings).data();
+                                                    "character (bytes E3 81 at its end); "
+                                                    "its last line is kept without them")});
+    const QByteArray mended = fileBytes(readings);
+    EXPECT_TRUE(mended.startsWith("駅前,えきまえ\n本町,ほん\n# route 31 ")) << mended.data();
+    notes.clear();
+    ASSERT_TRUE(Gtfs::write(im, out.path(), &written, &error, &notes)) << error.toStdString();
+    EXPECT_EQ(notes, QStringList());
+    EXPECT_EQ(fileBytes(readings), mended);
 }
 
 // An announcement list longer than the simulator reads is not written:
