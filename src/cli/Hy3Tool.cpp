@@ -100,8 +100,8 @@ int usage(const Streams& io) {
               "       hy3tool gtfs FEED\n"
               "       hy3tool fromgtfs FEED OUTDIR --route ROUTE_ID [--direction 0|1] [--pattern "
               "ID]\n"
-              "                [--stops FROM-TO] [--as N]\n"
-              "       hy3tool fromgtfs FEED OUTDIR --all [--patterns]\n"
+              "                [--stops FROM-TO] [--as N] [--fare-by-stop-name]\n"
+              "       hy3tool fromgtfs FEED OUTDIR --all [--patterns] [--fare-by-stop-name]\n"
               "A file name - reads standard input or writes standard output; check - reads a\n"
               "fare file. FEED is a GTFS-JP feed, its zip file or its folder.\n"));
     return kExitUsage;
@@ -476,7 +476,8 @@ QString csvField(const QString& text) {
 
 /// Every route and direction (every pattern with patterns) of the feed into
 /// the first free route numbers of folder, with the index file beside them.
-int importAll(const QString& feed, const QString& folder, bool patterns, const Streams& io) {
+int importAll(const QString& feed, const QString& folder, bool patterns, bool fareByStopName,
+              const Streams& io) {
     const Gtfs::Listing listing = Gtfs::list(feed);
     printFindings(io.err, feed, listing.findings, Places::Lines);
     if (!listing.ok) {
@@ -499,6 +500,7 @@ int importAll(const QString& feed, const QString& folder, bool patterns, const S
             options.route = route.id;
             options.folder = folder;
             options.direction = p.direction;
+            options.fareByStopName = fareByStopName;
             if (patterns || p.direction < 0) {
                 options.pattern = p.id;
             }
@@ -584,6 +586,10 @@ int importFeed(const QStringList& arguments, const Streams& io) {
             patterns = true;
             continue;
         }
+        if (a == QLatin1String("--fare-by-stop-name")) {
+            options.fareByStopName = true;
+            continue;
+        }
         if (i + 1 >= arguments.size()) {
             return usage(io);
         }
@@ -618,7 +624,7 @@ int importFeed(const QStringList& arguments, const Streams& io) {
         return usage(io);
     }
     if (all) {
-        return importAll(paths[0], paths[1], patterns, io);
+        return importAll(paths[0], paths[1], patterns, options.fareByStopName, io);
     }
     options.folder = paths[1];
     return writeImported(Gtfs::import(paths[0], options), paths[0], paths[1], io);

@@ -929,6 +929,57 @@ const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& pattern
     return p;
 }
 
+/// The zones of the poles of every stop name (the stop's zone_id or its
+/// parent station's), each once, in the order of stops.txt.
+QHash<QString, QStringList> zonesByName(const Reader& reader) {
+    QHash<QString, QStringList> out;
+    for (const StopRec& s : reader.stops) {
+        QString zone = s.zone;
+        if (zone.isEmpty()) {
+            const auto parent = reader.stopIndex.constFind(s.parent);
+            if (parent != reader.stopIndex.constEnd()) {
+                zone = reader.stops[static_cast<std::size_t>(*parent)].zone;
+            }
+        }
+        QStringList& zones = out[s.name];
+        if (!zone.isEmpty() && !zones.contains(zone)) {
+            zones << zone;
+        }
+    }
+    return out;
+}
+
+/// The fare of a pair no rule covers, from the zones of other poles of the
+/// same stop names: a feed often gives one pole of a stop a zone that its
+/// rules name and another one they do not. Each cell filled is told.
+std::optional<int> fareOfSameNames(Reader& reader, const Fares& fares,
+                                   const QHash<QString, QStringList>& zones,
+                                   const ImportedStop& from, const ImportedStop& to, qsizetype row,
+                                   qsizetype cell) {
+    const QStringList fromZones = QStringList{from.zone} + zones.value(from.feedName);
+    const QStringList toZones = QStringList{to.zone} + zones.value(to.feedName);
+    for (const QString& a : fromZones) {
+        for (const QString& b : toZones) {
+            if (a == from.zone && b == to.zone) {
+                continue;
+            }
+            if (const std::optional<int> fare = fares.fare(a, b)) {
+                reader.note(
+                    Severity::Warning,
+                    findingAt(kFareRules, 0,
+                              QStringLiteral("row %1, cell %2 (%3 to %4): no rule for zone "
+                                             "\"%5\" to zone \"%6\"; %7 yen, the rule for "
+                                             "zone \"%8\" to zone \"%9\" of poles of the "
+                                             "same names (--fare-by-stop-name)")
+                                  .arg(QString::number(row), QString::number(cell), from.name,
+                                       to.name, from.zone, to.zone, QString::number(*fare), a, b)));
+                return fare;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 /// The end of a part of the stop order: a position from 1, else a stop_id
 /// of the pattern; -1 when it is neither.
 qsizetype stopAt(const Pattern& p, const QString& end) {
@@ -1130,6 +1181,8 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
         QHash<QString, Missing> missing; // by zone pair
         QStringList missingOrder;
         int wide = 0;
+        const QHash<QString, QStringList> sameNames =
+            options.fareByStopName ? zonesByName(reader) : QHash<QString, QStringList>();
         const auto flag = [&](const std::vector<bool>& flags, qsizetype at) {
             return static_cast<std::size_t>(at) < flags.size() &&
                    flags[static_cast<std::size_t>(at)];
@@ -1154,8 +1207,10 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
                     continue;
                 }
                 const ImportedStop& from = out.stops[static_cast<std::size_t>(i - 1)];
-                const std::optional<int> fare =
-                    haveFares ? fares.fare(from.zone, to.zone) : std::nullopt;
+                std::optional<int> fare = haveFares ? fares.fare(from.zone, to.zone) : std::nullopt;
+                if (!fare && haveFares && options.fareByStopName) {
+                    fare = fareOfSameNames(reader, fares, sameNames, from, to, r, i);
+                }
                 if (fare) {
                     row.Values[static_cast<int>(i)] = static_cast<int16_t>(*fare);
                     wide += *fare > 999 ? 1 : 0;

@@ -64,6 +64,9 @@ struct Options {
     /// "FROM-TO": only that part of the stop order, each end a position from 1
     /// or a stop_id of the pattern; empty: every stop.
     QString stops;
+    /// A pair no rule covers takes the fare of other poles of the same stop
+    /// names (their zones), each cell so filled told.
+    bool fareByStopName = false;
 };
 
 /// The most stops a route may have: the rows of the fare table.

@@ -575,6 +575,51 @@ TEST_F(SpoiltFeed, BlankAndWideFaresAreToldOnceAndRidesNobodyTakesStayZero) {
     EXPECT_FALSE(messages(im).contains(QStringLiteral("fare_attributes.txt: warning")));
 }
 
+// --fare-by-stop-name: a pole whose zone no rule names takes the fares of
+// another pole of the same stop name, each cell told; without it the cells
+// stay 0 and the pairs are named.
+TEST_F(SpoiltFeed, AMissingPairTakesTheFareOfAPoleOfTheSameNameWhenAsked) {
+    replace(QStringLiteral("stops.txt"),
+            QStringLiteral("SHIYAKUSHO,,みどり台市役所前,35.512000,139.318000,Z2,"),
+            QStringLiteral("SHIYAKUSHO,,みどり台市役所前,35.512000,139.318000,Z2X,"));
+    QString stops = QString::fromUtf8(fileBytes(path(QStringLiteral("stops.txt"))));
+    stops += QStringLiteral("SHIYAKUSHO_B,,みどり台市役所前,35.512100,139.318100,Z2,0,,\r\n");
+    ASSERT_TRUE(putBytes(path(QStringLiteral("stops.txt")), stops.toUtf8()));
+    Gtfs::Imported im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
+    ASSERT_TRUE(im.ok) << messages(im).toStdString();
+    EXPECT_TRUE(messages(im).contains(QStringLiteral(
+        "fare_rules.txt: warning: no fare from zone \"Z1\" to zone \"Z2X\" (みどり台駅前 to "
+        "みどり台市役所前): left 0")))
+        << messages(im).toStdString();
+    EXPECT_EQ(im.rows[3].Values[1], 0);
+    EXPECT_EQ(im.cellsWithoutFare, 10); // 3 cells to the stop, 7 from it
+
+    Gtfs::Options o = routeOptions(QStringLiteral("MK5"));
+    o.fareByStopName = true;
+    im = Gtfs::import(feed, o);
+    ASSERT_TRUE(im.ok) << messages(im).toStdString();
+    EXPECT_EQ(im.cellsWithoutFare, 0);
+    EXPECT_EQ(messages(im).count(QStringLiteral("(--fare-by-stop-name)\n")), 10)
+        << messages(im).toStdString();
+    EXPECT_TRUE(messages(im).contains(QStringLiteral(
+        "fare_rules.txt: warning: row 4, cell 1 (みどり台駅前 to みどり台市役所前): no rule for "
+        "zone \"Z1\" to zone \"Z2X\"; 210 yen, the rule for zone \"Z1\" to zone \"Z2\" of "
+        "poles of the same names (--fare-by-stop-name)\n")))
+        << messages(im).toStdString();
+    EXPECT_FALSE(messages(im).contains(QStringLiteral("no fare from")));
+    const Gtfs::Imported sample = Gtfs::import(sampleFeed(), routeOptions(QStringLiteral("MK5")));
+    for (std::size_t r = 0; r < im.rows.size(); ++r) {
+        for (int i = 1; i <= static_cast<int>(r); ++i) {
+            EXPECT_EQ(im.rows[r].Values[i], sample.rows[r].Values[i]) << r << " " << i;
+        }
+    }
+    QTemporaryDir out;
+    EXPECT_EQ(runTool({QStringLiteral("fromgtfs"), feed, out.path(), QStringLiteral("--route"),
+                       QStringLiteral("MK5"), QStringLiteral("--fare-by-stop-name")})
+                  .code,
+              Hy3Tool::kExitOk);
+}
+
 // A damaged file the import can do without costs what it holds, with one
 // warning naming it and the column; the stops and the announcements come.
 TEST_F(SpoiltFeed, ADamagedOptionalFileIsOneWarning) {
