@@ -119,3 +119,56 @@ put("sound_open", "tune.mid", b"\x02" + midi())
 put("media_command", "plain", split_join([b"chime", b"open \"x.wav\" type waveaudio alias a wait"]))
 put("media_command", "space", split_join(["駅 前 \"1\"".encode("utf-8"), b"play a from 0 wait"]))
 put("media_command", "close", split_join([b"a''b", b"close all"]))
+
+
+# GTFS-JP feeds: the sample's files as pieces of a folder, its zip, a small
+# feed's translations and readings, and command lines.
+def gtfs(name):
+    return sample("gtfs", "midoridai", name)
+
+
+feed_files = ["stops.txt", "routes.txt", "trips.txt", "stop_times.txt", "fare_rules.txt",
+              "translations.txt", "fare_attributes.txt"]
+put("gtfs_feed", "sample", split_join([gtfs(n) for n in feed_files]))
+put("gtfs_feed", "no-fares", split_join([gtfs(n) for n in feed_files[:4]] + [b"", b"", b""]))
+put("gtfs_feed", "small", split_join([
+    b"stop_id,stop_name,zone_id,parent_station\nA,\xef\xbb\xbf\xe9\xa7\x85,Z1,\nB,B,,P\nP,P,Z2,\n",
+    b"route_id,route_short_name\n\"R\n1\",x\n",
+    b"route_id,trip_id,direction_id\n\"R\n1\",T,0\n\"R\n1\",U,\n",
+    b"trip_id,stop_id,stop_sequence,pickup_type,drop_off_type\nT,A,1,1,0\nT,B,2,0,1\nU,B,1,,\nU,A,2,,\n",
+    b"fare_idd,origin_id\nF,Z1\n",
+    b"trans_id,lang,translation\nP,ja-Hrkt,\"p\nq\"\n",
+    b"fare_id,price\nF,1000\n"]))
+
+import zipfile
+
+
+def zipped(prefix):
+    b = io.BytesIO()
+    with zipfile.ZipFile(b, "w", zipfile.ZIP_DEFLATED) as z:
+        for n in feed_files:
+            # A fixed date, so that the seed is the same byte for byte each time.
+            info = zipfile.ZipInfo(prefix + n, date_time=(2024, 1, 1, 0, 0, 0))
+            z.writestr(info, gtfs(n), compress_type=zipfile.ZIP_DEFLATED)
+    return b.getvalue()
+
+
+put("gtfs_zip", "sample.zip", zipped(""))
+put("gtfs_zip", "folder.zip", zipped("feed/"))
+
+put("gtfs_readings", "plain", split_join([
+    "table_name,field_name,language,translation,record_id,field_value\n"
+    "stops,stop_name,ja-Hrkt,えきまえ,A,\n".encode("utf-8"),
+    "駅前,えき\n# mine\n本町,ほん\n".encode("utf-8")]))
+put("gtfs_readings", "break-and-cut", split_join([
+    "trans_id,lang,translation\n本町,ja-Hrkt,\"まえ\nほげ\"\n駅前,ja-Hrkt,えきまえ\n".encode("utf-8"),
+    "\ufeff駅前,えき\r\n本町,ほん".encode("utf-8") + b"\xe3\x81"]))
+put("gtfs_readings", "damaged", split_join([b"table_name,translation\n\"x", b""]))
+
+for name, words in [("one", ["fromgtfs", "@feed", "out", "--route", "R1", "--direction", "1"]),
+                    ("free", ["fromgtfs", "@feed", "out", "--route", "R2"]),
+                    ("stops", ["fromgtfs", "@feed", "out", "--route", "R1", "--stops", "2-D"]),
+                    ("all", ["fromgtfs", "@feed", "out", "--all", "--patterns"]),
+                    ("list", ["gtfs", "@feed"]),
+                    ("wrong", ["fromgtfs", "@feed", "out", "--route", "R9", "--as", "123456"])]:
+    put("gtfs_cli", name, "\n".join(words).encode("utf-8"))

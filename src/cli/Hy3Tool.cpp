@@ -9,6 +9,7 @@
 #include "core/route/FareCsv.h"
 #include "core/route/FareFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -23,6 +24,8 @@ namespace Hy3Tool {
 namespace {
 
 const QString kStdio = QStringLiteral("-");
+/// What fromgtfs --all imported: a line a route file set.
+const QString kIndexFile = QStringLiteral("index.csv");
 
 QString num(qint64 v) {
     return QString::number(v);
@@ -153,7 +156,8 @@ int usage(const Streams& io) {
               "       hy3tool gtfs FEED\n"
               "       hy3tool fromgtfs FEED OUTDIR --route ROUTE_ID [--direction 0|1] [--pattern "
               "ID]\n"
-              "                [--as N]\n"
+              "                [--stops FROM-TO] [--as N] [--fare-by-stop-name]\n"
+              "       hy3tool fromgtfs FEED OUTDIR --all [--patterns] [--fare-by-stop-name]\n"
               "A file name - reads standard input or writes standard output; check - reads a\n"
               "fare file. FEED is a GTFS-JP feed, its zip file or its folder.\n"
               "fromcsv refuses a table in which check would find errors; --force writes it\n"
@@ -552,14 +556,170 @@ int listFeed(const QString& feed, const Streams& io) {
     return kExitOk;
 }
 
+/// Writes one imported route into folder and says what it wrote; the exit
+/// code of the import.
+int writeImported(const Gtfs::Imported& imported, const QString& feed, const QString& folder,
+                  const Streams& io) {
+    printFindings(io.err, feed, imported.findings, Places::Lines);
+    if (!imported.ok) {
+        return imported.wrongChoice ? kExitUsage : kExitFaulty;
+    }
+    QStringList written;
+    QString error;
+    QStringList notes;
+    const bool wrote = Gtfs::write(imported, folder, &written, &error, &notes);
+    for (const QString& n : notes) {
+        print(io.err, n + QLatin1Char('\n'));
+    }
+    if (!wrote) {
+        print(io.err, error + QLatin1Char('\n'));
+        return kExitUsage;
+    }
+    for (const QString& w : written) {
+        print(io.out, QStringLiteral("wrote %1\n").arg(w));
+    }
+    if (imported.readings.empty()) {
+        print(io.out, QStringLiteral("no readings in the feed: the readings file is left as it "
+                                     "is\n"));
+    }
+    QString cells =
+        QStringLiteral("route %1 (%2): %3 stops, %4 fare cell(s), %5 without a fare")
+            .arg(QString::number(imported.routeNumber), imported.routeId,
+                 QString::number(imported.stops.size()), QString::number(imported.fareCells),
+                 QString::number(imported.cellsWithoutFare));
+    if (imported.cellsNotRidden > 0) {
+        cells += QStringLiteral(", %1 no passenger rides (pickup_type or drop_off_type 1)")
+                     .arg(imported.cellsNotRidden);
+    }
+    print(io.out, cells + QLatin1Char('\n'));
+    return kExitOk;
+}
+
+/// A field of the index file, quoted when it has to be.
+QString csvField(const QString& text) {
+    static const QRegularExpression special(QStringLiteral("[\",\\r\\n]"));
+    if (!text.contains(special) && text.trimmed() == text) {
+        return text;
+    }
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+/// Every route and direction (every pattern with patterns) of the feed into
+/// the first free route numbers of folder, with the index file beside them.
+int importAll(const QString& feed, const QString& folder, bool patterns, bool fareByStopName,
+              const Streams& io) {
+    const Gtfs::Listing listing = Gtfs::list(feed);
+    printFindings(io.err, feed, listing.findings, Places::Lines);
+    if (!listing.ok) {
+        return kExitFaulty;
+    }
+    QStringList rows;
+    QStringList failed;
+    int cellsWithoutFare = 0;
+    int code = kExitOk;
+    for (const Gtfs::RouteSummary& route : listing.routes) {
+        QList<int> directions;
+        for (const Gtfs::Pattern& p : route.patterns) {
+            // The patterns come by direction, most trips first: the first of
+            // each direction is the one an import of the direction takes.
+            if (!patterns && directions.contains(p.direction)) {
+                continue;
+            }
+            directions << p.direction;
+            Gtfs::Options options;
+            options.route = route.id;
+            options.folder = folder;
+            options.direction = p.direction;
+            options.fareByStopName = fareByStopName;
+            if (patterns || p.direction < 0) {
+                options.pattern = p.id;
+            }
+            options.routeNumber = Gtfs::firstFreeRouteNumber(folder);
+            const QString what = QStringLiteral("route %1, %2, pattern %3")
+                                     .arg(route.id, Gtfs::directionText(p.direction), p.id);
+            if (options.routeNumber < 0) {
+                print(io.err, folder + QStringLiteral(": every route number is taken; %1 and "
+                                                      "the rest are not imported\n")
+                                           .arg(what));
+                failed << what;
+                code = kExitUsage;
+                break;
+            }
+            const Gtfs::Imported imported = Gtfs::import(feed, options);
+            const int result = writeImported(imported, feed, folder, io);
+            if (result != kExitOk) {
+                failed << what;
+                code = std::max(code, result);
+                continue;
+            }
+            cellsWithoutFare += imported.cellsWithoutFare;
+            rows << QStringList{QString::number(imported.routeNumber),
+                                csvField(route.id),
+                                imported.pattern.direction < 0
+                                    ? QString()
+                                    : QString::number(imported.pattern.direction),
+                                csvField(imported.pattern.id),
+                                csvField(imported.stops.front().name),
+                                csvField(imported.stops.back().name)}
+                        .join(QLatin1Char(','));
+        }
+    }
+    // The index keeps the lines of earlier imports into the folder.
+    const QString indexPath = QDir(folder).filePath(kIndexFile);
+    QByteArray index;
+    if (QFile old(indexPath); old.open(QIODevice::ReadOnly)) {
+        index = old.readAll();
+    }
+    if (index.isEmpty()) {
+        index = "number,route_id,direction,pattern,first_stop,last_stop\n";
+    } else if (!index.endsWith('\n')) {
+        index += '\n';
+    }
+    index += (rows.join(QLatin1Char('\n')) + (rows.isEmpty() ? QString() : QStringLiteral("\n")))
+                 .toUtf8();
+    if (!rows.isEmpty()) {
+        if (!writeOutput(indexPath, index, io)) {
+            return kExitUsage;
+        }
+        print(io.out, QStringLiteral("wrote %1\n").arg(indexPath));
+    }
+    QString summary =
+        QStringLiteral("%1: %2 route file set(s) written into %3, %4 fare cell(s) "
+                       "without a fare")
+            .arg(feed, QString::number(rows.size()), folder, QString::number(cellsWithoutFare));
+    if (!failed.isEmpty()) {
+        summary += QStringLiteral("; %1 not imported: %2")
+                       .arg(QString::number(failed.size()), failed.join(QStringLiteral("; ")));
+    }
+    print(io.out, summary + QLatin1Char('\n'));
+    return code;
+}
+
 int importFeed(const QStringList& arguments, const Streams& io) {
     QStringList paths;
     Gtfs::Options options;
     bool haveRoute = false;
+    bool all = false;
+    bool patterns = false;
+    bool other = false; // an option that chooses one route's part, which --all does not take
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         if (!a.startsWith(QLatin1String("--"))) {
             paths << a;
+            continue;
+        }
+        if (a == QLatin1String("--all")) {
+            all = true;
+            continue;
+        }
+        if (a == QLatin1String("--patterns")) {
+            patterns = true;
+            continue;
+        }
+        if (a == QLatin1String("--fare-by-stop-name")) {
+            options.fareByStopName = true;
             continue;
         }
         if (i + 1 >= arguments.size()) {
@@ -567,6 +727,7 @@ int importFeed(const QStringList& arguments, const Streams& io) {
         }
         const QString value = arguments[++i];
         bool ok = true;
+        other = true;
         if (a == QLatin1String("--route")) {
             options.route = value;
             haveRoute = true;
@@ -575,6 +736,8 @@ int importFeed(const QStringList& arguments, const Streams& io) {
             options.direction = value.toInt();
         } else if (a == QLatin1String("--pattern")) {
             options.pattern = value;
+        } else if (a == QLatin1String("--stops")) {
+            options.stops = value;
         } else if (a == QLatin1String("--as")) {
             static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
             ok = digits.match(value).hasMatch();
@@ -589,29 +752,14 @@ int importFeed(const QStringList& arguments, const Streams& io) {
             return kExitUsage;
         }
     }
-    if (paths.size() != 2 || !haveRoute) {
+    if (paths.size() != 2 || (all ? other : (!haveRoute || patterns))) {
         return usage(io);
     }
-    const QString& feed = paths[0];
-    const Gtfs::Imported imported = Gtfs::import(feed, options);
-    printFindings(io.err, feed, imported.findings, Places::Lines);
-    if (!imported.ok) {
-        return kExitFaulty;
+    if (all) {
+        return importAll(paths[0], paths[1], patterns, options.fareByStopName, io);
     }
-    QStringList written;
-    QString error;
-    if (!Gtfs::write(imported, paths[1], &written, &error)) {
-        print(io.err, error + QLatin1Char('\n'));
-        return kExitUsage;
-    }
-    for (const QString& w : written) {
-        print(io.out, QStringLiteral("wrote %1\n").arg(w));
-    }
-    if (imported.readings.empty()) {
-        print(io.out, QStringLiteral("no readings in the feed: the readings file is left as it "
-                                     "is\n"));
-    }
-    return kExitOk;
+    options.folder = paths[1];
+    return writeImported(Gtfs::import(paths[0], options), paths[0], paths[1], io);
 }
 
 } // namespace

@@ -52,9 +52,11 @@ TEST(GtfsTool, ImportTellsWhatItWroteAndWhatItChanged) {
     const ToolResult r = runTool({QStringLiteral("fromgtfs"), sampleFeed(), out,
                                   QStringLiteral("--route"), QStringLiteral("MK31")});
     ASSERT_EQ(r.code, Hy3Tool::kExitOk);
-    EXPECT_EQ(
-        r.out,
-        QStringLiteral("wrote %1/31.hy3\nwrote %1/31tp.csv\nwrote %1/readings.csv\n").arg(out));
+    EXPECT_EQ(r.out,
+              QStringLiteral("wrote %1/31.hy3\nwrote %1/31tp.csv\nwrote %1/readings.csv\n"
+                             "route 31 (MK31): 36 stops, 615 fare cell(s), 0 without a fare\n")
+                  .arg(out))
+        << r.out.toStdString();
     const QString feed = sampleFeed() + QStringLiteral(": ");
     for (const char* line :
          {"note: route MK31, direction 0, pattern MK31-1 (the only one in this direction): 36 "
@@ -62,10 +64,88 @@ TEST(GtfsTool, ImportTellsWhatItWroteAndWhatItChanged) {
           "note: the route runs direction 1 too; choose it with --direction 1",
           "stops.txt: warning: stop YOSHINO \"𠮷野町\": 𠮷 (U+20BB7) is written as 吉",
           "warning: the route has 35 boarding stops and the panel 30 fare cells: tickets 31 to 35 "
-          "have no cell, and their fares are not in the file"}) {
+          "have no cell, and their fares are not in the file; take a part of the stop order with "
+          "--stops FROM-TO"}) {
         EXPECT_TRUE(r.err.contains(feed + QString::fromUtf8(line) + QLatin1Char('\n'))) << line;
     }
     EXPECT_EQ(r.err.count(QLatin1Char('\n')), 4) << r.err.toStdString();
+}
+
+// --all imports every route and direction (--patterns: every pattern) into
+// the first free route numbers, with an index of which is which and a
+// summary at the end; a route that fails leaves the others written.
+TEST(GtfsTool, AllRoutesGoIntoNumberedFilesWithAnIndex) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    ASSERT_TRUE(putBytes(QDir(out).filePath(QStringLiteral("1.hy3")), "taken"));
+    ToolResult r =
+        runTool({QStringLiteral("fromgtfs"), sampleFeed(), out, QStringLiteral("--all")});
+    ASSERT_EQ(r.code, Hy3Tool::kExitOk) << r.err.toStdString();
+    const QString index = QDir(out).filePath(QStringLiteral("index.csv"));
+    const QByteArray header = "number,route_id,direction,pattern,first_stop,last_stop\n";
+    const QByteArray directions = "2,MK5,0,MK5-1,みどり台駅前,みどり台車庫\n"
+                                  "3,MK5,1,MK5-3,みどり台車庫,みどり台駅前\n"
+                                  "4,MK31,0,MK31-1,みどり台駅北口,ダム湖公園\n"
+                                  "5,MK31,1,MK31-2,ダム湖公園,みどり台駅北口\n";
+    EXPECT_EQ(fileBytes(index), header + directions);
+    for (int n = 2; n <= 5; ++n) {
+        EXPECT_TRUE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("%1.hy3").arg(n)))) << n;
+        EXPECT_TRUE(r.out.contains(QStringLiteral("wrote %1/%2tp.csv\n").arg(out).arg(n))) << n;
+    }
+    EXPECT_EQ(fileBytes(QDir(out).filePath(QStringLiteral("1.hy3"))), QByteArray("taken"));
+    EXPECT_TRUE(r.out.endsWith(
+        QStringLiteral("wrote %2\n%1: 4 route file set(s) written into %3, 0 fare cell(s) without "
+                       "a fare\n")
+            .arg(sampleFeed(), index, out)))
+        << r.out.toStdString();
+
+    // Every pattern, after what the folder holds; the index keeps its lines.
+    r = runTool({QStringLiteral("fromgtfs"), sampleFeed(), out, QStringLiteral("--all"),
+                 QStringLiteral("--patterns")});
+    ASSERT_EQ(r.code, Hy3Tool::kExitOk) << r.err.toStdString();
+    EXPECT_EQ(fileBytes(index), header + directions +
+                                    "6,MK5,0,MK5-1,みどり台駅前,みどり台車庫\n"
+                                    "7,MK5,0,MK5-2,みどり台駅前,みどり台車庫\n"
+                                    "8,MK5,1,MK5-3,みどり台車庫,みどり台駅前\n"
+                                    "9,MK5,1,MK5-4,みどり台車庫,みどり台駅前\n"
+                                    "10,MK31,0,MK31-1,みどり台駅北口,ダム湖公園\n"
+                                    "11,MK31,1,MK31-2,ダム湖公園,みどり台駅北口\n");
+
+    // A route whose list the simulator could not read whole fails alone.
+    const QString feed = dir.filePath(QStringLiteral("feed"));
+    ASSERT_TRUE(copySampleFeed(feed));
+    QString stops = QString::fromUtf8(fileBytes(QDir(feed).filePath(QStringLiteral("stops.txt"))));
+    const QString longName = QString(20000, QChar(0x3042));
+    stops.replace(QStringLiteral(",本町一丁目,"), QStringLiteral(",%1,").arg(longName));
+    stops.replace(QStringLiteral(",本町三丁目,"), QStringLiteral(",%1,").arg(longName));
+    ASSERT_TRUE(putBytes(QDir(feed).filePath(QStringLiteral("stops.txt")), stops.toUtf8()));
+    const QString other = dir.filePath(QStringLiteral("other"));
+    r = runTool({QStringLiteral("fromgtfs"), feed, other, QStringLiteral("--all")});
+    EXPECT_EQ(r.code, Hy3Tool::kExitFaulty);
+    EXPECT_TRUE(r.out.endsWith(
+        QStringLiteral(
+            ": 2 route file set(s) written into %1, 0 fare cell(s) without a fare; 2 not imported: "
+            "route MK31, direction 0, pattern MK31-1; route MK31, direction 1, pattern MK31-2\n")
+            .arg(other)))
+        << r.out.toStdString();
+    EXPECT_EQ(fileBytes(QDir(other).filePath(QStringLiteral("index.csv"))),
+              header + "1,MK5,0,MK5-1,みどり台駅前,みどり台車庫\n"
+                       "2,MK5,1,MK5-3,みどり台車庫,みどり台駅前\n");
+
+    for (const QStringList& bad :
+         {QStringList{QStringLiteral("--all"), QStringLiteral("--route"), QStringLiteral("MK5")},
+          QStringList{QStringLiteral("--route"), QStringLiteral("MK5"),
+                      QStringLiteral("--patterns")},
+          QStringList{QStringLiteral("--all"), QStringLiteral("--as"), QStringLiteral("7")}}) {
+        EXPECT_EQ(runTool(QStringList{QStringLiteral("fromgtfs"), sampleFeed(),
+                                      dir.filePath(QStringLiteral("none"))} +
+                          bad)
+                      .code,
+                  Hy3Tool::kExitUsage)
+            << bad.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none"))));
 }
 
 // A folder that cannot take the files gets none of them, and no temporary

@@ -406,7 +406,9 @@ QString fieldText(const QByteArray& bytes, bool* bad) {
     if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; })) {
         return QString::fromLatin1(bytes).trimmed();
     }
-    QStringDecoder utf8(QStringConverter::Utf8);
+    // A byte order mark inside the file is text of the field (the import
+    // reports it), not a mark to drop.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     const QString text = utf8.decode(bytes);
     *bad = *bad || utf8.hasError();
     return text.trimmed();

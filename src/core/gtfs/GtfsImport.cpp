@@ -48,6 +48,11 @@ struct FeedError {
     Finding where;
 };
 
+/// The options ask for what the feed lacks.
+struct ChoiceError {
+    Finding where;
+};
+
 struct StopRec {
     QString id;
     QString name;
@@ -77,6 +82,8 @@ struct TimeRec {
     /// shape_dist_traveled in metres, NaN when not given; a float keeps 0.1 m
     /// up to 1000 km.
     float dist = std::numeric_limits<float>::quiet_NaN();
+    bool noPickup = false;
+    bool noDropOff = false;
 };
 
 /// The feed's tables, as far as a listing or an import needs them.
@@ -95,6 +102,27 @@ public:
                 throw FeedError{findingAt(name, 0, QStringLiteral("missing from the feed"))};
             }
         }
+    }
+
+    /// Opens a table the import can do without: a file whose header cannot
+    /// be read or lacks a column is one warning, saying what is left out,
+    /// and null.
+    std::unique_ptr<CsvFile> optionalTable(const QString& name, const QStringList& required,
+                                           const QString& without) {
+        auto file = std::make_unique<CsvFile>(feed_, name);
+        Finding fault = file->fault();
+        for (qsizetype i = 0; i < required.size() && file->ok(); ++i) {
+            if (file->column(required[i]) < 0) {
+                fault = findingAt(name, 1, QStringLiteral("no column %1").arg(required[i]));
+                break;
+            }
+        }
+        if (!fault.message.isEmpty()) {
+            fault.message += QStringLiteral(": the file is not read; ") + without;
+            note(Severity::Warning, fault);
+            return nullptr;
+        }
+        return file;
     }
 
     /// Opens a table and makes sure it has the columns.
@@ -228,6 +256,8 @@ public:
         const int sid = f->column(QStringLiteral("stop_id"));
         const int seq = f->column(QStringLiteral("stop_sequence"));
         const int dist = f->column(QStringLiteral("shape_dist_traveled"));
+        const int pickup = f->column(QStringLiteral("pickup_type"));
+        const int dropOff = f->column(QStringLiteral("drop_off_type"));
         std::vector<QString> r;
         int unknownTrips = 0;
         int firstUnknown = 0;
@@ -264,6 +294,8 @@ public:
                         QStringLiteral("shape_dist_traveled \"%1\" is no distance").arg(d))};
                 }
             }
+            t.noPickup = at(r, pickup) == QLatin1String("1");
+            t.noDropOff = at(r, dropOff) == QLatin1String("1");
             times.push_back(t);
             countRecord(*f, static_cast<qint64>(times.size()));
         }
@@ -295,6 +327,8 @@ public:
             std::size_t end = i;
             std::vector<int> stopsOfTrip;
             std::vector<double> dist; // along the trip, NaN where a stop time gives none
+            std::vector<bool> noPickup;
+            std::vector<bool> noDropOff;
             while (end < times.size() && times[end].trip == times[i].trip) {
                 if (end > i && times[end].sequence == times[end - 1].sequence) {
                     throw FeedError{
@@ -305,6 +339,8 @@ public:
                 }
                 stopsOfTrip.push_back(times[end].stop);
                 dist.push_back(times[end].dist);
+                noPickup.push_back(times[end].noPickup);
+                noDropOff.push_back(times[end].noDropOff);
                 ++end;
             }
             const TripRec& trip = trips[static_cast<std::size_t>(times[i].trip)];
@@ -313,6 +349,8 @@ public:
                 g.order = order++;
                 g.pattern.id = trip.pattern.isEmpty() ? trip.id : trip.pattern;
                 g.pattern.direction = trip.direction;
+                g.pattern.noPickup = noPickup;
+                g.pattern.noDropOff = noDropOff;
                 for (int s : stopsOfTrip) {
                     g.pattern.stopIds << stops[static_cast<std::size_t>(s)].id;
                 }
@@ -429,8 +467,12 @@ public:
         }
         QHash<QString, int> prices;
         {
-            auto f =
-                reader.table(kFareAttributes, {QStringLiteral("fare_id"), QStringLiteral("price")});
+            auto f = reader.optionalTable(kFareAttributes,
+                                          {QStringLiteral("fare_id"), QStringLiteral("price")},
+                                          QStringLiteral("every fare is 0"));
+            if (!f) {
+                return false;
+            }
             const int id = f->column(QStringLiteral("fare_id"));
             const int price = f->column(QStringLiteral("price"));
             const int currency = f->column(QStringLiteral("currency_type"));
@@ -467,7 +509,11 @@ public:
                                          "0")));
             return false;
         }
-        auto f = reader.table(kFareRules, {QStringLiteral("fare_id")});
+        auto f = reader.optionalTable(kFareRules, {QStringLiteral("fare_id")},
+                                      QStringLiteral("every fare is 0"));
+        if (!f) {
+            return false;
+        }
         const int id = f->column(QStringLiteral("fare_id"));
         const int rid = f->column(QStringLiteral("route_id"));
         const int origin = f->column(QStringLiteral("origin_id"));
@@ -572,7 +618,11 @@ struct Readings {
         if (!feed.has(kTranslations)) {
             return;
         }
-        auto f = reader.table(kTranslations, {QStringLiteral("translation")});
+        auto f = reader.optionalTable(kTranslations, {QStringLiteral("translation")},
+                                      QStringLiteral("no readings are read"));
+        if (!f) {
+            return;
+        }
         const int translation = f->column(QStringLiteral("translation"));
         const int table = f->column(QStringLiteral("table_name"));
         const int field = f->column(QStringLiteral("field_name"));
@@ -614,7 +664,15 @@ struct Readings {
             }
             reader.countRecord(*f, byStop.size() + byName.size());
         }
-        Reader::finish(*f);
+        if (!f->ok()) {
+            // The readings are no part of the fares nor the stops: a damaged
+            // record costs them alone.
+            Finding fault = f->fault();
+            fault.message += QStringLiteral(": the file is not read; no readings are read");
+            reader.note(Severity::Warning, fault);
+            byStop.clear();
+            byName.clear();
+        }
     }
 };
 
@@ -635,6 +693,12 @@ QString replacementOf(char32_t c) {
     return table.value(c);
 }
 
+/// One character as text. Not QString::fromUcs4, which takes a U+FEFF at
+/// the start for a byte order mark and drops it.
+QString charText(char32_t c) {
+    return QStringView(QChar::fromUcs4(c)).toString();
+}
+
 /// The character as code page 932 writes and reads it back, or empty.
 QString heldForm(const QString& c) {
     if (c == QLatin1String("?")) {
@@ -644,6 +708,29 @@ QString heldForm(const QString& c) {
     return bytes.contains('?') ? QString() : cp932::decode(bytes);
 }
 
+/// A character the code page holds that is canonically the same as c (Å
+/// U+212B for U+00C5, the compatibility ideograph 凞 U+FA15 for U+51DE), or
+/// empty.
+QString heldEquivalentOf(const QString& c) {
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> t;
+        // Where the code page's singletons live: letterlike symbols and the
+        // compatibility ideographs.
+        for (const auto& [from, to] : {std::pair<char32_t, char32_t>{0x2100, 0x214F},
+                                       std::pair<char32_t, char32_t>{0xF900, 0xFAFF}}) {
+            for (char32_t k = from; k <= to; ++k) {
+                const QString ch = charText(k);
+                const QString nfc = ch.normalized(QString::NormalizationForm_C);
+                if (nfc != ch && heldForm(ch) == ch && !t.contains(nfc)) {
+                    t.insert(nfc, ch);
+                }
+            }
+        }
+        return t;
+    }();
+    return table.value(c.normalized(QString::NormalizationForm_C));
+}
+
 QString codePoint(char32_t c) {
     return QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
 }
@@ -651,11 +738,13 @@ QString codePoint(char32_t c) {
 } // namespace
 
 QString nearestCp932(const QString& text, QStringList* changes) {
-    const QString nfc = text.normalized(QString::NormalizationForm_C);
+    // Character by character, with no normalisation of the whole name first:
+    // forms the code page holds (Å U+212B, the compatibility ideographs of
+    // its IBM rows) stay as written, and every change is told.
     QString out;
-    for (const uint cp : nfc.toUcs4()) {
+    for (const uint cp : text.toUcs4()) {
         const auto c = static_cast<char32_t>(cp);
-        const QString ch = QString::fromUcs4(&c, 1);
+        const QString ch = charText(c);
         if (c < 0x20 || c == 0x7F) {
             out += QLatin1Char(' ');
             changes->append(
@@ -667,29 +756,55 @@ QString nearestCp932(const QString& text, QStringList* changes) {
             out += ch;
             continue;
         }
+        if (QChar::isMark(c) && !out.isEmpty()) {
+            // A combining mark joins the character before it when the code
+            // page holds the two as one (か and U+3099 as が): the same text.
+            const qsizetype last = out.size() - (out.back().isLowSurrogate() ? 2 : 1);
+            const QString joined = (out.mid(last) + ch).normalized(QString::NormalizationForm_C);
+            if (joined.toUcs4().size() == 1 && heldForm(joined) == joined) {
+                out.replace(last, out.size() - last, joined);
+                continue;
+            }
+        }
         QString nearest = held;
         if (nearest.isEmpty()) {
             nearest = replacementOf(c);
         }
         if (nearest.isEmpty()) {
-            const QString compat = ch.normalized(QString::NormalizationForm_KC);
+            nearest = heldEquivalentOf(ch);
+        }
+        for (const auto form : {QString::NormalizationForm_C, QString::NormalizationForm_KC}) {
+            if (!nearest.isEmpty()) {
+                break;
+            }
+            const QString normal = ch.normalized(form);
+            if (normal == ch) {
+                continue;
+            }
             QString all;
-            for (const uint k : compat.toUcs4()) {
+            for (const uint k : normal.toUcs4()) {
                 const auto kc = static_cast<char32_t>(k);
-                const QString h = heldForm(QString::fromUcs4(&kc, 1));
+                const QString h = heldForm(charText(kc));
                 if (h.isEmpty()) {
                     all.clear();
                     break;
                 }
                 all += h;
             }
-            if (compat != ch) {
-                nearest = all;
-            }
+            nearest = all;
         }
         if (nearest.isEmpty()) {
-            changes->append(QStringLiteral("%1 (%2) has no form in code page 932 and is left out")
-                                .arg(ch, codePoint(c)));
+            const QChar::Category kind = QChar::category(c);
+            const bool invisible = kind == QChar::Other_Format || kind == QChar::Separator_Space ||
+                                   kind == QChar::Separator_Line ||
+                                   kind == QChar::Separator_Paragraph;
+            changes->append(
+                invisible
+                    ? QStringLiteral("the invisible character %1 has no form in code page 932 "
+                                     "and is left out")
+                          .arg(codePoint(c))
+                    : QStringLiteral("%1 (%2) has no form in code page 932 and is left out")
+                          .arg(ch, codePoint(c)));
         } else {
             changes->append(
                 QStringLiteral("%1 (%2) is written as %3").arg(ch, codePoint(c), nearest));
@@ -746,7 +861,7 @@ const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& pattern
             have << (options.pattern.isEmpty() ? QString::number(p.direction) : p.id);
         }
         have.removeDuplicates();
-        throw FeedError{
+        throw ChoiceError{
             findingAt(kTrips, 0,
                       !options.pattern.isEmpty()
                           ? QStringLiteral("route %1 has no pattern %2; its patterns: %3")
@@ -758,7 +873,7 @@ const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& pattern
     }
     const Pattern& p = patterns[*chosen];
     if (!options.pattern.isEmpty() && options.direction >= 0 && p.direction != options.direction) {
-        throw FeedError{findingAt(
+        throw ChoiceError{findingAt(
             kTrips, 0,
             QStringLiteral("pattern %1 of route %2 runs in %3, not in direction %4")
                 .arg(p.id, route, directionText(p.direction), QString::number(options.direction)))};
@@ -772,6 +887,23 @@ const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& pattern
         why = QStringLiteral("as --pattern names it");
     } else if (sameDirection > 1) {
         why = QStringLiteral("the most frequent of %1 in this direction").arg(sameDirection);
+        QStringList tied;
+        bool moreStops = true;
+        for (const Pattern& q : patterns) {
+            if (&q != &p && q.direction == p.direction && q.trips == p.trips) {
+                tied << q.id;
+                moreStops = moreStops && q.stopIds.size() < p.stopIds.size();
+            }
+        }
+        if (!tied.isEmpty()) {
+            // The order of patterns() breaks the tie: more stops, then the
+            // pattern whose first trip comes first in trips.txt.
+            why = QStringLiteral("a tie: %1 trip(s) each with %2; taken as %3, choose another "
+                                 "with --pattern ID")
+                      .arg(QString::number(p.trips), tied.join(QStringLiteral(", ")),
+                           moreStops ? QStringLiteral("it has the most stops")
+                                     : QStringLiteral("its first trip comes first in trips.txt"));
+        }
     } else {
         why = QStringLiteral("the only one in this direction");
     }
@@ -795,6 +927,118 @@ const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& pattern
     }
     *index = *chosen;
     return p;
+}
+
+/// The zones of the poles of every stop name (the stop's zone_id or its
+/// parent station's), each once, in the order of stops.txt.
+QHash<QString, QStringList> zonesByName(const Reader& reader) {
+    QHash<QString, QStringList> out;
+    for (const StopRec& s : reader.stops) {
+        QString zone = s.zone;
+        if (zone.isEmpty()) {
+            const auto parent = reader.stopIndex.constFind(s.parent);
+            if (parent != reader.stopIndex.constEnd()) {
+                zone = reader.stops[static_cast<std::size_t>(*parent)].zone;
+            }
+        }
+        QStringList& zones = out[s.name];
+        if (!zone.isEmpty() && !zones.contains(zone)) {
+            zones << zone;
+        }
+    }
+    return out;
+}
+
+/// The fare of a pair no rule covers, from the zones of other poles of the
+/// same stop names: a feed often gives one pole of a stop a zone that its
+/// rules name and another one they do not. Each cell filled is told.
+std::optional<int> fareOfSameNames(Reader& reader, const Fares& fares,
+                                   const QHash<QString, QStringList>& zones,
+                                   const ImportedStop& from, const ImportedStop& to, qsizetype row,
+                                   qsizetype cell) {
+    const QStringList fromZones = QStringList{from.zone} + zones.value(from.feedName);
+    const QStringList toZones = QStringList{to.zone} + zones.value(to.feedName);
+    for (const QString& a : fromZones) {
+        for (const QString& b : toZones) {
+            if (a == from.zone && b == to.zone) {
+                continue;
+            }
+            if (const std::optional<int> fare = fares.fare(a, b)) {
+                reader.note(
+                    Severity::Warning,
+                    findingAt(kFareRules, 0,
+                              QStringLiteral("row %1, cell %2 (%3 to %4): no rule for zone "
+                                             "\"%5\" to zone \"%6\"; %7 yen, the rule for "
+                                             "zone \"%8\" to zone \"%9\" of poles of the "
+                                             "same names (--fare-by-stop-name)")
+                                  .arg(QString::number(row), QString::number(cell), from.name,
+                                       to.name, from.zone, to.zone, QString::number(*fare), a, b)));
+                return fare;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+/// The end of a part of the stop order: a position from 1, else a stop_id
+/// of the pattern; -1 when it is neither.
+qsizetype stopAt(const Pattern& p, const QString& end) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,6}$"));
+    if (digits.match(end).hasMatch()) {
+        const int position = end.toInt();
+        if (position >= 1 && position <= p.stopIds.size()) {
+            return position - 1;
+        }
+    }
+    return p.stopIds.indexOf(end);
+}
+
+/// Cuts pattern down to the part FROM-TO of its stop order names (both
+/// ends kept). A stop_id may hold a hyphen: the first split whose two ends
+/// both name a stop, FROM before TO, holds.
+void takePart(Reader& reader, const QString& part, Pattern* pattern, std::vector<double>* dist) {
+    qsizetype from = -1;
+    qsizetype to = -1;
+    for (qsizetype dash = part.indexOf(QLatin1Char('-')); dash >= 0 && to < 0;
+         dash = part.indexOf(QLatin1Char('-'), dash + 1)) {
+        const qsizetype a = stopAt(*pattern, part.left(dash));
+        const qsizetype b = stopAt(*pattern, part.mid(dash + 1));
+        if (a >= 0 && b > a) {
+            from = a;
+            to = b;
+        }
+    }
+    if (to < 0) {
+        throw ChoiceError{findingAt(
+            QString(), 0,
+            QStringLiteral("--stops %1: no part of pattern %2 (%3 stops); FROM-TO takes two "
+                           "positions from 1 or stop_ids of the pattern, FROM before TO")
+                .arg(part, pattern->id, QString::number(pattern->stopIds.size())))};
+    }
+    const qsizetype count = to - from + 1;
+    const auto cut = [&](auto& v) {
+        if (static_cast<qsizetype>(v.size()) > to) {
+            v.erase(v.begin() + to + 1, v.end());
+            v.erase(v.begin(), v.begin() + from);
+        }
+    };
+    const qsizetype all = pattern->stopIds.size();
+    pattern->stopIds = pattern->stopIds.mid(from, count);
+    cut(pattern->noPickup);
+    cut(pattern->noDropOff);
+    cut(*dist);
+    const auto nameOf = [&](const QString& id) {
+        return reader.stops[static_cast<std::size_t>(reader.stopIndex.value(id))].name;
+    };
+    pattern->firstName = nameOf(pattern->stopIds.front());
+    pattern->lastName = nameOf(pattern->stopIds.back());
+    reader.note(
+        Severity::Note,
+        findingAt(QString(), 0,
+                  QStringLiteral("stops %1 to %2 of the pattern's %3 (%4 to %5), as "
+                                 "--stops asks")
+                      .arg(QString::number(from + 1), QString::number(to + 1), QString::number(all),
+                           pattern->stopIds.front(), pattern->stopIds.back())));
 }
 
 /// "次は、<name>です。" for every stop; the first does not step the display,
@@ -826,7 +1070,7 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
         reader.readRoutes();
         const auto route = reader.routeIndex.constFind(options.route);
         if (route == reader.routeIndex.constEnd()) {
-            throw FeedError{
+            throw ChoiceError{
                 findingAt(kRoutes, 0,
                           QStringLiteral("no route %1; hy3tool gtfs lists the routes of the "
                                          "feed")
@@ -836,20 +1080,30 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
         out.routeNumber = options.routeNumber;
         if (out.routeNumber < 0) {
             const std::optional<int> n = numberOf(routeRec.shortName);
-            if (!n) {
-                throw FeedError{
+            out.routeNumber = n ? *n : firstFreeRouteNumber(options.folder);
+            if (out.routeNumber < 0) {
+                throw ChoiceError{
                     findingAt(kRoutes, 0,
-                              QStringLiteral("the short name of route %1 (\"%2\") is no "
-                                             "number of up to five digits; choose the route "
-                                             "number of the files with --as N")
-                                  .arg(routeRec.id, routeRec.shortName))};
+                              QStringLiteral("the short name of route %1 (\"%2\") is no number "
+                                             "of up to five digits and every route number is "
+                                             "taken in %3; choose one with --as N")
+                                  .arg(routeRec.id, routeRec.shortName, options.folder))};
             }
-            out.routeNumber = *n;
+            if (!n) {
+                reader.note(Severity::Note,
+                            findingAt(kRoutes, 0,
+                                      QStringLiteral("the short name of route %1 (\"%2\") is no "
+                                                     "number of up to five digits: the files take "
+                                                     "route number %3, the first free in the "
+                                                     "folder; choose another with --as N")
+                                          .arg(routeRec.id, routeRec.shortName,
+                                               QString::number(out.routeNumber))));
+            }
         }
         reader.readStops();
         reader.readTrips(*route);
         if (reader.trips.empty()) {
-            throw FeedError{
+            throw ChoiceError{
                 findingAt(kTrips, 0, QStringLiteral("no trips of route %1").arg(options.route))};
         }
         reader.readStopTimes(false);
@@ -860,13 +1114,18 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
         const std::vector<Pattern> patterns = reader.patterns()[*route];
         std::size_t chosen = 0;
         out.pattern = choosePattern(reader, patterns, options, options.route, &chosen);
-        const std::vector<double>& dist = reader.distances[*route][chosen];
+        std::vector<double> dist = reader.distances[*route][chosen];
+        if (!options.stops.isEmpty()) {
+            takePart(reader, options.stops, &out.pattern, &dist);
+        }
         const qsizetype n = out.pattern.stopIds.size();
         if (n < 2 || n > kMaxStops) {
             throw FeedError{findingAt(
                 kStopTimes, 0,
-                QStringLiteral("pattern %1 has %2 stop(s); a fare file holds 2 to %3")
-                    .arg(out.pattern.id, QString::number(n), QString::number(kMaxStops)))};
+                QStringLiteral("pattern %1 has %2 stop(s); a fare file holds 2 to %3%4")
+                    .arg(out.pattern.id, QString::number(n), QString::number(kMaxStops),
+                         n > kMaxStops ? QStringLiteral("; take a part with --stops FROM-TO")
+                                       : QString()))};
         }
 
         Readings readings;
@@ -896,13 +1155,18 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
                                       QStringLiteral("stop %1 \"%2\": %3").arg(s.id, s.name, c)));
             }
             if (stop.name.trimmed().isEmpty()) {
-                stop.name = s.id;
-                reader.note(
-                    Severity::Warning,
-                    findingAt(kStops, 0,
-                              QStringLiteral("stop %1 has no name code page 932 can hold; its "
-                                             "stop_id stands for it")
-                                  .arg(s.id)));
+                // The stop_id in the code page's form, or the stop's place in
+                // the order: a name the fare file can hold.
+                QStringList idChanges;
+                stop.name = nearestCp932(s.id, &idChanges).trimmed();
+                if (stop.name.isEmpty()) {
+                    stop.name = QStringLiteral("停留所%1").arg(out.stops.size() + 1);
+                }
+                reader.note(Severity::Warning,
+                            findingAt(kStops, 0,
+                                      QStringLiteral("stop %1 has no name code page 932 can hold; "
+                                                     "it is named \"%2\"")
+                                          .arg(s.id, stop.name)));
             }
             out.stops.push_back(stop);
         }
@@ -917,6 +1181,12 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
         QHash<QString, Missing> missing; // by zone pair
         QStringList missingOrder;
         int wide = 0;
+        const QHash<QString, QStringList> sameNames =
+            options.fareByStopName ? zonesByName(reader) : QHash<QString, QStringList>();
+        const auto flag = [&](const std::vector<bool>& flags, qsizetype at) {
+            return static_cast<std::size_t>(at) < flags.size() &&
+                   flags[static_cast<std::size_t>(at)];
+        };
         for (qsizetype r = 1; r <= n; ++r) {
             RouteData::FareRow& row = out.rows[static_cast<std::size_t>(r - 1)];
             const ImportedStop& to = out.stops[static_cast<std::size_t>(r - 1)];
@@ -929,20 +1199,40 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
                 row.Values[kDistanceColumn] =
                     static_cast<int16_t>(std::clamp(units, 0.0, double{INT16_MAX}));
             }
-            for (qsizetype i = 1; haveFares && i < r && i <= kFareCells; ++i) {
+            for (qsizetype i = 1; i < r && i <= kFareCells; ++i) {
+                ++out.fareCells;
+                // Nobody boards at the one or alights at the other: no fare is due.
+                if (flag(out.pattern.noPickup, i - 1) || flag(out.pattern.noDropOff, r - 1)) {
+                    ++out.cellsNotRidden;
+                    continue;
+                }
                 const ImportedStop& from = out.stops[static_cast<std::size_t>(i - 1)];
-                const std::optional<int> fare = fares.fare(from.zone, to.zone);
+                std::optional<int> fare = haveFares ? fares.fare(from.zone, to.zone) : std::nullopt;
+                if (!fare && haveFares && options.fareByStopName) {
+                    fare = fareOfSameNames(reader, fares, sameNames, from, to, r, i);
+                }
                 if (fare) {
                     row.Values[static_cast<int>(i)] = static_cast<int16_t>(*fare);
                     wide += *fare > 999 ? 1 : 0;
                     continue;
                 }
+                ++out.cellsWithoutFare;
                 const QString key = from.zone + QChar(0) + to.zone;
-                if (!missing.contains(key)) {
+                if (haveFares && !missing.contains(key)) {
                     missing.insert(key, {from.name, to.name});
                     missingOrder << key;
                 }
             }
+        }
+        if (haveFares && out.cellsWithoutFare > 0 &&
+            out.cellsWithoutFare == out.fareCells - out.cellsNotRidden) {
+            // Not one cell found a rule: one word for the route, not one per pair.
+            reader.note(Severity::Warning,
+                        findingAt(kFareRules, 0,
+                                  QStringLiteral("no rule gives a fare on route %1: every fare "
+                                                 "is 0")
+                                      .arg(options.route)));
+            missingOrder.clear();
         }
         for (qsizetype k = 0; k < missingOrder.size(); ++k) {
             if (k == kMaxNamedPairs) {
@@ -964,12 +1254,12 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
                                       .arg(zone(zones[0]), zone(zones[1]), m.from, m.to)));
         }
         if (wide > 0) {
-            reader.note(
-                Severity::Warning,
-                findingAt(kFareAttributes, 0,
-                          QStringLiteral("%1 fare(s) of 1000 yen or more: a fare cell shows three "
-                                         "digits")
-                              .arg(wide)));
+            reader.note(Severity::Warning,
+                        findingAt(QString(), 0,
+                                  QStringLiteral("route %1: %2 fare(s) of 1,000 yen or more; a "
+                                                 "fare cell has three digits, so each shows as "
+                                                 "its last three digits (1,200 yen as 200)")
+                                      .arg(options.route, QString::number(wide))));
         }
         if (dist.empty()) {
             reader.note(
@@ -985,7 +1275,8 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
                 findingAt(QString(), 0,
                           QStringLiteral("the route has %1 boarding stops and the panel %2 fare "
                                          "cells: tickets %3 to %1 have no cell, and their fares "
-                                         "are not in the file")
+                                         "are not in the file; take a part of the stop order "
+                                         "with --stops FROM-TO")
                               .arg(n - 1)
                               .arg(kFareCells)
                               .arg(kFareCells + 1)));
@@ -1008,6 +1299,16 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
                                   .arg(s.name, speech::kReadingsFile)));
                 continue;
             }
+            // One line a reading: a line break would make a line of its own,
+            // a reading for every announcement.
+            if (s.reading.contains(QLatin1Char('\n')) || s.reading.contains(QLatin1Char('\r'))) {
+                reader.note(Severity::Warning,
+                            findingAt(kTranslations, 0,
+                                      QStringLiteral("the reading of \"%1\" holds a line break; it "
+                                                     "is left out of %2")
+                                          .arg(s.name, speech::kReadingsFile)));
+                continue;
+            }
             const auto was = written.constFind(s.name);
             if (was != written.constEnd()) {
                 if (*was != s.reading) {
@@ -1028,8 +1329,30 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
     } catch (const FeedError& e) {
         out.findings.push_back(e.where);
         out.ok = false;
+    } catch (const ChoiceError& e) {
+        out.findings.push_back(e.where);
+        out.ok = false;
+        out.wrongChoice = true;
     }
     return out;
+}
+
+int firstFreeRouteNumber(const QString& folder) {
+    QSet<QString> taken;
+    // No folder named: none is taken (QDir would read the working folder).
+    for (const QString& name : folder.isEmpty()
+                                   ? QStringList()
+                                   : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                            QDir::System | QDir::NoDotAndDotDot)) {
+        taken.insert(name.toLower());
+    }
+    for (int n = 1; n <= kMaxRouteNumber; ++n) {
+        if (!taken.contains(fareFileName(n).toLower()) &&
+            !taken.contains(tapeFileName(n).toLower())) {
+            return n;
+        }
+    }
+    return -1;
 }
 
 QString fareFileName(int n) {
@@ -1047,7 +1370,7 @@ namespace {
 /// of other routes and of the operator stay, the route's surfaces get its
 /// readings, under a comment naming the route.
 bool mergeReadings(const Imported& imported, const QString& folder, QString* name,
-                   QByteArray* bytes, QString* error) {
+                   QByteArray* bytes, QString* error, QStringList* notes) {
     const QString found =
         Announcements::FindNoCase(folder + QLatin1Char('/'), speech::kReadingsFile);
     *name = found.isEmpty() ? speech::kReadingsFile : QFileInfo(found).fileName();
@@ -1068,15 +1391,28 @@ bool mergeReadings(const Imported& imported, const QString& folder, QString* nam
             bom = old.left(3);
             old.remove(0, 3);
         }
-        QStringDecoder utf8(QStringConverter::Utf8);
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
         text = utf8.decode(old);
         if (utf8.hasError()) {
             *error = path + QStringLiteral(": not UTF-8 text; left as it is");
             return false;
         }
+        // A file cut inside a character: the decoder keeps its last bytes
+        // back. The operator's last line stays, without the bytes of the
+        // character cut, so that the file stays UTF-8 for the next import.
+        const qsizetype whole = text.toUtf8().size();
+        if (whole < old.size()) {
+            notes->append(path +
+                          QStringLiteral(": warning: the file ends inside a UTF-8 "
+                                         "character (bytes %1 at its end); its last line is "
+                                         "kept without them")
+                              .arg(QString::fromLatin1(old.mid(whole).toHex(' ').toUpper())));
+        }
     }
+    QString routeId = imported.routeId;
+    routeId.replace(QRegularExpression(QStringLiteral("[\\r\\n]")), QStringLiteral(" "));
     const QString heading = QStringLiteral("# route %1 (%2), from hy3tool fromgtfs")
-                                .arg(QString::number(imported.routeNumber), imported.routeId);
+                                .arg(QString::number(imported.routeNumber), routeId);
     QSet<QString> ours;
     for (const auto& entry : imported.readings) {
         ours.insert(entry.first);
@@ -1097,11 +1433,14 @@ bool mergeReadings(const Imported& imported, const QString& folder, QString* nam
     while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) {
         lines.removeLast();
     }
-    lines << heading;
+    QStringList ourLines{heading};
     for (const auto& [surface, reading] : imported.readings) {
-        lines << surface + QLatin1Char(',') + reading;
+        ourLines << surface + QLatin1Char(',') + reading;
     }
-    *bytes = bom + (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    const auto joined = [](const QStringList& l) {
+        return (l.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    };
+    *bytes = bom + (lines.isEmpty() ? QByteArray() : joined(lines)) + joined(ourLines);
     if (bytes->size() > speech::readings_detail::kMaxFileBytes) {
         *error = path + QStringLiteral(": would pass the %1 bytes the simulator reads of it")
                             .arg(speech::readings_detail::kMaxFileBytes);
@@ -1112,7 +1451,12 @@ bool mergeReadings(const Imported& imported, const QString& folder, QString* nam
 
 } // namespace
 
-bool write(const Imported& imported, const QString& folder, QStringList* written, QString* error) {
+bool write(const Imported& imported, const QString& folder, QStringList* written, QString* error,
+           QStringList* notes) {
+    QStringList unused;
+    if (notes == nullptr) {
+        notes = &unused;
+    }
     QByteArray hy3;
     if (!FareFile::write(imported.rows, &hy3, error)) {
         return false;
@@ -1128,7 +1472,7 @@ bool write(const Imported& imported, const QString& folder, QStringList* written
     if (!imported.readings.empty()) {
         QString name;
         QByteArray bytes;
-        if (!mergeReadings(imported, folder, &name, &bytes, error)) {
+        if (!mergeReadings(imported, folder, &name, &bytes, error, notes)) {
             return false;
         }
         files.emplace_back(name, bytes);

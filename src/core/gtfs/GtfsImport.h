@@ -25,6 +25,10 @@ struct Pattern {
     QStringList stopIds; ///< in the order of travel
     QString firstName;
     QString lastName;
+    /// By stop, from the pattern's first trip: pickup_type 1 (nobody boards
+    /// there) and drop_off_type 1 (nobody alights there).
+    std::vector<bool> noPickup;
+    std::vector<bool> noDropOff;
 };
 
 struct RouteSummary {
@@ -54,6 +58,15 @@ struct Options {
     int direction = -1;   ///< 0 or 1; -1: direction 0 when the route runs it
     QString pattern;      ///< jp_pattern_id; empty: the pattern most trips run
     int routeNumber = -1; ///< the files' route number; -1: the route's short name
+    /// Where the files go: a route without routeNumber whose short name is no
+    /// number takes the first route number free there.
+    QString folder;
+    /// "FROM-TO": only that part of the stop order, each end a position from 1
+    /// or a stop_id of the pattern; empty: every stop.
+    QString stops;
+    /// A pair no rule covers takes the fare of other poles of the same stop
+    /// names (their zones), each cell so filled told.
+    bool fareByStopName = false;
 };
 
 /// The most stops a route may have: the rows of the fare table.
@@ -80,6 +93,9 @@ struct ImportedStop {
 
 struct Imported {
     bool ok = false;
+    /// Not ok because the options ask for what the feed lacks (a route,
+    /// direction or pattern it does not have), not because the feed is faulty.
+    bool wrongChoice = false;
     int routeNumber = -1;
     Pattern pattern;
     std::vector<ImportedStop> stops;
@@ -89,12 +105,23 @@ struct Imported {
     /// hold it → ja-Hrkt reading, each name once, in the order of travel.
     std::vector<std::pair<QString, QString>> readings;
     QString routeId;
+    /// Fare cells of the file (a boarding stop before the alighting one, up
+    /// to the panel's cells), those no fare rule gives a fare (left 0), and
+    /// those no passenger rides (pickup_type or drop_off_type 1, left 0).
+    int fareCells = 0;
+    int cellsWithoutFare = 0;
+    int cellsNotRidden = 0;
     /// What the import found or changed, as for a listing.
     platform::Findings findings;
 };
 
 /// Reads the route of options from the feed (a folder or a zip).
 Imported import(const QString& feedPath, const Options& options, const Limits& limits = {});
+
+/// The smallest route number from 1 whose fare file and list (names matched
+/// without regard to case) folder lacks; -1 when every one is taken. An
+/// empty folder name takes none.
+int firstFreeRouteNumber(const QString& folder);
 
 /// The names of the files of route number n: N.hy3, Ntp.csv.
 QString fareFileName(int n);
@@ -107,8 +134,10 @@ QString tapeFileName(int n);
 /// The readings join the folder's readings file of the announcements
 /// (readings.csv), which keeps the lines of other routes and the operator's
 /// own. The names written go to written; error says which file failed and
-/// why.
-bool write(const Imported& imported, const QString& folder, QStringList* written, QString* error);
+/// why; notes gets what the writing kept as it found it ("PATH: warning:
+/// ..."), as a readings file cut inside a character.
+bool write(const Imported& imported, const QString& folder, QStringList* written, QString* error,
+           QStringList* notes = nullptr);
 
 /// The text in the nearest form code page 932 holds: characters it lacks are
 /// replaced by a usual form (𠮷 by 吉) or left out; each change is described

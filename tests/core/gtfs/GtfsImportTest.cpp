@@ -12,6 +12,7 @@
 #include "support/KilledWrite.h"
 #include "ui/announce/Announcements.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -511,6 +512,178 @@ TEST_F(SpoiltFeed, FaresWithoutRulesAndTheNewerFareFilesAreReported) {
     EXPECT_EQ(im.rows.size(), 11u);
 }
 
+// Fares that would pass unnoticed: a route no rule covers is one warning,
+// pairs no passenger rides stay 0 without one, and fares of four digits are
+// told under the route with their count.
+TEST_F(SpoiltFeed, BlankAndWideFaresAreToldOnceAndRidesNobodyTakesStayZero) {
+    QString rules = QString::fromUtf8(fileBytes(path(QStringLiteral("fare_rules.txt"))));
+    rules.replace(QStringLiteral(",,Z"), QStringLiteral(",OTHER,Z"));
+    ASSERT_TRUE(putBytes(path(QStringLiteral("fare_rules.txt")), rules.toUtf8()));
+    Gtfs::Imported im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
+    ASSERT_TRUE(im.ok) << messages(im).toStdString();
+    EXPECT_EQ(messages(im).count(QStringLiteral("fare_rules.txt: warning")), 1)
+        << messages(im).toStdString();
+    EXPECT_TRUE(messages(im).contains(QStringLiteral(
+        "fare_rules.txt: warning: no rule gives a fare on route MK5: every fare is 0")));
+    EXPECT_EQ(im.fareCells, 55); // 11 stops
+    EXPECT_EQ(im.cellsWithoutFare, 55);
+    EXPECT_EQ(im.cellsNotRidden, 0);
+
+    // Nobody boards or alights at 中央二丁目 (stop 3, put in a zone no rule
+    // names), nor alights at 市役所前 (stop 4): their cells stay 0, and the
+    // missing rules for them are no fault.
+    ASSERT_TRUE(copySampleFeed(feed));
+    replace(QStringLiteral("stop_times.txt"),
+            QStringLiteral("MK5-1_01,06:04:00,06:04:00,CHUO2,3,0,0,"),
+            QStringLiteral("MK5-1_01,06:04:00,06:04:00,CHUO2,3,1,1,"));
+    replace(QStringLiteral("stop_times.txt"),
+            QStringLiteral("MK5-1_01,06:07:00,06:07:00,SHIYAKUSHO,4,0,0,"),
+            QStringLiteral("MK5-1_01,06:07:00,06:07:00,SHIYAKUSHO,4,0,1,"));
+    replace(QStringLiteral("stops.txt"), QStringLiteral(",中央二丁目,35.510000,139.315000,Z1,"),
+            QStringLiteral(",中央二丁目,35.510000,139.315000,Z9,"));
+    im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
+    ASSERT_TRUE(im.ok) << messages(im).toStdString();
+    EXPECT_FALSE(messages(im).contains(QStringLiteral("no fare"))) << messages(im).toStdString();
+    EXPECT_EQ(im.cellsNotRidden, 8 + 2 + 3 - 1);
+    EXPECT_EQ(im.cellsWithoutFare, 0);
+    for (std::size_t r = 0; r < im.rows.size(); ++r) {
+        EXPECT_EQ(im.rows[r].Values[3], 0) << r;
+    }
+    EXPECT_EQ(im.rows[2].Values[1], 0);
+    EXPECT_EQ(im.rows[3].Values[1], 0);
+    EXPECT_EQ(im.rows[4].Values[2], 210); // 市立図書館前 (Z2) from 商店街 (Z1)
+    EXPECT_EQ(im.rows[4].Values[4], 170); // from 市役所前, where one may board
+
+    // Fares of 1,000 yen or more, counted under the route.
+    ASSERT_TRUE(copySampleFeed(feed));
+    replace(QStringLiteral("fare_attributes.txt"), QStringLiteral("F170,170,"),
+            QStringLiteral("F170,1170,"));
+    im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
+    ASSERT_TRUE(im.ok) << messages(im).toStdString();
+    int wide = 0;
+    for (const RouteData::FareRow& row : im.rows) {
+        for (int i = 1; i <= Gtfs::kFareCells; ++i) {
+            wide += row.Values[i] == 1170 ? 1 : 0;
+        }
+    }
+    ASSERT_GT(wide, 0);
+    EXPECT_TRUE(messages(im).contains(
+        QStringLiteral("\nwarning: route MK5: %1 fare(s) of 1,000 yen or more; a fare cell has "
+                       "three digits, so each shows as its last three digits (1,200 yen as 200)\n")
+            .arg(wide)))
+        << messages(im).toStdString();
+    EXPECT_FALSE(messages(im).contains(QStringLiteral("fare_attributes.txt: warning")));
+}
+
+// --fare-by-stop-name: a pole whose zone no rule names takes the fares of
+// another pole of the same stop name, each cell told; without it the cells
+// stay 0 and the pairs are named.
+TEST_F(SpoiltFeed, AMissingPairTakesTheFareOfAPoleOfTheSameNameWhenAsked) {
+    replace(QStringLiteral("stops.txt"),
+            QStringLiteral("SHIYAKUSHO,,みどり台市役所前,35.512000,139.318000,Z2,"),
+            QStringLiteral("SHIYAKUSHO,,みどり台市役所前,35.512000,139.318000,Z2X,"));
+    QString stops = QString::fromUtf8(fileBytes(path(QStringLiteral("stops.txt"))));
+    stops += QStringLiteral("SHIYAKUSHO_B,,みどり台市役所前,35.512100,139.318100,Z2,0,,\r\n");
+    ASSERT_TRUE(putBytes(path(QStringLiteral("stops.txt")), stops.toUtf8()));
+    Gtfs::Imported im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
+    ASSERT_TRUE(im.ok) << messages(im).toStdString();
+    EXPECT_TRUE(messages(im).contains(QStringLiteral(
+        "fare_rules.txt: warning: no fare from zone \"Z1\" to zone \"Z2X\" (みどり台駅前 to "
+        "みどり台市役所前): left 0")))
+        << messages(im).toStdString();
+    EXPECT_EQ(im.rows[3].Values[1], 0);
+    EXPECT_EQ(im.cellsWithoutFare, 10); // 3 cells to the stop, 7 from it
+
+    Gtfs::Options o = routeOptions(QStringLiteral("MK5"));
+    o.fareByStopName = true;
+    im = Gtfs::import(feed, o);
+    ASSERT_TRUE(im.ok) << messages(im).toStdString();
+    EXPECT_EQ(im.cellsWithoutFare, 0);
+    EXPECT_EQ(messages(im).count(QStringLiteral("(--fare-by-stop-name)\n")), 10)
+        << messages(im).toStdString();
+    EXPECT_TRUE(messages(im).contains(QStringLiteral(
+        "fare_rules.txt: warning: row 4, cell 1 (みどり台駅前 to みどり台市役所前): no rule for "
+        "zone \"Z1\" to zone \"Z2X\"; 210 yen, the rule for zone \"Z1\" to zone \"Z2\" of "
+        "poles of the same names (--fare-by-stop-name)\n")))
+        << messages(im).toStdString();
+    EXPECT_FALSE(messages(im).contains(QStringLiteral("no fare from")));
+    const Gtfs::Imported sample = Gtfs::import(sampleFeed(), routeOptions(QStringLiteral("MK5")));
+    for (std::size_t r = 0; r < im.rows.size(); ++r) {
+        for (int i = 1; i <= static_cast<int>(r); ++i) {
+            EXPECT_EQ(im.rows[r].Values[i], sample.rows[r].Values[i]) << r << " " << i;
+        }
+    }
+    QTemporaryDir out;
+    EXPECT_EQ(runTool({QStringLiteral("fromgtfs"), feed, out.path(), QStringLiteral("--route"),
+                       QStringLiteral("MK5"), QStringLiteral("--fare-by-stop-name")})
+                  .code,
+              Hy3Tool::kExitOk);
+}
+
+// A damaged file the import can do without costs what it holds, with one
+// warning naming it and the column; the stops and the announcements come.
+TEST_F(SpoiltFeed, ADamagedOptionalFileIsOneWarning) {
+    const struct {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* message;
+        bool fares; ///< whether the fares are still read
+    } cases[] = {
+        {"fare_rules.txt", "fare_id,", "fare_idd,",
+         "fare_rules.txt: line 1: warning: no column fare_id: the file is not read; every fare is "
+         "0",
+         false},
+        {"fare_attributes.txt", ",price,", ",prize,",
+         "fare_attributes.txt: line 1: warning: no column price: the file is not read; every fare "
+         "is 0",
+         false},
+        {"translations.txt", ",translation,", ",translaton,",
+         "translations.txt: line 1: warning: no column translation: the file is not read; no "
+         "readings are read",
+         true},
+        {"translations.txt", ",ほんまちいっちょうめ,", ",\"ほんまち,",
+         "translations.txt: line 14: warning: a quoted field is not closed before the end of the "
+         "file: the file is not read; no readings are read",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(copySampleFeed(feed));
+        replace(QString::fromLatin1(c.file), QString::fromUtf8(c.from), QString::fromUtf8(c.to));
+        const Gtfs::Imported im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
+        ASSERT_TRUE(im.ok) << messages(im).toStdString();
+        EXPECT_TRUE(messages(im).contains(QString::fromUtf8(c.message)))
+            << messages(im).toStdString();
+        EXPECT_EQ(messages(im).count(QString::fromLatin1(c.file)), 1) << messages(im).toStdString();
+        EXPECT_EQ(im.stops.size(), 11u);
+        EXPECT_EQ(Announcements::ReadTapeText(im.tapeList).entries.size(), 11u);
+        EXPECT_EQ(im.rows[1].Values[1], c.fares ? 170 : 0);
+        EXPECT_EQ(im.readings.empty(),
+                  c.fares); // the one case that still reads fares loses the readings
+    }
+}
+
+// Patterns run by as many trips are a tie, named with how it was broken.
+TEST_F(SpoiltFeed, ATieBetweenPatternsIsNamed) {
+    QStringList kept;
+    for (const QString& line : QString::fromUtf8(fileBytes(path(QStringLiteral("trips.txt"))))
+                                   .split(QStringLiteral("\r\n"))) {
+        static const QRegularExpression dropped(QStringLiteral("MK5-1_0[4-8],"));
+        if (!dropped.match(line).hasMatch()) {
+            kept << line;
+        }
+    }
+    ASSERT_TRUE(
+        putBytes(path(QStringLiteral("trips.txt")), kept.join(QStringLiteral("\r\n")).toUtf8()));
+    const Gtfs::Imported im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
+    ASSERT_TRUE(im.ok) << messages(im).toStdString();
+    EXPECT_TRUE(messages(im).contains(QStringLiteral(
+        "note: route MK5, direction 0, pattern MK5-1 (a tie: 3 trip(s) each with MK5-2; taken as "
+        "it has the most stops, choose another with --pattern ID): 11 stops, 3 trip(s)")))
+        << messages(im).toStdString();
+}
+
 // The older form of translations.txt (trans_id, lang, translation) gives the
 // same readings as the newer one.
 TEST_F(SpoiltFeed, BothFormsOfTranslationsGiveTheReadings) {
@@ -646,40 +819,65 @@ TEST(GtfsImport, AnImportEndedAtAnyPointLeavesAllOldOrAllNewFiles) {
 }
 
 // The route number of the files: the short name when it is a number of up
-// to five digits, else --as, which is asked for.
-TEST_F(SpoiltFeed, TheRouteNumberIsTheShortNameOrAsked) {
+// to five digits, --as when given, else the first number free in the output
+// folder, which is told.
+TEST_F(SpoiltFeed, TheRouteNumberIsTheShortNameAskedOrTheFirstFree) {
     replace(QStringLiteral("routes.txt"), QStringLiteral("MK5,MK,5,"),
             QStringLiteral("MK5,MK,緑5,"));
     replace(QStringLiteral("routes.txt"), QStringLiteral("MK31,MK,31,"),
             QStringLiteral("MK31,MK,００３１,"));
-    const Gtfs::Imported asked = Gtfs::import(feed, routeOptions(QStringLiteral("MK5")));
-    EXPECT_FALSE(asked.ok);
-    EXPECT_TRUE(messages(asked).contains(QStringLiteral(
-        "routes.txt: error: the short name of route MK5 (\"緑5\") is no number of up to five "
-        "digits; choose the route number of the files with --as N")));
+    QTemporaryDir out;
+    // 1 and 2 are taken (by a fare file, by a list of another case), 3 is free.
+    ASSERT_TRUE(putBytes(QDir(out.path()).filePath(QStringLiteral("1.HY3")), "x"));
+    ASSERT_TRUE(putBytes(QDir(out.path()).filePath(QStringLiteral("2TP.csv")), "x"));
+    EXPECT_EQ(Gtfs::firstFreeRouteNumber(out.path()), 3);
+    EXPECT_EQ(Gtfs::firstFreeRouteNumber(QString()), 1);
+    Gtfs::Options free = routeOptions(QStringLiteral("MK5"));
+    free.folder = out.path();
+    const Gtfs::Imported taken = Gtfs::import(feed, free);
+    ASSERT_TRUE(taken.ok) << messages(taken).toStdString();
+    EXPECT_EQ(taken.routeNumber, 3);
+    EXPECT_TRUE(messages(taken).contains(QStringLiteral(
+        "routes.txt: note: the short name of route MK5 (\"緑5\") is no number of up to five "
+        "digits: the files take route number 3, the first free in the folder; choose another "
+        "with --as N")))
+        << messages(taken).toStdString();
     Gtfs::Options withAs = routeOptions(QStringLiteral("MK5"));
     withAs.routeNumber = 705;
     EXPECT_EQ(Gtfs::import(feed, withAs).routeNumber, 705);
     EXPECT_EQ(Gtfs::import(feed, routeOptions(QStringLiteral("MK31"))).routeNumber, 31);
 
-    QTemporaryDir out;
     const ToolResult r =
         runTool({QStringLiteral("fromgtfs"), feed, out.path(), QStringLiteral("--route"),
                  QStringLiteral("MK5"), QStringLiteral("--as"), QStringLiteral("00705")});
     ASSERT_EQ(r.code, Hy3Tool::kExitOk) << r.err.toStdString();
-    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files),
-              (QStringList{QStringLiteral("705.hy3"), QStringLiteral("705tp.csv"),
-                           QStringLiteral("readings.csv")}));
+    const ToolResult first = runTool({QStringLiteral("fromgtfs"), feed, out.path(),
+                                      QStringLiteral("--route"), QStringLiteral("MK5")});
+    ASSERT_EQ(first.code, Hy3Tool::kExitOk) << first.err.toStdString();
+    EXPECT_TRUE(first.out.startsWith(QStringLiteral("wrote %1/3.hy3\n").arg(out.path())))
+        << first.out.toStdString();
+    EXPECT_EQ(
+        QDir(out.path()).entryList(QDir::Files),
+        (QStringList{QStringLiteral("1.HY3"), QStringLiteral("2TP.csv"), QStringLiteral("3.hy3"),
+                     QStringLiteral("3tp.csv"), QStringLiteral("705.hy3"),
+                     QStringLiteral("705tp.csv"), QStringLiteral("readings.csv")}));
+    // Every wrong argument exits 2, the feed's faults 1; nothing is written.
     for (const QStringList& bad :
          {QStringList{QStringLiteral("--as"), QStringLiteral("123456")},
           QStringList{QStringLiteral("--as"), QStringLiteral("x")},
           QStringList{QStringLiteral("--direction"), QStringLiteral("2")},
-          QStringList{QStringLiteral("--colour"), QStringLiteral("1")}, QStringList{}}) {
+          QStringList{QStringLiteral("--colour"), QStringLiteral("1")}, QStringList{},
+          QStringList{QStringLiteral("--route"), QStringLiteral("MK9")},
+          QStringList{QStringLiteral("--pattern"), QStringLiteral("MK31-1")},
+          QStringList{QStringLiteral("--pattern"), QStringLiteral("MK5-3"),
+                      QStringLiteral("--direction"), QStringLiteral("0")}}) {
         QStringList args = {QStringLiteral("fromgtfs"), feed, dir.filePath(QStringLiteral("o"))};
         if (!bad.isEmpty()) {
             args << QStringLiteral("--route") << QStringLiteral("MK5") << bad;
         }
-        EXPECT_EQ(runTool(args).code, Hy3Tool::kExitUsage) << bad.join(' ').toStdString();
+        const ToolResult wrong = runTool(args);
+        EXPECT_EQ(wrong.code, Hy3Tool::kExitUsage) << bad.join(' ').toStdString();
+        EXPECT_FALSE(wrong.err.isEmpty());
     }
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("o"))));
 }
@@ -700,6 +898,7 @@ TEST_F(SpoiltFeed, AChoiceTheRouteLacksNamesWhatItHas) {
     for (const auto& c : cases) {
         const Gtfs::Imported im = Gtfs::import(feed, c.options);
         EXPECT_FALSE(im.ok);
+        EXPECT_TRUE(im.wrongChoice);
         EXPECT_TRUE(messages(im).contains(QString::fromUtf8(c.message)))
             << messages(im).toStdString();
     }
@@ -714,9 +913,215 @@ TEST_F(SpoiltFeed, AChoiceTheRouteLacksNamesWhatItHas) {
     ASSERT_TRUE(
         putBytes(path(QStringLiteral("trips.txt")), kept.join(QStringLiteral("\r\n")).toUtf8()));
     const Gtfs::Imported im = Gtfs::import(feed, routeOptions(QStringLiteral("MK5"), 1));
+    EXPECT_TRUE(im.wrongChoice);
     EXPECT_TRUE(messages(im).contains(QStringLiteral(
         "trips.txt: error: route MK5 has no trips in direction 1; its directions: 0")))
         << messages(im).toStdString();
+}
+
+// A line break in a reading or in the route's id never splits a line of the
+// readings file, and importing again changes nothing; a readings file cut
+// inside a character keeps the operator's last line, and says so.
+TEST_F(SpoiltFeed, TheReadingsFileKeepsOneReadingALine) {
+    replace(QStringLiteral("translations.txt"), QStringLiteral(",ほんまちいっちょうめ,"),
+            QStringLiteral(",\"まえ\nほげ\",")); // quoted: a line break inside the field
+    const QString route = QStringLiteral("MK\r\n31");
+    for (const char* file : {"routes.txt", "trips.txt"}) {
+        replace(QString::fromLatin1(file), QStringLiteral("\nMK31,"),
+                QStringLiteral("\n\"MK\r\n31\","));
+    }
+    replace(QStringLiteral("fare_rules.txt"), QStringLiteral(",MK31,"),
+            QStringLiteral(",\"MK\r\n31\","));
+    const Gtfs::Imported im = Gtfs::import(feed, routeOptions(route));
+    ASSERT_TRUE(im.ok) << messages(im).toStdString();
+    EXPECT_TRUE(messages(im).contains(QStringLiteral(
+        "translations.txt: warning: the reading of \"本町一丁目\" holds a line break; it is left "
+        "out of readings.csv")))
+        << messages(im).toStdString();
+    // The route's own rules are found under its id, as in the sample.
+    const Gtfs::Imported sample = Gtfs::import(sampleFeed(), routeOptions(QStringLiteral("MK31")));
+    ASSERT_TRUE(sample.ok);
+    EXPECT_EQ(im.rows.back().Values[1], sample.rows.back().Values[1]);
+    QTemporaryDir out;
+    const QString readings = QDir(out.path()).filePath(QStringLiteral("readings.csv"));
+    QStringList written;
+    QString error;
+    ASSERT_TRUE(Gtfs::write(im, out.path(), &written, &error)) << error.toStdString();
+    const QByteArray once = fileBytes(readings);
+    for (const QByteArray& line : once.split('\n')) {
+        EXPECT_TRUE(line.isEmpty() || line.startsWith('#') || line.indexOf(',') > 0) << line.data();
+    }
+    EXPECT_TRUE(once.contains("# route 31 (MK  31), from hy3tool fromgtfs\n")) << once.data();
+    speech::Readings read;
+    EXPECT_EQ(read.addText(QString::fromUtf8(once)), static_cast<int>(im.readings.size()));
+    ASSERT_TRUE(Gtfs::write(im, out.path(), &written, &error)) << error.toStdString();
+    EXPECT_EQ(fileBytes(readings), once);
+
+    // Cut inside ま (E3 81 BE) of the operator's last line: the line stays
+    // without the cut character, and the next import finds the file whole.
+    ASSERT_TRUE(putBytes(readings, "駅前,えきまえ\n本町,ほん\xE3\x81"));
+    QStringList notes;
+    ASSERT_TRUE(Gtfs::write(im, out.path(), &written, &error, &notes)) << error.toStdString();
+    EXPECT_EQ(notes,
+              QStringList{readings + QStringLiteral(": warning: the file ends inside a UTF-8 "
+                                                    "character (bytes E3 81 at its end); "
+                                                    "its last line is kept without them")});
+    const QByteArray mended = fileBytes(readings);
+    EXPECT_TRUE(mended.startsWith("駅前,えきまえ\n本町,ほん\n# route 31 ")) << mended.data();
+    notes.clear();
+    ASSERT_TRUE(Gtfs::write(im, out.path(), &written, &error, &notes)) << error.toStdString();
+    EXPECT_EQ(notes, QStringList());
+    EXPECT_EQ(fileBytes(readings), mended);
+}
+
+// An announcement list longer than the simulator reads is not written:
+// the import refuses it, and nothing is written.
+TEST_F(SpoiltFeed, AListLongerThanTheReaderTakesIsRefused) {
+    const QString longName = QString(20000, QChar(0x3042)); // 40,000 bytes in code page 932
+    replace(QStringLiteral("stops.txt"), QStringLiteral(",本町一丁目,"),
+            QStringLiteral(",%1,").arg(longName));
+    replace(QStringLiteral("stops.txt"), QStringLiteral(",本町三丁目,"),
+            QStringLiteral(",%1,").arg(longName));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const ToolResult r = runTool(
+        {QStringLiteral("fromgtfs"), feed, out, QStringLiteral("--route"), QStringLiteral("MK31")});
+    EXPECT_EQ(r.code, Hy3Tool::kExitFaulty);
+    EXPECT_TRUE(r.err.contains(QStringLiteral(": error: the announcement list: ")) &&
+                r.err.contains(QStringLiteral("%1").arg(Announcements::kMaxTapeBytes)))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+// A stop name keeps every character code page 932 holds, a byte order mark
+// inside the feed is a character that is told, and a name with nothing the
+// code page holds falls back to one the fare file takes, also told.
+TEST_F(SpoiltFeed, StopNamesTheCodePageCannotHoldAreToldAndStillWritten) {
+    replace(QStringLiteral("stops.txt"), QStringLiteral(",本町一丁目,"),
+            QStringLiteral(",\uFEFF本町一丁目,"));
+    replace(QStringLiteral("stops.txt"), QStringLiteral(",本町三丁目,"), QStringLiteral(",🚌,"));
+    for (const char* file : {"stops.txt", "stop_times.txt"}) {
+        replace(QString::fromLatin1(file), QStringLiteral("SHIYAKUSHO31,"), QStringLiteral("♨,"));
+    }
+    replace(QStringLiteral("stops.txt"), QStringLiteral(",市役所前,"), QStringLiteral(",♨♨,"));
+    const Gtfs::Imported im = Gtfs::import(feed, routeOptions(QStringLiteral("MK31")));
+    ASSERT_TRUE(im.ok) << messages(im).toStdString();
+    const QString m = messages(im);
+    EXPECT_TRUE(m.contains(QStringLiteral(
+        ": the invisible character U+FEFF has no form in code page 932 and is left out\n")))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral(
+        "stops.txt: warning: stop HON3 has no name code page 932 can hold; it is named "
+        "\"HON3\"\n")))
+        << m.toStdString();
+    std::map<QString, QString> names;
+    for (std::size_t i = 0; i < im.stops.size(); ++i) {
+        names[im.stops[i].id] = im.stops[i].name;
+    }
+    EXPECT_EQ(names[QStringLiteral("HON1")], QStringLiteral("本町一丁目"));
+    EXPECT_EQ(names[QStringLiteral("HON3")], QStringLiteral("HON3"));
+    const auto at = std::find_if(im.stops.begin(), im.stops.end(),
+                                 [](const auto& s) { return s.id == QStringLiteral("♨"); });
+    ASSERT_NE(at, im.stops.end());
+    const QString placeName = QStringLiteral("停留所%1").arg(at - im.stops.begin() + 1);
+    EXPECT_EQ(at->name, placeName);
+    EXPECT_TRUE(
+        m.contains(QStringLiteral("stop ♨ has no name code page 932 can hold; it is named \"%1\"\n")
+                       .arg(placeName)))
+        << m.toStdString();
+    QTemporaryDir out;
+    QStringList written;
+    QString error;
+    EXPECT_TRUE(Gtfs::write(im, out.path(), &written, &error)) << error.toStdString();
+}
+
+// --stops takes a part of the stop order, by positions or by stop ids (a
+// hyphen inside an id too): its stops, fares and distances are those of the
+// whole route from its first stop on.
+TEST_F(SpoiltFeed, APartOfTheStopOrderIsTakenByPositionOrStopId) {
+    for (const char* file : {"stops.txt", "stop_times.txt"}) {
+        replace(QString::fromLatin1(file), QStringLiteral("HON1,"), QStringLiteral("HON-1,"));
+    }
+    const Gtfs::Imported whole = Gtfs::import(feed, routeOptions(QStringLiteral("MK31")));
+    ASSERT_TRUE(whole.ok) << messages(whole).toStdString();
+    ASSERT_EQ(whole.stops.size(), 36u);
+    const auto hon = std::find_if(whole.stops.begin(), whole.stops.end(),
+                                  [](const auto& s) { return s.id == QStringLiteral("HON-1"); });
+    ASSERT_NE(hon, whole.stops.end());
+    const auto honAt = static_cast<int>(hon - whole.stops.begin());
+    ASSERT_GE(honAt, 1);
+    ASSERT_LT(honAt + 20, 36);
+    const struct {
+        QString part;
+        int from; ///< from 0
+        int count;
+    } cases[] = {
+        {QStringLiteral("1-30"), 0, 30},
+        {QStringLiteral("%1-%2").arg(whole.stops[5].id, whole.stops[25].id), 5, 21},
+        {QStringLiteral("HON-1-%1").arg(honAt + 21), honAt, 21},
+        {QStringLiteral("%1-HON-1").arg(whole.stops[honAt - 1].id), honAt - 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part.toStdString());
+        Gtfs::Options o = routeOptions(QStringLiteral("MK31"));
+        o.stops = c.part;
+        const Gtfs::Imported im = Gtfs::import(feed, o);
+        ASSERT_TRUE(im.ok) << messages(im).toStdString();
+        ASSERT_EQ(im.stops.size(), static_cast<std::size_t>(c.count));
+        EXPECT_TRUE(messages(im).contains(
+            QStringLiteral("note: stops %1 to %2 of the pattern's 36 (%3 to %4), as --stops asks")
+                .arg(c.from + 1)
+                .arg(c.from + c.count)
+                .arg(whole.stops[static_cast<std::size_t>(c.from)].id,
+                     whole.stops[static_cast<std::size_t>(c.from + c.count - 1)].id)))
+            << messages(im).toStdString();
+        EXPECT_FALSE(messages(im).contains(QStringLiteral("boarding stops")));
+        EXPECT_EQ(im.rows[0].Values[Gtfs::kDistanceColumn], 0);
+        for (int r = 0; r < c.count; ++r) {
+            const RouteData::FareRow& row = im.rows[static_cast<std::size_t>(r)];
+            const RouteData::FareRow& was = whole.rows[static_cast<std::size_t>(c.from + r)];
+            EXPECT_EQ(im.stops[static_cast<std::size_t>(r)].id,
+                      whole.stops[static_cast<std::size_t>(c.from + r)].id);
+            for (int i = 1; i <= r && c.from + i <= Gtfs::kFareCells; ++i) {
+                EXPECT_EQ(row.Values[i], was.Values[c.from + i]) << r << " " << i;
+            }
+            // From the part's first stop, rounded once: within 0.1 km of the
+            // difference of the two rounded distances.
+            EXPECT_NEAR(
+                row.Values[Gtfs::kDistanceColumn],
+                was.Values[Gtfs::kDistanceColumn] -
+                    whole.rows[static_cast<std::size_t>(c.from)].Values[Gtfs::kDistanceColumn],
+                1)
+                << r;
+            EXPECT_EQ(row.Values[Gtfs::kSoundColumn],
+                      r + 1 == c.count ? Gtfs::kLastStop : Gtfs::kOrdinaryStop);
+        }
+        EXPECT_EQ(Announcements::ReadTapeText(im.tapeList).entries.size(),
+                  static_cast<std::size_t>(c.count));
+    }
+    for (const char* bad : {"0-5", "5-3", "5-5", "5", "A-B", "1-37", "-3"}) {
+        SCOPED_TRACE(bad);
+        Gtfs::Options o = routeOptions(QStringLiteral("MK31"));
+        o.stops = QString::fromLatin1(bad);
+        const Gtfs::Imported im = Gtfs::import(feed, o);
+        EXPECT_FALSE(im.ok);
+        EXPECT_TRUE(im.wrongChoice);
+        EXPECT_TRUE(messages(im).contains(
+            QStringLiteral("error: --stops %1: no part of pattern MK31-1 (36 stops); FROM-TO takes "
+                           "two positions from 1 or stop_ids of the pattern, FROM before TO")
+                .arg(QString::fromLatin1(bad))))
+            << messages(im).toStdString();
+    }
+    const QString out = dir.filePath(QStringLiteral("out"));
+    EXPECT_EQ(runTool({QStringLiteral("fromgtfs"), feed, out, QStringLiteral("--route"),
+                       QStringLiteral("MK31"), QStringLiteral("--stops"), QStringLiteral("9-3")})
+                  .code,
+              Hy3Tool::kExitUsage);
+    const ToolResult r =
+        runTool({QStringLiteral("fromgtfs"), feed, out, QStringLiteral("--route"),
+                 QStringLiteral("MK31"), QStringLiteral("--stops"), QStringLiteral("3-9")});
+    EXPECT_EQ(r.code, Hy3Tool::kExitOk) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("route 31 (MK31): 7 stops, 21 fare cell(s)")))
+        << r.out.toStdString();
 }
 
 // Ids and names of the feed reach the messages and the files as written,
@@ -809,6 +1214,14 @@ TEST(GtfsNames, WhatCodePage932LacksTakesItsNearestFormAndIsTold) {
         {"ℌ町", "H町", "ℌ (U+210C) is written as H"},
         {"〜前", "～前", "〜 (U+301C) is written as ～"}, // the code page's own wave dash
         {"∵丨", "∵丨", ""},                               // characters it holds under two codes
+        // Held as written: no normalisation takes them away.
+        {"\u212B駅", "\u212B駅", ""},
+        {"\uFA15\uFA20通り", "\uFA15\uFA20通り", ""},
+        {"\uFA19社前", "\uFA19社前", ""},
+        {"\u00C5駅", "\u212B駅", "\u00C5 (U+00C5) is written as \u212B"},
+        {"\u51DE通り", "\uFA15通り", "\u51DE (U+51DE) is written as \uFA15"},
+        {"駅\uFEFF前", "駅前",
+         "the invisible character U+FEFF has no form in code page 932 and is left out"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
