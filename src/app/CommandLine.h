@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/Version.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +39,6 @@ struct Parsed {
 Parsed parse(const QStringList& arguments);
 
 /// The program's version, as --version and the version window give it.
-inline constexpr char kVersion[] = "4.0.0";
+inline constexpr const char* kVersion = platform::kVersion;
 
 } // namespace CommandLine

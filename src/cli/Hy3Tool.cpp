@@ -4,6 +4,7 @@
 #include "core/gtfs/GtfsImport.h"
 #include "core/platform/FileSet.h"
 #include "core/platform/Findings.h"
+#include "core/platform/Version.h"
 #include "core/plugin/TicketPlugin.h"
 #include "core/route/FareCheck.h"
 #include "core/route/FareCsv.h"
@@ -144,25 +145,29 @@ platform::Findings oneByCause(const platform::Findings& findings, Places places)
     return out;
 }
 
+QString usageText() {
+    return QStringLiteral(
+        "usage: hy3tool tocsv [--all-columns] [--sjis] FILE.hy3 [OUT.csv]\n"
+        "       hy3tool fromcsv [--force] FILE.csv OUT.hy3\n"
+        "       hy3tool check FILE.hy3 | FILEtp.csv | FILE.4SP\n"
+        "       hy3tool tp2csv [--sjis] FILEtp.csv [OUT.csv]\n"
+        "       hy3tool csv2tp FILE.csv OUTtp.csv\n"
+        "       hy3tool plugin check FILE.4SP\n"
+        "       hy3tool gtfs FEED\n"
+        "       hy3tool fromgtfs FEED OUTDIR --route ROUTE_ID [--direction 0|1] [--pattern "
+        "ID]\n"
+        "                [--stops FROM-TO] [--as N] [--fare-by-stop-name]\n"
+        "       hy3tool fromgtfs FEED OUTDIR --all [--patterns] [--fare-by-stop-name]\n"
+        "A file name - reads standard input or writes standard output; check - reads a\n"
+        "fare file. FEED is a GTFS-JP feed, its zip file or its folder.\n"
+        "fromcsv refuses a table in which check would find errors; --force writes it\n"
+        "all the same. CSV is read as UTF-8, or as Shift-JIS (code page 932) when it is\n"
+        "not UTF-8; tocsv and tp2csv write UTF-8, or code page 932 with --sjis.\n"
+        "hy3tool --help prints this; hy3tool --version prints the version.\n");
+}
+
 int usage(const Streams& io) {
-    print(io.err,
-          QStringLiteral(
-              "usage: hy3tool tocsv [--all-columns] [--sjis] FILE.hy3 [OUT.csv]\n"
-              "       hy3tool fromcsv [--force] FILE.csv OUT.hy3\n"
-              "       hy3tool check FILE.hy3 | FILEtp.csv | FILE.4SP\n"
-              "       hy3tool tp2csv [--sjis] FILEtp.csv [OUT.csv]\n"
-              "       hy3tool csv2tp FILE.csv OUTtp.csv\n"
-              "       hy3tool plugin check FILE.4SP\n"
-              "       hy3tool gtfs FEED\n"
-              "       hy3tool fromgtfs FEED OUTDIR --route ROUTE_ID [--direction 0|1] [--pattern "
-              "ID]\n"
-              "                [--stops FROM-TO] [--as N] [--fare-by-stop-name]\n"
-              "       hy3tool fromgtfs FEED OUTDIR --all [--patterns] [--fare-by-stop-name]\n"
-              "A file name - reads standard input or writes standard output; check - reads a\n"
-              "fare file. FEED is a GTFS-JP feed, its zip file or its folder.\n"
-              "fromcsv refuses a table in which check would find errors; --force writes it\n"
-              "all the same. CSV is read as UTF-8, or as Shift-JIS (code page 932) when it is\n"
-              "not UTF-8; tocsv and tp2csv write UTF-8, or code page 932 with --sjis.\n"));
+    print(io.err, usageText());
     return kExitUsage;
 }
 
@@ -765,6 +770,15 @@ int importFeed(const QStringList& arguments, const Streams& io) {
 } // namespace
 
 int run(const QStringList& arguments, const Streams& io) {
+    if (arguments.size() == 1 &&
+        (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {
+        print(io.out, usageText());
+        return kExitOk;
+    }
+    if (arguments.size() == 1 && arguments[0] == QLatin1String("--version")) {
+        print(io.out, QStringLiteral("hy3tool %1\n").arg(QLatin1String(platform::kVersion)));
+        return kExitOk;
+    }
     if (arguments.value(0) == QLatin1String("gtfs")) {
         return arguments.size() == 2 && !arguments[1].startsWith(QLatin1String("--"))
                    ? listFeed(arguments[1], io)

@@ -464,6 +464,25 @@ TEST(Hy3Tool, FromCsvRefusesWhatCheckCallsAnErrorUnlessForced) {
     }
 }
 
+// --help and --version answer on standard output with 0; no command, or a
+// wrong one, prints the same usage to standard error with 2.
+TEST(Hy3Tool, HelpAndVersionAnswerOnStandardOutput) {
+    const Result help = run({QStringLiteral("--help")});
+    EXPECT_EQ(help.code, Hy3Tool::kExitOk);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: hy3tool tocsv")));
+    EXPECT_TRUE(help.err.isEmpty());
+    const Result version = run({QStringLiteral("--version")});
+    EXPECT_EQ(version.code, Hy3Tool::kExitOk);
+    EXPECT_EQ(version.out, QStringLiteral("hy3tool 4.0.0\n"));
+    for (const QStringList& wrong : {QStringList{}, QStringList{QStringLiteral("--versions")},
+                                     QStringList{QStringLiteral("--help"), QStringLiteral("x")}}) {
+        const Result r = run(wrong);
+        EXPECT_EQ(r.code, Hy3Tool::kExitUsage);
+        EXPECT_EQ(r.err, help.out);
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
 TEST(Hy3Tool, APipeIsRefusedLikeAMissingFileAndDashIsStandardInputOrOutput) {
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("f.hy3"));

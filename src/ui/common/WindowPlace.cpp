@@ -102,6 +102,12 @@ SavedPlace& SavedPlace::of(QWidget& window) {
     return *new SavedPlace(window);
 }
 
+bool SavedPlace::keeps(const QWidget& window) {
+    const auto* kept =
+        window.findChild<SavedPlace*>(QStringLiteral("SavedPlace"), Qt::FindDirectChildrenOnly);
+    return kept != nullptr && kept->m_saved.has_value();
+}
+
 QPoint SavedPlace::savedPixels() const {
     return m_saved ? QPoint(toPixels(m_saved->x()), toPixels(m_saved->y())) : QPoint();
 }

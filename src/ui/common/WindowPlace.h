@@ -51,6 +51,10 @@ public:
     /// The place to save, in twips, of the window with its frame at framePos.
     QPoint toSave(QPoint framePos) const;
 
+    /// Whether window has a saved place restored (and so a place of its
+    /// own, which no first-start placement may take over).
+    static bool keeps(const QWidget& window);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -254,8 +254,11 @@ void DisplayWindow::placePanelInCorner() {
 }
 
 void DisplayWindow::checkPanelCorner() {
-    if (m_controlPanel == nullptr || m_controlPanel->pos() != m_cornerAt ||
-        ++m_cornerChecks > kCornerChecks) {
+    // A saved place restored since is the panel's own, even where its fit
+    // onto a smaller screen is this very corner: the corner of a first start
+    // no longer follows the frame.
+    if (m_controlPanel == nullptr || platform::SavedPlace::keeps(*m_controlPanel) ||
+        m_controlPanel->pos() != m_cornerAt || ++m_cornerChecks > kCornerChecks) {
         m_cornerWatch->stop();
         return;
     }
