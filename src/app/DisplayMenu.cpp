@@ -41,6 +41,11 @@ DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& o
     menu->setObjectName(QStringLiteral("DisplayMenu"));
     routeList = addAction(menu, "MnuRouteList", QStringLiteral("系統一覧(&R)..."));
     editRouteAction = addAction(menu, "MnuEditRoute", QStringLiteral("路線データの編集(&E)..."));
+    recentMenu = menu->addMenu(QStringLiteral("最近使った系統(&L)"));
+    recentMenu->setObjectName(QStringLiteral("MnuRecentMenu"));
+    recentMenu->menuAction()->setObjectName(QStringLiteral("MnuRecent"));
+    connect(&panel, &ControlPanel::routeWasSet, this, [this] { noteRouteSet(); });
+    showRecent();
     menu->addSeparator();
     scaleMenu = menu->addMenu(QStringLiteral("表示倍率(&Z)"));
     scaleMenu->setObjectName(QStringLiteral("MnuScaleMenu"));
@@ -144,6 +149,52 @@ void DisplayMenu::openRouteList() {
     m_panel.setRouteFromKeypad(dialog.chosenRoute(), QStringLiteral("1"));
 }
 
+void DisplayMenu::keepRecentRoutes(const QString& path) {
+    m_recentPath = path;
+    m_recent = DisplaySettings::readRecent(path);
+    showRecent();
+}
+
+void DisplayMenu::setRecentRoute(const DisplaySettings::RecentRoute& recent) {
+    if (setFareFolderForRun) {
+        setFareFolderForRun(recent.folder);
+    }
+    m_panel.setRouteFromKeypad(recent.route, QStringLiteral("1"));
+}
+
+void DisplayMenu::noteRouteSet() {
+    const DisplaySettings::RecentRoute set{m_options.folderInfo().fareFolder,
+                                           RouteData::RouteNumberText(m_panel.run.RouteText)};
+    const DisplaySettings::RecentRoutes list = DisplaySettings::withRecent(m_recent, set);
+    if (list == m_recent) {
+        return; // the route in front set again
+    }
+    m_recent = list;
+    showRecent();
+    if (!m_recentPath.isEmpty()) {
+        DisplaySettings::writeRecent(m_recentPath, m_recent);
+    }
+}
+
+void DisplayMenu::showRecent() {
+    recentMenu->clear();
+    if (m_recent.empty()) {
+        QAction* none = recentMenu->addAction(QStringLiteral("（まだありません）"));
+        none->setEnabled(false);
+        return;
+    }
+    for (size_t i = 0; i < m_recent.size(); ++i) {
+        const DisplaySettings::RecentRoute& recent = m_recent[i];
+        const QString folder = recent.folder.isEmpty()
+                                   ? QStringLiteral("（既定のフォルダ）")
+                                   : QString(recent.folder).replace(u'&', QStringLiteral("&&"));
+        QAction* a = recentMenu->addAction(
+            QStringLiteral("&%1 系統 %2　%3").arg(i + 1).arg(recent.route, folder));
+        a->setObjectName(QStringLiteral("MnuRecent%1").arg(i + 1));
+        connect(a, &QAction::triggered, this, [this, recent] { setRecentRoute(recent); });
+    }
+}
+
 void DisplayMenu::openGuide() {
     if (guideWindow == nullptr) {
         guideWindow = new QDialog(&m_display);
@@ -182,6 +233,7 @@ QString DisplayMenu::guideText() {
         "ボタンが使えないときはキーも働きません。"
         "Tab でボタンなどを選ぶと Enter か Space でそれを押せます。"
         "マウスでどこかを押すと選択は外れ、Space などのキーはまた運行に働きます。\r\n"
-        "表示器の上で右ボタンを押すと、系統一覧、路線データの編集、"
+        "表示器の上で右ボタンを押すと、系統一覧、路線データの編集、最近使った系統（最後に設定した8"
+        "系統）、"
         "表示倍率と全画面表示（Escで戻ります）、画像の保存とコピーができます。");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/DisplaySettings.h"
+
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -26,7 +28,10 @@ public:
     QMenu* menu = nullptr;
     QAction* routeList = nullptr;       ///< "系統一覧..."
     QAction* editRouteAction = nullptr; ///< "路線データの編集...", on the route the run has set
-    QMenu* scaleMenu = nullptr;         ///< "表示倍率"
+    /// "最近使った系統": the routes last set, newest first, each with its
+    /// fare folder ("MnuRecent1"...); choosing one sets it from section 1.
+    QMenu* recentMenu = nullptr;
+    QMenu* scaleMenu = nullptr; ///< "表示倍率"
     /// "1倍", "2倍", "3倍": checkable, one checked, the window's scale.
     std::array<QAction*, 3> scales{};
     QAction* fullScreen = nullptr; ///< "全画面表示", checked while it is
@@ -49,6 +54,18 @@ public:
     void openGuide();
     static QString guideText();
 
+    /// Reads the recent routes from the extra settings at path, where each
+    /// later route set is written; an empty path keeps none (tests).
+    void keepRecentRoutes(const QString& path);
+    const DisplaySettings::RecentRoutes& recentRoutes() const { return m_recent; }
+    /// Sets a recent route: its folder as the fare folder of the run, then
+    /// the route from section 1, as the command line's --data and --route do.
+    void setRecentRoute(const DisplaySettings::RecentRoute& recent);
+
+    /// Makes folder the fare folder of this run alone; the application wires
+    /// it to the options.
+    std::function<void(const QString& folder)> setFareFolderForRun;
+
     /// Opens the route editor on a route number, or on a new route when
     /// empty; the application wires it. Unset: the entry does nothing.
     std::function<void(const QString& route)> editRoute;
@@ -60,8 +77,13 @@ public:
 private:
     /// The checks follow the window, also when Escape ends full screen.
     void showMode();
+    /// The recent list puts the route just set in front, and the menu follows.
+    void noteRouteSet();
+    void showRecent();
 
     DisplayWindow& m_display;
     ControlPanel& m_panel;
     Options& m_options;
+    DisplaySettings::RecentRoutes m_recent;
+    QString m_recentPath;
 };

@@ -606,6 +606,7 @@ void ControlPanel::routeSet(int entry) {
         TicketDate = preview.fixedDate;
     }
     showRow(static_cast<int16_t>(run.CurrentIndex + 1));
+    emit routeWasSet();
 }
 
 // ---------------------------------------------------------------------------

@@ -162,6 +162,10 @@ public:
     /// Writes the settings file; called last before the program ends.
     std::function<void()> saveSettings;
 
+signals:
+    /// A route set has succeeded: run holds its route, from its first row.
+    void routeWasSet();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
