@@ -149,6 +149,11 @@ public:
 
     /// The text of the version window.
     static QString versionText();
+    /// The line after the words of a refused route set: the route number
+    /// looked for and the folder it was looked for in.
+    static QString routeSearchedLine(const QString& routeText, const QString& fareFolder);
+    /// What ">>" says when the options have the ticket preview switched off.
+    static QString previewOffText();
 
     /// The end of the run as "はい" in the exit question makes it, without
     /// asking: the strip emptied, the sounds closed, the speech released, the
