@@ -5,6 +5,7 @@
 #include "core/settings/Options.h"
 #include "ui/common/MsgBox.h"
 #include "ui/display/DisplayWindow.h"
+#include "ui/info/RunInfo.h"
 #include "ui/panel/ControlPanel.h"
 
 #include <QAction>
@@ -70,6 +71,7 @@ DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& o
     copyImage = addAction(menu, "MnuCopyImage", QStringLiteral("コピー(&C)"));
     menu->addSeparator();
     // The key is named here only; the shortcut below serves both windows.
+    runInfo = addAction(menu, "MnuRunInfo", QStringLiteral("運行情報(&I)...\tI"));
     guide = addAction(menu, "MnuGuide", QStringLiteral("操作ガイド(&H)\tF1"));
 
     connect(routeList, &QAction::triggered, this, [this] { openRouteList(); });
@@ -100,6 +102,17 @@ DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& o
         if (active == &m_display || active == &m_panel ||
             (active != nullptr && active == guideWindow)) {
             openGuide();
+        }
+    });
+    connect(runInfo, &QAction::triggered, this, [this] { openRunInfo(); });
+    // I opens the run's information from either window, as F1 the guide.
+    auto* infoKey = new QShortcut(QKeySequence(Qt::Key_I), &display);
+    infoKey->setContext(Qt::ApplicationShortcut);
+    connect(infoKey, &QShortcut::activated, this, [this] {
+        const QWidget* active = QApplication::activeWindow();
+        if (active == &m_display || active == &m_panel ||
+            (active != nullptr && active == runInfoWindow)) {
+            openRunInfo();
         }
     });
     display.contextMenu = [this](const QPoint& at) { menu->popup(at); };
@@ -195,6 +208,15 @@ void DisplayMenu::showRecent() {
     }
 }
 
+void DisplayMenu::openRunInfo() {
+    if (runInfoWindow == nullptr) {
+        runInfoWindow = new RunInfoWindow(m_panel, m_options, &m_display);
+    }
+    runInfoWindow->show();
+    runInfoWindow->raise();
+    runInfoWindow->activateWindow();
+}
+
 void DisplayMenu::openGuide() {
     if (guideWindow == nullptr) {
         guideWindow = new QDialog(&m_display);
@@ -229,11 +251,12 @@ QString DisplayMenu::guideText() {
         "「調整」で声の速さ・高さ・音量を変えます。\r\n\r\n"
         "キー（どちらの窓でも）：→ Space PageDown データ送り、← PageUp データ戻し、"
         "C 表示消去、N 深夜料金、A 放送送り、Shift+A 放送戻し、S 放送停止、"
-        "F5 F6 F7 バックライト OFF ON1 ON2、F1 このガイド。"
+        "F5 F6 F7 バックライト OFF ON1 ON2、I 運行情報、F1 このガイド。"
         "ボタンが使えないときはキーも働きません。"
         "Tab でボタンなどを選ぶと Enter か Space でそれを押せます。"
         "マウスでどこかを押すと選択は外れ、Space などのキーはまた運行に働きます。\r\n"
         "表示器の上で右ボタンを押すと、系統一覧、路線データの編集、最近使った系統（最後に設定した8"
         "系統）、"
-        "表示倍率と全画面表示（Escで戻ります）、画像の保存とコピーができます。");
+        "表示倍率と全画面表示（Escで戻ります）、画像の保存とコピー、"
+        "運行情報（フォルダ、系統、停留所、次の放送、深夜料金、音の状態）ができます。");
 }

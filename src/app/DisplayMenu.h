@@ -15,6 +15,7 @@ class QWidget;
 class DisplayWindow;
 class Options;
 class ControlPanel;
+class RunInfoWindow;
 
 /// What the right button offers on the display window, and the operating
 /// guide (also on F1 in either window): the route list, the scale and full
@@ -38,6 +39,9 @@ public:
     QAction* saveImage = nullptr;  ///< "画像として保存..."
     QAction* copyImage = nullptr;  ///< "コピー"
     QAction* guide = nullptr;      ///< "操作ガイド"
+    QAction* runInfo = nullptr;    ///< "運行情報", also on I in either window
+    /// The window "運行情報", made when it first opens.
+    RunInfoWindow* runInfoWindow = nullptr;
     /// The guide's window "操作ガイド", made when it first opens. It is no
     /// dialog to answer: the run goes on beside it.
     QDialog* guideWindow = nullptr;
@@ -52,6 +56,8 @@ public:
     void openRouteList();
     /// The short operating guide, in its window, brought to the front.
     void openGuide();
+    /// The window "運行情報", brought to the front.
+    void openRunInfo();
     static QString guideText();
 
     /// Reads the recent routes from the extra settings at path, where each
