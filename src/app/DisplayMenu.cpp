@@ -5,6 +5,7 @@
 #include "core/settings/Options.h"
 #include "ui/common/MsgBox.h"
 #include "ui/display/DisplayWindow.h"
+#include "ui/display/FareCell.h"
 #include "ui/info/RunInfo.h"
 #include "ui/panel/ControlPanel.h"
 
@@ -217,6 +218,19 @@ void DisplayMenu::openRunInfo() {
     runInfoWindow->activateWindow();
 }
 
+void DisplayMenu::describeDoubleClicks() {
+    m_panel.entryFrames[0]->setToolTip(
+        QStringLiteral("枠の空いた所をダブルクリックするとテンキーに切り替わります"));
+    m_panel.entryFrames[1]->setToolTip(
+        QStringLiteral("枠の空いた所をダブルクリックすると数字の一覧に切り替わります"));
+    for (int n = 1; n < static_cast<int>(m_display.fareCell.size()); ++n) {
+        FareCell* cell = m_display.fareCell[static_cast<size_t>(n)];
+        cell->setToolTip(cell->UserSet() ? QStringLiteral("ダブルクリックで「デジタル部品の設定」"
+                                                          "（ゼロと −1 の表示など、全運賃欄）")
+                                         : QString());
+    }
+}
+
 void DisplayMenu::openGuide() {
     if (guideWindow == nullptr) {
         guideWindow = new QDialog(&m_display);
@@ -243,20 +257,23 @@ QString DisplayMenu::guideText() {
         "操作ガイド\r\n\r\n"
         "1. 系統設定：集中操作盤の系統・区間の数字を選び「リセット」を押します。"
         "テンキーなら「系統」「区間」で入力先を選んで数字を押し、下の「リセット」を押します。"
+        "数字の一覧とテンキーは、枠の空いた所をダブルクリックすると切り替わります。"
         "右ボタンの「系統一覧...」からも選べます。\r\n"
         "2. 運行：「データ送り」で次の停留所へ、「データ戻し」で一つ前へ進みます。\r\n"
         "3. 表示消去：「表示消去」で表示器を消し、もう一度押すと戻ります。\r\n"
         "4. 深夜料金：「深夜料金」にチェックすると運賃が倍額で表示されます。\r\n"
         "5. 放送：「音合使用可」の「送り」「戻し」で放送を進め、「■」で止め、"
-        "「調整」で声の速さ・高さ・音量を変えます。\r\n\r\n"
+        "「調整」で声の速さ・高さ・音量を変えます。\r\n"
+        "6. 数字の表示：表示器の運賃の数字をダブルクリックすると「デジタル部品の設定」が開き、"
+        "ゼロと −1 の表示などを変えられます（全運賃欄に効きます）。\r\n\r\n"
         "キー（どちらの窓でも）：→ Space PageDown データ送り、← PageUp データ戻し、"
         "C 表示消去、N 深夜料金、A 放送送り、Shift+A 放送戻し、S 放送停止、"
         "F5 F6 F7 バックライト OFF ON1 ON2、I 運行情報、F1 このガイド。"
         "ボタンが使えないときはキーも働きません。"
         "Tab でボタンなどを選ぶと Enter か Space でそれを押せます。"
         "マウスでどこかを押すと選択は外れ、Space などのキーはまた運行に働きます。\r\n"
-        "表示器の上で右ボタンを押すと、系統一覧、路線データの編集、最近使った系統（最後に設定した8"
-        "系統）、"
+        "表示器の上で右ボタンを押すと、系統一覧、路線データの編集、"
+        "最近使った系統（最後に設定した8系統）、"
         "表示倍率と全画面表示（Escで戻ります）、画像の保存とコピー、"
         "運行情報（フォルダ、系統、停留所、次の放送、深夜料金、音の状態）ができます。");
 }

@@ -58,6 +58,11 @@ public:
     void openGuide();
     /// The window "運行情報", brought to the front.
     void openRunInfo();
+    /// Names in tool tips what a double-click opens: on each entry frame the
+    /// other one (the digit lists or the keypad), on each fare cell that takes
+    /// settings the dialog "デジタル部品の設定". Called once the display has
+    /// loaded, when the cells know whether they take settings.
+    void describeDoubleClicks();
     static QString guideText();
 
     /// Reads the recent routes from the extra settings at path, where each

@@ -172,6 +172,7 @@ void Windows::start() {
         new PanelAboveDisplay(display, panel);
     }
     display.load();
+    menu.describeDoubleClicks();
     if (mode.fullScreen) {
         display.setFullScreen(true);
     }

@@ -6,6 +6,7 @@
 #include "support/LoadedSystem.h"
 #include "support/ScriptedCompanion.h"
 #include "ui/common/MsgBox.h"
+#include "ui/display/FareCell.h"
 #include "ui/panel/ControlPanel.h"
 #include "ui/settings/SettingsStore.h"
 
@@ -294,6 +295,34 @@ TEST_F(RecentRoutesRun, ARunThatKeepsNoSettingsWritesNoList) {
     platform::setNobodyWaits(false);
     EXPECT_EQ(menu.recentRoutes().size(), 2u);
     EXPECT_FALSE(QFile::exists(ini));
+}
+
+// What a double-click opens is named in the guide and in tool tips: the
+// entry frames switch between the digit lists and the keypad, a fare cell
+// that takes settings opens "デジタル部品の設定".
+TEST_F(DisplayMenuTest, TheDoubleClicksAreNamedInTheGuideAndInToolTips) {
+    const QString guide = DisplayMenu::guideText();
+    EXPECT_TRUE(guide.contains(QStringLiteral(
+        "数字の一覧とテンキーは、枠の空いた所をダブルクリックすると切り替わります。")));
+    EXPECT_TRUE(guide.contains(
+        QStringLiteral("表示器の運賃の数字をダブルクリックすると「デジタル部品の設定」が開き")));
+    ControlPanel& panel = system.panel;
+    EXPECT_EQ(panel.entryFrames[1]->toolTip(),
+              QStringLiteral("枠の空いた所をダブルクリックすると数字の一覧に切り替わります"));
+    EXPECT_EQ(panel.entryFrames[0]->toolTip(),
+              QStringLiteral("枠の空いた所をダブルクリックするとテンキーに切り替わります"));
+    int described = 0;
+    for (int n = 1; n < static_cast<int>(system.form.fareCell.size()); ++n) {
+        const FareCell* cell = system.form.fareCell[static_cast<size_t>(n)];
+        EXPECT_EQ(cell->toolTip().isEmpty(), !cell->UserSet()) << n;
+        described += cell->UserSet() ? 1 : 0;
+    }
+    EXPECT_GT(described, 0);
+    // The frame the tool tip is on does what it says.
+    const int16_t before = panel.BackEntryFrame;
+    QTest::mouseDClick(panel.entryFrames[static_cast<size_t>(1 - before)], Qt::LeftButton,
+                       Qt::NoModifier, QPoint(1, 1));
+    EXPECT_EQ(panel.BackEntryFrame, 1 - before);
 }
 
 } // namespace
