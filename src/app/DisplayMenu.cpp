@@ -5,6 +5,8 @@
 #include "core/settings/Options.h"
 #include "ui/common/MsgBox.h"
 #include "ui/display/DisplayWindow.h"
+#include "ui/display/FareCell.h"
+#include "ui/info/RunInfo.h"
 #include "ui/panel/ControlPanel.h"
 
 #include <QAction>
@@ -41,6 +43,11 @@ DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& o
     menu->setObjectName(QStringLiteral("DisplayMenu"));
     routeList = addAction(menu, "MnuRouteList", QStringLiteral("系統一覧(&R)..."));
     editRouteAction = addAction(menu, "MnuEditRoute", QStringLiteral("路線データの編集(&E)..."));
+    recentMenu = menu->addMenu(QStringLiteral("最近使った系統(&L)"));
+    recentMenu->setObjectName(QStringLiteral("MnuRecentMenu"));
+    recentMenu->menuAction()->setObjectName(QStringLiteral("MnuRecent"));
+    connect(&panel, &ControlPanel::routeWasSet, this, [this] { noteRouteSet(); });
+    showRecent();
     menu->addSeparator();
     scaleMenu = menu->addMenu(QStringLiteral("表示倍率(&Z)"));
     scaleMenu->setObjectName(QStringLiteral("MnuScaleMenu"));
@@ -65,6 +72,7 @@ DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& o
     copyImage = addAction(menu, "MnuCopyImage", QStringLiteral("コピー(&C)"));
     menu->addSeparator();
     // The key is named here only; the shortcut below serves both windows.
+    runInfo = addAction(menu, "MnuRunInfo", QStringLiteral("運行情報(&I)...\tI"));
     guide = addAction(menu, "MnuGuide", QStringLiteral("操作ガイド(&H)\tF1"));
 
     connect(routeList, &QAction::triggered, this, [this] { openRouteList(); });
@@ -95,6 +103,17 @@ DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& o
         if (active == &m_display || active == &m_panel ||
             (active != nullptr && active == guideWindow)) {
             openGuide();
+        }
+    });
+    connect(runInfo, &QAction::triggered, this, [this] { openRunInfo(); });
+    // I opens the run's information from either window, as F1 the guide.
+    auto* infoKey = new QShortcut(QKeySequence(Qt::Key_I), &display);
+    infoKey->setContext(Qt::ApplicationShortcut);
+    connect(infoKey, &QShortcut::activated, this, [this] {
+        const QWidget* active = QApplication::activeWindow();
+        if (active == &m_display || active == &m_panel ||
+            (active != nullptr && active == runInfoWindow)) {
+            openRunInfo();
         }
     });
     display.contextMenu = [this](const QPoint& at) { menu->popup(at); };
@@ -144,6 +163,74 @@ void DisplayMenu::openRouteList() {
     m_panel.setRouteFromKeypad(dialog.chosenRoute(), QStringLiteral("1"));
 }
 
+void DisplayMenu::keepRecentRoutes(const QString& path) {
+    m_recentPath = path;
+    m_recent = DisplaySettings::readRecent(path);
+    showRecent();
+}
+
+void DisplayMenu::setRecentRoute(const DisplaySettings::RecentRoute& recent) {
+    if (setFareFolderForRun) {
+        setFareFolderForRun(recent.folder);
+    }
+    m_panel.setRouteFromKeypad(recent.route, QStringLiteral("1"));
+}
+
+void DisplayMenu::noteRouteSet() {
+    const DisplaySettings::RecentRoute set{m_options.folderInfo().fareFolder,
+                                           RouteData::RouteNumberText(m_panel.run.RouteText)};
+    const DisplaySettings::RecentRoutes list = DisplaySettings::withRecent(m_recent, set);
+    if (list == m_recent) {
+        return; // the route in front set again
+    }
+    m_recent = list;
+    showRecent();
+    if (!m_recentPath.isEmpty()) {
+        DisplaySettings::writeRecent(m_recentPath, m_recent);
+    }
+}
+
+void DisplayMenu::showRecent() {
+    recentMenu->clear();
+    if (m_recent.empty()) {
+        QAction* none = recentMenu->addAction(QStringLiteral("（まだありません）"));
+        none->setEnabled(false);
+        return;
+    }
+    for (size_t i = 0; i < m_recent.size(); ++i) {
+        const DisplaySettings::RecentRoute& recent = m_recent[i];
+        const QString folder = recent.folder.isEmpty()
+                                   ? QStringLiteral("（既定のフォルダ）")
+                                   : QString(recent.folder).replace(u'&', QStringLiteral("&&"));
+        QAction* a = recentMenu->addAction(
+            QStringLiteral("&%1 系統 %2　%3").arg(i + 1).arg(recent.route, folder));
+        a->setObjectName(QStringLiteral("MnuRecent%1").arg(i + 1));
+        connect(a, &QAction::triggered, this, [this, recent] { setRecentRoute(recent); });
+    }
+}
+
+void DisplayMenu::openRunInfo() {
+    if (runInfoWindow == nullptr) {
+        runInfoWindow = new RunInfoWindow(m_panel, m_options, &m_display);
+    }
+    runInfoWindow->show();
+    runInfoWindow->raise();
+    runInfoWindow->activateWindow();
+}
+
+void DisplayMenu::describeDoubleClicks() {
+    m_panel.entryFrames[0]->setToolTip(
+        QStringLiteral("枠の空いた所をダブルクリックするとテンキーに切り替わります"));
+    m_panel.entryFrames[1]->setToolTip(
+        QStringLiteral("枠の空いた所をダブルクリックすると数字の一覧に切り替わります"));
+    for (int n = 1; n < static_cast<int>(m_display.fareCell.size()); ++n) {
+        FareCell* cell = m_display.fareCell[static_cast<size_t>(n)];
+        cell->setToolTip(cell->UserSet() ? QStringLiteral("ダブルクリックで「デジタル部品の設定」"
+                                                          "（ゼロと −1 の表示など、全運賃欄）")
+                                         : QString());
+    }
+}
+
 void DisplayMenu::openGuide() {
     if (guideWindow == nullptr) {
         guideWindow = new QDialog(&m_display);
@@ -170,18 +257,23 @@ QString DisplayMenu::guideText() {
         "操作ガイド\r\n\r\n"
         "1. 系統設定：集中操作盤の系統・区間の数字を選び「リセット」を押します。"
         "テンキーなら「系統」「区間」で入力先を選んで数字を押し、下の「リセット」を押します。"
+        "数字の一覧とテンキーは、枠の空いた所をダブルクリックすると切り替わります。"
         "右ボタンの「系統一覧...」からも選べます。\r\n"
         "2. 運行：「データ送り」で次の停留所へ、「データ戻し」で一つ前へ進みます。\r\n"
         "3. 表示消去：「表示消去」で表示器を消し、もう一度押すと戻ります。\r\n"
         "4. 深夜料金：「深夜料金」にチェックすると運賃が倍額で表示されます。\r\n"
         "5. 放送：「音合使用可」の「送り」「戻し」で放送を進め、「■」で止め、"
-        "「調整」で声の速さ・高さ・音量を変えます。\r\n\r\n"
+        "「調整」で声の速さ・高さ・音量を変えます。\r\n"
+        "6. 数字の表示：表示器の運賃の数字をダブルクリックすると「デジタル部品の設定」が開き、"
+        "ゼロと −1 の表示などを変えられます（全運賃欄に効きます）。\r\n\r\n"
         "キー（どちらの窓でも）：→ Space PageDown データ送り、← PageUp データ戻し、"
         "C 表示消去、N 深夜料金、A 放送送り、Shift+A 放送戻し、S 放送停止、"
-        "F5 F6 F7 バックライト OFF ON1 ON2、F1 このガイド。"
+        "F5 F6 F7 バックライト OFF ON1 ON2、I 運行情報、F1 このガイド。"
         "ボタンが使えないときはキーも働きません。"
         "Tab でボタンなどを選ぶと Enter か Space でそれを押せます。"
         "マウスでどこかを押すと選択は外れ、Space などのキーはまた運行に働きます。\r\n"
         "表示器の上で右ボタンを押すと、系統一覧、路線データの編集、"
-        "表示倍率と全画面表示（Escで戻ります）、画像の保存とコピーができます。");
+        "最近使った系統（最後に設定した8系統）、"
+        "表示倍率と全画面表示（Escで戻ります）、画像の保存とコピー、"
+        "運行情報（フォルダ、系統、停留所、次の放送、深夜料金、音の状態）ができます。");
 }

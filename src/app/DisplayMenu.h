@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/DisplaySettings.h"
+
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -13,6 +15,7 @@ class QWidget;
 class DisplayWindow;
 class Options;
 class ControlPanel;
+class RunInfoWindow;
 
 /// What the right button offers on the display window, and the operating
 /// guide (also on F1 in either window): the route list, the scale and full
@@ -26,13 +29,19 @@ public:
     QMenu* menu = nullptr;
     QAction* routeList = nullptr;       ///< "系統一覧..."
     QAction* editRouteAction = nullptr; ///< "路線データの編集...", on the route the run has set
-    QMenu* scaleMenu = nullptr;         ///< "表示倍率"
+    /// "最近使った系統": the routes last set, newest first, each with its
+    /// fare folder ("MnuRecent1"...); choosing one sets it from section 1.
+    QMenu* recentMenu = nullptr;
+    QMenu* scaleMenu = nullptr; ///< "表示倍率"
     /// "1倍", "2倍", "3倍": checkable, one checked, the window's scale.
     std::array<QAction*, 3> scales{};
     QAction* fullScreen = nullptr; ///< "全画面表示", checked while it is
     QAction* saveImage = nullptr;  ///< "画像として保存..."
     QAction* copyImage = nullptr;  ///< "コピー"
     QAction* guide = nullptr;      ///< "操作ガイド"
+    QAction* runInfo = nullptr;    ///< "運行情報", also on I in either window
+    /// The window "運行情報", made when it first opens.
+    RunInfoWindow* runInfoWindow = nullptr;
     /// The guide's window "操作ガイド", made when it first opens. It is no
     /// dialog to answer: the run goes on beside it.
     QDialog* guideWindow = nullptr;
@@ -47,7 +56,26 @@ public:
     void openRouteList();
     /// The short operating guide, in its window, brought to the front.
     void openGuide();
+    /// The window "運行情報", brought to the front.
+    void openRunInfo();
+    /// Names in tool tips what a double-click opens: on each entry frame the
+    /// other one (the digit lists or the keypad), on each fare cell that takes
+    /// settings the dialog "デジタル部品の設定". Called once the display has
+    /// loaded, when the cells know whether they take settings.
+    void describeDoubleClicks();
     static QString guideText();
+
+    /// Reads the recent routes from the extra settings at path, where each
+    /// later route set is written; an empty path keeps none (tests).
+    void keepRecentRoutes(const QString& path);
+    const DisplaySettings::RecentRoutes& recentRoutes() const { return m_recent; }
+    /// Sets a recent route: its folder as the fare folder of the run, then
+    /// the route from section 1, as the command line's --data and --route do.
+    void setRecentRoute(const DisplaySettings::RecentRoute& recent);
+
+    /// Makes folder the fare folder of this run alone; the application wires
+    /// it to the options.
+    std::function<void(const QString& folder)> setFareFolderForRun;
 
     /// Opens the route editor on a route number, or on a new route when
     /// empty; the application wires it. Unset: the entry does nothing.
@@ -60,8 +88,13 @@ public:
 private:
     /// The checks follow the window, also when Escape ends full screen.
     void showMode();
+    /// The recent list puts the route just set in front, and the menu follows.
+    void noteRouteSet();
+    void showRecent();
 
     DisplayWindow& m_display;
     ControlPanel& m_panel;
     Options& m_options;
+    DisplaySettings::RecentRoutes m_recent;
+    QString m_recentPath;
 };

@@ -3,6 +3,7 @@
 #include "core/settings/IniFile.h"
 #include "core/unit/UnitModel.h"
 #include "core/unit/UnitScale.h"
+#include "ui/common/MsgBox.h"
 #include "ui/settings/SettingsStore.h"
 
 #include <QFileInfo>
@@ -18,6 +19,19 @@ constexpr char kScaleKey[] = "Display/Scale";
 constexpr char kFullScreenKey[] = "Display/FullScreen";
 
 constexpr QSize kUnit = kModel417.size;
+
+/// The keys of the list's place i, from 1.
+QString recentRouteKey(int i) {
+    return QStringLiteral("Recent/Route%1").arg(i);
+}
+QString recentFolderKey(int i) {
+    return QStringLiteral("Recent/Folder%1").arg(i);
+}
+
+/// What the run keeps no settings of, or was started by a script for.
+bool writesNothing() {
+    return !Settings::keepsSettings() || platform::nobodyWaits();
+}
 
 } // namespace
 
@@ -62,6 +76,60 @@ bool write(const QString& path, const Mode& mode) {
         return false; // a run without extra settings
     }
     const platform::WriteResult result = writeFile(path, mode);
+    if (!result.ok()) {
+        Settings::tellExtraSettingsNotKept(path, result);
+    }
+    return result.ok();
+}
+
+RecentRoutes readRecent(const QString& path) {
+    RecentRoutes list;
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        return list;
+    }
+    const IniFile::Values ini = IniFile::read(path);
+    for (int i = 1; i <= kMaxRecentRoutes; ++i) {
+        const auto route = ini.find(recentRouteKey(i));
+        if (route == ini.end() || route->second.isEmpty()) {
+            continue;
+        }
+        const auto folder = ini.find(recentFolderKey(i));
+        list.push_back({folder != ini.end() ? folder->second : QString(), route->second});
+    }
+    return list;
+}
+
+RecentRoutes withRecent(RecentRoutes list, const RecentRoute& set) {
+    std::erase(list, set);
+    list.insert(list.begin(), set);
+    if (list.size() > static_cast<size_t>(kMaxRecentRoutes)) {
+        list.resize(static_cast<size_t>(kMaxRecentRoutes));
+    }
+    return list;
+}
+
+platform::WriteResult writeRecentFile(const QString& path, const RecentRoutes& list) {
+    if (path.isEmpty()) {
+        return {path, platform::WriteStep::Prepare, ENOENT};
+    }
+    IniFile::Values values;
+    for (int i = 1; i <= kMaxRecentRoutes; ++i) {
+        const size_t at = static_cast<size_t>(i - 1);
+        const bool filled = at < list.size();
+        values[recentRouteKey(i)] = filled ? list[at].route : QString();
+        values[recentFolderKey(i)] = filled ? list[at].folder : QString();
+    }
+    return IniFile::write(path, values);
+}
+
+bool writeRecent(const QString& path, const RecentRoutes& list) {
+    if (writesNothing()) {
+        return true;
+    }
+    if (path.isEmpty()) {
+        return false;
+    }
+    const platform::WriteResult result = writeRecentFile(path, list);
     if (!result.ok()) {
         Settings::tellExtraSettingsNotKept(path, result);
     }

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 #include <optional>
+#include <vector>
 
 class QScreen;
 
@@ -35,6 +36,30 @@ platform::WriteResult writeFile(const QString& path, const Mode& mode);
 /// to the operator once in a run (Settings::tellExtraSettingsNotKept); false
 /// then.
 bool write(const QString& path, const Mode& mode);
+
+/// A route set in a run, and the fare folder it was found in.
+struct RecentRoute {
+    QString folder;
+    QString route;
+    bool operator==(const RecentRoute&) const = default;
+};
+using RecentRoutes = std::vector<RecentRoute>;
+
+/// How many routes the list keeps.
+inline constexpr int kMaxRecentRoutes = 8;
+
+/// The routes last set, newest first, as the file keeps them; none when the
+/// file is missing. Entries without a route are skipped.
+RecentRoutes readRecent(const QString& path);
+/// list with set in front: an earlier entry of the same route and folder
+/// goes, and the oldest beyond kMaxRecentRoutes.
+RecentRoutes withRecent(RecentRoutes list, const RecentRoute& set);
+/// Writes the list into the file at path, keeping what else the file holds;
+/// the places of the list it does not fill are emptied.
+platform::WriteResult writeRecentFile(const QString& path, const RecentRoutes& list);
+/// A change of the list in a run: as write() does for the mode, and nothing
+/// either in a run made by a script (a capture, where nobody waits).
+bool writeRecent(const QString& path, const RecentRoutes& list);
 
 /// The mode of a first start on a screen whose free area is available (see
 /// UnitScale::firstStart): a scale that fits, not full screen.

@@ -140,6 +140,9 @@ Windows::Windows()
     // The settings file is written last before the program ends.
     panel.saveSettings = [this] { Settings::SaveSettings(settingsWindows()); };
     menu.editRoute = [this](const QString& route) { openEditor(route); };
+    menu.setFareFolderForRun = [this](const QString& folder) {
+        options.setFareFolderForRun(folder);
+    };
     QObject::connect(&display, &DisplayWindow::displayModeChanged, &display, [this] {
         if (m_started && !displaySettingsPath.isEmpty()) {
             DisplaySettings::write(displaySettingsPath,
@@ -164,10 +167,12 @@ void Windows::start() {
     const DisplaySettings::Mode mode =
         DisplaySettings::read(displaySettingsPath, fitting.scale).value_or(fitting);
     display.setDisplayScale(mode.scale);
+    menu.keepRecentRoutes(displaySettingsPath);
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         new PanelAboveDisplay(display, panel);
     }
     display.load();
+    menu.describeDoubleClicks();
     if (mode.fullScreen) {
         display.setFullScreen(true);
     }

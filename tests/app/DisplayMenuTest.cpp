@@ -1,16 +1,22 @@
 #include "app/DisplayMenu.h"
 
 #include "app/RouteListDialog.h"
+#include "core/settings/IniFile.h"
 #include "support/Fixtures.h"
 #include "support/LoadedSystem.h"
 #include "support/ScriptedCompanion.h"
+#include "ui/common/MsgBox.h"
+#include "ui/display/FareCell.h"
 #include "ui/panel/ControlPanel.h"
+#include "ui/settings/SettingsStore.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -43,8 +49,9 @@ TEST_F(DisplayMenuTest, TheRightButtonOffersTheMenuAnywhereOnThePanel) {
     for (const QAction* a : menu.menu->actions()) {
         names << a->objectName();
     }
-    EXPECT_EQ(names, (QStringList{"MnuRouteList", "MnuEditRoute", "", "MnuScale", "MnuFullScreen",
-                                  "", "MnuSaveImage", "MnuCopyImage", "", "MnuGuide"}));
+    EXPECT_EQ(names, (QStringList{"MnuRouteList", "MnuEditRoute", "MnuRecent", "", "MnuScale",
+                                  "MnuFullScreen", "", "MnuSaveImage", "MnuCopyImage", "",
+                                  "MnuRunInfo", "MnuGuide"}));
     // Over a fare cell, the event reaches the window.
     QWidget* cell = system.form.childAt(QPoint(60, 150));
     ASSERT_NE(cell, nullptr);
@@ -172,6 +179,150 @@ TEST_F(DisplayMenuTest, F1OpensTheGuideInEitherWindow) {
         EXPECT_EQ(menu.guideWindow->windowTitle(), QStringLiteral("操作ガイド"));
     }
     EXPECT_TRUE(companionGuard.lib.textShown.empty());
+}
+
+// The list keeps each route once, newest first, and no more than eight.
+TEST(RecentRoutes, TheRouteSetGoesInFrontOnceAndTheOldestBeyondEightGoes) {
+    using DisplaySettings::RecentRoute;
+    using DisplaySettings::RecentRoutes;
+    const RecentRoute a{QStringLiteral("/a"), QStringLiteral("12")};
+    const RecentRoute b{QStringLiteral("/b"), QStringLiteral("12")};
+    const RecentRoute c{QStringLiteral("/a"), QStringLiteral("3")};
+    struct Case {
+        RecentRoutes before;
+        RecentRoute set;
+        RecentRoutes after;
+    };
+    const Case cases[] = {
+        {{}, a, {a}},
+        {{a}, b, {b, a}},          // the same number in another folder is another route
+        {{b, c, a}, a, {a, b, c}}, // an earlier entry moves to the front
+        {{a, b}, a, {a, b}},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(DisplaySettings::withRecent(k.before, k.set), k.after);
+    }
+    RecentRoutes list;
+    for (int i = 1; i <= 10; ++i) {
+        list = DisplaySettings::withRecent(list, {QStringLiteral("/f"), QString::number(i)});
+    }
+    ASSERT_EQ(list.size(), 8u);
+    EXPECT_EQ(list.front().route, QStringLiteral("10"));
+    EXPECT_EQ(list.back().route, QStringLiteral("3"));
+}
+
+struct RecentRoutesRun : DisplayMenuTest {
+    QTemporaryDir dir;
+    QString ini = dir.filePath(QStringLiteral("417.ini"));
+    QString other = dir.filePath(QStringLiteral("other"));
+
+    RecentRoutesRun() {
+        QDir().mkpath(other);
+        QFile::copy(QStringLiteral(FARE417_SAMPLES "/12.hy3"), other + QStringLiteral("/12.hy3"));
+        menu.keepRecentRoutes(ini);
+    }
+    ~RecentRoutesRun() override { Settings::setKeepsSettings(true); }
+
+    QStringList menuTexts() const {
+        QStringList texts;
+        for (const QAction* a : menu.recentMenu->actions()) {
+            texts << a->objectName() + QLatin1Char(':') + a->text();
+        }
+        return texts;
+    }
+};
+
+TEST_F(RecentRoutesRun, EachRouteSetIsOfferedWithItsFolderAndKeptInTheExtraSettings) {
+    const QString samples = QStringLiteral(FARE417_SAMPLES);
+    EXPECT_EQ(menuTexts(), QStringList{QStringLiteral(":（まだありません）")});
+    EXPECT_FALSE(menu.recentMenu->actions().front()->isEnabled());
+    system.panel.setRouteFromKeypad(QStringLiteral("12"), QStringLiteral("1"));
+    system.panel.setRouteFromKeypad(QStringLiteral("0"), QStringLiteral("1"));
+    // A route that cannot be set is not offered.
+    system.panel.setRouteFromKeypad(QStringLiteral("99"), QStringLiteral("1"));
+    system.opt.folderBoxes[0]->setText(other);
+    system.panel.resetFromKeypad(); // "0" is not in the other folder either
+    system.panel.setRouteFromKeypad(QStringLiteral("12"), QStringLiteral("1"));
+    EXPECT_EQ(menuTexts(), (QStringList{QStringLiteral("MnuRecent1:&1 系統 12　") + other,
+                                        QStringLiteral("MnuRecent2:&2 系統 0　") + samples,
+                                        QStringLiteral("MnuRecent3:&3 系統 12　") + samples}));
+    const DisplaySettings::RecentRoutes kept = DisplaySettings::readRecent(ini);
+    EXPECT_EQ(kept, menu.recentRoutes());
+    EXPECT_EQ(IniFile::read(ini).at(QStringLiteral("Recent/Folder2")), samples);
+
+    // Choosing one sets its folder for the run and the route from section 1.
+    system.panel.stepForward();
+    menu.recentMenu->actions().at(2)->trigger();
+    EXPECT_EQ(system.opt.folderInfo().fareFolder, samples);
+    EXPECT_EQ(system.panel.run.RouteText, QStringLiteral("12"));
+    EXPECT_EQ(system.panel.run.CurrentIndex, 0);
+    EXPECT_EQ(menu.recentRoutes().front(),
+              (DisplaySettings::RecentRoute{samples, QStringLiteral("12")}));
+    EXPECT_EQ(DisplaySettings::readRecent(ini).front(), menu.recentRoutes().front());
+
+    // A new run reads the list back.
+    LoadedSystem next;
+    next.windows.displaySettingsPath = ini;
+    next.start();
+    EXPECT_EQ(next.windows.menu.recentRoutes(), menu.recentRoutes());
+}
+
+// The file keeps no more than the menu shows; its other keys stay.
+TEST_F(RecentRoutesRun, TheFileKeepsEightAndItsOtherKeys) {
+    ASSERT_TRUE(DisplaySettings::write(ini, {2, true}));
+    DisplaySettings::RecentRoutes nine;
+    for (int i = 9; i >= 1; --i) {
+        nine.push_back({QStringLiteral("/f"), QString::number(i)});
+    }
+    ASSERT_TRUE(DisplaySettings::writeRecentFile(ini, nine).ok());
+    DisplaySettings::RecentRoutes eight(nine.begin(), nine.begin() + 8);
+    EXPECT_EQ(DisplaySettings::readRecent(ini), eight);
+    ASSERT_TRUE(DisplaySettings::writeRecentFile(ini, {nine.back()}).ok());
+    EXPECT_EQ(DisplaySettings::readRecent(ini), DisplaySettings::RecentRoutes{nine.back()});
+    EXPECT_EQ(DisplaySettings::read(ini), (DisplaySettings::Mode{2, true}));
+}
+
+// A run that keeps no settings, or one made by a script, writes no list; its
+// menu follows the run all the same.
+TEST_F(RecentRoutesRun, ARunThatKeepsNoSettingsWritesNoList) {
+    Settings::setKeepsSettings(false);
+    system.panel.setRouteFromKeypad(QStringLiteral("12"), QStringLiteral("1"));
+    EXPECT_EQ(menu.recentRoutes().size(), 1u);
+    EXPECT_FALSE(QFile::exists(ini));
+    Settings::setKeepsSettings(true);
+    platform::setNobodyWaits(true);
+    system.panel.setRouteFromKeypad(QStringLiteral("0"), QStringLiteral("1"));
+    platform::setNobodyWaits(false);
+    EXPECT_EQ(menu.recentRoutes().size(), 2u);
+    EXPECT_FALSE(QFile::exists(ini));
+}
+
+// What a double-click opens is named in the guide and in tool tips: the
+// entry frames switch between the digit lists and the keypad, a fare cell
+// that takes settings opens "デジタル部品の設定".
+TEST_F(DisplayMenuTest, TheDoubleClicksAreNamedInTheGuideAndInToolTips) {
+    const QString guide = DisplayMenu::guideText();
+    EXPECT_TRUE(guide.contains(QStringLiteral(
+        "数字の一覧とテンキーは、枠の空いた所をダブルクリックすると切り替わります。")));
+    EXPECT_TRUE(guide.contains(
+        QStringLiteral("表示器の運賃の数字をダブルクリックすると「デジタル部品の設定」が開き")));
+    ControlPanel& panel = system.panel;
+    EXPECT_EQ(panel.entryFrames[1]->toolTip(),
+              QStringLiteral("枠の空いた所をダブルクリックすると数字の一覧に切り替わります"));
+    EXPECT_EQ(panel.entryFrames[0]->toolTip(),
+              QStringLiteral("枠の空いた所をダブルクリックするとテンキーに切り替わります"));
+    int described = 0;
+    for (int n = 1; n < static_cast<int>(system.form.fareCell.size()); ++n) {
+        const FareCell* cell = system.form.fareCell[static_cast<size_t>(n)];
+        EXPECT_EQ(cell->toolTip().isEmpty(), !cell->UserSet()) << n;
+        described += cell->UserSet() ? 1 : 0;
+    }
+    EXPECT_GT(described, 0);
+    // The frame the tool tip is on does what it says.
+    const int16_t before = panel.BackEntryFrame;
+    QTest::mouseDClick(panel.entryFrames[static_cast<size_t>(1 - before)], Qt::LeftButton,
+                       Qt::NoModifier, QPoint(1, 1));
+    EXPECT_EQ(panel.BackEntryFrame, 1 - before);
 }
 
 } // namespace

@@ -156,6 +156,11 @@ AudioOutput* Mixer::output() {
     return m_output.get();
 }
 
+QString Mixer::deviceDriver() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver != nullptr ? QString::fromLatin1(driver) : QString();
+}
+
 int Mixer::sampleRate() {
     AudioOutput* out = output();
     return out != nullptr ? out->sampleRate() : 0;

@@ -97,6 +97,10 @@ public:
     /// The output, opening the sound device if none is set. Null when no
     /// output at all could be opened.
     AudioOutput* output();
+    /// The sound driver the device was opened on ("pulseaudio", "alsa";
+    /// "dummy" keeps time where there is no device); empty before the
+    /// device is opened, when none could be, or under an output set here.
+    static QString deviceDriver();
     /// Rate that sources must deliver; 0 when there is no output.
     int sampleRate();
 

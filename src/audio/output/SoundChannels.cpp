@@ -1,6 +1,8 @@
 #include "audio/output/SoundChannels.h"
 
+#include "audio/output/Decoders.h"
 #include "audio/output/MediaControl.h"
+#include "audio/output/Mixer.h"
 #include "core/platform/Clock.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,15 @@ namespace {
 constexpr qsizetype kKindChars = 3;
 
 const char* const kChannels[] = {"S1", "S2", "S3", "S4"};
+
+QString& lastProblemText() {
+    static QString text;
+    return text;
+}
+
+void tellProblem(const QString& why, const QString& path) {
+    lastProblemText() = why + QStringLiteral("：") + path;
+}
 
 /// The device type words of the open command, by the file's last three
 /// characters; empty for a file that is not played.
@@ -66,19 +77,40 @@ QString deviceAlias(const QString& channel) {
                          channel);
 }
 
+QString lastProblem() {
+    return lastProblemText();
+}
+
+void forgetLastProblem() {
+    lastProblemText().clear();
+}
+
 void play(const QString& path, const QString& alias, const int16_t& wait, const int16_t& pause) {
-    if (path.isEmpty() || !isNormalFile(path)) {
+    if (path.isEmpty()) {
+        return;
+    }
+    if (!isNormalFile(path)) {
+        tellProblem(QStringLiteral("音のファイルがありません"), path);
         return;
     }
     const QString device = deviceAlias(alias);
     sound::mciSendString(QStringLiteral("close ") + device);
     const QString type = typeClause(path);
     if (type.isEmpty()) {
+        tellProblem(QStringLiteral("鳴らせない種類の音です"), path);
         return;
     }
     if (sound::mciSendString(QStringLiteral("open ") + quoted(path) + type + device +
                              QStringLiteral(" wait")) != sound::mci::kOk) {
+        const bool midi = type == typeClause(QStringLiteral("x.mid"));
+        tellProblem(midi && sound::soundFontPath().isEmpty()
+                        ? QStringLiteral("SoundFont がないため鳴らせません")
+                        : QStringLiteral("音を開けません"),
+                    path);
         return;
+    }
+    if (sound::Mixer::deviceDriver() == QLatin1String("dummy")) {
+        tellProblem(QStringLiteral("音の出力装置がないため聞こえません"), path);
     }
     if (wait != 0) {
         sound::mciSendString(QStringLiteral("play ") + device + QStringLiteral(" from 0 wait"));

@@ -10,8 +10,15 @@ namespace SoundChannels {
 /// Plays the file at path on channel alias. With wait non-zero it returns
 /// when the sound has ended and then sleeps pause milliseconds; with wait 0
 /// it returns at once. An empty or missing path leaves the channel as it
-/// was; any other failure leaves it closed. Nothing is reported.
+/// was; any other failure leaves it closed. No box is shown: the failure
+/// is kept as lastProblem().
 void play(const QString& path, const QString& alias, const int16_t& wait, const int16_t& pause);
+
+/// The last sound of the run that could not be played or heard, and why;
+/// empty while every sound has played.
+QString lastProblem();
+/// For tests: as at the start of a run.
+void forgetLastProblem();
 
 /// Closes the four channels, whether open or not.
 void closeAll();

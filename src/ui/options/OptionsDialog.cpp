@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -806,13 +807,22 @@ void OptionsDialog::chooseButtonColour(ColorButton* button) {
     }
 }
 
+QString OptionsDialog::noFileManagerText(const QString& folder) {
+    return QStringLiteral("フォルダを開くファイルマネージャが見つかりません"
+                          "（xdg-open がないか、開けませんでした）。\r\nフォルダ：") +
+           QDir::toNativeSeparators(folder);
+}
+
 void OptionsDialog::openFolder(int index) {
     // Only an existing folder is handed on, and as a local folder URL, so
     // whatever the box holds can never be started as a program.
-    // Opening the file manager is a convenience: a failure shows nothing.
+    // Where no file manager takes it (xdg-open missing or refusing), the
+    // folder is named so that the operator can open it another way.
     const QFileInfo folder(folderBoxes[index]->text());
-    if (!folderBoxes[index]->text().isEmpty() && folder.isDir()) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absoluteFilePath()));
+    if (!folderBoxes[index]->text().isEmpty() && folder.isDir() &&
+        !QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absoluteFilePath()))) {
+        platform::MsgBox(noFileManagerText(folder.absoluteFilePath()),
+                         platform::vbOKOnly + platform::vbExclamation);
     }
 }
 

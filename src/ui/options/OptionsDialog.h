@@ -55,6 +55,8 @@ public:
     /// records hand it out while the operator keeps the saved folder in
     /// folderBoxes(0), until they edit that box.
     void setFareFolderForRun(const QString& folder);
+    /// What "エクスプローラで開く" says when no file manager opens folder.
+    static QString noFileManagerText(const QString& folder);
 
     /// The options the model presets at every start, before the settings
     /// file is read.

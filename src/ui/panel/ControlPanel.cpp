@@ -28,6 +28,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -518,6 +519,19 @@ void ControlPanel::sendEntryFrameBack(int index) {
     }
 }
 
+QString ControlPanel::routeSearchedLine(const QString& routeText, const QString& fareFolder) {
+    const QDir folder(fareFolder.isEmpty() ? QStringLiteral(".") : fareFolder);
+    return QStringLiteral("\r\n系統 %1 を次のフォルダで探しました：%2")
+        .arg(RouteData::RouteNumberText(routeText),
+             QDir::toNativeSeparators(folder.absolutePath()));
+}
+
+QString ControlPanel::previewOffText() {
+    return QStringLiteral("整理券プレビューは使わない設定になっています。\r\n"
+                          "「設定...」の「整理券プレビュー」のページで"
+                          "「整理券プレビュー機能を使用する」にチェックを入れると表示されます。");
+}
+
 void ControlPanel::resetFromLists() {
     resetRoute(0);
 }
@@ -530,7 +544,8 @@ void ControlPanel::resetRoute(int entry) {
     try {
         routeSet(entry);
     } catch (const platform::RunError& e) {
-        platform::MsgBox(RouteData::failureMessage(e));
+        platform::MsgBox(RouteData::failureMessage(e) +
+                         routeSearchedLine(run.RouteText, m_options.folderInfo().fareFolder));
     }
 }
 
@@ -575,7 +590,9 @@ void ControlPanel::routeSet(int entry) {
     if (!load.loaded) {
         // The route set's own words, as the unit shows them.
         const platform::Finding* refusal = platform::firstError(load.findings);
-        platform::MsgBox(refusal != nullptr ? refusal->message : QString(), platform::vbOKOnly);
+        platform::MsgBox((refusal != nullptr ? refusal->message : QString()) +
+                             routeSearchedLine(run.RouteText, folders.fareFolder),
+                         platform::vbOKOnly);
         return;
     }
 
@@ -606,6 +623,7 @@ void ControlPanel::routeSet(int entry) {
         TicketDate = preview.fixedDate;
     }
     showRow(static_cast<int16_t>(run.CurrentIndex + 1));
+    emit routeWasSet();
 }
 
 // ---------------------------------------------------------------------------
@@ -708,6 +726,9 @@ void ControlPanel::ticketPreviewToggled() {
         const int room = frameGeometry().left() - area.left();
         m_previewShiftPx = std::clamp(overflow, 0, std::max(room, 0));
         move(x() - m_previewShiftPx, y());
+    }
+    if (open && !m_restoring && !Settings::isChecked(m_options.seiriPrevInfo().usePreview)) {
+        platform::MsgBox(previewOffText(), platform::vbOKOnly + platform::vbInformation);
     }
     previewButton->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     previewButton->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")

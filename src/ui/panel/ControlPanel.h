@@ -149,6 +149,11 @@ public:
 
     /// The text of the version window.
     static QString versionText();
+    /// The line after the words of a refused route set: the route number
+    /// looked for and the folder it was looked for in.
+    static QString routeSearchedLine(const QString& routeText, const QString& fareFolder);
+    /// What ">>" says when the options have the ticket preview switched off.
+    static QString previewOffText();
 
     /// The end of the run as "はい" in the exit question makes it, without
     /// asking: the strip emptied, the sounds closed, the speech released, the
@@ -161,6 +166,10 @@ public:
     std::function<void()> onShutdown;
     /// Writes the settings file; called last before the program ends.
     std::function<void()> saveSettings;
+
+signals:
+    /// A route set has succeeded: run holds its route, from its first row.
+    void routeWasSet();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -426,6 +426,10 @@ TEST_F(SettingsFileWindows, WhatTheExitSavesTheNextStartRestores) {
     panel->scrollBars[1]->setValue(2500);
     panel->lateNightCheck->setCheckState(Qt::Checked);
     panel->previewButton->click();
+    // The preview is off in these options: ">>" says where to switch it on.
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, ControlPanel::previewOffText());
+    boxes.shown.clear();
     panel->sendEntryFrameBack(1);
     form.move(37, 41);
     panel->move(400, 300);

@@ -647,6 +647,26 @@ TEST_F(OptionsTest, OpenButtonsHandOnlyAnExistingFolderToTheDesktop) {
     EXPECT_FALSE(QFile::exists(dir.filePath("x")));
 }
 
+// With no file manager to take the folder (here the test platform has none),
+// the button says so and names the folder; a box that names no folder says
+// nothing.
+TEST_F(OptionsTest, AnOpenButtonWithoutAFileManagerSaysSoAndNamesTheFolder) {
+    ScopedMsgBoxes boxes;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    dlg->folderBoxes[0]->setText(dir.filePath("missing"));
+    dlg->folderOpenButtons[0]->click();
+    EXPECT_TRUE(boxes.shown.empty());
+    dlg->folderBoxes[1]->setText(dir.path());
+    dlg->folderOpenButtons[1]->click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt,
+              QStringLiteral("フォルダを開くファイルマネージャが見つかりません"
+                             "（xdg-open がないか、開けませんでした）。\r\nフォルダ：") +
+                  QDir::toNativeSeparators(QFileInfo(dir.path()).absoluteFilePath()));
+    EXPECT_EQ(boxes.shown[0].style, platform::vbOKOnly + platform::vbExclamation);
+}
+
 // What "OK" applies to the display is tested with the display window in
 // DisplayOptionsTest.
 TEST_F(OptionsTest, OkHides) {

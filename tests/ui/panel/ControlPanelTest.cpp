@@ -144,6 +144,55 @@ std::vector<RouteData::FareRow> fareRoute(int n) {
 
 // --- route set ---------------------------------------------------------------
 
+// Every refused route set keeps the unit's own words and adds a line naming
+// the route looked for and the folder searched.
+TEST_F(ControlPanelTest, ARefusedRouteSetNamesTheRouteAndTheFolderSearched) {
+    writeRoute(QStringLiteral("5.hy3"), fareRoute(3));
+    const QString searched = QDir::toNativeSeparators(QDir(dir.path()).absolutePath());
+    struct Case {
+        const char* route;
+        const char* section;
+        QString words;
+        const char* shownRoute;
+    };
+    const Case cases[] = {
+        {"0042", "1", QStringLiteral("指定した系統のデータがありません..."), "42"},
+        {"5", "9", RouteData::sectionTooLargeMessage(), "5"},
+    };
+    for (const Case& c : cases) {
+        boxes.shown.clear();
+        panel->setRouteFromKeypad(QString::fromLatin1(c.route), QString::fromLatin1(c.section));
+        ASSERT_EQ(boxes.shown.size(), 1u) << c.route;
+        EXPECT_EQ(boxes.shown[0].prompt,
+                  c.words + QStringLiteral("\r\n系統 ") + QString::fromLatin1(c.shownRoute) +
+                      QStringLiteral(" を次のフォルダで探しました：") + searched)
+            << c.route;
+    }
+    // No fare folder: the search is in the current folder, named in full.
+    EXPECT_EQ(ControlPanel::routeSearchedLine(QStringLiteral("7"), QString()),
+              QStringLiteral("\r\n系統 7 を次のフォルダで探しました：") +
+                  QDir::toNativeSeparators(QDir::currentPath()));
+}
+
+// ">>" with the ticket preview switched off says where to switch it on;
+// with it on, or when the preview closes, nothing is said.
+TEST_F(ControlPanelTest, OpeningThePreviewSwitchedOffSaysWhereToSwitchItOn) {
+    opt->usePreview->setChecked(false);
+    panel->previewButton->click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(
+        boxes.shown[0].prompt,
+        QStringLiteral("整理券プレビューは使わない設定になっています。\r\n"
+                       "「設定...」の「整理券プレビュー」のページで"
+                       "「整理券プレビュー機能を使用する」にチェックを入れると表示されます。"));
+    EXPECT_TRUE(panel->previewButton->isChecked());
+    panel->previewButton->click();
+    opt->usePreview->setChecked(true);
+    panel->previewButton->click();
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(panel->previewButton->isChecked());
+}
+
 TEST_F(ControlPanelTest, StartsWithSteppingDisabledAndTheCaptionOfTheModel) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("ミモザ表示盤ソフト - 型番:tests417"));
     EXPECT_FALSE(panel->stepButtons[0]->isEnabled());
@@ -312,7 +361,10 @@ TEST_F(ControlPanelTest, EmptyKeypadAndSectionZeroMeanRouteZeroSectionOne) {
 TEST_F(ControlPanelTest, MissingFareFileShowsOnlyItsMessageAndSteppingStaysAsItWas) {
     panel->resetFromLists();
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("指定した系統のデータがありません..."));
+    EXPECT_EQ(boxes.shown[0].prompt,
+              QStringLiteral(
+                  "指定した系統のデータがありません...\r\n系統 0 を次のフォルダで探しました：") +
+                  QDir::toNativeSeparators(QDir(dir.path()).absolutePath()));
     EXPECT_EQ(boxes.shown[0].style, platform::vbOKOnly);
     EXPECT_FALSE(panel->stepButtons[1]->isEnabled());
 
