@@ -6,6 +6,7 @@
 #include "app/StartChecks.h"
 #include "app/Windows.h"
 #include "core/platform/Fonts.h"
+#include "core/platform/MessageTranslations.h"
 #include "core/platform/QtTranslations.h"
 #include "core/platform/QuitSignals.h"
 #include "ui/common/MsgBox.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QLocale>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
@@ -152,6 +154,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("417"));
     QApplication::setApplicationVersion(QLatin1String(CommandLine::kVersion));
     platform::installQtTranslations(app);
+    // The windows speak Japanese whatever the system's language; so do the
+    // core's findings and errors that they show (the editor's check).
+    platform::installMessageTranslations(app, QLocale(QLocale::Japanese, QLocale::Japan));
     fonts::installSubstitutions();
     QApplication::setWindowIcon(AppIcon::make());
     QtCompanion dialogs(FareCell::settingsPreview());

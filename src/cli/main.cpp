@@ -10,14 +10,20 @@
 // Nothing is written when a command fails.
 
 #include "cli/Hy3Tool.h"
+#include "core/platform/MessageTranslations.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Japanese where the user's messages are (LANGUAGE, LC_ALL, LC_MESSAGES
+    // or LANG), English otherwise.
+    platform::installMessageTranslations(app,
+                                         QLocale(QLocale::system().uiLanguages().value(0)));
     QFile in;
     QFile out;
     QFile err;
