@@ -12,6 +12,7 @@ foreach(ts ${ts_files})
   endif()
   execute_process(
     COMMAND ${LUPDATE} -silent -no-obsolete -locations none -target-language ja_JP
+            -I ${SOURCE_DIR}/src
             ${SOURCE_DIR}/src/${folder} -ts ${ts}
     RESULT_VARIABLE result)
   if(NOT result EQUAL 0)

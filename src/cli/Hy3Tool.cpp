@@ -10,6 +10,7 @@
 #include "core/route/FareCsv.h"
 #include "core/route/FareFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
@@ -27,6 +28,12 @@ namespace {
 const QString kStdio = QStringLiteral("-");
 /// What fromgtfs --all imported: a line a route file set.
 const QString kIndexFile = QStringLiteral("index.csv");
+
+/// The words of hy3tool's own messages, in the user's language
+/// (translations/ja/cli.ts).
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(Hy3Tool)
+};
 
 QString num(qint64 v) {
     return QString::number(v);
@@ -49,27 +56,25 @@ enum class Places { Lines, TableRows, CsvLines };
 /// file is named after it when the finding names one of its own (a file of a feed).
 QString findingLine(const QString& source, const platform::Finding& f, Places places,
                     bool withSeverity = true) {
-    static const QString kSeverity[] = {QStringLiteral("error"), QStringLiteral("warning"),
-                                        QStringLiteral("note")};
+    const QString severity[] = {Words::tr("error"), Words::tr("warning"), Words::tr("note")};
     QStringList parts{source};
     if (!f.file.isEmpty()) {
         parts << f.file;
     }
     if (f.offset >= 0) {
-        parts << QStringLiteral("offset %1").arg(f.offset);
+        parts << Words::tr("offset %1").arg(f.offset);
     } else if (places != Places::Lines && f.line > 0) {
         QString where =
-            (places == Places::TableRows ? QStringLiteral("row %1") : QStringLiteral("line %1"))
-                .arg(f.line);
+            (places == Places::TableRows ? Words::tr("row %1") : Words::tr("line %1")).arg(f.line);
         if (!f.field.isEmpty()) {
-            where += QStringLiteral(", column %1 (%2)")
-                         .arg(f.field, FareCheck::columnName(f.field.toInt()));
+            where +=
+                Words::tr(", column %1 (%2)").arg(f.field, FareCheck::columnName(f.field.toInt()));
         }
         parts << where;
     } else {
         QStringList where;
         if (f.line > 0) {
-            where << QStringLiteral("line %1").arg(f.line);
+            where << Words::tr("line %1").arg(f.line);
         }
         if (!f.field.isEmpty()) {
             where << f.field;
@@ -79,7 +84,7 @@ QString findingLine(const QString& source, const platform::Finding& f, Places pl
         }
     }
     if (withSeverity) {
-        parts << kSeverity[static_cast<int>(f.severity)];
+        parts << severity[static_cast<int>(f.severity)];
     }
     parts << f.message;
     return parts.join(QStringLiteral(": ")) + QLatin1Char('\n');
@@ -98,13 +103,18 @@ void printFindings(QIODevice* device, const QString& source, const platform::Fin
 /// ("... (20 times; rows 11, 12, 13, …)"), so that a fault that repeats down
 /// a file (a cut one) does not bury the others. Notes stay one a place: each
 /// tells of its own stop or line, and nothing is wrong there.
-platform::Findings oneByCause(const platform::Findings& findings, Places places) {
+struct Cause {
+    platform::Finding first;
+    int count = 0;
+    QStringList places; // the first lines or rows where it is found
+};
+
+// (A qualified name before a function's name hides the function's words
+// from lupdate; hence the alias.)
+using Findings = platform::Findings;
+
+Findings oneByCause(const Findings& findings, Places places) {
     constexpr std::size_t kPlacesShown = 3;
-    struct Cause {
-        platform::Finding first;
-        int count = 0;
-        QStringList places; // the first kPlacesShown lines or rows
-    };
     std::vector<Cause> causes;
     std::unordered_map<QString, std::size_t> index; // what a finding says -> its cause
     for (const platform::Finding& f : findings) {
@@ -134,11 +144,14 @@ platform::Findings oneByCause(const platform::Findings& findings, Places places)
                     c.places.removeLast();
                     c.places << QStringLiteral("…");
                 }
-                where = QStringLiteral("; %1 %2").arg(
-                    places == Places::TableRows ? QStringLiteral("rows") : QStringLiteral("lines"),
-                    c.places.join(QStringLiteral(", ")));
+                const QString list = c.places.join(QStringLiteral(", "));
+                if (places == Places::TableRows) {
+                    where = Words::tr("; rows %1").arg(list);
+                } else {
+                    where = Words::tr("; lines %1").arg(list);
+                }
             }
-            c.first.message += QStringLiteral(" (%1 times%2)").arg(num(c.count), where);
+            c.first.message += Words::tr(" (%1 times%2)").arg(num(c.count), where);
         }
         out.push_back(std::move(c.first));
     }
@@ -146,7 +159,7 @@ platform::Findings oneByCause(const platform::Findings& findings, Places places)
 }
 
 QString usageText() {
-    return QStringLiteral(
+    return Words::tr(
         "usage: hy3tool tocsv [--all-columns] [--sjis] FILE.hy3 [OUT.csv]\n"
         "       hy3tool fromcsv [--force] FILE.csv OUT.hy3\n"
         "       hy3tool check FILE.hy3 | FILEtp.csv | FILE.4SP\n"
@@ -183,12 +196,12 @@ struct Input {
 bool isFile(const QString& path, const Streams& io) {
     const QFileInfo info(path);
     if (!info.exists()) {
-        print(io.err, path + QStringLiteral(": no such file\n"));
+        print(io.err, path + Words::tr(": no such file\n"));
         return false;
     }
     if (!info.isFile()) {
-        print(io.err, path + QStringLiteral(": not a regular file (a folder, a pipe or a "
-                                            "device); only files are read\n"));
+        print(io.err, path + Words::tr(": not a regular file (a folder, a pipe or a "
+                                       "device); only files are read\n"));
         return false;
     }
     return true;
@@ -240,7 +253,7 @@ bool writeOutput(const QString& path, const QByteArray& bytes, const Streams& io
         auto* file = qobject_cast<QFileDevice*>(io.out);
         if (io.out->write(bytes) != bytes.size() || (file != nullptr && !file->flush())) {
             print(io.err,
-                  QStringLiteral("standard output: ") + io.out->errorString() + QLatin1Char('\n'));
+                  Words::tr("standard output: ") + io.out->errorString() + QLatin1Char('\n'));
             return false;
         }
         return true;
@@ -248,15 +261,23 @@ bool writeOutput(const QString& path, const QByteArray& bytes, const Streams& io
     platform::FileSet output;
     output.add(path, bytes);
     if (const platform::WriteResult result = output.commit(); !result.ok()) {
-        print(io.err, result.describe() + QStringLiteral("; nothing was written\n"));
+        print(io.err, result.describe() + Words::tr("; nothing was written\n"));
         return false;
     }
     return true;
 }
 
-QString cutText(qint64 limit, const QString& what) {
-    return QStringLiteral("the file is longer than %1 bytes, the most %2; the rest is not read")
-        .arg(num(limit), what);
+/// Why a file was read only in part: it is longer than what the simulator
+/// reads (or than what a fare file can use).
+enum class Most { SimulatorReads, FareFileUses };
+
+QString cutText(qint64 limit, Most most) {
+    return (most == Most::SimulatorReads
+                ? Words::tr("the file is longer than %1 bytes, the most the simulator reads; the "
+                            "rest is not read")
+                : Words::tr("the file is longer than %1 bytes, the most a fare file of 301 "
+                            "records can use; the rest is not read"))
+        .arg(num(limit));
 }
 
 enum class Kind { Fare, List, Plugin };
@@ -273,12 +294,11 @@ Kind kindOf(const QString& path) {
 
 /// Says on standard error that the text of in was read as code page 932.
 void noteCp932(const QString& in, const Streams& io) {
-    print(io.err,
-          findingLine(in,
-                      platform::finding(platform::Severity::Note,
-                                        QStringLiteral("the text is not UTF-8; it is "
-                                                       "read as Shift-JIS (code page 932)")),
-                      Places::Lines));
+    print(io.err, findingLine(in,
+                              platform::finding(platform::Severity::Note,
+                                                Words::tr("the text is not UTF-8; it is "
+                                                          "read as Shift-JIS (code page 932)")),
+                              Places::Lines));
 }
 
 int toCsv(const QString& in, const QString& out, bool allColumns, bool sjis, const Streams& io) {
@@ -287,10 +307,9 @@ int toCsv(const QString& in, const QString& out, bool allColumns, bool sjis, con
         return kExitUsage;
     }
     if (input->cut) {
-        print(io.err,
-              in + QStringLiteral(": ") +
-                  cutText(FareFile::kMaxLoadedBytes, QStringLiteral("the simulator reads")) +
-                  QLatin1Char('\n'));
+        print(io.err, in + QStringLiteral(": ") +
+                          cutText(FareFile::kMaxLoadedBytes, Most::SimulatorReads) +
+                          QLatin1Char('\n'));
     }
     // Every counted record that is there is converted, also beyond the
     // table, so that a faulty file can be repaired in the spreadsheet.
@@ -301,9 +320,9 @@ int toCsv(const QString& in, const QString& out, bool allColumns, bool sjis, con
     QByteArray csv = FareCsv::toCsv(parsed.records, parsed.names, allColumns);
     QString error;
     if (sjis && !FareCsv::toCp932(QByteArray(csv), &csv, &error)) {
-        print(io.err, in + QStringLiteral(": the CSV, ") + error +
-                          QStringLiteral("; without --sjis it is written as UTF-8, which holds "
-                                         "them\n"));
+        print(io.err, in + Words::tr(": the CSV, %1; without --sjis it is written as UTF-8, "
+                                     "which holds them\n")
+                               .arg(error));
         return kExitFaulty;
     }
     return writeOutput(out, csv, io) ? kExitOk : kExitUsage;
@@ -353,12 +372,12 @@ int fromCsv(const QString& in, const QString& out, bool force, const Streams& io
     printFindings(io.err, in, findings, Places::CsvLines);
     const int errors = platform::countOf(findings, platform::Severity::Error);
     const QString counts =
-        QStringLiteral("%1 error(s), %2 warning(s)")
+        Words::tr("%1 error(s), %2 warning(s)")
             .arg(num(errors), num(platform::countOf(findings, platform::Severity::Warning)));
     if (errors > 0 && !force) {
         print(io.err, in + QStringLiteral(": ") + counts +
-                          QStringLiteral(": nothing was written; --force writes the file all the "
-                                         "same\n"));
+                          Words::tr(": nothing was written; --force writes the file all the "
+                                    "same\n"));
         return kExitFaulty;
     }
     if (!writeOutput(out, hy3, io)) {
@@ -366,7 +385,7 @@ int fromCsv(const QString& in, const QString& out, bool force, const Streams& io
     }
     if (errors > 0) {
         print(io.err, in + QStringLiteral(": ") + counts +
-                          QStringLiteral(": written all the same, as --force asks\n"));
+                          Words::tr(": written all the same, as --force asks\n"));
     }
     return kExitOk;
 }
@@ -379,15 +398,15 @@ int summary(const QString& path, const QString& what, const platform::Findings& 
     const int notes = platform::countOf(findings, platform::Severity::Note);
     QString text = path + QStringLiteral(": ") + what;
     if (errors > 0) {
-        text += QStringLiteral("; %1 error(s), %2 warning(s), %3 note(s)")
+        text += Words::tr("; %1 error(s), %2 warning(s), %3 note(s)")
                     .arg(num(errors), num(warnings), num(notes));
     } else if (warnings > 0) {
-        text += QStringLiteral("; no errors, %1 warning(s), %2 note(s): the file can be used")
+        text += Words::tr("; no errors, %1 warning(s), %2 note(s): the file can be used")
                     .arg(num(warnings), num(notes));
     } else if (notes > 0) {
-        text += QStringLiteral(", no problems found, %1 note(s)").arg(notes);
+        text += Words::tr(", no problems found, %1 note(s)").arg(notes);
     } else {
-        text += QStringLiteral(", no problems found");
+        text += Words::tr(", no problems found");
     }
     print(io.out, text + QLatin1Char('\n'));
     return errors > 0 ? kExitFaulty : kExitOk;
@@ -401,17 +420,15 @@ int checkFare(const QString& in, const Streams& io) {
     const FareFile::Parsed parsed = FareFile::parse(input->bytes);
     platform::Findings findings = FareCheck::check(parsed);
     if (input->cut) {
-        platform::Finding cut =
-            platform::finding(platform::Severity::Warning,
-                              cutText(FareFile::kMaxLoadedBytes,
-                                      QStringLiteral("a fare file of 301 records can use")));
+        platform::Finding cut = platform::finding(
+            platform::Severity::Warning, cutText(FareFile::kMaxLoadedBytes, Most::FareFileUses));
         cut.offset = FareFile::kMaxLoadedBytes;
         findings.insert(findings.begin(), cut);
     }
     findings = oneByCause(findings, Places::TableRows);
     printFindings(io.out, in, findings, Places::TableRows);
     const QString what =
-        QStringLiteral("%1 stops, %2 bytes").arg(num(parsed.count), num(input->bytes.size()));
+        Words::tr("%1 stops, %2 bytes").arg(num(parsed.count), num(input->bytes.size()));
     return summary(in, what, findings, io);
 }
 
@@ -426,10 +443,10 @@ int checkList(const QString& in, const Streams& io) {
     if (read.entries.empty()) {
         findings.push_back(platform::finding(
             platform::Severity::Warning,
-            QStringLiteral("no announcements; the frame stays disabled for the route")));
+            Words::tr("no announcements; the frame stays disabled for the route")));
     }
     printFindings(io.out, in, findings, Places::Lines);
-    return summary(in, QStringLiteral("%1 announcement(s)").arg(read.entries.size()), findings, io);
+    return summary(in, Words::tr("%1 announcement(s)").arg(read.entries.size()), findings, io);
 }
 
 int checkPlugin(const QString& in, const Streams& io) {
@@ -443,11 +460,11 @@ int checkPlugin(const QString& in, const Streams& io) {
     findings = oneByCause(findings, Places::Lines);
     printFindings(io.out, in, findings, Places::Lines);
     if (!plugin) {
-        return summary(in, QStringLiteral("no plug-in: the simulator refuses it"), findings, io);
+        return summary(in, Words::tr("no plug-in: the simulator refuses it"), findings, io);
     }
     const TicketPlugin::Info& info = plugin->info;
     return summary(in,
-                   QStringLiteral("%1 x %2 pixels, %3 drawing item(s), %4 company name(s)")
+                   Words::tr("%1 x %2 pixels, %3 drawing item(s), %4 company name(s)")
                        .arg(num(info.at(TicketPlugin::Info::kWidth)),
                             num(info.at(TicketPlugin::Info::kHeight)), num(plugin->items.size()),
                             num(plugin->companies.size())),
@@ -482,10 +499,9 @@ int listToUtf8(const QString& in, const QString& out, bool sjis, const Streams& 
         return kExitUsage;
     }
     if (input->cut) {
-        print(io.err,
-              in + QStringLiteral(": ") +
-                  cutText(Announcements::kMaxTapeBytes, QStringLiteral("the simulator reads")) +
-                  QLatin1Char('\n'));
+        print(io.err, in + QStringLiteral(": ") +
+                          cutText(Announcements::kMaxTapeBytes, Most::SimulatorReads) +
+                          QLatin1Char('\n'));
         return kExitFaulty;
     }
     QByteArray utf8;
@@ -523,8 +539,8 @@ int listToCp932(const QString& in, const QString& out, const Streams& io) {
         noteCp932(in, io);
     }
     if (input->cut || cp932.size() > Announcements::kMaxTapeBytes) {
-        print(io.err, in + QStringLiteral(": the list takes more than %1 bytes in code page 932, "
-                                          "the most the simulator reads\n")
+        print(io.err, in + Words::tr(": the list takes more than %1 bytes in code page 932, "
+                                     "the most the simulator reads\n")
                                .arg(Announcements::kMaxTapeBytes));
         return kExitFaulty;
     }
@@ -538,25 +554,26 @@ int listFeed(const QString& feed, const Streams& io) {
     if (!listing.ok) {
         return kExitFaulty;
     }
-    QString text = feed + QStringLiteral(": %1 route(s)\n").arg(listing.routes.size());
+    QString text = feed + Words::tr(": %1 route(s)\n").arg(listing.routes.size());
     for (const Gtfs::RouteSummary& r : listing.routes) {
-        text += QStringLiteral("route %1").arg(r.id);
+        text += Words::tr("route %1").arg(r.id);
         if (!r.shortName.isEmpty()) {
             text += QStringLiteral(" \"%1\"").arg(r.shortName);
         }
         if (!r.longName.isEmpty()) {
             text += QStringLiteral(" %1").arg(r.longName);
         }
-        text += r.patterns.empty() ? QStringLiteral(": no trips\n") : QStringLiteral(":\n");
+        text += r.patterns.empty() ? Words::tr(": no trips\n") : QStringLiteral(":\n");
         for (const Gtfs::Pattern& p : r.patterns) {
             text +=
-                QStringLiteral("  %1, pattern %2: %3 stops, %4 trip(s), %5 → %6\n")
+                Words::tr("  %1, pattern %2: %3 stops, %4 trip(s), %5 → %6\n")
                     .arg(Gtfs::directionText(p.direction), p.id, QString::number(p.stopIds.size()),
                          QString::number(p.trips), p.firstName, p.lastName);
         }
     }
-    text += QStringLiteral("Import one: hy3tool fromgtfs FEED OUTDIR --route ROUTE_ID "
-                           "[--direction 0|1] [--pattern ID] [--as N]\n");
+    text += Words::tr("Import one: hy3tool fromgtfs FEED OUTDIR --route ROUTE_ID "
+                      "[--direction 0|1] [--pattern ID] [--stops FROM-TO] [--as N]\n"
+                      "Import all: hy3tool fromgtfs FEED OUTDIR --all [--patterns]\n");
     print(io.out, text);
     return kExitOk;
 }
@@ -581,19 +598,19 @@ int writeImported(const Gtfs::Imported& imported, const QString& feed, const QSt
         return kExitUsage;
     }
     for (const QString& w : written) {
-        print(io.out, QStringLiteral("wrote %1\n").arg(w));
+        print(io.out, Words::tr("wrote %1\n").arg(w));
     }
     if (imported.readings.empty()) {
-        print(io.out, QStringLiteral("no readings in the feed: the readings file is left as it "
-                                     "is\n"));
+        print(io.out, Words::tr("no readings in the feed: the readings file is left as it "
+                                "is\n"));
     }
     QString cells =
-        QStringLiteral("route %1 (%2): %3 stops, %4 fare cell(s), %5 without a fare")
+        Words::tr("route %1 (%2): %3 stops, %4 fare cell(s), %5 without a fare")
             .arg(QString::number(imported.routeNumber), imported.routeId,
                  QString::number(imported.stops.size()), QString::number(imported.fareCells),
                  QString::number(imported.cellsWithoutFare));
     if (imported.cellsNotRidden > 0) {
-        cells += QStringLiteral(", %1 no passenger rides (pickup_type or drop_off_type 1)")
+        cells += Words::tr(", %1 no passenger rides (pickup_type or drop_off_type 1)")
                      .arg(imported.cellsNotRidden);
     }
     print(io.out, cells + QLatin1Char('\n'));
@@ -642,11 +659,11 @@ int importAll(const QString& feed, const QString& folder, bool patterns, bool fa
                 options.pattern = p.id;
             }
             options.routeNumber = Gtfs::firstFreeRouteNumber(folder);
-            const QString what = QStringLiteral("route %1, %2, pattern %3")
+            const QString what = Words::tr("route %1, %2, pattern %3")
                                      .arg(route.id, Gtfs::directionText(p.direction), p.id);
             if (options.routeNumber < 0) {
-                print(io.err, folder + QStringLiteral(": every route number is taken; %1 and "
-                                                      "the rest are not imported\n")
+                print(io.err, folder + Words::tr(": every route number is taken; %1 and "
+                                                 "the rest are not imported\n")
                                            .arg(what));
                 failed << what;
                 code = kExitUsage;
@@ -688,14 +705,14 @@ int importAll(const QString& feed, const QString& folder, bool patterns, bool fa
         if (!writeOutput(indexPath, index, io)) {
             return kExitUsage;
         }
-        print(io.out, QStringLiteral("wrote %1\n").arg(indexPath));
+        print(io.out, Words::tr("wrote %1\n").arg(indexPath));
     }
     QString summary =
-        QStringLiteral("%1: %2 route file set(s) written into %3, %4 fare cell(s) "
-                       "without a fare")
+        Words::tr("%1: %2 route file set(s) written into %3, %4 fare cell(s) "
+                  "without a fare")
             .arg(feed, QString::number(rows.size()), folder, QString::number(cellsWithoutFare));
     if (!failed.isEmpty()) {
-        summary += QStringLiteral("; %1 not imported: %2")
+        summary += Words::tr("; %1 not imported: %2")
                        .arg(QString::number(failed.size()), failed.join(QStringLiteral("; ")));
     }
     print(io.out, summary + QLatin1Char('\n'));
@@ -752,8 +769,8 @@ int importFeed(const QStringList& arguments, const Streams& io) {
         }
         if (!ok) {
             print(io.err, a + QStringLiteral(" ") + value +
-                              QStringLiteral(": --direction takes 0 or 1, --as a route number of "
-                                             "up to five digits\n"));
+                              Words::tr(": --direction takes 0 or 1, --as a route number of "
+                                        "up to five digits\n"));
             return kExitUsage;
         }
     }

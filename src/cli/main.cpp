@@ -22,8 +22,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     // Japanese where the user's messages are (LANGUAGE, LC_ALL, LC_MESSAGES
     // or LANG), English otherwise.
-    platform::installMessageTranslations(app,
-                                         QLocale(QLocale::system().uiLanguages().value(0)));
+    platform::installMessageTranslations(app, QLocale(QLocale::system().uiLanguages().value(0)));
     QFile in;
     QFile out;
     QFile err;
@@ -39,7 +38,9 @@ int main(int argc, char** argv) {
     const bool told = code == Hy3Tool::kExitUsage && out.error() != QFileDevice::NoError;
     if (!out.flush()) {
         if (!told) {
-            std::fprintf(stderr, "standard output: %s\n", qPrintable(out.errorString()));
+            std::fprintf(stderr, "%s%s\n",
+                         qPrintable(QCoreApplication::translate("Hy3Tool", "standard output: ")),
+                         qPrintable(out.errorString()));
         }
         return Hy3Tool::kExitUsage;
     }

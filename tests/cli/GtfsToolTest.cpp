@@ -22,7 +22,8 @@ const char kSampleListing[] =
     "  direction 0, pattern MK31-1: 36 stops, 4 trip(s), みどり台駅北口 → ダム湖公園\n"
     "  direction 1, pattern MK31-2: 36 stops, 4 trip(s), ダム湖公園 → みどり台駅北口\n"
     "Import one: hy3tool fromgtfs FEED OUTDIR --route ROUTE_ID [--direction 0|1] [--pattern "
-    "ID] [--as N]\n";
+    "ID] [--stops FROM-TO] [--as N]\n"
+    "Import all: hy3tool fromgtfs FEED OUTDIR --all [--patterns]\n";
 
 // The listing names every route with its directions, patterns and stop
 // counts, the same from the folder and from a zip of it.

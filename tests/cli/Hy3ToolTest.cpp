@@ -706,6 +706,14 @@ ProgramRun runProgram(const QStringList& args, const QString& out, rlim_t limit)
     QProcess program;
     program.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/hy3tool"));
     program.setArguments(args);
+    // The words these tests compare are the English ones, whatever the
+    // machine's language.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) {
+        env.remove(QLatin1String(name));
+    }
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    program.setProcessEnvironment(env);
     program.setStandardOutputFile(out, QIODevice::Append);
     program.setChildProcessModifier([limit] {
         struct rlimit small {};
