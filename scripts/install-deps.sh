@@ -15,6 +15,9 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   # Qt's own texts of its standard dialogs, in Japanese
   qt6-translations-l10n
+  # lupdate and lrelease with their CMake functions, for the Japanese words
+  # of hy3tool and the core
+  qt6-l10n-tools qt6-tools-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dseg
   # sound: decoders, MIDI, output
   libsndfile1-dev libmpg123-dev libfluidsynth-dev timgm6mb-soundfont libsdl2-dev
