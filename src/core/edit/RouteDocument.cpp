@@ -7,6 +7,7 @@
 #include "core/route/FareFile.h"
 #include "core/text/Cp932.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUndoCommand>
@@ -444,11 +445,21 @@ SaveResult RouteDocument::saveAs(const RouteFiles& files) {
     return out;
 }
 
-EditResult RouteDocument::importCsv(const QByteArray& utf8) {
+EditResult RouteDocument::importCsv(const QByteArray& csv) {
+    QBuffer buffer;
+    buffer.setData(csv);
+    buffer.open(QIODevice::ReadOnly);
+    return importCsv(buffer);
+}
+
+EditResult RouteDocument::importCsv(QIODevice& in, FareCsv::Encoding* encoding) {
     FareCsv::Table table;
     QString error;
-    if (!FareCsv::fromCsv(utf8, &table, &error)) {
+    if (!FareCsv::read(in, &table, &error)) {
         return EditResult::refused(QStringLiteral("CSV を読めません：%1").arg(error));
+    }
+    if (encoding != nullptr) {
+        *encoding = table.encoding;
     }
     RouteData::Route route;
     route.announcements = m_route.announcements;

@@ -5,10 +5,12 @@
 #include "core/edit/FareRules.h"
 #include "core/edit/RouteFiles.h"
 #include "core/edit/RouteMarks.h"
+#include "core/route/FareCsv.h"
 #include "core/route/FareRun.h"
 #include "core/route/Route.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -76,8 +78,11 @@ public:
     /// success they become the document's files.
     SaveResult saveAs(const RouteFiles& files);
     /// Takes the stops of a fare CSV (FareCsv: names by their bytes, every
-    /// column), keeping the announcements; one undoable change.
-    EditResult importCsv(const QByteArray& utf8);
+    /// column), keeping the announcements; one undoable change. The CSV is
+    /// read as FareCsv::read reads it, bounded, in UTF-8 or code page 932;
+    /// encoding, when given, tells which.
+    EditResult importCsv(QIODevice& in, FareCsv::Encoding* encoding = nullptr);
+    EditResult importCsv(const QByteArray& csv);
     /// The route's fare data as a fare CSV, as hy3tool tocsv writes it.
     QByteArray exportCsv(bool allColumns = false) const;
     /// Replaces the whole route (a GTFS-JP import, say) as one undoable change.

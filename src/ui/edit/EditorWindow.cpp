@@ -544,12 +544,17 @@ bool EditorWindow::importCsv() {
         refuse(QStringLiteral("読み込めません: %1\n%2").arg(path, f.errorString()));
         return false;
     }
-    const EditResult r = m_doc.importCsv(f.readAll());
+    FareCsv::Encoding encoding = FareCsv::Encoding::Utf8;
+    const EditResult r = m_doc.importCsv(f, &encoding);
     if (!r) {
         refuse(r.error);
         return false;
     }
-    tell(QStringLiteral("取り込みました: ") + path);
+    // A spreadsheet on a Japanese system saves Shift-JIS; say how it was read.
+    tell(QStringLiteral("取り込みました: ") + path +
+         (encoding == FareCsv::Encoding::Cp932
+              ? QStringLiteral("（UTF-8 ではないため Shift-JIS として読みました）")
+              : QString()));
     return true;
 }
 

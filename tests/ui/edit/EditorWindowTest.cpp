@@ -1,5 +1,6 @@
 #include "ui/edit/EditorWindow.h"
 
+#include "core/route/FareCsv.h"
 #include "support/Fixtures.h"
 #include "ui/display/DisplayWindow.h"
 #include "ui/display/FareCell.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -384,6 +386,24 @@ TEST_F(EditorWindowTest, FaresGoOutAsCsvAndComeBackAndAGtfsRouteComesIn) {
     ASSERT_TRUE(doc().setFare(3, 1, 260));
     ASSERT_TRUE(window->importCsv());
     EXPECT_EQ(doc().route().stops, before.stops);
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("取り込みました: ") + csv);
+    // The same CSV as a spreadsheet on a Japanese system saves it comes in
+    // alike, and the window says how it was read.
+    QByteArray sjis;
+    QString why;
+    ASSERT_TRUE(FareCsv::toCp932(doc().exportCsv(), &sjis, &why)) << why.toStdString();
+    path = dir.filePath(QStringLiteral("sjis.csv"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(sjis);
+    }
+    ASSERT_TRUE(doc().setFare(3, 1, 260));
+    ASSERT_TRUE(window->importCsv());
+    EXPECT_EQ(doc().route().stops, before.stops);
+    EXPECT_TRUE(window->statusBar()->currentMessage().endsWith(
+        QStringLiteral("（UTF-8 ではないため Shift-JIS として読みました）")))
+        << window->statusBar()->currentMessage().toStdString();
     // A file that is no fare CSV is refused with the reason, nothing changed.
     path = dir.filePath(QStringLiteral("bad.csv"));
     QFile bad(path);
