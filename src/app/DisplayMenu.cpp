@@ -3,6 +3,7 @@
 #include "app/ImageFile.h"
 #include "app/RouteListDialog.h"
 #include "core/settings/Options.h"
+#include "core/unit/UnitScale.h"
 #include "ui/common/MsgBox.h"
 #include "ui/display/DisplayWindow.h"
 #include "ui/display/FareCell.h"
@@ -19,10 +20,17 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
+
+/// A scale's entry in the menu; one the screen cannot hold says so.
+QString scaleText(int scale, bool fits) {
+    const QString text = QStringLiteral("%1倍(&%1)").arg(scale);
+    return fits ? text : text + QStringLiteral("　（画面に収まりません）");
+}
 
 /// The guide's text box, large enough for the whole guide at the usual font.
 constexpr int kGuideWidthPx = 480;
@@ -55,12 +63,13 @@ DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& o
     auto* scaleGroup = new QActionGroup(scaleMenu);
     static constexpr const char* kScaleNames[] = {"MnuScale1", "MnuScale2", "MnuScale3"};
     for (int i = 0; i < static_cast<int>(scales.size()); ++i) {
-        QAction* a = addAction(scaleMenu, kScaleNames[i], QStringLiteral("%1倍(&%1)").arg(i + 1));
+        QAction* a = addAction(scaleMenu, kScaleNames[i], scaleText(i + 1, true));
         a->setCheckable(true);
         scaleGroup->addAction(a);
         scales[static_cast<size_t>(i)] = a;
         connect(a, &QAction::triggered, this, [this, i] { m_display.setDisplayScale(i + 1); });
     }
+    connect(scaleMenu, &QMenu::aboutToShow, this, [this] { markScalesThatDoNotFit(); });
     fullScreen = addAction(menu, "MnuFullScreen", QStringLiteral("全画面表示(&F)"));
     fullScreen->setCheckable(true);
     connect(fullScreen, &QAction::triggered, this,
@@ -134,6 +143,18 @@ void DisplayMenu::showMode() {
         scales[i]->setChecked(m_display.displayScale() == static_cast<int>(i) + 1);
     }
     fullScreen->setChecked(m_display.fullScreen());
+}
+
+// A scale the screen cannot hold is still offered (the window may go to a
+// larger screen), but it says so before it is chosen.
+void DisplayMenu::markScalesThatDoNotFit() {
+    const QScreen* screen = m_display.screen();
+    const QSize area = screen != nullptr ? screen->availableGeometry().size() : QSize();
+    for (size_t i = 0; i < scales.size(); ++i) {
+        const int scale = static_cast<int>(i) + 1;
+        scales[i]->setText(scaleText(
+            scale, screen == nullptr || UnitScale::fits(DisplayWindow::kUnit.size, scale, area)));
+    }
 }
 
 QImage DisplayMenu::capture() const {

@@ -88,6 +88,7 @@ public:
 private:
     /// The checks follow the window, also when Escape ends full screen.
     void showMode();
+    void markScalesThatDoNotFit();
     /// The recent list puts the route just set in front, and the menu follows.
     void noteRouteSet();
     void showRecent();

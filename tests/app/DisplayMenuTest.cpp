@@ -2,6 +2,7 @@
 
 #include "app/RouteListDialog.h"
 #include "core/settings/IniFile.h"
+#include "core/unit/UnitScale.h"
 #include "support/Fixtures.h"
 #include "support/LoadedSystem.h"
 #include "support/ScriptedCompanion.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,6 +116,24 @@ TEST_F(DisplayMenuTest, TheScaleAndFullScreenAreChosenAndTheChecksFollowTheWindo
     // Changed from outside the menu, the checks follow.
     display.setDisplayScale(2);
     EXPECT_TRUE(menu.scales[1]->isChecked());
+}
+
+// Opened on a screen, the scale menu tells which scales the screen cannot
+// hold whole; they stay on offer, for a larger screen.
+TEST_F(DisplayMenuTest, ScalesThatDoNotFitTheScreenSaySo) {
+    const QSize area = system.form.screen()->availableGeometry().size();
+    const QSize unit = DisplayWindow::kUnit.size;
+    ASSERT_TRUE(UnitScale::fits(unit, 1, area));
+    ASSERT_FALSE(UnitScale::fits(unit, 3, area)) << "the test screen holds 3x";
+    emit menu.scaleMenu->aboutToShow();
+    for (int scale = 1; scale <= 3; ++scale) {
+        const bool fits =
+            unit.width() * scale <= area.width() && unit.height() * scale <= area.height();
+        const QString base = QStringLiteral("%1倍(&%1)").arg(scale);
+        EXPECT_EQ(menu.scales[static_cast<size_t>(scale - 1)]->text(),
+                  fits ? base : base + QStringLiteral("　（画面に収まりません）"));
+        EXPECT_TRUE(menu.scales[static_cast<size_t>(scale - 1)]->isEnabled());
+    }
 }
 
 TEST_F(DisplayMenuTest, ChoosingARouteFromTheListSetsItFromSectionOne) {

@@ -25,6 +25,11 @@ constexpr QRect toScreen(const QRect& unit, int scale) {
     return QRect(unit.x() * scale, unit.y() * scale, unit.width() * scale, unit.height() * scale);
 }
 
+/// Whether unit at scale fits into area whole.
+constexpr bool fits(QSize unit, int scale, QSize area) {
+    return unit.width() * scale <= area.width() && unit.height() * scale <= area.height();
+}
+
 /// The largest whole scale at which unit fits into area, at least 1: full
 /// screen shows the unit this large.
 constexpr int fitting(QSize unit, QSize area) {
