@@ -2,6 +2,7 @@
 
 #include "core/text/Cp932.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,11 @@
 namespace Announcements {
 
 namespace {
+
+/// The words of the messages, in the user's language (translations/ja/).
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(Announcements)
+};
 
 constexpr int kFieldCount = 3;
 constexpr char kEndOfFileMark = 0x1A; // old editors end a text file with it
@@ -111,13 +117,13 @@ Record readRecord(const QString& t, const qsizetype start) {
                 f.text += t[p++];
             }
             if (!closed) {
-                return faulty(t, start, QStringLiteral("a quote is left open"));
+                return faulty(t, start, Words::tr("a quote is left open"));
             }
             while (p < n && isBlank(t[p])) {
                 ++p;
             }
             if (p < n && t[p] != kComma && !isLineEnd(t[p])) {
-                return faulty(t, start, QStringLiteral("text follows the closing quote"));
+                return faulty(t, start, Words::tr("text follows the closing quote"));
             }
         } else {
             const qsizetype from = p;
@@ -138,7 +144,7 @@ Record readRecord(const QString& t, const qsizetype start) {
 
 /// A flag: a decimal integer within 16 bits, or one written with zeros after
 /// the point.
-bool readFlag(const Field& f, int16_t& value, QString* why, const char* name) {
+bool readFlag(const Field& f, int16_t& value, QString* why, const QString& name) {
     QString t = f.text.trimmed();
     if (t.isEmpty()) {
         value = 0;
@@ -155,8 +161,7 @@ bool readFlag(const Field& f, int16_t& value, QString* why, const char* name) {
     bool ok = false;
     value = t.toShort(&ok, 10);
     if (!ok) {
-        *why = QStringLiteral("the %1 \"%2\" is no whole number from -32768 to 32767")
-                   .arg(QLatin1String(name), f.text);
+        *why = Words::tr("the %1 \"%2\" is no whole number from -32768 to 32767").arg(name, f.text);
     }
     return ok;
 }
@@ -171,7 +176,7 @@ bool toEntry(Record& r, TapeEntry& entry, QString* why) {
     }
     if (fields.size() > static_cast<size_t>(kFieldCount)) {
         if (fields.front().quoted) {
-            *why = QStringLiteral("%1 fields after the quoted text, where two flags belong")
+            *why = Words::tr("%1 fields after the quoted text, where two flags belong")
                        .arg(fields.size() - 1);
             return false;
         }
@@ -183,8 +188,8 @@ bool toEntry(Record& r, TapeEntry& entry, QString* why) {
                   fields[fields.size() - 1]};
     }
     entry.SpeakText = fields[0].text;
-    return readFlag(fields[1], entry.StepFlag, why, "step flag") &&
-           readFlag(fields[2], entry.SoundFlag, why, "sound flag");
+    return readFlag(fields[1], entry.StepFlag, why, Words::tr("step flag")) &&
+           readFlag(fields[2], entry.SoundFlag, why, Words::tr("sound flag"));
 }
 
 bool isBlankRecord(const Record& r) {
@@ -228,10 +233,10 @@ TapeRead ReadTapeText(const QByteArray& bytes) {
     int line = 1;
     while (p < text.size()) {
         if (line > kMaxTapeLines) {
-            read.findings.push_back(leftOut(
-                line, QStringLiteral("the list is longer than %1 lines; this line and the ones "
-                                     "after it are left out")
-                          .arg(kMaxTapeLines)));
+            read.findings.push_back(
+                leftOut(line, Words::tr("the list is longer than %1 lines; this line and the ones "
+                                        "after it are left out")
+                                  .arg(kMaxTapeLines)));
             cutBytes = false;
             break;
         }
@@ -256,8 +261,8 @@ TapeRead ReadTapeText(const QByteArray& bytes) {
     if (cutBytes) {
         read.findings.push_back(leftOut(
             lineAt(text, text.size()),
-            QStringLiteral("the list is longer than %1 bytes; this line and the ones after it are "
-                           "left out")
+            Words::tr("the list is longer than %1 bytes; this line and the ones after it are "
+                      "left out")
                 .arg(kMaxTapeBytes)));
     }
     return read;
@@ -269,16 +274,16 @@ bool WriteTapeText(const std::vector<TapeEntry>& entries, QByteArray* out, QStri
     int line = 1; // where the next entry starts
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const TapeEntry& entry = entries[k];
-        const QString which = QStringLiteral("entry %1").arg(k + 1);
+        const QString which = Words::tr("entry %1").arg(k + 1);
         if (line > kMaxTapeLines) {
-            *error = QStringLiteral("%1 would start after line %2, where the list is no longer "
-                                    "read")
+            *error = Words::tr("%1 would start after line %2, where the list is no longer "
+                               "read")
                          .arg(which, num(kMaxTapeLines));
             return false;
         }
         if (entry.SpeakText.contains(QChar(kEndOfFileMark))) {
-            *error = QStringLiteral("%1: the text holds the end-of-file mark, which ends the list "
-                                    "there")
+            *error = Words::tr("%1: the text holds the end-of-file mark, which ends the list "
+                               "there")
                          .arg(which);
             return false;
         }
@@ -288,13 +293,13 @@ bool WriteTapeText(const std::vector<TapeEntry>& entries, QByteArray* out, QStri
                                num(entry.SoundFlag) + lineEnd;
         const QByteArray encoded = cp932::encode(record);
         if (cp932::decode(encoded) != record) {
-            *error = QStringLiteral("%1: \"%2\" holds characters that code page 932 cannot hold")
+            *error = Words::tr("%1: \"%2\" holds characters that code page 932 cannot hold")
                          .arg(which, entry.SpeakText);
             return false;
         }
         bytes += encoded;
         if (bytes.size() > kMaxTapeBytes) {
-            *error = QStringLiteral("%1 ends past byte %2, where the list is no longer read")
+            *error = Words::tr("%1 ends past byte %2, where the list is no longer read")
                          .arg(which, num(kMaxTapeBytes));
             return false;
         }
@@ -310,7 +315,7 @@ TapeRead readTapeFile(const QString& path) {
     TapeRead read;
     // A pipe or a device could hand out bytes forever or block the route set.
     if (!QFileInfo(path).isFile()) {
-        read.findings.push_back(leftOut(0, QStringLiteral("no such file")));
+        read.findings.push_back(leftOut(0, Words::tr("no such file")));
         return read;
     }
     QFile file(path);
@@ -345,8 +350,7 @@ bool TapeToUtf8(const QByteArray& cp932, QByteArray* out, QString* error) {
     const QString text = cp932::decode(cp932);
     const qsizetype bad = text.indexOf(QChar(0xFFFD));
     if (bad >= 0) {
-        *error =
-            QStringLiteral("line %1: bytes that are no code page 932 text").arg(lineAt(text, bad));
+        *error = Words::tr("line %1: bytes that are no code page 932 text").arg(lineAt(text, bad));
         return false;
     }
     *out = kUtf8Bom + text.toUtf8();
@@ -367,7 +371,7 @@ bool TapeToCp932(const QByteArray& list, QByteArray* out, QString* error, bool* 
         const QString cp932Text = cp932::decode(body);
         const qsizetype bad = cp932Text.indexOf(QChar(0xFFFD));
         if (bad >= 0) {
-            *error = QStringLiteral("line %1: the text is neither UTF-8 nor code page 932")
+            *error = Words::tr("line %1: the text is neither UTF-8 nor code page 932")
                          .arg(lineAt(cp932Text, bad));
             return false;
         }
@@ -379,7 +383,7 @@ bool TapeToCp932(const QByteArray& list, QByteArray* out, QString* error, bool* 
     }
     if (decoder.hasError()) {
         const qsizetype bad = text.indexOf(QChar(0xFFFD));
-        *error = QStringLiteral("line %1: the text is not UTF-8").arg(lineAt(text, bad));
+        *error = Words::tr("line %1: the text is not UTF-8").arg(lineAt(text, bad));
         return false;
     }
     QByteArray bytes;
@@ -389,8 +393,8 @@ bool TapeToCp932(const QByteArray& list, QByteArray* out, QString* error, bool* 
         const QString part = text.mid(p, end - p);
         const QByteArray encoded = cp932::encode(part);
         if (cp932::decode(encoded) != part) {
-            *error = QStringLiteral("line %1: \"%2\" holds characters that code page 932 cannot "
-                                    "hold")
+            *error = Words::tr("line %1: \"%2\" holds characters that code page 932 cannot "
+                               "hold")
                          .arg(num(line), part.trimmed());
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "core/platform/RegularFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +25,11 @@
 namespace platform {
 
 namespace {
+
+/// The words of the messages, in the user's language (translations/ja/).
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(FileSet)
+};
 
 /// The random part of every name the writer makes: as many letters and
 /// digits as Qt's own temporary files carry.
@@ -710,6 +716,41 @@ QString recordId(const std::set<QString>& folders) {
     }
 }
 
+/// What the writer failed to do at step, for people.
+QString stepWords(WriteStep step) {
+    QString what;
+    switch (step) {
+    case WriteStep::Prepare:
+        what = Words::tr("cannot be written");
+        break;
+    case WriteStep::Create:
+        what = Words::tr("cannot make its temporary file");
+        break;
+    case WriteStep::Write:
+        what = Words::tr("writing failed");
+        break;
+    case WriteStep::Sync:
+        what = Words::tr("flushing to the disk failed");
+        break;
+    case WriteStep::Close:
+        what = Words::tr("closing failed");
+        break;
+    case WriteStep::Keep:
+        what = Words::tr("cannot keep the old file until the new one is in place");
+        break;
+    case WriteStep::Record:
+        what = Words::tr("cannot record the files of the write");
+        break;
+    case WriteStep::Rename:
+        what = Words::tr("cannot put the new file in place");
+        break;
+    case WriteStep::Recover:
+        what = Words::tr("cannot finish an earlier write that was cut off");
+        break;
+    }
+    return what;
+}
+
 } // namespace
 
 FileSizeSignalIgnored::FileSizeSignalIgnored() {
@@ -732,36 +773,7 @@ FileSizeSignalIgnored::~FileSizeSignalIgnored() {
 }
 
 QString WriteResult::describe() const {
-    QString what;
-    switch (step) {
-    case WriteStep::Prepare:
-        what = QStringLiteral("cannot be written");
-        break;
-    case WriteStep::Create:
-        what = QStringLiteral("cannot make its temporary file");
-        break;
-    case WriteStep::Write:
-        what = QStringLiteral("writing failed");
-        break;
-    case WriteStep::Sync:
-        what = QStringLiteral("flushing to the disk failed");
-        break;
-    case WriteStep::Close:
-        what = QStringLiteral("closing failed");
-        break;
-    case WriteStep::Keep:
-        what = QStringLiteral("cannot keep the old file until the new one is in place");
-        break;
-    case WriteStep::Record:
-        what = QStringLiteral("cannot record the files of the write");
-        break;
-    case WriteStep::Rename:
-        what = QStringLiteral("cannot put the new file in place");
-        break;
-    case WriteStep::Recover:
-        what = QStringLiteral("cannot finish an earlier write that was cut off");
-        break;
-    }
+    const QString what = stepWords(step);
     return QDir::toNativeSeparators(file) + QStringLiteral(": ") + what + QStringLiteral(": ") +
            qt_error_string(error);
 }

@@ -3,6 +3,7 @@
 #include "core/platform/Fonts.h"
 #include "core/text/Cp932.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -15,6 +16,11 @@
 namespace TicketPlugin {
 
 namespace {
+
+/// The words of the messages, in the user's language (translations/ja/).
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(TicketPlugin)
+};
 
 const QString kHeader = QStringLiteral("[417 Ticket Plugin]");
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
@@ -147,7 +153,7 @@ public:
             }
         }
         const int have = static_cast<int>(value.split(QLatin1Char(',')).size());
-        fail(QString(), QStringLiteral("%1 takes %2 fields (%3); the line has %4")
+        fail(QString(), Words::tr("%1 takes %2 fields (%3); the line has %4")
                             .arg(kind_, num(count), names_.join(QLatin1Char(',')), num(have)));
         return false;
     }
@@ -155,7 +161,7 @@ public:
     std::optional<int32_t> number(int i, int32_t lo, int32_t hi) {
         const auto v = TicketPlugin::number(f_[i], lo, hi);
         if (!v) {
-            fail(names_[i], QStringLiteral("\"%1\" is no whole number from %2 to %3")
+            fail(names_[i], Words::tr("\"%1\" is no whole number from %2 to %3")
                                 .arg(f_[i].trimmed(), num(lo), num(hi)));
         }
         return v;
@@ -202,18 +208,17 @@ std::optional<Item> itemOf(const QString& key, const QString& value, bool& unkno
         const auto align = alignOf(f.text(3));
         if (!align) {
             f.fail(QStringLiteral("align"),
-                   QStringLiteral("\"%1\" is none of left, center, right").arg(f.text(3)));
+                   Words::tr("\"%1\" is none of left, center, right").arg(f.text(3)));
         }
         if (!fontOf(f.text(4), item)) {
             f.fail(QStringLiteral("font"),
-                   QStringLiteral("\"%1\" is none of gothic, mincho, gothic+bold, mincho+bold")
+                   Words::tr("\"%1\" is none of gothic, mincho, gothic+bold, mincho+bold")
                        .arg(f.text(4)));
         }
         const auto fit = f.number(5, 0, kMaxCoordinate);
         if (f.text(6).size() > kMaxTextChars) {
-            f.fail(QStringLiteral("text"),
-                   QStringLiteral("the text has %1 characters, more than %2")
-                       .arg(num(f.text(6).size()), num(kMaxTextChars)));
+            f.fail(QStringLiteral("text"), Words::tr("the text has %1 characters, more than %2")
+                                               .arg(num(f.text(6).size()), num(kMaxTextChars)));
         }
         if (f.failed()) {
             return std::nullopt;
@@ -267,7 +272,7 @@ std::optional<Item> itemOf(const QString& key, const QString& value, bool& unkno
         const bool fill = f.size() == 6 && f.text(5).trimmed().toLower() == QLatin1String("fill");
         if (f.size() == 6 && !fill) {
             f.fail(QStringLiteral("fill"),
-                   QStringLiteral("\"%1\" is not \"fill\"; leave the field out for an outline")
+                   Words::tr("\"%1\" is not \"fill\"; leave the field out for an outline")
                        .arg(f.text(5).trimmed()));
         }
         if (f.failed()) {
@@ -295,9 +300,8 @@ std::optional<Item> itemOf(const QString& key, const QString& value, bool& unkno
         const auto w = f.number(2, 1, kMaxCoordinate);
         const auto h = f.number(3, 1, kMaxCoordinate);
         if (f.text(4).size() > kMaxTextChars) {
-            f.fail(QStringLiteral("text"),
-                   QStringLiteral("the text has %1 characters, more than %2")
-                       .arg(num(f.text(4).size()), num(kMaxTextChars)));
+            f.fail(QStringLiteral("text"), Words::tr("the text has %1 characters, more than %2")
+                                               .arg(num(f.text(4).size()), num(kMaxTextChars)));
         }
         if (f.failed()) {
             return std::nullopt;
@@ -343,7 +347,7 @@ bool infoOf(const QString& key, const QString& value, Info& info, bool& width, b
             const auto v = number(value, f.lo, f.hi);
             if (!v) {
                 fault.field = key.trimmed();
-                fault.message = QStringLiteral("\"%1\" is no whole number from %2 to %3")
+                fault.message = Words::tr("\"%1\" is no whole number from %2 to %3")
                                     .arg(value.trimmed(), num(f.lo), num(f.hi));
                 return false;
             }
@@ -457,16 +461,15 @@ std::optional<Plugin> parse(const QByteArray& bytes, platform::Findings* finding
     };
     if (bytes.size() > kMaxFileBytes) {
         return refuse(0, QString(),
-                      QStringLiteral("the file is larger than %1 bytes").arg(kMaxFileBytes));
+                      Words::tr("the file is larger than %1 bytes").arg(kMaxFileBytes));
     }
     if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) {
         return refuse(static_cast<int>(bytes.left(nul).count('\n')) + 1, QString(),
-                      QStringLiteral("the line holds a NUL byte: the file is no text"));
+                      Words::tr("the line holds a NUL byte: the file is no text"));
     }
     const QStringList lines = decodeText(bytes).split(QLatin1Char('\n'));
     if (lines.size() > kMaxLines) {
-        return refuse(0, QString(),
-                      QStringLiteral("the file has more than %1 lines").arg(kMaxLines));
+        return refuse(0, QString(), Words::tr("the file has more than %1 lines").arg(kMaxLines));
     }
     Plugin plugin;
     QString section;
@@ -489,7 +492,7 @@ std::optional<Plugin> parse(const QByteArray& bytes, platform::Findings* finding
             }
             if (trimmed.compare(kHeader, Qt::CaseInsensitive) != 0) {
                 return refuse(lineNo, QString(),
-                              QStringLiteral("the first line must be \"%1\"").arg(kHeader));
+                              Words::tr("the first line must be \"%1\"").arg(kHeader));
             }
             header = true;
             section = kHeader.toLower();
@@ -501,8 +504,8 @@ std::optional<Plugin> parse(const QByteArray& bytes, platform::Findings* finding
             if (!trimmed.endsWith(QLatin1Char(']')) || trimmed.size() < 3 ||
                 trimmed.indexOf(QLatin1Char(']')) != trimmed.size() - 1) {
                 return refuse(lineNo, QString(),
-                              QStringLiteral("\"%1\" is no section line; a section line is a name "
-                                             "in brackets, such as [Draw]")
+                              Words::tr("\"%1\" is no section line; a section line is a name "
+                                        "in brackets, such as [Draw]")
                                   .arg(trimmed));
             }
             section = trimmed.toLower();
@@ -520,11 +523,11 @@ std::optional<Plugin> parse(const QByteArray& bytes, platform::Findings* finding
         if (section == QLatin1String("[companies]")) {
             if (plugin.companies.size() >= kMaxCompanies) {
                 return refuse(lineNo, QString(),
-                              QStringLiteral("more than %1 company names").arg(kMaxCompanies));
+                              Words::tr("more than %1 company names").arg(kMaxCompanies));
             }
             if (trimmed.size() > kMaxTextChars) {
                 return refuse(lineNo, QString(),
-                              QStringLiteral("the company name has %1 characters, more than %2")
+                              Words::tr("the company name has %1 characters, more than %2")
                                   .arg(num(trimmed.size()), num(kMaxTextChars)));
             }
             plugin.companies << trimmed;
@@ -533,8 +536,8 @@ std::optional<Plugin> parse(const QByteArray& bytes, platform::Findings* finding
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0) {
             return refuse(lineNo, QString(),
-                          QStringLiteral("the line is neither a section, a comment nor "
-                                         "Key=Value"));
+                          Words::tr("the line is neither a section, a comment nor "
+                                    "Key=Value"));
         }
         const QString key = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1);
@@ -543,8 +546,8 @@ std::optional<Plugin> parse(const QByteArray& bytes, platform::Findings* finding
                 const auto v = number(value, 1, kFormatVersion);
                 if (!v) {
                     return refuse(lineNo, key,
-                                  QStringLiteral("\"%1\" is no format version this program reads "
-                                                 "(1 to %2)")
+                                  Words::tr("\"%1\" is no format version this program reads "
+                                            "(1 to %2)")
                                       .arg(value.trimmed(), num(kFormatVersion)));
                 }
                 plugin.info.set(Info::kFormat, *v);
@@ -565,24 +568,23 @@ std::optional<Plugin> parse(const QByteArray& bytes, platform::Findings* finding
             if (item) {
                 if (static_cast<int>(plugin.items.size()) >= kMaxDrawItems) {
                     return refuse(lineNo, QString(),
-                                  QStringLiteral("more than %1 drawing items").arg(kMaxDrawItems));
+                                  Words::tr("more than %1 drawing items").arg(kMaxDrawItems));
                 }
                 plugin.items.push_back(std::move(*item));
             }
         }
     }
     if (!header) {
-        return refuse(
-            0, QString(),
-            QStringLiteral("the file is empty; a plug-in starts with \"%1\"").arg(kHeader));
+        return refuse(0, QString(),
+                      Words::tr("the file is empty; a plug-in starts with \"%1\"").arg(kHeader));
     }
     if (!version) {
         return refuse(0, QStringLiteral("Version"),
-                      QStringLiteral("the first section lacks \"Version=%1\"").arg(kFormatVersion));
+                      Words::tr("the first section lacks \"Version=%1\"").arg(kFormatVersion));
     }
     if (!width || !height) {
         return refuse(0, !width ? QStringLiteral("Width") : QStringLiteral("Height"),
-                      QStringLiteral("[Info] lacks the ticket's %1")
+                      Words::tr("[Info] lacks the ticket's %1")
                           .arg(!width ? QStringLiteral("Width") : QStringLiteral("Height")));
     }
     while (!notes.isEmpty() && notes.constLast().trimmed().isEmpty()) {
@@ -594,7 +596,7 @@ std::optional<Plugin> parse(const QByteArray& bytes, platform::Findings* finding
     plugin.notes = notes.join(QStringLiteral("\r\n"));
     if (plugin.notes.size() > kMaxNotesChars) {
         return refuse(notesLine, QString(),
-                      QStringLiteral("the notes have %1 characters, more than %2")
+                      Words::tr("the notes have %1 characters, more than %2")
                           .arg(num(plugin.notes.size()), num(kMaxNotesChars)));
     }
     plugin.info.set(Info::kCompanies, static_cast<int32_t>(plugin.companies.size()));
@@ -607,8 +609,7 @@ std::optional<Plugin> readPlugin(const QString& path, platform::Findings& findin
     // Only a regular file: a device or a pipe could hand out bytes forever or
     // block the panel.
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        findings.push_back(
-            platform::finding(platform::Severity::Error, QStringLiteral("no such file")));
+        findings.push_back(platform::finding(platform::Severity::Error, Words::tr("no such file")));
         return std::nullopt;
     }
     QFile file(path);

@@ -4,12 +4,18 @@
 #include "core/text/Cp932.h"
 #include "core/unit/UnitModel.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <unordered_map>
 
 namespace FareCheck {
 
 namespace {
+
+/// The words of the messages, in the user's language (translations/ja/).
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(FareCheck)
+};
 
 using platform::Finding;
 using platform::Findings;
@@ -46,13 +52,13 @@ public:
         const auto [it, first] = tickets_.emplace(ticket, r);
         if (!first) {
             add(Severity::Error, r, 2,
-                QStringLiteral("ticket number %1 is also that of row %2; each stop issues its own "
-                               "ticket")
+                Words::tr("ticket number %1 is also that of row %2; each stop issues its own "
+                          "ticket")
                     .arg(num(ticket), num(it->second)));
         } else if (ticket != r) {
             add(Severity::Error, r, 2,
-                QStringLiteral("ticket number %1 is not the row number %2; fare cell i shows the "
-                               "fare of ticket i, the ticket of row i")
+                Words::tr("ticket number %1 is not the row number %2; fare cell i shows the "
+                          "fare of ticket i, the ticket of row i")
                     .arg(num(ticket), num(r)));
         }
     }
@@ -61,12 +67,12 @@ public:
         const int column = i + kFirstValueColumn - 1;
         if (v < -1) {
             add(Severity::Error, r, column,
-                QStringLiteral("fare %1 is negative; -1 is the only negative value a fare cell "
-                               "reads (as a zero or as -1, by its zero mode)")
+                Words::tr("fare %1 is negative; -1 is the only negative value a fare cell "
+                          "reads (as a zero or as -1, by its zero mode)")
                     .arg(v));
         } else if (v > kWidest) {
             add(Severity::Error, r, column,
-                QStringLiteral("fare %1 is wider than the %2-digit fare cell, which shows %3")
+                Words::tr("fare %1 is wider than the %2-digit fare cell, which shows %3")
                     .arg(num(v), num(kCellDigits), shown(v)));
         } else if (v != -1 && 2 * v > kWidest) {
             // One fact of the whole route: told once, at the first such fare.
@@ -81,13 +87,13 @@ public:
         const int column = i + kFirstValueColumn - 1;
         if (v < -1) {
             add(Severity::Warning, r, column,
-                QStringLiteral("value %1 is negative; shown as an information digit it reads "
-                               "as a minus sign and digits")
+                Words::tr("value %1 is negative; shown as an information digit it reads "
+                          "as a minus sign and digits")
                     .arg(v));
         } else if (v > kWidest) {
             add(Severity::Warning, r, column,
-                QStringLiteral("value %1 is wider than a %2-digit cell; shown as an information "
-                               "digit it reads %3")
+                Words::tr("value %1 is wider than a %2-digit cell; shown as an information "
+                          "digit it reads %3")
                     .arg(num(v), num(kCellDigits), shown(v)));
         }
     }
@@ -98,13 +104,13 @@ public:
         const strip::Layout plain = strip::layoutName(text, false).layout;
         if (plain.scrolls()) {
             add(Severity::Note, r, 1,
-                QStringLiteral("the name takes %1 cells of the strip (%2 bytes), more than the %3 "
-                               "it shows at once: it scrolls")
+                Words::tr("the name takes %1 cells of the strip (%2 bytes), more than the %3 "
+                          "it shows at once: it scrolls")
                     .arg(num(plain.cells), num(bytes.size()), num(strip::kStripWindowCells)));
         } else if (strip::prefixBeforeName(r) && strip::layoutName(text, true).layout.scrolls()) {
             add(Severity::Note, r, 1,
-                QStringLiteral("the name takes %1 cells of the strip (%2 bytes): it scrolls when "
-                               "\"次は\" stands before it, which leaves %3")
+                Words::tr("the name takes %1 cells of the strip (%2 bytes): it scrolls when "
+                          "\"次は\" stands before it, which leaves %3")
                     .arg(num(plain.cells), num(bytes.size()),
                          num(strip::kStripWindowCells - strip::kPrefixCells)));
         }
@@ -115,9 +121,9 @@ public:
                 hex << QStringLiteral("%1").arg(c, 4, 16, QLatin1Char('0')).toUpper();
             }
             add(Severity::Note, r, 1,
-                QStringLiteral("the name holds code(s) %1, which code page 932 also has under "
-                               "another code; tocsv writes each as \"\\\" and its four digits so "
-                               "that fromcsv gives the same bytes back")
+                Words::tr("the name holds code(s) %1, which code page 932 also has under "
+                          "another code; tocsv writes each as \"\\\" and its four digits so "
+                          "that fromcsv gives the same bytes back")
                     .arg(hex.join(QStringLiteral(", "))));
         }
     }
@@ -129,8 +135,8 @@ public:
         }
         const int v = firstFare_;
         firstDoubled_.message =
-            QStringLiteral("fare %1 doubles to %2 with \"%3\" on, wider than the %4-digit fare "
-                           "cell, which then shows %5; %6 fare(s) in all are %7 or more and do so")
+            Words::tr("fare %1 doubles to %2 with \"%3\" on, wider than the %4-digit fare "
+                      "cell, which then shows %5; %6 fare(s) in all are %7 or more and do so")
                 .arg(num(v), num(2 * v), kLateNight, num(kCellDigits), shown(2 * v),
                      num(doubledTooWide_), num(kWidest / 2 + 1));
         out_.push_back(firstDoubled_);
@@ -148,10 +154,10 @@ private:
 
 QString columnName(int column) {
     if (column == 1) {
-        return QStringLiteral("stop name");
+        return Words::tr("stop name");
     }
     if (column == 2) {
-        return QStringLiteral("ticket number");
+        return Words::tr("ticket number");
     }
     return QStringLiteral("c%1").arg(column - 2);
 }
@@ -162,7 +168,7 @@ Findings check(const FareFile::Parsed& parsed) {
         // The loader warns only of what it reads past (the bytes after the
         // counted records), and tocsv, reading as it does, leaves that out.
         if (f.severity == Severity::Warning) {
-            f.message += QStringLiteral("; tocsv leaves them out");
+            f.message += Words::tr("; tocsv leaves them out");
         }
     }
     Checker checker(out);

@@ -4,6 +4,7 @@
 #include "core/text/Cp932.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -15,6 +16,11 @@
 namespace FareCsv {
 
 namespace {
+
+/// The words of the messages, in the user's language (translations/ja/).
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(FareCsv)
+};
 
 const QString kNameHeader = QStringLiteral("stop name");
 const QString kTicketHeader = QStringLiteral("ticket number");
@@ -63,7 +69,7 @@ public:
     bool feed(QStringView text, qsizetype badFrom, const QString& why, QString* error) {
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (i == badFrom) {
-                *error = QStringLiteral("line %1: ").arg(line_) + why;
+                *error = Words::tr("line %1: ").arg(line_) + why;
                 return false;
             }
             if (!step(text[i], error)) {
@@ -76,7 +82,7 @@ public:
     /// Ends the text: the last record, if any.
     bool finish(QString* error) {
         if (inQuotes_) {
-            *error = QStringLiteral("line %1: a quoted field is not closed").arg(current_.line);
+            *error = Words::tr("line %1: a quoted field is not closed").arg(current_.line);
             return false;
         }
         return endRecord(error);
@@ -128,13 +134,13 @@ private:
             return true;
         }
         if (afterClosingQuote_) {
-            *error = QStringLiteral("line %1: text after the closing quote of a field").arg(line_);
+            *error = Words::tr("line %1: text after the closing quote of a field").arg(line_);
             return false;
         }
         if (c == QLatin1Char('"')) {
             if (!field_.isEmpty()) {
-                *error = QStringLiteral("line %1: a quote inside an unquoted field (quote the "
-                                        "whole field and double the quote)")
+                *error = Words::tr("line %1: a quote inside an unquoted field (quote the "
+                                   "whole field and double the quote)")
                              .arg(line_);
                 return false;
             }
@@ -149,8 +155,8 @@ private:
         const qsizetype limit =
             current_.fields.isEmpty() ? kMaxNameChars : qsizetype(kMaxNumberChars);
         if (field_.size() >= limit) {
-            *error = QStringLiteral("line %1, column %2: the field is longer than %3 characters, "
-                                    "more than a fare file can hold")
+            *error = Words::tr("line %1, column %2: the field is longer than %3 characters, "
+                               "more than a fare file can hold")
                          .arg(num(current_.line), num(current_.fields.size() + 1), num(limit));
             return false;
         }
@@ -162,8 +168,8 @@ private:
         if (current_.fields.size() >= kMaxFields) {
             // Past the last column a fare file has: only empty cells may follow.
             if (!field_.trimmed().isEmpty() || fieldWasQuoted_) {
-                *error = QStringLiteral("line %1, column %2: a fare file has %3 columns, the stop "
-                                        "name, the ticket number and %4 data columns")
+                *error = Words::tr("line %1, column %2: a fare file has %3 columns, the stop "
+                                   "name, the ticket number and %4 data columns")
                              .arg(num(current_.line), num(current_.fields.size() + 1),
                                   num(kMaxFields), num(RouteData::kDataColumns));
                 return false;
@@ -222,19 +228,19 @@ bool checkHeader(Record& header, QString* error) {
     dropTrailingEmpty(header.fields, kLeadingFields);
     const QStringList& f = header.fields;
     auto fail = [&](const QString& why) {
-        *error = QStringLiteral("line %1: the header must be \"%2\" (as many data columns as "
-                                "needed, up to c%3); %4")
+        *error = Words::tr("line %1: the header must be \"%2\" (as many data columns as "
+                           "needed, up to c%3); %4")
                      .arg(num(header.line), FareCsv::header(3) + QStringLiteral(",..."),
                           num(RouteData::kDataColumns), why);
         return false;
     };
     if (f.size() < kLeadingFields) {
-        return fail(QStringLiteral("it has %1 field(s)").arg(f.size()));
+        return fail(Words::tr("it has %1 field(s)").arg(f.size()));
     }
     for (int i = 0; i < f.size(); ++i) {
         const QString expected = i == 0 ? kNameHeader : columnName(i);
         if (f[i].trimmed().compare(expected, Qt::CaseInsensitive) != 0) {
-            return fail(QStringLiteral("field %1 is \"%2\" where \"%3\" belongs")
+            return fail(Words::tr("field %1 is \"%2\" where \"%3\" belongs")
                             .arg(num(i + 1), f[i], expected));
         }
     }
@@ -249,7 +255,7 @@ bool readNumber(const QString& text, int line, int column, int16_t* value, QStri
         return true;
     }
     const auto where = [line, column]() {
-        return QStringLiteral("line %1, column %2: ").arg(line).arg(column);
+        return Words::tr("line %1, column %2: ").arg(line).arg(column);
     };
     bool ok = false;
     const qlonglong v = t.toLongLong(&ok, 10);
@@ -257,21 +263,19 @@ bool readNumber(const QString& text, int line, int column, int16_t* value, QStri
         // A whole number too long for 64 bits is still too large or too small.
         static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
         if (!digits.match(t).hasMatch()) {
-            *error = where() + QStringLiteral("\"%1\" is not a whole number").arg(t);
+            *error = where() + Words::tr("\"%1\" is not a whole number").arg(t);
             return false;
         }
     }
     const bool negative = t.startsWith(QLatin1Char('-'));
     if (!ok ? !negative : v > INT16_MAX) {
-        *error =
-            where() + QStringLiteral("%1 is larger than %2, the largest value a fare file holds")
-                          .arg(t, num(INT16_MAX));
+        *error = where() + Words::tr("%1 is larger than %2, the largest value a fare file holds")
+                               .arg(t, num(INT16_MAX));
         return false;
     }
     if (!ok ? negative : v < INT16_MIN) {
-        *error =
-            where() + QStringLiteral("%1 is smaller than %2, the smallest value a fare file holds")
-                          .arg(t, num(INT16_MIN));
+        *error = where() + Words::tr("%1 is smaller than %2, the smallest value a fare file holds")
+                               .arg(t, num(INT16_MIN));
         return false;
     }
     *value = static_cast<int16_t>(v);
@@ -280,7 +284,7 @@ bool readNumber(const QString& text, int line, int column, int16_t* value, QStri
 
 /// The code page 932 bytes of a name field, its escapes undone.
 bool nameBytes(const QString& field, int line, QByteArray* out, QString* error) {
-    const QString where = QStringLiteral("line %1, column 1: ").arg(line);
+    const QString where = Words::tr("line %1, column 1: ").arg(line);
     QByteArray bytes;
     QString plain;
     auto flush = [&]() {
@@ -289,8 +293,8 @@ bool nameBytes(const QString& field, int line, QByteArray* out, QString* error) 
         }
         const QByteArray encoded = cp932::encode(plain);
         if (cp932::decode(encoded) != plain) {
-            *error = where + QStringLiteral("the stop name \"%1\" holds characters that code page "
-                                            "932 cannot hold")
+            *error = where + Words::tr("the stop name \"%1\" holds characters that code page "
+                                       "932 cannot hold")
                                  .arg(field);
             return false;
         }
@@ -315,9 +319,9 @@ bool nameBytes(const QString& field, int line, QByteArray* out, QString* error) 
         pair.append(static_cast<char>(code >> 8)).append(static_cast<char>(code & 0xFF));
         if (!ok || !cp932::isLeadByte(static_cast<unsigned char>(code >> 8)) ||
             cp932::decode(pair).size() != 1 || cp932::decode(pair)[0] == QChar(kReplacementChar)) {
-            *error = where + QStringLiteral("\"%1\" is no code escape; \"\\\" is followed by the "
-                                            "four hexadecimal digits of a two-byte code, and a "
-                                            "backslash itself is written \"\\\\\"")
+            *error = where + Words::tr("\"%1\" is no code escape; \"\\\" is followed by the "
+                                       "four hexadecimal digits of a two-byte code, and a "
+                                       "backslash itself is written \"\\\\\"")
                                  .arg(field.mid(i, 5));
             return false;
         }
@@ -331,8 +335,8 @@ bool nameBytes(const QString& field, int line, QByteArray* out, QString* error) 
         return false;
     }
     if (bytes.size() > FareFile::kMaxNameBytes) {
-        *error = where + QStringLiteral("the stop name is %1 bytes long in code page 932, more "
-                                        "than %2")
+        *error = where + Words::tr("the stop name is %1 bytes long in code page 932, more "
+                                   "than %2")
                              .arg(num(bytes.size()), num(FareFile::kMaxNameBytes));
         return false;
     }
@@ -354,14 +358,14 @@ public:
         }
         lastLine_ = rec.line;
         if (table_.rows.size() == static_cast<std::size_t>(RouteData::kFareRows)) {
-            *error = QStringLiteral("line %1: more than %2 stops, the rows of the fare table")
+            *error = Words::tr("line %1: more than %2 stops, the rows of the fare table")
                          .arg(rec.line)
                          .arg(RouteData::kFareRows);
             return false;
         }
         dropTrailingEmpty(rec.fields, fieldCount_);
         if (rec.fields.size() != fieldCount_) {
-            *error = QStringLiteral("line %1: the line has %2 field(s) where the header has %3")
+            *error = Words::tr("line %1: the line has %2 field(s) where the header has %3")
                          .arg(rec.line)
                          .arg(rec.fields.size())
                          .arg(fieldCount_);
@@ -392,12 +396,12 @@ public:
 
     bool finish(int line, QString* error) {
         if (!headerSeen_) {
-            *error = QStringLiteral("line 1: the header line is missing");
+            *error = Words::tr("line 1: the header line is missing");
             return false;
         }
         if (table_.rows.size() < static_cast<std::size_t>(FareFile::kMinUsableCount)) {
-            *error = QStringLiteral("line %1: %2 stop(s); a route needs at least %3, since a run "
-                                    "never starts on the last stop")
+            *error = Words::tr("line %1: %2 stop(s); a route needs at least %3, since a run "
+                               "never starts on the last stop")
                          .arg(table_.rows.empty() ? line : lastLine_)
                          .arg(table_.rows.size())
                          .arg(FareFile::kMinUsableCount);
@@ -557,8 +561,8 @@ private:
             QStringDecoder decoder(QStringDecoder::Utf8, kWholeText);
             out = decoder.decode(QByteArrayView(bytes).first(whole));
             *bad = decoder.hasError() ? out.indexOf(QChar(kReplacementChar)) : -1;
-            *why = neither_ ? QStringLiteral("the text is neither UTF-8 nor code page 932")
-                            : QStringLiteral("the text is not UTF-8");
+            *why = neither_ ? Words::tr("the text is neither UTF-8 nor code page 932")
+                            : Words::tr("the text is not UTF-8");
         } else {
             // A lead byte at the end waits for its second byte.
             for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -571,7 +575,7 @@ private:
             }
             out = cp932::decode(bytes.first(whole));
             *bad = out.indexOf(QChar(kReplacementChar));
-            *why = QStringLiteral("the text is neither UTF-8 nor code page 932");
+            *why = Words::tr("the text is neither UTF-8 nor code page 932");
         }
         held_ = bytes.mid(whole);
         return out;
@@ -680,8 +684,8 @@ bool toCp932(QByteArrayView utf8, QByteArray* out, QString* error) {
         ++line;
         start = i + 1;
     }
-    *error = QStringLiteral("line %1: the text holds characters that code page 932 cannot hold")
-                 .arg(line);
+    *error =
+        Words::tr("line %1: the text holds characters that code page 932 cannot hold").arg(line);
     return false;
 }
 
@@ -706,7 +710,7 @@ bool read(QIODevice& in, Table* table, QString* error) {
     QString text;
     const bool whole = decoder.finish(&text, &bad, &why);
     if (!splitter.feed(text, bad, why, &fault) || !whole) {
-        *error = whole ? fault : QStringLiteral("line %1: ").arg(splitter.line()) + why;
+        *error = whole ? fault : Words::tr("line %1: ").arg(splitter.line()) + why;
         return false;
     }
     if (!splitter.finish(&fault) || !builder.finish(splitter.line(), &fault)) {

@@ -2,11 +2,17 @@
 
 #include "core/text/Cp932.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace FareFile {
 
 namespace {
+
+/// The words of the messages, in the user's language (translations/ja/).
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(FareFile)
+};
 
 constexpr char16_t kReplacementChar = 0xFFFD;
 
@@ -48,25 +54,25 @@ void add(Parsed& p, platform::Severity severity, qsizetype offset, int record,
 void checkCount(Parsed& p, qsizetype size) {
     if (size < kCountBytes) {
         add(p, platform::Severity::Error, size, 0,
-            QStringLiteral("the file is %1 byte(s) long; the 2-byte record count is incomplete "
-                           "and reads as %2")
+            Words::tr("the file is %1 byte(s) long; the 2-byte record count is incomplete "
+                      "and reads as %2")
                 .arg(size)
                 .arg(p.count));
     }
     if (p.count == 0) {
         add(p, platform::Severity::Error, 0, 0,
-            QStringLiteral("the record count is 0: the route is refused as unregistered"));
+            Words::tr("the record count is 0: the route is refused as unregistered"));
     } else if (p.count < 0) {
         add(p, platform::Severity::Error, 0, 0,
-            QStringLiteral("the record count %1 is negative: the route is refused").arg(p.count));
+            Words::tr("the record count %1 is negative: the route is refused").arg(p.count));
     } else if (p.count < kMinUsableCount) {
         add(p, platform::Severity::Error, 0, 0,
-            QStringLiteral("the record count is 1: every section is refused, since a run never "
-                           "starts on the last stop"));
+            Words::tr("the record count is 1: every section is refused, since a run never "
+                      "starts on the last stop"));
     } else if (p.count > RouteData::kFareRows) {
         add(p, platform::Severity::Error, 0, 0,
-            QStringLiteral("the record count %1 exceeds the %2 rows of the fare table: the "
-                           "route is refused")
+            Words::tr("the record count %1 exceeds the %2 rows of the fare table: the "
+                      "route is refused")
                 .arg(p.count)
                 .arg(RouteData::kFareRows));
     }
@@ -89,8 +95,8 @@ Parsed parse(QByteArrayView bytes, int maxRecords) {
         if (pos >= in.size()) {
             // Nothing of this record or the ones after it is in the file: all blank.
             add(p, platform::Severity::Error, in.size(), r,
-                QStringLiteral("the file ends before record %1; records %1 to %2 read as "
-                               "blank")
+                Words::tr("the file ends before record %1; records %1 to %2 read as "
+                          "blank")
                     .arg(r)
                     .arg(counted));
             p.records.resize(static_cast<std::size_t>(kept));
@@ -103,9 +109,9 @@ Parsed parse(QByteArrayView bytes, int maxRecords) {
         const uint16_t nameLength = in.u16(pos);
         pos += kNameLengthBytes;
         const qsizetype nameStart = pos;
-        const QString cutShort = QStringLiteral("record %1 starting at offset %2 is cut short by "
-                                                "the end of the file; its missing numbers read "
-                                                "as 0")
+        const QString cutShort = Words::tr("record %1 starting at offset %2 is cut short by "
+                                           "the end of the file; its missing numbers read "
+                                           "as 0")
                                      .arg(r)
                                      .arg(recordStart);
         bool cut = false;
@@ -114,8 +120,8 @@ Parsed parse(QByteArrayView bytes, int maxRecords) {
             cut = true;
         } else if (!in.has(nameStart, nameLength)) {
             add(p, platform::Severity::Error, recordStart, r,
-                QStringLiteral("record %1: the name length %2 runs past the end of the file "
-                               "(%3 byte(s) left); the name keeps what is there")
+                Words::tr("record %1: the name length %2 runs past the end of the file "
+                          "(%3 byte(s) left); the name keeps what is there")
                     .arg(r)
                     .arg(nameLength)
                     .arg(in.size() - nameStart));
@@ -125,8 +131,8 @@ Parsed parse(QByteArrayView bytes, int maxRecords) {
         row.StopName = cp932::decode(name);
         if (row.StopName.contains(QChar(kReplacementChar))) {
             add(p, platform::Severity::Error, nameStart, r,
-                QStringLiteral("record %1: the name holds bytes that are no code page 932 "
-                               "text")
+                Words::tr("record %1: the name holds bytes that are no code page 932 "
+                          "text")
                     .arg(r));
         }
         pos += nameLength;
@@ -147,7 +153,7 @@ Parsed parse(QByteArrayView bytes, int maxRecords) {
     p.endOffset = pos;
     if (pos < in.size()) {
         add(p, platform::Severity::Warning, pos, 0,
-            QStringLiteral("%1 byte(s) after the last record are ignored").arg(in.size() - pos));
+            Words::tr("%1 byte(s) after the last record are ignored").arg(in.size() - pos));
     }
     return p;
 }
@@ -157,11 +163,11 @@ namespace {
 bool writeRows(const std::vector<RouteData::FareRow>& rows, const std::vector<QByteArray>* names,
                QByteArray* out, QString* error) {
     if (rows.size() > static_cast<std::size_t>(INT16_MAX)) {
-        *error = QStringLiteral("%1 rows are more than a record count can hold").arg(rows.size());
+        *error = Words::tr("%1 rows are more than a record count can hold").arg(rows.size());
         return false;
     }
     if (names != nullptr && names->size() != rows.size()) {
-        *error = QStringLiteral("%1 names for %2 rows").arg(names->size()).arg(rows.size());
+        *error = Words::tr("%1 names for %2 rows").arg(names->size()).arg(rows.size());
         return false;
     }
     QByteArray bytes;
@@ -176,14 +182,14 @@ bool writeRows(const std::vector<RouteData::FareRow>& rows, const std::vector<QB
         const QByteArray name = names != nullptr ? (*names)[r] : cp932::encode(row.StopName);
         if (names == nullptr && cp932::decode(name) != row.StopName) {
             // The name goes in last, so that nothing in it is read as a placeholder.
-            *error = QStringLiteral("row %1: the stop name \"%2\" holds characters that code page "
-                                    "932 cannot hold")
+            *error = Words::tr("row %1: the stop name \"%2\" holds characters that code page "
+                               "932 cannot hold")
                          .arg(rowNumber, row.StopName);
             return false;
         }
         if (name.size() > kMaxNameBytes) {
             *error =
-                QStringLiteral("row %1: the stop name is %2 bytes long, more than %3")
+                Words::tr("row %1: the stop name is %2 bytes long, more than %3")
                     .arg(rowNumber, QString::number(name.size()), QString::number(kMaxNameBytes));
             return false;
         }
