@@ -1,11 +1,13 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/DemoRoutes.h"
 #include "app/DisplaySettings.h"
 #include "app/ImageFile.h"
 #include "app/SettingsLock.h"
 #include "app/StartChecks.h"
 #include "app/Windows.h"
 #include "core/platform/Fonts.h"
+#include "core/platform/InstalledData.h"
 #include "core/platform/MessageTranslations.h"
 #include "core/platform/QtTranslations.h"
 #include "core/platform/QuitSignals.h"
@@ -94,9 +96,28 @@ bool captureEveryStop(Windows& windows, const QString& folder) {
     return true;
 }
 
+/// An installed copy started where nothing names a fare folder runs on its
+/// demo routes, and says so once: on the display until the first route is
+/// set, and on standard error.
+void useDemoRoutesIfNothingElse(Windows& windows, const CommandLine::Request& request) {
+    const DemoRoutes::Choice demo =
+        DemoRoutes::choose(request.dataFolder, windows.options.folderInfo(), QDir::currentPath(),
+                           platform::installedSamplesFolder());
+    if (demo.fareFolder.isEmpty()) {
+        return;
+    }
+    windows.options.setFareFolderForRun(demo.fareFolder);
+    if (!demo.tapeFolder.isEmpty()) {
+        windows.options.setTapeFolderForRun(demo.tapeFolder);
+    }
+    windows.display.setStopName(DemoRoutes::stripNote(), false);
+    tell(DemoRoutes::fullNote(demo.fareFolder));
+}
+
 /// What the command line asks once the start is done: the fare folder and
 /// the route of the run, a capture that ends it.
 int runRequest(Windows& windows, const CommandLine::Request& request) {
+    useDemoRoutesIfNothingElse(windows, request);
     if (!request.dataFolder.isEmpty()) {
         windows.options.setFareFolderForRun(request.dataFolder);
     }

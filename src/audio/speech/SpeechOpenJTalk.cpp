@@ -1,5 +1,7 @@
 #include "audio/speech/SpeechOpenJTalk.h"
 
+#include "core/platform/InstalledData.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -125,14 +127,19 @@ bool runProgram(const QString& program, const QStringList& arguments,
 } // namespace
 
 QStringList voiceFolders() {
+    return voiceFolders(QCoreApplication::applicationDirPath());
+}
+
+QStringList voiceFolders(const QString& programFolder) {
     QStringList folders;
-    QDir dir(QCoreApplication::applicationDirPath());
+    QDir dir(programFolder);
     for (int level = 0; level <= kProjectLevels; ++level) {
         folders << dir.filePath(QStringLiteral(".deps/voice"));
         if (!dir.cdUp()) {
             break;
         }
     }
+    folders << platform::installedVoiceFolder(programFolder);
     for (const QString& data :
          QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
         folders << QDir(data).filePath(QStringLiteral("hts-voice"));
@@ -142,22 +149,38 @@ QStringList voiceFolders() {
     return folders;
 }
 
-QStringList meiVoiceCandidates() {
+namespace {
+
+QStringList meiVoiceCandidatesIn(const QStringList& folders) {
     QStringList candidates;
-    for (const QString& folder : voiceFolders()) {
+    for (const QString& folder : folders) {
         candidates << QDir(folder).filePath(kMeiFolder + QLatin1Char('/') + kDefaultVoiceId +
                                             kVoiceSuffix);
     }
     return candidates;
 }
 
-QString findMeiVoice() {
-    for (const QString& path : meiVoiceCandidates()) {
+QString firstFile(const QStringList& paths) {
+    for (const QString& path : paths) {
         if (QFileInfo(path).isFile()) {
             return path;
         }
     }
     return {};
+}
+
+} // namespace
+
+QStringList meiVoiceCandidates() {
+    return meiVoiceCandidatesIn(voiceFolders());
+}
+
+QString findMeiVoice() {
+    return firstFile(meiVoiceCandidates());
+}
+
+QString findMeiVoice(const QString& programFolder) {
+    return firstFile(meiVoiceCandidatesIn(voiceFolders(programFolder)));
 }
 
 std::vector<HtsVoice> installedVoices() {
@@ -242,15 +265,52 @@ bool OpenJTalkSynthesizer::synthesize(const QString& text, const VoiceSettings& 
     return readWave(work.filePath(kWaveFile), out);
 }
 
+OpenJTalkParts findOpenJTalkParts() {
+    OpenJTalkParts parts;
+    parts.program = QStandardPaths::findExecutable(QStringLiteral("open_jtalk"));
+    parts.dictionary = QString::fromLatin1(OpenJTalkEngine::kDictionaryDir);
+    parts.dictionaryFound =
+        QFileInfo(QDir(parts.dictionary).filePath(QStringLiteral("sys.dic"))).isFile();
+    parts.voice = findMeiVoice();
+    parts.voiceFolders = voiceFolders();
+    return parts;
+}
+
+QString missingSpeechText(const OpenJTalkParts& parts) {
+    QStringList missing;
+    if (parts.program.isEmpty()) {
+        missing << QStringLiteral("Open JTalk（open_jtalk）がありません。"
+                                  "Debian のパッケージ open-jtalk を入れてください。");
+    }
+    if (!parts.dictionaryFound) {
+        missing << QStringLiteral("Open JTalk の辞書（%1）がありません。"
+                                  "パッケージ open-jtalk-mecab-naist-jdic を入れてください。")
+                       .arg(QDir::toNativeSeparators(parts.dictionary));
+    }
+    if (parts.voice.isEmpty()) {
+        QStringList folders;
+        for (const QString& folder : parts.voiceFolders) {
+            folders << QStringLiteral("　") + QDir::toNativeSeparators(folder);
+        }
+        missing << QStringLiteral("声「mei」（%1/%2%3）が次のフォルダのどれにもありません。"
+                                  "scripts/install-deps.sh で入れるか、"
+                                  "インストールし直してください。\n%4")
+                       .arg(kMeiFolder, kDefaultVoiceId, kVoiceSuffix, folders.join(u'\n'));
+    }
+    if (missing.isEmpty()) {
+        return {};
+    }
+    return missing.join(u'\n') +
+           QStringLiteral(
+               "\nそのため放送は eSpeak NG の声で読み上げます（声の選択はできません）。");
+}
+
 std::unique_ptr<OpenJTalkEngine> OpenJTalkEngine::create() {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("open_jtalk"));
-    const QString dictionary = QString::fromLatin1(kDictionaryDir);
-    const QString voice = findMeiVoice();
-    if (program.isEmpty() || voice.isEmpty() ||
-        !QFileInfo(QDir(dictionary).filePath(QStringLiteral("sys.dic"))).isFile()) {
+    const OpenJTalkParts parts = findOpenJTalkParts();
+    if (parts.program.isEmpty() || !parts.dictionaryFound || parts.voice.isEmpty()) {
         return nullptr;
     }
-    return std::make_unique<OpenJTalkEngine>(program, dictionary, voice);
+    return std::make_unique<OpenJTalkEngine>(parts.program, parts.dictionary, parts.voice);
 }
 
 OpenJTalkEngine::OpenJTalkEngine(QString program, QString dictionary, QString voice)

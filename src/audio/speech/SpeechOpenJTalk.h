@@ -13,15 +13,35 @@ namespace speech {
 /// Where the HTS voice "mei" is looked for, first match wins: a `.deps/voice/mei/`
 /// folder beside the program or up to three folders above it (where the
 /// install script puts it: the program is built inside the project), then
+/// `share/fare417/voice/mei/` of the prefix the program is installed in, then
 /// `hts-voice/mei/` in the user's and the system's shared data folders.
 QStringList meiVoiceCandidates();
 /// The first candidate that exists; empty when the voice is not installed.
 QString findMeiVoice();
+/// The same for a program in programFolder.
+QString findMeiVoice(const QString& programFolder);
 
 /// The folders that hold HTS voices, in the order of meiVoiceCandidates:
-/// `.deps/voice/` beside the program and above it, `hts-voice/` of the
-/// shared data folders.
+/// `.deps/voice/` beside the program and above it, the installed
+/// `share/fare417/voice/`, `hts-voice/` of the shared data folders.
 QStringList voiceFolders();
+/// The same for a program in programFolder.
+QStringList voiceFolders(const QString& programFolder);
+
+/// What Open JTalk needs on this machine, as found.
+struct OpenJTalkParts {
+    QString program;    ///< open_jtalk on the search path; empty when missing
+    QString dictionary; ///< its dictionary folder
+    bool dictionaryFound = false;
+    QString voice;            ///< the voice "mei"; empty when missing
+    QStringList voiceFolders; ///< where the voice was looked for
+};
+OpenJTalkParts findOpenJTalkParts();
+
+/// What keeps Open JTalk from speaking, in the operator's words, each part
+/// with what brings it (a Debian package, the folders the voice is looked
+/// for in); empty when nothing is missing.
+QString missingSpeechText(const OpenJTalkParts& parts);
 
 /// An HTS voice file found in the voice folders.
 struct HtsVoice {

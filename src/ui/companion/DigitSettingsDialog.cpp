@@ -45,7 +45,12 @@ int32_t runDigitSettingsDialog(QWidget* owner, int16_t keta, int16_t& zeroMode, 
                                int16_t& fillZero, const DigitPreviewMaker& makePreview) {
     QDialog dialog(owner);
     dialog.setObjectName(QStringLiteral("dlg100"));
-    dialog.setWindowTitle(QStringLiteral("デジタル部品の設定"));
+    // Opened from a cell, the title names it: the rules go to every cell, but
+    // the one double-clicked is where the operator looks.
+    const QString cellName = owner != nullptr ? owner->accessibleName() : QString();
+    dialog.setWindowTitle(cellName.isEmpty()
+                              ? QStringLiteral("デジタル部品の設定")
+                              : QStringLiteral("デジタル部品の設定 - %1").arg(cellName));
     auto* layout = new QVBoxLayout(&dialog);
 
     auto* modeBox = new QGroupBox(QStringLiteral("ゼロと −1 の表示"), &dialog);

@@ -28,6 +28,7 @@ using DigitPreviewMaker =
 /// The companion library's digit-settings dialog behind digitSettingsDialog: zero
 /// mode, shift and zero fill for a cell of keta positions. Returns 1 when the
 /// operator confirmed; the three values are written back only then. Without a
-/// preview maker the dialog has no preview.
+/// preview maker the dialog has no preview. The title names owner by its
+/// accessible name, when it has one (the fare cell's "整理券 12 の運賃").
 int32_t runDigitSettingsDialog(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift,
                                int16_t& fillZero, const DigitPreviewMaker& makePreview = {});

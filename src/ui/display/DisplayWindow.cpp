@@ -77,6 +77,8 @@ void DisplayWindow::CreateWidgets() {
         FareCell* cell =
             makeCell(platform::indexedName("Degit", n), kUnit.cellKeta, kUnit.cellDegitSize);
         cell->setGeometry(kUnit.cellRect(n));
+        // Cell n shows the fare of ticket n; the digit dialog's title names it.
+        cell->setAccessibleName(QStringLiteral("整理券 %1 の運賃").arg(n));
         fareCell[static_cast<size_t>(n)] = cell;
 
         auto* label = new QLabel(this);

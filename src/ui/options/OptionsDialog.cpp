@@ -677,6 +677,7 @@ void OptionsDialog::ConnectWidgets() {
     }
     // A folder the operator sets ends the folder given for the run.
     connect(folderBoxes[0], &QLineEdit::textChanged, this, [this] { m_fareFolderForRun.clear(); });
+    connect(folderBoxes[1], &QLineEdit::textChanged, this, [this] { m_tapeFolderForRun.clear(); });
     for (int i = 0; i < static_cast<int>(folderChooseButtons.size()); ++i) {
         connect(folderChooseButtons[i], &QPushButton::clicked, this, [this, i] {
             const QString folder = chooseFolder();
@@ -1036,11 +1037,18 @@ FolderInfo OptionsDialog::folderInfo() const {
     if (!m_fareFolderForRun.isEmpty()) {
         folders.fareFolder = m_fareFolderForRun;
     }
+    if (!m_tapeFolderForRun.isEmpty()) {
+        folders.tapeFolder = m_tapeFolderForRun;
+    }
     return folders;
 }
 
 void OptionsDialog::setFareFolderForRun(const QString& folder) {
     m_fareFolderForRun = folder;
+}
+
+void OptionsDialog::setTapeFolderForRun(const QString& folder) {
+    m_tapeFolderForRun = folder;
 }
 
 PanelInfo OptionsDialog::panelInfo() const {

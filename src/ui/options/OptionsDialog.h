@@ -55,6 +55,8 @@ public:
     /// records hand it out while the operator keeps the saved folder in
     /// folderBoxes(0), until they edit that box.
     void setFareFolderForRun(const QString& folder);
+    /// The announcement folder of this run only, in the same way.
+    void setTapeFolderForRun(const QString& folder);
     /// What "エクスプローラで開く" says when no file manager opens folder.
     static QString noFileManagerText(const QString& folder);
 
@@ -192,5 +194,6 @@ private:
     std::vector<BoundOption> m_options;
     DisplayWindow* m_display = nullptr;
     QString m_fareFolderForRun;
+    QString m_tapeFolderForRun;
     ControlPanelLink* m_panel = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "ui/speech/SpeechDialog.h"
 
+#include "audio/speech/SpeechOpenJTalk.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -41,6 +43,11 @@ SpeechDialog::SpeechDialog(QWidget* owner, const QString& title, const VoiceSett
 }
 
 void SpeechDialog::CreateWidgets() {
+    lblMissing = new QLabel(this);
+    lblMissing->setObjectName(QStringLiteral("lblMissing"));
+    lblMissing->setWordWrap(true);
+    lblMissing->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblMissing->hide();
     auto* grid = new QGridLayout;
     auto* voiceCaption = new QLabel(QStringLiteral("声"), this);
     cmbVoice = new QComboBox(this);
@@ -99,6 +106,7 @@ void SpeechDialog::CreateWidgets() {
     tryRow->addStretch();
     tryRow->addWidget(cmdTry);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblMissing);
     layout->addLayout(grid);
     layout->addLayout(tryRow);
     layout->addWidget(buttons);
@@ -127,6 +135,20 @@ void SpeechDialog::setSettings(const VoiceSettings& s) {
     showValues();
 }
 
+void SpeechDialog::setMissingNote(const QString& note) {
+    // The note wraps within the width the settings take without it.
+    lblMissing->hide();
+    const QSize settingsSize = sizeHint();
+    const QMargins margins = layout()->contentsMargins();
+    lblMissing->setText(note);
+    lblMissing->setFixedWidth(settingsSize.width() - margins.left() - margins.right());
+    lblMissing->setHidden(note.isEmpty());
+    const int height = layout()->hasHeightForWidth()
+                           ? layout()->totalHeightForWidth(settingsSize.width())
+                           : layout()->totalSizeHint().height();
+    setFixedSize(settingsSize.width(), height);
+}
+
 void SpeechDialog::showValues() {
     for (size_t i = 0; i < sliders.size(); ++i) {
         const int v = sliders[i]->value();
@@ -138,6 +160,7 @@ void SpeechDialog::showValues() {
 bool SpeechDialog::edit(QWidget* owner, const QString& title, VoiceSettings& settings,
                         std::vector<VoiceChoice> voices, TryOut tryOut) {
     SpeechDialog dialog(owner, title, settings, std::move(voices), std::move(tryOut));
+    dialog.setMissingNote(missingSpeechText(findOpenJTalkParts()));
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }

@@ -35,11 +35,16 @@ public:
     VoiceSettings settings() const;
     void setSettings(const VoiceSettings& s);
 
+    /// Says above the settings what keeps the natural voice from speaking
+    /// (missingSpeechText); an empty note hides it.
+    void setMissingNote(const QString& note);
+
     /// Speed, pitch, volume: named "sldSpeed", "sldPitch", "sldVolume".
     std::array<QSlider*, 3> sliders{};
     std::array<QLabel*, 3> values{};
     QComboBox* cmbVoice = nullptr; ///< "cmbVoice"
     QPushButton* cmdTry = nullptr; ///< "試聴", "cmdTry"
+    QLabel* lblMissing = nullptr;  ///< what is missing, "lblMissing"; hidden when nothing is
 
 private:
     void CreateWidgets();

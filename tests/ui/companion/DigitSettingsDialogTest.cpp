@@ -1,4 +1,5 @@
 #include "ui/companion/Companion.h"
+#include "ui/display/DisplayWindow.h"
 #include "ui/display/FareCell.h"
 #include "ui/display/FareCellPixels.h"
 
@@ -7,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -80,6 +82,41 @@ TEST(DigitSettingsDialog, CancelLeavesTheValues) {
     EXPECT_EQ(zeroMode, 3);
     EXPECT_EQ(shift, 1);
     EXPECT_EQ(fillZero, 2);
+}
+
+// A double-click on a fare cell opens the dialog titled with that cell, as
+// the unit's ticket numbers name it; without a cell it keeps its plain title.
+TEST(DigitSettingsDialog, TheTitleNamesTheCellDoubleClicked) {
+    DisplayWindow form;
+    QtCompanion real(FareCell::settingsPreview());
+    setCompanion(&real);
+    std::vector<QString> titles;
+    for (int n : {1, 12, 30}) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            titles.push_back(dialog->windowTitle());
+            dialog->reject();
+        });
+        QWidget* cell = form.fareCell[static_cast<size_t>(n)];
+        const QPoint local(5, 5);
+        QMouseEvent e(QEvent::MouseButtonDblClick, local, cell->mapToGlobal(local), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(cell, &e);
+    }
+    setCompanion(nullptr);
+    EXPECT_EQ(titles,
+              (std::vector<QString>{QStringLiteral("デジタル部品の設定 - 整理券 1 の運賃"),
+                                    QStringLiteral("デジタル部品の設定 - 整理券 12 の運賃"),
+                                    QStringLiteral("デジタル部品の設定 - 整理券 30 の運賃")}));
+
+    QString plain;
+    int16_t zeroMode = 0, shift = 0, fillZero = 0;
+    runDialog(3, zeroMode, shift, fillZero, [&](QDialog& d) {
+        plain = d.windowTitle();
+        d.reject();
+    });
+    EXPECT_EQ(plain, QStringLiteral("デジタル部品の設定"));
 }
 
 } // namespace
