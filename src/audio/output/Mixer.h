@@ -48,6 +48,9 @@ public:
     /// returns once the output has taken more frames or a short while has
     /// passed.
     virtual void waitForProgress(Mixer& mixer) = 0;
+    /// A voice is about to play: an output that let its device sleep while
+    /// nothing played opens it again before this returns.
+    virtual void wake() {}
 };
 
 /// An output with no device: frames are rendered only when pulled, and
@@ -121,6 +124,14 @@ public:
     /// Frames rendered so far: the clock of the output.
     int64_t framesRendered() const { return m_framesRendered.load(); }
 
+    /// Holds the output awake while nothing plays (a recording of the
+    /// output wants every block); counted, so each true needs its false.
+    void keepAwake(bool on);
+    /// Frames rendered since a voice last had something to play and nothing
+    /// kept the output awake: a device output sleeps once this is long
+    /// enough.
+    int64_t quietFrames() const { return m_quietFrames.load(); }
+
     /// Called on the audio thread with every mixed block and the frame of
     /// the output at which it begins (for measurements). Empty: none.
     using BlockObserver = std::function<void(const float* block, int frames, int64_t firstFrame)>;
@@ -152,6 +163,8 @@ private:
     BlockObserver m_observer;
     uint64_t m_nextId = 1;
     std::atomic<int64_t> m_framesRendered{0};
+    std::atomic<int64_t> m_quietFrames{0}; // written under m_mutex
+    int m_awakeHolds = 0;
 
     std::unique_ptr<AudioOutput> m_output; // UI thread only
     bool m_outputFailed = false;
