@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sndfile.h>
 #include <spawn.h>
@@ -219,8 +220,90 @@ QString OpenJTalkSynthesizer::voicePath(const QString& id) const {
     return QString(path.constData(), path.size());
 }
 
+QStringList sentencesOf(const QString& text) {
+    static const QString kEnds = QStringLiteral("。！？!?");
+    static const QString kClosers = QStringLiteral("」』）)\"'");
+    QStringList pieces;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!kEnds.contains(text[i])) {
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < text.size() && (kEnds.contains(text[end]) || kClosers.contains(text[end]))) {
+            ++end;
+        }
+        if (!text.mid(end).trimmed().isEmpty()) {
+            pieces << text.mid(from, end - from);
+            from = end;
+        }
+        i = end - 1;
+    }
+    pieces << text.mid(from);
+    return pieces;
+}
+
+void trimForJoin(Utterance& piece, bool first, bool last) {
+    // The pause at a sentence's end inside one text, and the level below
+    // which the program's output is only its noise floor.
+    constexpr int kSentencePauseMs = 500;
+    constexpr int kQuietLevel = 64;
+    constexpr int kMsPerSecond = 1000;
+    const size_t keep = static_cast<size_t>(piece.rate) * kSentencePauseMs / 2 / kMsPerSecond;
+    std::vector<int16_t>& x = piece.samples;
+    const auto loud = [](int16_t v) { return std::abs(int{v}) >= kQuietLevel; };
+    const auto firstLoud = std::find_if(x.begin(), x.end(), loud);
+    if (firstLoud == x.end()) {
+        return; // all quiet: nothing to line up
+    }
+    if (!last) {
+        const size_t tail =
+            static_cast<size_t>(std::find_if(x.rbegin(), x.rend(), loud) - x.rbegin());
+        if (tail > keep) {
+            x.resize(x.size() - (tail - keep));
+        }
+    }
+    if (!first) {
+        const size_t lead = static_cast<size_t>(firstLoud - x.begin());
+        if (lead > keep) {
+            x.erase(x.begin(), x.begin() + static_cast<ptrdiff_t>(lead - keep));
+        }
+    }
+}
+
 bool OpenJTalkSynthesizer::synthesize(const QString& text, const VoiceSettings& s,
                                       const std::atomic<bool>& cancelled, Utterance& out) {
+    return run(text, s, cancelled, out);
+}
+
+bool OpenJTalkSynthesizer::synthesizeInPieces(const QString& text, const VoiceSettings& s,
+                                              const std::atomic<bool>& cancelled, Utterance& out,
+                                              const PieceSink& sink) {
+    const QStringList sentences = sentencesOf(text);
+    if (sentences.size() < 2) {
+        if (!run(text, s, cancelled, out)) {
+            return false;
+        }
+        sink(out);
+        return true;
+    }
+    out.samples.clear();
+    out.rate = 0;
+    for (qsizetype i = 0; i < sentences.size(); ++i) {
+        Utterance piece;
+        if (!run(sentences[i], s, cancelled, piece) || (out.rate != 0 && piece.rate != out.rate)) {
+            return false;
+        }
+        trimForJoin(piece, i == 0, i + 1 == sentences.size());
+        out.rate = piece.rate;
+        out.samples.insert(out.samples.end(), piece.samples.begin(), piece.samples.end());
+        sink(piece);
+    }
+    return true;
+}
+
+bool OpenJTalkSynthesizer::run(const QString& text, const VoiceSettings& s,
+                               const std::atomic<bool>& cancelled, Utterance& out) const {
     QTemporaryDir work;
     QFile input(work.filePath(kTextFile));
     if (!work.isValid() || !input.open(QIODevice::WriteOnly) ||

@@ -23,6 +23,19 @@ QString findMeiVoice();
 /// shared data folders.
 QStringList voiceFolders();
 
+/// text cut after each sentence's end (。！？ and their halfwidth forms),
+/// the closing marks that follow staying with it; one piece when it has no
+/// inner sentence end.
+QStringList sentencesOf(const QString& text);
+
+/// Joins the pieces of speech synthesised one sentence at a time: the
+/// program puts some 0.3 s of quiet at each end of its output, so where two
+/// sentences meet, each side keeps at most half of the pause that the
+/// program makes between two sentences of one text. A cut falls only in
+/// quiet, so nothing clicks. first and last tell which ends of piece are the
+/// ends of the whole.
+void trimForJoin(Utterance& piece, bool first, bool last);
+
 /// An HTS voice file found in the voice folders.
 struct HtsVoice {
     QString id;   ///< the file's base name, "mei_happy"
@@ -43,6 +56,10 @@ public:
 
     bool synthesize(const QString& text, const VoiceSettings& settings,
                     const std::atomic<bool>& cancelled, Utterance& out) override;
+    /// One run a sentence, the first handed over as soon as it is made.
+    bool synthesizeInPieces(const QString& text, const VoiceSettings& settings,
+                            const std::atomic<bool>& cancelled, Utterance& out,
+                            const PieceSink& sink) override;
     int parallelism() const override;
     std::vector<VoiceChoice> voices() const override;
 
@@ -50,6 +67,9 @@ public:
     QString voicePath(const QString& id) const;
 
 private:
+    bool run(const QString& text, const VoiceSettings& settings, const std::atomic<bool>& cancelled,
+             Utterance& out) const;
+
     QString m_program;
     QString m_dictionary;
     QString m_defaultVoice;
