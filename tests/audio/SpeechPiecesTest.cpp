@@ -1,5 +1,6 @@
 #include "audio/FakeSynth.h"
 #include "audio/output/Decoders.h"
+#include "audio/output/MediaControl.h"
 #include "audio/speech/SpeechEngine.h"
 #include "audio/speech/SpeechOpenJTalk.h"
 #include "support/SoundFiles.h"
@@ -64,8 +65,27 @@ private:
     std::vector<QString> m_texts; // worker threads only, read once they are idle
 };
 
+/// Pulled by the test, as a device would take it.
+struct RealTimeOutput {
+    sound::PullOutput* output;
+    RealTimeOutput() {
+        sound::MediaControl::instance().closeAll();
+        auto pulled = std::make_unique<sound::PullOutput>(kRate, kRate / 100, true);
+        output = pulled.get();
+        sound::Mixer::instance().setOutput(std::move(pulled));
+    }
+    ~RealTimeOutput() { sound::Mixer::instance().setOutput(nullptr); }
+    std::vector<float> leftFrom(size_t at) const {
+        std::vector<float> left;
+        for (size_t i = at; i + 1 < output->captured().size(); i += sound::kMixChannels) {
+            left.push_back(output->captured()[i]);
+        }
+        return left;
+    }
+};
+
 struct Pieces : ::testing::Test {
-    soundtest::ScopedPullOutput out{kRate};
+    RealTimeOutput out;
     std::shared_ptr<PieceSynth> synth = std::make_shared<PieceSynth>();
     std::unique_ptr<speech::BackgroundEngine> engine =
         std::make_unique<speech::BackgroundEngine>(synth);
@@ -186,23 +206,38 @@ TEST(OpenJTalkPieces, TextIsCutAfterEachSentence) {
     }
 }
 
-TEST(OpenJTalkPieces, AJoinKeepsHalfASentencePauseOnEachSideAndCutsOnlyQuiet) {
+TEST(OpenJTalkPieces, APressStartsWithItsFirstClauseThenGoesBySentence) {
+    const auto pieces =
+        speech::speechPieces(QStringLiteral("次は、駅前です。お降りの方は、お知らせください。"));
+    const std::vector<speech::SpeechPiece> expected = {
+        {QStringLiteral("次は、"), 440},
+        {QStringLiteral("駅前です。"), 500},
+        {QStringLiteral("お降りの方は、お知らせください。"), 0},
+    };
+    EXPECT_EQ(pieces, expected);
+    const std::vector<speech::SpeechPiece> one = {{QStringLiteral("発車します。"), 0}};
+    EXPECT_EQ(speech::speechPieces(QStringLiteral("発車します。")), one);
+    const std::vector<speech::SpeechPiece> trailingComma = {{QStringLiteral("次は、"), 0}};
+    EXPECT_EQ(speech::speechPieces(QStringLiteral("次は、")), trailingComma);
+}
+
+TEST(OpenJTalkPieces, AJoinKeepsWhatQuietItIsToldAndCutsOnlyQuiet) {
     constexpr int rate = 1000; // a sample a millisecond
     // 400 ms of near silence, 100 ms of voice, 400 ms of near silence.
     std::vector<int16_t> samples(400, 3);
     samples.insert(samples.end(), 100, 2000);
     samples.insert(samples.end(), 400, -3);
     struct Case {
-        bool first;
-        bool last;
+        int keepLead;
+        int keepTail;
         size_t lead;
         size_t tail;
     };
-    for (const Case c : {Case{true, true, 400, 400}, Case{true, false, 400, 250},
-                         Case{false, true, 250, 400}, Case{false, false, 250, 250}}) {
-        SCOPED_TRACE(testing::Message() << c.first << c.last);
+    for (const Case c : {Case{-1, -1, 400, 400}, Case{-1, 250, 400, 250}, Case{220, -1, 220, 400},
+                         Case{250, 220, 250, 220}, Case{500, 500, 400, 400}}) {
+        SCOPED_TRACE(testing::Message() << c.keepLead << " " << c.keepTail);
         speech::Utterance piece{samples, rate};
-        speech::trimForJoin(piece, c.first, c.last);
+        speech::trimForJoin(piece, c.keepLead, c.keepTail);
         ASSERT_EQ(piece.samples.size(), c.lead + 100 + c.tail);
         EXPECT_EQ(piece.samples[c.lead - 1], 3);
         EXPECT_EQ(piece.samples[c.lead], 2000);

@@ -477,6 +477,11 @@ private:
         fluid_settings_setnum(settings, "synth.sample-rate", rate);
         fluid_settings_setnum(settings, "synth.gain", kMidiGain);
         fluid_settings_setint(settings, "synth.lock-memory", 0);
+        // The samples of a preset are read when a channel first selects it:
+        // the load takes a twentieth of the time, a step sound soon after
+        // the start need not wait for all of the font, and only the
+        // instruments that play stay in memory.
+        fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
         // Events advance with the rendered samples: no timer thread, and
         // the notes stay in step with what the mixer takes.
         fluid_settings_setstr(settings, "player.timing-source", "sample");

@@ -70,6 +70,7 @@ public:
     int sampleRate() const override { return m_have.freq; }
     int64_t latencyFrames() const override { return m_have.samples; }
     void waitForProgress(Mixer& mixer) override { mixer.waitForBlock(kBlockWaitMs); }
+    bool keepsRealTime() const override { return true; }
 
     void wake() override {
         std::lock_guard lock(m_deviceMutex);

@@ -51,6 +51,10 @@ public:
     /// A voice is about to play: an output that let its device sleep while
     /// nothing played opens it again before this returns.
     virtual void wake() {}
+    /// True when the output takes its frames in real time, as a device
+    /// does: sound still being made may then start ahead of its end. An
+    /// output pulled as fast as it can be would run past it.
+    virtual bool keepsRealTime() const { return false; }
 };
 
 /// An output with no device: frames are rendered only when pulled, and
@@ -60,13 +64,16 @@ public:
     static constexpr int kDefaultRate = 44100;
     static constexpr int kDefaultBlockFrames = 441; // 10 ms, like a device period
 
-    explicit PullOutput(int sampleRate = kDefaultRate, int blockFrames = kDefaultBlockFrames)
-        : m_rate(sampleRate), m_block(blockFrames) {}
+    explicit PullOutput(int sampleRate = kDefaultRate, int blockFrames = kDefaultBlockFrames,
+                        bool realTime = false)
+        : m_rate(sampleRate), m_block(blockFrames), m_realTime(realTime) {}
     bool start(Mixer& mixer) override;
     int sampleRate() const override { return m_rate; }
     int64_t latencyFrames() const override { return 0; }
     /// Pulls one block, so a synchronous play runs as fast as it can render.
     void waitForProgress(Mixer& mixer) override;
+    /// As the caller says: a test that pulls as a device would.
+    bool keepsRealTime() const override { return m_realTime; }
 
     /// Renders frames more into the capture.
     void pull(int frames);
@@ -78,6 +85,7 @@ private:
     Mixer* m_mixer = nullptr;
     int m_rate;
     int m_block;
+    bool m_realTime;
     std::vector<float> m_captured;
 };
 

@@ -174,6 +174,7 @@ void BackgroundEngine::work(bool urgentOnly) {
             continue;
         }
         it->second.state = State::Running;
+        const bool inPieces = urgent && m_inPieces;
         const std::shared_ptr<std::atomic<bool>> cancel = it->second.cancel;
         // Strings of the worker's own: nothing it holds while unlocked is
         // shared with the user-interface thread.
@@ -210,8 +211,8 @@ void BackgroundEngine::work(bool urgentOnly) {
                 QMetaObject::invokeMethod(this, "takeFinished", Qt::QueuedConnection);
             }
         };
-        const bool ok = (urgent ? m_synth->synthesizeInPieces(text, s, *cancel, *speech, piece)
-                                : m_synth->synthesize(text, s, *cancel, *speech)) &&
+        const bool ok = (inPieces ? m_synth->synthesizeInPieces(text, s, *cancel, *speech, piece)
+                                  : m_synth->synthesize(text, s, *cancel, *speech)) &&
                         !speech->samples.empty() && speech->rate > 0;
         if (feed) {
             feed->finish();
@@ -307,8 +308,10 @@ void BackgroundEngine::speakWith(const QString& text, const VoiceSettings& s) {
         return;
     }
     std::shared_ptr<const Utterance> ready;
+    const sound::AudioOutput* output = sound::Mixer::instance().output();
     {
         std::lock_guard lock(m_mutex);
+        m_inPieces = output != nullptr && output->keepsRealTime();
         auto it = m_entries.find(key);
         if (it != m_entries.end() && it->second.state == State::Failed) {
             eraseLocked(it);

@@ -214,6 +214,7 @@ private:
     std::vector<Key> m_finished;  // ended, not yet delivered
     size_t m_bytes = 0;
     bool m_quit = false;
+    bool m_inPieces = false; // the output keeps real time: a press may start ahead
     std::vector<std::thread> m_workers;
 
     // User-interface thread only.

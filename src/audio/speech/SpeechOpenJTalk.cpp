@@ -243,30 +243,49 @@ QStringList sentencesOf(const QString& text) {
     return pieces;
 }
 
-void trimForJoin(Utterance& piece, bool first, bool last) {
-    // The pause at a sentence's end inside one text, and the level below
-    // which the program's output is only its noise floor.
+std::vector<SpeechPiece> speechPieces(const QString& text) {
+    // The pauses Open JTalk makes within one text after 、 and after 。.
+    constexpr int kClausePauseMs = 440;
     constexpr int kSentencePauseMs = 500;
+    std::vector<SpeechPiece> pieces;
+    const QStringList sentences = sentencesOf(text);
+    for (qsizetype i = 0; i < sentences.size(); ++i) {
+        const QString& sentence = sentences[i];
+        const qsizetype comma = i == 0 ? sentence.indexOf(QChar(u'、')) : -1;
+        if (comma >= 0 && !sentence.mid(comma + 1).trimmed().isEmpty() &&
+            !sentence.left(comma).trimmed().isEmpty()) {
+            pieces.push_back({sentence.left(comma + 1), kClausePauseMs});
+            pieces.push_back({sentence.mid(comma + 1), kSentencePauseMs});
+        } else {
+            pieces.push_back({sentence, kSentencePauseMs});
+        }
+    }
+    pieces.back().pauseAfterMs = 0;
+    return pieces;
+}
+
+void trimForJoin(Utterance& piece, int keepLeadMs, int keepTailMs) {
+    // Below this level the program's output is only its noise floor.
     constexpr int kQuietLevel = 64;
     constexpr int kMsPerSecond = 1000;
-    const size_t keep = static_cast<size_t>(piece.rate) * kSentencePauseMs / 2 / kMsPerSecond;
+    const auto frames = [&](int ms) { return static_cast<size_t>(piece.rate) * ms / kMsPerSecond; };
     std::vector<int16_t>& x = piece.samples;
     const auto loud = [](int16_t v) { return std::abs(int{v}) >= kQuietLevel; };
     const auto firstLoud = std::find_if(x.begin(), x.end(), loud);
     if (firstLoud == x.end()) {
         return; // all quiet: nothing to line up
     }
-    if (!last) {
+    if (keepTailMs >= 0) {
         const size_t tail =
             static_cast<size_t>(std::find_if(x.rbegin(), x.rend(), loud) - x.rbegin());
-        if (tail > keep) {
-            x.resize(x.size() - (tail - keep));
+        if (tail > frames(keepTailMs)) {
+            x.resize(x.size() - (tail - frames(keepTailMs)));
         }
     }
-    if (!first) {
+    if (keepLeadMs >= 0) {
         const size_t lead = static_cast<size_t>(firstLoud - x.begin());
-        if (lead > keep) {
-            x.erase(x.begin(), x.begin() + static_cast<ptrdiff_t>(lead - keep));
+        if (lead > frames(keepLeadMs)) {
+            x.erase(x.begin(), x.begin() + static_cast<ptrdiff_t>(lead - frames(keepLeadMs)));
         }
     }
 }
@@ -279,8 +298,8 @@ bool OpenJTalkSynthesizer::synthesize(const QString& text, const VoiceSettings& 
 bool OpenJTalkSynthesizer::synthesizeInPieces(const QString& text, const VoiceSettings& s,
                                               const std::atomic<bool>& cancelled, Utterance& out,
                                               const PieceSink& sink) {
-    const QStringList sentences = sentencesOf(text);
-    if (sentences.size() < 2) {
+    const std::vector<SpeechPiece> pieces = speechPieces(text);
+    if (pieces.size() < 2) {
         if (!run(text, s, cancelled, out)) {
             return false;
         }
@@ -289,12 +308,15 @@ bool OpenJTalkSynthesizer::synthesizeInPieces(const QString& text, const VoiceSe
     }
     out.samples.clear();
     out.rate = 0;
-    for (qsizetype i = 0; i < sentences.size(); ++i) {
+    int pauseBefore = -1; // the start of the text keeps its quiet
+    for (const SpeechPiece& p : pieces) {
         Utterance piece;
-        if (!run(sentences[i], s, cancelled, piece) || (out.rate != 0 && piece.rate != out.rate)) {
+        if (!run(p.text, s, cancelled, piece) || (out.rate != 0 && piece.rate != out.rate)) {
             return false;
         }
-        trimForJoin(piece, i == 0, i + 1 == sentences.size());
+        trimForJoin(piece, pauseBefore < 0 ? -1 : pauseBefore / 2,
+                    p.pauseAfterMs == 0 ? -1 : p.pauseAfterMs / 2);
+        pauseBefore = p.pauseAfterMs;
         out.rate = piece.rate;
         out.samples.insert(out.samples.end(), piece.samples.begin(), piece.samples.end());
         sink(piece);

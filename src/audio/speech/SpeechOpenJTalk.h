@@ -28,13 +28,24 @@ QStringList voiceFolders();
 /// inner sentence end.
 QStringList sentencesOf(const QString& text);
 
-/// Joins the pieces of speech synthesised one sentence at a time: the
-/// program puts some 0.3 s of quiet at each end of its output, so where two
-/// sentences meet, each side keeps at most half of the pause that the
-/// program makes between two sentences of one text. A cut falls only in
-/// quiet, so nothing clicks. first and last tell which ends of piece are the
-/// ends of the whole.
-void trimForJoin(Utterance& piece, bool first, bool last);
+/// A piece of text synthesised on its own, and the pause that Open JTalk
+/// makes after it within the whole text (0 after the last).
+struct SpeechPiece {
+    QString text;
+    int pauseAfterMs = 0;
+    bool operator==(const SpeechPiece&) const = default;
+};
+/// The pieces a press's text is synthesised in: its first clause (up to the
+/// first 、 of the first sentence), so that the voice starts soon, then one
+/// sentence after the other.
+std::vector<SpeechPiece> speechPieces(const QString& text);
+
+/// Readies a piece for joining: the program puts some 0.3 s of quiet at each
+/// end of its output, so where two pieces meet, each side keeps half of the
+/// pause the program makes there within one text. keepLeadMs and keepTailMs
+/// are the quiet kept before and after the voice, negative to keep it all.
+/// A cut falls only in quiet, so nothing clicks.
+void trimForJoin(Utterance& piece, int keepLeadMs, int keepTailMs);
 
 /// An HTS voice file found in the voice folders.
 struct HtsVoice {
