@@ -49,8 +49,15 @@ public:
 
     int read(float* out, int frames) override {
         const int wanted = frames * kBytesPerMixFrame;
+        // Taken once: what a source adds after this is read on the next call.
+        const bool more = comesLater();
+        bool waiting = false;
         while (!m_drained && SDL_AudioStreamAvailable(m_stream) < wanted) {
             const int got = fetch(m_chunk.data(), kChunkFrames);
+            if (got <= 0 && more) {
+                waiting = true;
+                break;
+            }
             if (got <= 0 || !put(m_chunk.data(), got)) {
                 drain();
                 break;
@@ -63,6 +70,12 @@ public:
             got = std::min(got, m_framesOutTotal - m_framesOut);
         }
         m_framesOut += got;
+        if (waiting) {
+            // Not the end: silence until the rest arrives.
+            std::fill(out + got * kMixChannels, out + static_cast<ptrdiff_t>(frames) * kMixChannels,
+                      0.0f);
+            return frames;
+        }
         return static_cast<int>(got);
     }
 
@@ -96,6 +109,9 @@ protected:
     virtual int fetch(float* interleaved, int frames) = 0;
     /// Back to the first frame.
     virtual bool restart() = 0;
+    /// True while a fetch that finds nothing means "not yet" rather than
+    /// the end.
+    virtual bool comesLater() const { return false; }
 
 private:
     bool put(const float* interleaved, int frames) {
@@ -243,6 +259,39 @@ protected:
 private:
     std::vector<float> m_samples;
     size_t m_frameSamples = 1;
+    size_t m_pos = 0;
+};
+
+/// A feed played as it grows.
+class FeedSource final : public ConvertingSource {
+public:
+    bool init(std::shared_ptr<const SampleFeed> feed, float gain, int outRate) {
+        m_feed = std::move(feed);
+        m_gain = gain;
+        m_samples.resize(kChunkFrames);
+        return m_feed != nullptr && initStream(1, m_feed->rate(), outRate);
+    }
+
+protected:
+    int fetch(float* interleaved, int frames) override {
+        const size_t n =
+            m_feed->read(m_pos, m_samples.data(), std::min<size_t>(frames, m_samples.size()));
+        for (size_t i = 0; i < n; ++i) {
+            interleaved[i] = static_cast<float>(m_samples[i]) * m_gain;
+        }
+        m_pos += n;
+        return static_cast<int>(n);
+    }
+    bool restart() override {
+        m_pos = 0;
+        return true;
+    }
+    bool comesLater() const override { return !m_feed->finished(); }
+
+private:
+    std::shared_ptr<const SampleFeed> m_feed;
+    float m_gain = 1.0f;
+    std::vector<int16_t> m_samples;
     size_t m_pos = 0;
 };
 
@@ -428,6 +477,11 @@ private:
         fluid_settings_setnum(settings, "synth.sample-rate", rate);
         fluid_settings_setnum(settings, "synth.gain", kMidiGain);
         fluid_settings_setint(settings, "synth.lock-memory", 0);
+        // The samples of a preset are read when a channel first selects it:
+        // the load takes a twentieth of the time, a step sound soon after
+        // the start need not wait for all of the font, and only the
+        // instruments that play stay in memory.
+        fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
         // Events advance with the rendered samples: no timer thread, and
         // the notes stay in step with what the mixer takes.
         fluid_settings_setstr(settings, "player.timing-source", "sample");
@@ -592,6 +646,40 @@ std::unique_ptr<Source> makeBufferSource(std::vector<float> interleaved, int cha
                                          int outRate) {
     auto source = std::make_unique<BufferSource>();
     if (!source->init(std::move(interleaved), channels, rate, outRate)) {
+        return nullptr;
+    }
+    return source;
+}
+
+void SampleFeed::append(const int16_t* samples, size_t count) {
+    std::lock_guard lock(m_mutex);
+    m_samples.insert(m_samples.end(), samples, samples + count);
+}
+
+void SampleFeed::finish() {
+    std::lock_guard lock(m_mutex);
+    m_finished = true;
+}
+
+bool SampleFeed::finished() const {
+    std::lock_guard lock(m_mutex);
+    return m_finished;
+}
+
+size_t SampleFeed::read(size_t at, int16_t* out, size_t count) const {
+    std::lock_guard lock(m_mutex);
+    if (at >= m_samples.size()) {
+        return 0;
+    }
+    const size_t n = std::min(count, m_samples.size() - at);
+    std::copy_n(m_samples.begin() + static_cast<ptrdiff_t>(at), n, out);
+    return n;
+}
+
+std::unique_ptr<Source> makeFeedSource(std::shared_ptr<const SampleFeed> feed, float gain,
+                                       int outRate) {
+    auto source = std::make_unique<FeedSource>();
+    if (!source->init(std::move(feed), gain, outRate)) {
         return nullptr;
     }
     return source;

@@ -3,7 +3,9 @@
 #include "audio/output/Mixer.h"
 
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace sound {
@@ -35,6 +37,32 @@ void dropIdleMidiSynths();
 /// Null when the format cannot be converted.
 std::unique_ptr<Source> makeBufferSource(std::vector<float> interleaved, int channels, int rate,
                                          int outRate);
+
+/// Mono 16-bit sound that may still be growing: a synthesis appends on its
+/// thread while the audio thread plays what is there.
+class SampleFeed {
+public:
+    explicit SampleFeed(int rate) : m_rate(rate) {}
+    int rate() const { return m_rate; }
+    void append(const int16_t* samples, size_t count);
+    /// Nothing more comes.
+    void finish();
+    bool finished() const;
+    /// Copies up to count samples from sample at into out; how many.
+    size_t read(size_t at, int16_t* out, size_t count) const;
+
+private:
+    const int m_rate;
+    mutable std::mutex m_mutex;
+    std::vector<int16_t> m_samples;
+    bool m_finished = false;
+};
+
+/// Plays feed at gain (full scale 1), converted to stereo at outRate. While
+/// the feed waits for more, the source plays silence; it ends with the
+/// feed. Null when the format cannot be converted.
+std::unique_ptr<Source> makeFeedSource(std::shared_ptr<const SampleFeed> feed, float gain,
+                                       int outRate);
 
 /// The General MIDI SoundFont used for MIDI files; empty when none is
 /// installed.

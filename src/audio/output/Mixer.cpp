@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace sound {
 
@@ -23,14 +24,29 @@ constexpr int kBlockWaitMs = 5;
 /// stops waiting for it rather than hold the program for ever.
 constexpr int kStallTimeoutMs = 1000;
 
+/// How long the device goes on after the last sound before it sleeps:
+/// longer than what is still on its way to the loudspeaker, and long enough
+/// that sounds in quick succession do not reopen it each time.
+constexpr int kSleepAfterMs = 250;
+constexpr int kMsPerSecond = 1000;
+
 /// The sound device through SDL2; with no device, SDL's dummy driver plays
-/// silently in real time.
+/// silently in real time. SDL goes on taking blocks from a paused device, so
+/// while nothing plays the device is closed, and the audio thread and the
+/// sound server rest; the next sound opens it again, which SDL answers with
+/// a block at once.
 class SdlOutput final : public AudioOutput {
 public:
     ~SdlOutput() override {
-        if (m_device != 0) {
-            SDL_CloseAudioDevice(m_device);
+        if (m_sleeper.joinable()) {
+            {
+                std::lock_guard lock(m_sleepMutex);
+                m_quit = true;
+            }
+            m_sleepAsked.notify_one();
+            m_sleeper.join();
         }
+        closeDevice();
         if (m_initialised) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
@@ -38,18 +54,30 @@ public:
 
     bool start(Mixer& mixer) override {
         m_mixer = &mixer;
-        if (open()) {
-            return true;
+        if (!open()) {
+            // No usable device: keep time on the null device, so that
+            // synchronous sounds still last as long as they should.
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+            if (!open()) {
+                return false;
+            }
         }
-        // No usable device: keep time on the null device, so that
-        // synchronous sounds still last as long as they should.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        return open();
+        m_sleepFrames = int64_t{m_have.freq} * kSleepAfterMs / kMsPerSecond;
+        m_sleeper = std::thread([this] { sleepWhenQuiet(); });
+        return true;
     }
 
     int sampleRate() const override { return m_have.freq; }
     int64_t latencyFrames() const override { return m_have.samples; }
     void waitForProgress(Mixer& mixer) override { mixer.waitForBlock(kBlockWaitMs); }
+    bool keepsRealTime() const override { return true; }
+
+    void wake() override {
+        std::lock_guard lock(m_deviceMutex);
+        if (m_device == 0 && m_initialised) {
+            openDevice(m_have.freq, 0);
+        }
+    }
 
 private:
     bool open() {
@@ -59,34 +87,91 @@ private:
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             return false;
         }
+        std::lock_guard lock(m_deviceMutex);
+        if (!openDevice(kDeviceRate, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE)) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        m_initialised = true;
+        return true;
+    }
+
+    /// Opens and starts the device; m_deviceMutex is held. Once opened, the
+    /// rate stays: the sources are made for it.
+    bool openDevice(int rate, int allowedChanges) {
         SDL_AudioSpec want{};
-        want.freq = kDeviceRate;
+        want.freq = rate;
         want.format = AUDIO_F32SYS;
         want.channels = kMixChannels;
         want.samples = kDevicePeriodFrames;
         want.callback = &SdlOutput::callback;
         want.userdata = this;
-        m_device =
-            SDL_OpenAudioDevice(nullptr, 0, &want, &m_have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        SDL_AudioSpec have{};
+        m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, allowedChanges);
         if (m_device == 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        m_initialised = true;
+        m_have = have;
+        m_askedToSleep = false;
         SDL_PauseAudioDevice(m_device, 0);
         return true;
+    }
+
+    void closeDevice() {
+        if (m_device != 0) {
+            SDL_CloseAudioDevice(m_device);
+            m_device = 0;
+        }
+    }
+
+    /// Runs on a thread of its own, which sleeps until the audio thread
+    /// finds the mixer quiet: the audio thread cannot close its own device.
+    void sleepWhenQuiet() {
+        while (true) {
+            {
+                std::unique_lock lock(m_sleepMutex);
+                m_sleepAsked.wait(lock, [&] { return m_quit || m_sleepWanted; });
+                if (m_quit) {
+                    return;
+                }
+                m_sleepWanted = false;
+            }
+            // A sound started since the request has made the mixer live
+            // again before it asked for the device.
+            std::lock_guard lock(m_deviceMutex);
+            if (m_mixer->quietFrames() >= m_sleepFrames) {
+                closeDevice();
+            }
+        }
     }
 
     static void callback(void* self, Uint8* stream, int bytes) {
         auto* out = static_cast<SdlOutput*>(self);
         const int frames = bytes / static_cast<int>(sizeof(float) * kMixChannels);
         out->m_mixer->render(reinterpret_cast<float*>(stream), frames);
+        if (!out->m_askedToSleep && out->m_mixer->quietFrames() >= out->m_sleepFrames) {
+            out->m_askedToSleep = true;
+            {
+                std::lock_guard lock(out->m_sleepMutex);
+                out->m_sleepWanted = true;
+            }
+            out->m_sleepAsked.notify_one();
+        }
     }
 
     Mixer* m_mixer = nullptr;
+    std::mutex m_deviceMutex; // opening and closing: the user interface and the sleeper
     SDL_AudioDeviceID m_device = 0;
     SDL_AudioSpec m_have{};
     bool m_initialised = false;
+    int64_t m_sleepFrames = 0;
+    bool m_askedToSleep = false; // the audio thread's own, reset at each opening
+
+    std::mutex m_sleepMutex;
+    std::condition_variable m_sleepAsked;
+    bool m_sleepWanted = false;
+    bool m_quit = false;
+    std::thread m_sleeper;
 };
 
 } // namespace
@@ -173,13 +258,32 @@ std::vector<Mixer::Voice>::iterator Mixer::findKey(const QString& key) {
 
 uint64_t Mixer::start(const QString& key, std::unique_ptr<Source> source) {
     std::unique_ptr<Source> replaced = take(key);
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     Voice v;
     v.key = key;
     v.id = m_nextId++;
     v.source = std::move(source);
     m_voices.push_back(std::move(v));
-    return m_voices.back().id;
+    const uint64_t id = m_voices.back().id;
+    m_quietFrames.store(0);
+    lock.unlock();
+    if (m_output != nullptr) {
+        m_output->wake();
+    }
+    return id;
+}
+
+void Mixer::keepAwake(bool on) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_awakeHolds = std::max(0, m_awakeHolds + (on ? 1 : -1));
+        m_quietFrames.store(0);
+    }
+    if (on) {
+        if (AudioOutput* out = output()) {
+            out->wake();
+        }
+    }
 }
 
 std::unique_ptr<Source> Mixer::take(const QString& key) {
@@ -247,10 +351,12 @@ void Mixer::render(float* out, int frames) {
         if (m_scratch.size() < samples) {
             m_scratch.resize(samples);
         }
+        bool live = m_awakeHolds > 0;
         for (Voice& v : m_voices) {
             if (v.ended) {
                 continue;
             }
+            live = true;
             const int got = std::clamp(v.source->read(m_scratch.data(), frames), 0, frames);
             const size_t gotSamples = static_cast<size_t>(got) * kMixChannels;
             for (size_t i = 0; i < gotSamples; ++i) {
@@ -268,6 +374,7 @@ void Mixer::render(float* out, int frames) {
             out[i] = std::clamp(out[i], -1.0f, 1.0f);
         }
         m_framesRendered.store(first + frames);
+        m_quietFrames.store(live ? 0 : m_quietFrames.load() + frames);
         if (m_observer) {
             m_observer(out, frames, first);
         }

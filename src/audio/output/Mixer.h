@@ -48,6 +48,13 @@ public:
     /// returns once the output has taken more frames or a short while has
     /// passed.
     virtual void waitForProgress(Mixer& mixer) = 0;
+    /// A voice is about to play: an output that let its device sleep while
+    /// nothing played opens it again before this returns.
+    virtual void wake() {}
+    /// True when the output takes its frames in real time, as a device
+    /// does: sound still being made may then start ahead of its end. An
+    /// output pulled as fast as it can be would run past it.
+    virtual bool keepsRealTime() const { return false; }
 };
 
 /// An output with no device: frames are rendered only when pulled, and
@@ -57,13 +64,16 @@ public:
     static constexpr int kDefaultRate = 44100;
     static constexpr int kDefaultBlockFrames = 441; // 10 ms, like a device period
 
-    explicit PullOutput(int sampleRate = kDefaultRate, int blockFrames = kDefaultBlockFrames)
-        : m_rate(sampleRate), m_block(blockFrames) {}
+    explicit PullOutput(int sampleRate = kDefaultRate, int blockFrames = kDefaultBlockFrames,
+                        bool realTime = false)
+        : m_rate(sampleRate), m_block(blockFrames), m_realTime(realTime) {}
     bool start(Mixer& mixer) override;
     int sampleRate() const override { return m_rate; }
     int64_t latencyFrames() const override { return 0; }
     /// Pulls one block, so a synchronous play runs as fast as it can render.
     void waitForProgress(Mixer& mixer) override;
+    /// As the caller says: a test that pulls as a device would.
+    bool keepsRealTime() const override { return m_realTime; }
 
     /// Renders frames more into the capture.
     void pull(int frames);
@@ -75,6 +85,7 @@ private:
     Mixer* m_mixer = nullptr;
     int m_rate;
     int m_block;
+    bool m_realTime;
     std::vector<float> m_captured;
 };
 
@@ -121,6 +132,14 @@ public:
     /// Frames rendered so far: the clock of the output.
     int64_t framesRendered() const { return m_framesRendered.load(); }
 
+    /// Holds the output awake while nothing plays (a recording of the
+    /// output wants every block); counted, so each true needs its false.
+    void keepAwake(bool on);
+    /// Frames rendered since a voice last had something to play and nothing
+    /// kept the output awake: a device output sleeps once this is long
+    /// enough.
+    int64_t quietFrames() const { return m_quietFrames.load(); }
+
     /// Called on the audio thread with every mixed block and the frame of
     /// the output at which it begins (for measurements). Empty: none.
     using BlockObserver = std::function<void(const float* block, int frames, int64_t firstFrame)>;
@@ -152,6 +171,8 @@ private:
     BlockObserver m_observer;
     uint64_t m_nextId = 1;
     std::atomic<int64_t> m_framesRendered{0};
+    std::atomic<int64_t> m_quietFrames{0}; // written under m_mutex
+    int m_awakeHolds = 0;
 
     std::unique_ptr<AudioOutput> m_output; // UI thread only
     bool m_outputFailed = false;

@@ -64,17 +64,20 @@ void PlayingEngine::setSettings(const VoiceSettings& s) {
 }
 
 void PlayingEngine::play(const Utterance& speech, int volume) {
+    auto feed = std::make_shared<sound::SampleFeed>(speech.rate);
+    feed->append(speech.samples.data(), speech.samples.size());
+    feed->finish();
+    play(std::move(feed), volume);
+}
+
+void PlayingEngine::play(std::shared_ptr<const sound::SampleFeed> speech, int volume) {
     sound::Mixer& mixer = sound::Mixer::instance();
     constexpr float kFullScale = 32768.0f;
     const float gain =
         static_cast<float>(volume) / static_cast<float>(VoiceSettings::kVolumeMax) / kFullScale;
-    std::vector<float> mono(speech.samples.size());
-    for (size_t i = 0; i < mono.size(); ++i) {
-        mono[i] = static_cast<float>(speech.samples[i]) * gain;
-    }
     const int outRate = mixer.sampleRate();
     std::unique_ptr<sound::Source> source =
-        outRate > 0 ? sound::makeBufferSource(std::move(mono), 1, speech.rate, outRate) : nullptr;
+        outRate > 0 ? sound::makeFeedSource(std::move(speech), gain, outRate) : nullptr;
     if (!source) {
         m_status = status::kFailed;
         return;
@@ -171,6 +174,7 @@ void BackgroundEngine::work(bool urgentOnly) {
             continue;
         }
         it->second.state = State::Running;
+        const bool inPieces = urgent && m_inPieces;
         const std::shared_ptr<std::atomic<bool>> cancel = it->second.cancel;
         // Strings of the worker's own: nothing it holds while unlocked is
         // shared with the user-interface thread.
@@ -182,12 +186,42 @@ void BackgroundEngine::work(bool urgentOnly) {
         lock.unlock();
 
         auto speech = std::make_shared<Utterance>();
-        const bool ok = m_synth->synthesize(text, s, *cancel, *speech) &&
+        std::shared_ptr<sound::SampleFeed> feed;
+        // A press waits for this one: its first piece plays while the rest
+        // is synthesised.
+        const auto piece = [&](const Utterance& p) {
+            if (p.samples.empty() || p.rate <= 0 || (feed && feed->rate() != p.rate)) {
+                return;
+            }
+            const bool first = feed == nullptr;
+            if (first) {
+                feed = std::make_shared<sound::SampleFeed>(p.rate);
+            }
+            feed->append(p.samples.data(), p.samples.size());
+            if (first) {
+                {
+                    std::lock_guard held(m_mutex);
+                    auto at = m_entries.find(shared);
+                    if (at == m_entries.end() || at->second.cancel != cancel) {
+                        return;
+                    }
+                    at->second.feed = feed;
+                    m_finished.push_back(shared);
+                }
+                QMetaObject::invokeMethod(this, "takeFinished", Qt::QueuedConnection);
+            }
+        };
+        const bool ok = (inPieces ? m_synth->synthesizeInPieces(text, s, *cancel, *speech, piece)
+                                  : m_synth->synthesize(text, s, *cancel, *speech)) &&
                         !speech->samples.empty() && speech->rate > 0;
+        if (feed) {
+            feed->finish();
+        }
 
         lock.lock();
         it = m_entries.find(shared);
         if (it != m_entries.end() && it->second.cancel == cancel) {
+            it->second.feed.reset();
             if (ok && !cancel->load()) {
                 it->second.state = State::Ready;
                 it->second.speech = std::move(speech);
@@ -216,8 +250,16 @@ void BackgroundEngine::takeFinished() {
 }
 
 void BackgroundEngine::delivered(const Key& key) {
+    if (m_growing && *m_growing == key && !(m_wanted && *m_wanted == key)) {
+        std::lock_guard lock(m_mutex);
+        auto it = m_entries.find(key);
+        if (it == m_entries.end() || it->second.state != State::Running) {
+            m_growing.reset(); // its synthesis has ended
+        }
+    }
     if (m_wanted && *m_wanted == key) {
         std::shared_ptr<const Utterance> speech;
+        std::shared_ptr<const sound::SampleFeed> growing;
         bool failed = false;
         {
             std::lock_guard lock(m_mutex);
@@ -232,16 +274,22 @@ void BackgroundEngine::delivered(const Key& key) {
             } else if (it->second.state == State::Failed) {
                 eraseLocked(it); // a later press tries again
                 failed = true;
+            } else {
+                growing = it->second.feed;
             }
         }
-        if (speech || failed) {
+        if (speech || failed || growing) {
+            const bool started = speech != nullptr || growing != nullptr;
             m_wanted.reset();
             if (speech) {
                 play(*speech, key.volume);
+            } else if (growing) {
+                play(std::move(growing), key.volume);
+                m_growing = key;
             } else {
                 setStatus(status::kFailed);
             }
-            emit synthesisFinished(speech != nullptr && statusValue() == status::kSpeaking);
+            emit synthesisFinished(started && statusValue() == status::kSpeaking);
         }
     }
     emit synthesized();
@@ -260,8 +308,10 @@ void BackgroundEngine::speakWith(const QString& text, const VoiceSettings& s) {
         return;
     }
     std::shared_ptr<const Utterance> ready;
+    const sound::AudioOutput* output = sound::Mixer::instance().output();
     {
         std::lock_guard lock(m_mutex);
+        m_inPieces = output != nullptr && output->keepsRealTime();
         auto it = m_entries.find(key);
         if (it != m_entries.end() && it->second.state == State::Failed) {
             eraseLocked(it);
@@ -303,6 +353,10 @@ void BackgroundEngine::dropExtras() {
 }
 
 void BackgroundEngine::cancelPending() {
+    if (m_growing) {
+        m_wanted = m_growing; // what it still synthesises is cancelled alike
+        m_growing.reset();
+    }
     if (!m_wanted) {
         return;
     }

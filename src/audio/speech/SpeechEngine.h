@@ -22,6 +22,10 @@
 
 class QWidget;
 
+namespace sound {
+class SampleFeed;
+}
+
 /// The speech component of the announcements: text in, a voice on the
 /// mixer's "speech" channel out, mixed with the four sound channels.
 namespace speech {
@@ -99,6 +103,8 @@ protected:
     /// Plays speech on the speech channel at volume percent; the status
     /// follows.
     void play(const Utterance& speech, int volume);
+    /// Plays speech still being synthesised, as it grows.
+    void play(std::shared_ptr<const sound::SampleFeed> speech, int volume);
     void setStatus(int32_t s) { m_status = s; }
     int32_t statusValue() const { return m_status; }
 
@@ -184,6 +190,8 @@ private:
         State state = State::Queued;
         std::shared_ptr<const Utterance> speech;
         std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+        /// A press's synthesis as far as it has come, while it runs.
+        std::shared_ptr<sound::SampleFeed> feed;
     };
 
     Key keyOf(const QString& text, const VoiceSettings& s) const;
@@ -206,6 +214,7 @@ private:
     std::vector<Key> m_finished;  // ended, not yet delivered
     size_t m_bytes = 0;
     bool m_quit = false;
+    bool m_inPieces = false; // the output keeps real time: a press may start ahead
     std::vector<std::thread> m_workers;
 
     // User-interface thread only.
@@ -214,6 +223,7 @@ private:
     std::set<Key> m_routeKeys;
     std::deque<Key> m_extras;
     std::optional<Key> m_wanted;
+    std::optional<Key> m_growing; // playing while its synthesis goes on
 };
 
 } // namespace speech

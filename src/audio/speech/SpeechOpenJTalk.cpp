@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sndfile.h>
 #include <spawn.h>
@@ -242,8 +243,112 @@ QString OpenJTalkSynthesizer::voicePath(const QString& id) const {
     return QString(path.constData(), path.size());
 }
 
+QStringList sentencesOf(const QString& text) {
+    static const QString kEnds = QStringLiteral("。！？!?");
+    static const QString kClosers = QStringLiteral("」』）)\"'");
+    QStringList pieces;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!kEnds.contains(text[i])) {
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < text.size() && (kEnds.contains(text[end]) || kClosers.contains(text[end]))) {
+            ++end;
+        }
+        if (!text.mid(end).trimmed().isEmpty()) {
+            pieces << text.mid(from, end - from);
+            from = end;
+        }
+        i = end - 1;
+    }
+    pieces << text.mid(from);
+    return pieces;
+}
+
+std::vector<SpeechPiece> speechPieces(const QString& text) {
+    // The pauses Open JTalk makes within one text after 、 and after 。.
+    constexpr int kClausePauseMs = 440;
+    constexpr int kSentencePauseMs = 500;
+    std::vector<SpeechPiece> pieces;
+    const QStringList sentences = sentencesOf(text);
+    for (qsizetype i = 0; i < sentences.size(); ++i) {
+        const QString& sentence = sentences[i];
+        const qsizetype comma = i == 0 ? sentence.indexOf(QChar(u'、')) : -1;
+        if (comma >= 0 && !sentence.mid(comma + 1).trimmed().isEmpty() &&
+            !sentence.left(comma).trimmed().isEmpty()) {
+            pieces.push_back({sentence.left(comma + 1), kClausePauseMs});
+            pieces.push_back({sentence.mid(comma + 1), kSentencePauseMs});
+        } else {
+            pieces.push_back({sentence, kSentencePauseMs});
+        }
+    }
+    pieces.back().pauseAfterMs = 0;
+    return pieces;
+}
+
+void trimForJoin(Utterance& piece, int keepLeadMs, int keepTailMs) {
+    // Below this level the program's output is only its noise floor.
+    constexpr int kQuietLevel = 64;
+    constexpr int kMsPerSecond = 1000;
+    const auto frames = [&](int ms) { return static_cast<size_t>(piece.rate) * ms / kMsPerSecond; };
+    std::vector<int16_t>& x = piece.samples;
+    const auto loud = [](int16_t v) { return std::abs(int{v}) >= kQuietLevel; };
+    const auto firstLoud = std::find_if(x.begin(), x.end(), loud);
+    if (firstLoud == x.end()) {
+        return; // all quiet: nothing to line up
+    }
+    if (keepTailMs >= 0) {
+        const size_t tail =
+            static_cast<size_t>(std::find_if(x.rbegin(), x.rend(), loud) - x.rbegin());
+        if (tail > frames(keepTailMs)) {
+            x.resize(x.size() - (tail - frames(keepTailMs)));
+        }
+    }
+    if (keepLeadMs >= 0) {
+        const size_t lead = static_cast<size_t>(firstLoud - x.begin());
+        if (lead > frames(keepLeadMs)) {
+            x.erase(x.begin(), x.begin() + static_cast<ptrdiff_t>(lead - frames(keepLeadMs)));
+        }
+    }
+}
+
 bool OpenJTalkSynthesizer::synthesize(const QString& text, const VoiceSettings& s,
                                       const std::atomic<bool>& cancelled, Utterance& out) {
+    return run(text, s, cancelled, out);
+}
+
+bool OpenJTalkSynthesizer::synthesizeInPieces(const QString& text, const VoiceSettings& s,
+                                              const std::atomic<bool>& cancelled, Utterance& out,
+                                              const PieceSink& sink) {
+    const std::vector<SpeechPiece> pieces = speechPieces(text);
+    if (pieces.size() < 2) {
+        if (!run(text, s, cancelled, out)) {
+            return false;
+        }
+        sink(out);
+        return true;
+    }
+    out.samples.clear();
+    out.rate = 0;
+    int pauseBefore = -1; // the start of the text keeps its quiet
+    for (const SpeechPiece& p : pieces) {
+        Utterance piece;
+        if (!run(p.text, s, cancelled, piece) || (out.rate != 0 && piece.rate != out.rate)) {
+            return false;
+        }
+        trimForJoin(piece, pauseBefore < 0 ? -1 : pauseBefore / 2,
+                    p.pauseAfterMs == 0 ? -1 : p.pauseAfterMs / 2);
+        pauseBefore = p.pauseAfterMs;
+        out.rate = piece.rate;
+        out.samples.insert(out.samples.end(), piece.samples.begin(), piece.samples.end());
+        sink(piece);
+    }
+    return true;
+}
+
+bool OpenJTalkSynthesizer::run(const QString& text, const VoiceSettings& s,
+                               const std::atomic<bool>& cancelled, Utterance& out) const {
     QTemporaryDir work;
     QFile input(work.filePath(kTextFile));
     if (!work.isValid() || !input.open(QIODevice::WriteOnly) ||

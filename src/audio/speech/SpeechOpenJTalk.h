@@ -43,6 +43,30 @@ OpenJTalkParts findOpenJTalkParts();
 /// for in); empty when nothing is missing.
 QString missingSpeechText(const OpenJTalkParts& parts);
 
+/// text cut after each sentence's end (。！？ and their halfwidth forms),
+/// the closing marks that follow staying with it; one piece when it has no
+/// inner sentence end.
+QStringList sentencesOf(const QString& text);
+
+/// A piece of text synthesised on its own, and the pause that Open JTalk
+/// makes after it within the whole text (0 after the last).
+struct SpeechPiece {
+    QString text;
+    int pauseAfterMs = 0;
+    bool operator==(const SpeechPiece&) const = default;
+};
+/// The pieces a press's text is synthesised in: its first clause (up to the
+/// first 、 of the first sentence), so that the voice starts soon, then one
+/// sentence after the other.
+std::vector<SpeechPiece> speechPieces(const QString& text);
+
+/// Readies a piece for joining: the program puts some 0.3 s of quiet at each
+/// end of its output, so where two pieces meet, each side keeps half of the
+/// pause the program makes there within one text. keepLeadMs and keepTailMs
+/// are the quiet kept before and after the voice, negative to keep it all.
+/// A cut falls only in quiet, so nothing clicks.
+void trimForJoin(Utterance& piece, int keepLeadMs, int keepTailMs);
+
 /// An HTS voice file found in the voice folders.
 struct HtsVoice {
     QString id;   ///< the file's base name, "mei_happy"
@@ -63,6 +87,10 @@ public:
 
     bool synthesize(const QString& text, const VoiceSettings& settings,
                     const std::atomic<bool>& cancelled, Utterance& out) override;
+    /// One run a sentence, the first handed over as soon as it is made.
+    bool synthesizeInPieces(const QString& text, const VoiceSettings& settings,
+                            const std::atomic<bool>& cancelled, Utterance& out,
+                            const PieceSink& sink) override;
     int parallelism() const override;
     std::vector<VoiceChoice> voices() const override;
 
@@ -70,6 +98,9 @@ public:
     QString voicePath(const QString& id) const;
 
 private:
+    bool run(const QString& text, const VoiceSettings& settings, const std::atomic<bool>& cancelled,
+             Utterance& out) const;
+
     QString m_program;
     QString m_dictionary;
     QString m_defaultVoice;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace speech {
@@ -34,6 +35,18 @@ public:
     /// after cancelled turns true.
     virtual bool synthesize(const QString& text, const VoiceSettings& settings,
                             const std::atomic<bool>& cancelled, Utterance& out) = 0;
+    /// Receives the speech in order, one piece after the other, while the
+    /// synthesis goes on.
+    using PieceSink = std::function<void(const Utterance& piece)>;
+    /// As synthesize, handing each piece to sink as soon as it is made, so
+    /// that it can play while the rest is synthesised; out is the pieces
+    /// joined. A synthesiser that cannot work in pieces hands none.
+    virtual bool synthesizeInPieces(const QString& text, const VoiceSettings& settings,
+                                    const std::atomic<bool>& cancelled, Utterance& out,
+                                    const PieceSink& sink) {
+        (void)sink;
+        return synthesize(text, settings, cancelled, out);
+    }
     /// How many syntheses may run at the same time.
     virtual int parallelism() const { return 1; }
     /// The voices to choose from; empty when the synthesiser has one only.
