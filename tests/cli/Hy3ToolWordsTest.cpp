@@ -80,6 +80,11 @@ TEST(Hy3ToolWords, CheckSpeaksJapaneseOnAJapaneseLocaleAndEnglishOtherwise) {
         const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 5) << run.out.toStdString();
         if (t.japanese) {
+            // The core's findings too: no English word is left after the file's name.
+            static const QRegularExpression englishWord(QStringLiteral("[A-Za-z]{3,}"));
+            for (const QString& line : lines) {
+                EXPECT_FALSE(line.mid(cut.size()).contains(englishWord)) << line.toStdString();
+            }
             EXPECT_TRUE(lines[0].startsWith(cut + QStringLiteral(": オフセット 1: エラー: ")))
                 << lines[0].toStdString();
             EXPECT_TRUE(lines[2].startsWith(cut + QStringLiteral(": 1 行目、2 列目（")))
