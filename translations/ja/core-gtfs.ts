@@ -197,15 +197,15 @@
     </message>
     <message>
         <source>no readings are read</source>
-        <translation>読みは読みません</translation>
+        <translation>読みは取り込みません</translation>
     </message>
     <message>
         <source>neither table_name, field_name and language nor trans_id and lang: no readings are read</source>
-        <translation>table_name、field_name、language の組も trans_id、lang の組もありません: 読みは読みません</translation>
+        <translation>table_name、field_name、language の組も trans_id、lang の組もありません: 読みは取り込みません</translation>
     </message>
     <message>
         <source>%1: the file is not read; no readings are read</source>
-        <translation>%1: このファイルは読みません。読みは読みません</translation>
+        <translation>%1: このファイルは読みません。読みは取り込みません</translation>
     </message>
     <message>
         <source>the control character %1 is written as a space</source>
@@ -297,11 +297,11 @@
     </message>
     <message>
         <source>the short name of route %1 (&quot;%2&quot;) is no number of up to five digits and every route number is taken in %3; choose one with --as N</source>
-        <translation>系統 %1 の短い名前（&quot;%2&quot;）は 5 桁までの数ではなく、%3 の系統番号はすべて使われています。--as N で系統番号を選んでください</translation>
+        <translation>系統 %1 の略称（&quot;%2&quot;）は 5 桁までの数ではなく、%3 の系統番号はすべて使われています。--as N で系統番号を選んでください</translation>
     </message>
     <message>
         <source>the short name of route %1 (&quot;%2&quot;) is no number of up to five digits: the files take route number %3, the first free in the folder; choose another with --as N</source>
-        <translation>系統 %1 の短い名前（&quot;%2&quot;）は 5 桁までの数ではありません: ファイルにはフォルダで空いている最初の系統番号 %3 を使います。ほかの番号は --as N で選べます</translation>
+        <translation>系統 %1 の略称（&quot;%2&quot;）は 5 桁までの数ではありません: ファイルにはフォルダで空いている最初の系統番号 %3 を使います。ほかの番号は --as N で選べます</translation>
     </message>
     <message>
         <source>no trips of route %1</source>
@@ -333,7 +333,7 @@
     </message>
     <message>
         <source>%1 more zone pair(s) without a fare, left 0</source>
-        <translation>ほかに運賃のないゾーンの組が %1 あり、0 のままです</translation>
+        <translation>ほかに運賃のないゾーンの組が %1 組あり、0 のままです</translation>
     </message>
     <message>
         <source>a stop without zone_id</source>
@@ -357,7 +357,7 @@
     </message>
     <message>
         <source>the route has %1 boarding stops and the panel %2 fare cells: tickets %3 to %1 have no cell, and their fares are not in the file; take a part of the stop order with --stops FROM-TO</source>
-        <translation>この系統の乗車停留所は %1、運賃表示器の運賃セルは %2 です: 整理券番号 %3 から %1 にはセルがなく、その運賃はファイルに入りません。--stops FROM-TO で停留所の順の一部を取り出してください</translation>
+        <translation>この系統の乗車停留所は %1、運賃表示器の運賃セルは %2 です: 整理券番号 %3 から %1 には運賃セルがなく、その運賃はファイルに入りません。--stops FROM-TO で停留所の順の一部を取り出してください</translation>
     </message>
     <message>
         <source>&quot;%1&quot; cannot stand in %2 (a comma, or a # at its start); its reading is left out</source>
