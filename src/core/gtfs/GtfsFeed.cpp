@@ -1,5 +1,6 @@
 #include "core/gtfs/GtfsFeed.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,11 +12,18 @@ namespace Gtfs {
 
 namespace {
 
+/// The words of the messages, in the user's language (translations/ja/).
+/// Called as Gtfs::Words::tr: lupdate reads no headers, and inside a member
+/// of a class it has not seen it finds an unqualified Words nowhere.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(Gtfs)
+};
+
 constexpr qint64 kChunkBytes = 64 * 1024;
 
 QString mib(qint64 bytes) {
-    return bytes % (qint64{1} << 20) == 0 ? QStringLiteral("%1 MiB").arg(bytes >> 20)
-                                          : QStringLiteral("%1 bytes").arg(bytes);
+    return bytes % (qint64{1} << 20) == 0 ? Gtfs::Words::tr("%1 MiB").arg(bytes >> 20)
+                                          : Gtfs::Words::tr("%1 bytes").arg(bytes);
 }
 
 class FileSource final : public ByteSource {
@@ -50,7 +58,7 @@ public:
     }
     QString error() const override {
         if (overrun_) {
-            return QStringLiteral("more bytes than the %1 the zip says it holds").arg(declared_);
+            return Gtfs::Words::tr("more bytes than the %1 the zip says it holds").arg(declared_);
         }
         return QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(file_)));
     }
@@ -106,7 +114,7 @@ namespace {
 
 platform::Finding tooManyFiles(const Limits& limits) {
     return findingAt(QString(), 0,
-                     QStringLiteral("more than %1 files, the most this tool reads of a feed")
+                     Gtfs::Words::tr("more than %1 files, the most this tool reads of a feed")
                          .arg(limits.maxFiles));
 }
 
@@ -136,15 +144,15 @@ std::unique_ptr<Feed> Feed::open(const QString& path, const Limits& limits,
     }
     if (!info.isFile()) {
         *fault = findingAt(QString(), 0,
-                           info.exists() ? QStringLiteral("neither a folder nor a zip file")
-                                         : QStringLiteral("no such file or folder"));
+                           info.exists() ? Gtfs::Words::tr("neither a folder nor a zip file")
+                                         : Gtfs::Words::tr("no such file or folder"));
         return nullptr;
     }
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (archive == nullptr) {
         *fault = findingAt(QString(), 0,
-                           QStringLiteral("not a readable zip file: ") + zipErrorText(code));
+                           Gtfs::Words::tr("not a readable zip file: %1").arg(zipErrorText(code)));
         return nullptr;
     }
     feed->zip_ = std::make_unique<Zip>();
@@ -191,15 +199,15 @@ bool Feed::has(const QString& name) const {
 std::unique_ptr<ByteSource> Feed::openFile(const QString& name, platform::Finding* fault) const {
     const qsizetype found = find(name);
     if (found < 0) {
-        *fault = findingAt(name, 0, QStringLiteral("missing from the feed"));
+        *fault = findingAt(name, 0, Gtfs::Words::tr("missing from the feed"));
         return nullptr;
     }
     const auto k = static_cast<std::size_t>(found);
     if (sizes_[k] > limits_.maxFileBytes) {
         *fault = findingAt(name, 0,
-                           QStringLiteral("%1 bytes%2, more than the %3 this tool reads of a file")
+                           Gtfs::Words::tr("%1 bytes%2, more than the %3 this tool reads of a file")
                                .arg(sizes_[k])
-                               .arg(zip_ ? QStringLiteral(" when unpacked") : QString())
+                               .arg(zip_ ? Gtfs::Words::tr(" when unpacked") : QString())
                                .arg(mib(limits_.maxFileBytes)));
         return nullptr;
     }
@@ -207,8 +215,8 @@ std::unique_ptr<ByteSource> Feed::openFile(const QString& name, platform::Findin
         zip_file_t* file = zip_fopen_index(zip_->archive, zip_->index[k], 0);
         if (file == nullptr) {
             *fault = findingAt(name, 0,
-                               QStringLiteral("cannot be unpacked: ") +
-                                   QString::fromLocal8Bit(zip_strerror(zip_->archive)));
+                               Gtfs::Words::tr("cannot be unpacked: %1")
+                                   .arg(QString::fromLocal8Bit(zip_strerror(zip_->archive))));
             return nullptr;
         }
         return std::make_unique<ZipSource>(file, sizes_[k]);
@@ -230,7 +238,7 @@ CsvFile::CsvFile(const Feed& feed, const QString& name) : name_(name), limits_(f
     std::vector<QByteArray> raw;
     if (!readRecord(raw)) {
         if (ok()) {
-            fail(1, QStringLiteral("empty: no header line"));
+            fail(1, Gtfs::Words::tr("empty: no header line"));
         }
         return;
     }
@@ -239,7 +247,7 @@ CsvFile::CsvFile(const Feed& feed, const QString& name) : name_(name), limits_(f
         header_ << QString(utf8.decode(r)).trimmed();
     }
     if (utf8.hasError()) {
-        fail(recordLine_, QStringLiteral("the header line is not UTF-8 text"));
+        fail(recordLine_, Gtfs::Words::tr("the header line is not UTF-8 text"));
     }
 }
 
@@ -263,14 +271,14 @@ bool CsvFile::fill() {
     if (n < 0) {
         buffer_.clear();
         pos_ = 0;
-        return fail(line_, QStringLiteral("cannot be read: ") + source_->error());
+        return fail(line_, Gtfs::Words::tr("cannot be read: %1").arg(source_->error()));
     }
     buffer_.truncate(n);
     pos_ = 0;
     atEnd_ = n == 0;
     total_ += n;
     if (total_ > limits_.maxFileBytes) {
-        return fail(line_, QStringLiteral("the file passes %1, the most this tool reads of a file")
+        return fail(line_, Gtfs::Words::tr("the file passes %1, the most this tool reads of a file")
                                .arg(mib(limits_.maxFileBytes)));
     }
     if (first_) {
@@ -300,9 +308,10 @@ bool CsvFile::readRecord(std::vector<QByteArray>& raw) {
         return static_cast<unsigned char>(buffer_[pos_]);
     };
     const auto tooLong = [this]() {
-        return fail(recordLine_,
-                    QStringLiteral("a record longer than %1 bytes, the most this tool reads of one")
-                        .arg(limits_.maxRecordBytes));
+        return fail(
+            recordLine_,
+            Gtfs::Words::tr("a record longer than %1 bytes, the most this tool reads of one")
+                .arg(limits_.maxRecordBytes));
     };
     for (;;) {
         const int next = peek();
@@ -311,8 +320,8 @@ bool CsvFile::readRecord(std::vector<QByteArray>& raw) {
         }
         if (next < 0) {
             if (inQuotes) {
-                return fail(recordLine_, QStringLiteral("a quoted field is not closed before the "
-                                                        "end of the file"));
+                return fail(recordLine_, Gtfs::Words::tr("a quoted field is not closed before the "
+                                                         "end of the file"));
             }
             if (raw.empty() && field.isEmpty() && !wasQuoted) {
                 return false;
@@ -338,7 +347,7 @@ bool CsvFile::readRecord(std::vector<QByteArray>& raw) {
                 if (wasQuoted) {
                     if (!std::all_of(from, to, isBlank)) {
                         return fail(recordLine_,
-                                    QStringLiteral("text after the closing quote of field %1")
+                                    Gtfs::Words::tr("text after the closing quote of field %1")
                                         .arg(raw.size() + 1));
                     }
                 } else {
@@ -376,7 +385,7 @@ bool CsvFile::readRecord(std::vector<QByteArray>& raw) {
             if (static_cast<int>(raw.size()) >= limits_.maxFields) {
                 return fail(
                     recordLine_,
-                    QStringLiteral("more than %1 fields in a record").arg(limits_.maxFields));
+                    Gtfs::Words::tr("more than %1 fields in a record").arg(limits_.maxFields));
             }
         } else if (c == '\r' || c == '\n') {
             if (c == '\r' && peek() == '\n') {
@@ -388,7 +397,7 @@ bool CsvFile::readRecord(std::vector<QByteArray>& raw) {
         } else if (wasQuoted) {
             return fail(
                 recordLine_,
-                QStringLiteral("text after the closing quote of field %1").arg(raw.size() + 1));
+                Gtfs::Words::tr("text after the closing quote of field %1").arg(raw.size() + 1));
         } else if (field.trimmed().isEmpty()) {
             inQuotes = true;
             wasQuoted = true;
@@ -433,7 +442,7 @@ bool CsvFile::next(std::vector<QString>& fields) {
         fields[i] = fieldText(raw[i], &bad);
     }
     if (bad) {
-        return fail(recordLine_, QStringLiteral("not UTF-8 text"));
+        return fail(recordLine_, Gtfs::Words::tr("not UTF-8 text"));
     }
     return true;
 }

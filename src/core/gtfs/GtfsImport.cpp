@@ -6,6 +6,7 @@
 #include "core/route/FareFile.h"
 #include "core/text/Cp932.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,13 @@ using platform::Finding;
 using platform::Severity;
 
 namespace {
+
+/// The words of the messages, in the user's language (translations/ja/).
+/// Called as Gtfs::Words::tr: lupdate reads no headers, and inside a member
+/// of a class it has not seen it finds an unqualified Words nowhere.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(Gtfs)
+};
 
 const QString kStops = QStringLiteral("stops.txt");
 const QString kRoutes = QStringLiteral("routes.txt");
@@ -99,7 +107,7 @@ public:
     void requireFiles() {
         for (const QString& name : {kStops, kRoutes, kTrips, kStopTimes}) {
             if (!feed_.has(name)) {
-                throw FeedError{findingAt(name, 0, QStringLiteral("missing from the feed"))};
+                throw FeedError{findingAt(name, 0, Gtfs::Words::tr("missing from the feed"))};
             }
         }
     }
@@ -113,12 +121,13 @@ public:
         Finding fault = file->fault();
         for (qsizetype i = 0; i < required.size() && file->ok(); ++i) {
             if (file->column(required[i]) < 0) {
-                fault = findingAt(name, 1, QStringLiteral("no column %1").arg(required[i]));
+                fault = findingAt(name, 1, Gtfs::Words::tr("no column %1").arg(required[i]));
                 break;
             }
         }
         if (!fault.message.isEmpty()) {
-            fault.message += QStringLiteral(": the file is not read; ") + without;
+            fault.message =
+                Gtfs::Words::tr("%1: the file is not read; %2").arg(fault.message, without);
             note(Severity::Warning, fault);
             return nullptr;
         }
@@ -133,7 +142,7 @@ public:
         }
         for (const QString& column : required) {
             if (file->column(column) < 0) {
-                throw FeedError{findingAt(name, 1, QStringLiteral("no column %1").arg(column))};
+                throw FeedError{findingAt(name, 1, Gtfs::Words::tr("no column %1").arg(column))};
             }
         }
         return file;
@@ -148,7 +157,7 @@ public:
     void countRecord(const CsvFile& file, qint64 kept) const {
         if (kept > feed_.limits().maxRecords) {
             throw FeedError{file.faultHere(
-                QStringLiteral("more than %1 records, the most this tool keeps of a table")
+                Gtfs::Words::tr("more than %1 records, the most this tool keeps of a table")
                     .arg(feed_.limits().maxRecords))};
         }
     }
@@ -162,10 +171,10 @@ public:
         while (f->next(r)) {
             const QString& rid = r[static_cast<std::size_t>(id)];
             if (rid.isEmpty()) {
-                throw FeedError{f->faultHere(QStringLiteral("a route without route_id"))};
+                throw FeedError{f->faultHere(Gtfs::Words::tr("a route without route_id"))};
             }
             if (routeIndex.contains(rid)) {
-                throw FeedError{f->faultHere(QStringLiteral("route %1 is there twice").arg(rid))};
+                throw FeedError{f->faultHere(Gtfs::Words::tr("route %1 is there twice").arg(rid))};
             }
             routeIndex.insert(rid, static_cast<int>(routes.size()));
             routes.push_back({rid, at(r, shortName), at(r, longName)});
@@ -184,10 +193,10 @@ public:
         while (f->next(r)) {
             const QString& sid = r[static_cast<std::size_t>(id)];
             if (sid.isEmpty()) {
-                throw FeedError{f->faultHere(QStringLiteral("a stop without stop_id"))};
+                throw FeedError{f->faultHere(Gtfs::Words::tr("a stop without stop_id"))};
             }
             if (stopIndex.contains(sid)) {
-                throw FeedError{f->faultHere(QStringLiteral("stop %1 is there twice").arg(sid))};
+                throw FeedError{f->faultHere(Gtfs::Words::tr("stop %1 is there twice").arg(sid))};
             }
             stopIndex.insert(sid, static_cast<int>(stops.size()));
             stops.push_back({sid, r[static_cast<std::size_t>(name)], at(r, zone), at(r, parent)});
@@ -220,10 +229,11 @@ public:
             }
             const QString& tripId = r[static_cast<std::size_t>(tid)];
             if (tripId.isEmpty()) {
-                throw FeedError{f->faultHere(QStringLiteral("a trip without trip_id"))};
+                throw FeedError{f->faultHere(Gtfs::Words::tr("a trip without trip_id"))};
             }
             if (tripIndex.contains(tripId)) {
-                throw FeedError{f->faultHere(QStringLiteral("trip %1 is there twice").arg(tripId))};
+                throw FeedError{
+                    f->faultHere(Gtfs::Words::tr("trip %1 is there twice").arg(tripId))};
             }
             const QString d = at(r, dir);
             int direction = -1;
@@ -231,7 +241,7 @@ public:
                 direction = d.toInt();
             } else if (!d.isEmpty()) {
                 throw FeedError{
-                    f->faultHere(QStringLiteral("direction_id \"%1\" is neither 0 nor 1").arg(d))};
+                    f->faultHere(Gtfs::Words::tr("direction_id \"%1\" is neither 0 nor 1").arg(d))};
             }
             tripIndex.insert(tripId, static_cast<int>(trips.size()));
             trips.push_back({tripId, *found, direction, at(r, pattern)});
@@ -242,8 +252,8 @@ public:
             note(Severity::Warning,
                  findingAt(
                      kTrips, firstUnknown,
-                     QStringLiteral("%1 trip(s) of routes that routes.txt lacks are left out, the "
-                                    "first here")
+                     Gtfs::Words::tr("%1 trip(s) of routes that routes.txt lacks are left out, the "
+                                     "first here")
                          .arg(unknownRoutes)));
         }
     }
@@ -276,7 +286,7 @@ public:
             const auto stop = stopIndex.constFind(stopId);
             if (stop == stopIndex.constEnd()) {
                 throw FeedError{
-                    f->faultHere(QStringLiteral("stop \"%1\" is not in stops.txt").arg(stopId))};
+                    f->faultHere(Gtfs::Words::tr("stop \"%1\" is not in stops.txt").arg(stopId))};
             }
             t.stop = *stop;
             bool ok = false;
@@ -284,14 +294,14 @@ public:
             t.sequence = s.toInt(&ok);
             if (!ok || t.sequence < 0) {
                 throw FeedError{f->faultHere(
-                    QStringLiteral("stop_sequence \"%1\" is no whole number from 0").arg(s))};
+                    Gtfs::Words::tr("stop_sequence \"%1\" is no whole number from 0").arg(s))};
             }
             const QString d = at(r, dist);
             if (!d.isEmpty()) {
                 t.dist = d.toFloat(&ok);
                 if (!ok || !std::isfinite(t.dist) || t.dist < 0) {
                     throw FeedError{f->faultHere(
-                        QStringLiteral("shape_dist_traveled \"%1\" is no distance").arg(d))};
+                        Gtfs::Words::tr("shape_dist_traveled \"%1\" is no distance").arg(d))};
                 }
             }
             t.noPickup = at(r, pickup) == QLatin1String("1");
@@ -302,11 +312,11 @@ public:
         finish(*f);
         if (unknownTrips > 0) {
             note(Severity::Warning,
-                 findingAt(
-                     kStopTimes, firstUnknown,
-                     QStringLiteral("%1 stop time(s) of trips that trips.txt lacks (or whose route "
-                                    "it lacks) are left out, the first here")
-                         .arg(unknownTrips)));
+                 findingAt(kStopTimes, firstUnknown,
+                           Gtfs::Words::tr(
+                               "%1 stop time(s) of trips that trips.txt lacks (or whose route "
+                               "it lacks) are left out, the first here")
+                               .arg(unknownTrips)));
         }
     }
 
@@ -333,7 +343,7 @@ public:
                 if (end > i && times[end].sequence == times[end - 1].sequence) {
                     throw FeedError{
                         findingAt(kStopTimes, times[end].line,
-                                  QStringLiteral("trip %1 has stop_sequence %2 twice")
+                                  Gtfs::Words::tr("trip %1 has stop_sequence %2 twice")
                                       .arg(trips[static_cast<std::size_t>(times[end].trip)].id,
                                            QString::number(times[end].sequence)))};
                 }
@@ -445,31 +455,32 @@ public:
     bool read(Reader& reader, const Feed& feed, const QString& route) {
         const bool oldFiles = feed.has(kFareAttributes);
         if (feed.has(kFareLegRules) && !oldFiles) {
-            reader.note(Severity::Warning,
-                        findingAt(kFareLegRules, 0,
-                                  QStringLiteral("the newer fare files (fare_leg_rules.txt and its "
-                                                 "companions) are not read yet; every fare is 0")));
+            reader.note(
+                Severity::Warning,
+                findingAt(kFareLegRules, 0,
+                          Gtfs::Words::tr("the newer fare files (fare_leg_rules.txt and its "
+                                          "companions) are not read yet; every fare is 0")));
             return false;
         }
         if (!oldFiles) {
             reader.note(
                 Severity::Warning,
                 findingAt(kFareAttributes, 0,
-                          QStringLiteral("missing from the feed: no fares; every fare is 0")));
+                          Gtfs::Words::tr("missing from the feed: no fares; every fare is 0")));
             return false;
         }
         if (feed.has(kFareLegRules)) {
             reader.note(
                 Severity::Note,
                 findingAt(kFareLegRules, 0,
-                          QStringLiteral("not read yet; the fares come from fare_attributes.txt "
-                                         "and fare_rules.txt")));
+                          Gtfs::Words::tr("not read yet; the fares come from fare_attributes.txt "
+                                          "and fare_rules.txt")));
         }
         QHash<QString, int> prices;
         {
             auto f = reader.optionalTable(kFareAttributes,
                                           {QStringLiteral("fare_id"), QStringLiteral("price")},
-                                          QStringLiteral("every fare is 0"));
+                                          Gtfs::Words::tr("every fare is 0"));
             if (!f) {
                 return false;
             }
@@ -482,8 +493,8 @@ public:
                 const QString c = Reader::at(r, currency);
                 if (!c.isEmpty() && c.compare(QLatin1String("JPY"), Qt::CaseInsensitive) != 0) {
                     reader.note(Severity::Warning,
-                                f->faultHere(QStringLiteral("currency %1, not yen; the price is "
-                                                            "taken as it is")
+                                f->faultHere(Gtfs::Words::tr("currency %1, not yen; the price is "
+                                                             "taken as it is")
                                                  .arg(c)));
                 }
                 prices.insert(r[static_cast<std::size_t>(id)], yen);
@@ -498,19 +509,19 @@ public:
                 reader.note(
                     Severity::Note,
                     findingAt(kFareRules, 0,
-                              QStringLiteral("missing: the one fare of fare_attributes.txt is "
-                                             "charged for every ride")));
+                              Gtfs::Words::tr("missing: the one fare of fare_attributes.txt is "
+                                              "charged for every ride")));
                 return true;
             }
             reader.note(
                 Severity::Warning,
                 findingAt(kFareRules, 0,
-                          QStringLiteral("missing from the feed: no fare applies; every fare is "
-                                         "0")));
+                          Gtfs::Words::tr("missing from the feed: no fare applies; every fare is "
+                                          "0")));
             return false;
         }
         auto f = reader.optionalTable(kFareRules, {QStringLiteral("fare_id")},
-                                      QStringLiteral("every fare is 0"));
+                                      Gtfs::Words::tr("every fare is 0"));
         if (!f) {
             return false;
         }
@@ -531,8 +542,8 @@ public:
             const auto price = prices.constFind(fareId);
             if (price == prices.constEnd()) {
                 reader.note(Severity::Warning,
-                            f->faultHere(QStringLiteral("fare %1 is not in fare_attributes.txt; "
-                                                        "the rule is left out")
+                            f->faultHere(Gtfs::Words::tr("fare %1 is not in fare_attributes.txt; "
+                                                         "the rule is left out")
                                              .arg(fareId)));
                 continue;
             }
@@ -551,8 +562,8 @@ public:
             reader.note(
                 Severity::Warning,
                 findingAt(kFareRules, firstContains,
-                          QStringLiteral("%1 rule(s) with contains_id are not read yet, the first "
-                                         "here")
+                          Gtfs::Words::tr("%1 rule(s) with contains_id are not read yet, the first "
+                                          "here")
                               .arg(containsRules)));
         }
         return true;
@@ -591,15 +602,15 @@ private:
         if (!m.hasMatch()) {
             throw FeedError{
                 f.faultHere(decimal.match(text).hasMatch()
-                                ? QStringLiteral("price %1 is no whole number of yen").arg(text)
-                                : QStringLiteral("price \"%1\" is not a number").arg(text))};
+                                ? Gtfs::Words::tr("price %1 is no whole number of yen").arg(text)
+                                : Gtfs::Words::tr("price \"%1\" is not a number").arg(text))};
         }
         bool ok = false;
         const int yen = m.captured(1).toInt(&ok);
         if (!ok || yen > INT16_MAX) {
-            throw FeedError{
-                f.faultHere(QStringLiteral("price %1 is larger than %2, the most a fare file holds")
-                                .arg(text, QString::number(INT16_MAX)))};
+            throw FeedError{f.faultHere(
+                Gtfs::Words::tr("price %1 is larger than %2, the most a fare file holds")
+                    .arg(text, QString::number(INT16_MAX)))};
         }
         return yen;
     }
@@ -619,7 +630,7 @@ struct Readings {
             return;
         }
         auto f = reader.optionalTable(kTranslations, {QStringLiteral("translation")},
-                                      QStringLiteral("no readings are read"));
+                                      Gtfs::Words::tr("no readings are read"));
         if (!f) {
             return;
         }
@@ -635,8 +646,8 @@ struct Readings {
         if (!newer && (transId < 0 || lang < 0)) {
             reader.note(Severity::Warning,
                         findingAt(kTranslations, 1,
-                                  QStringLiteral("neither table_name, field_name and language nor "
-                                                 "trans_id and lang: no readings are read")));
+                                  Gtfs::Words::tr("neither table_name, field_name and language nor "
+                                                  "trans_id and lang: no readings are read")));
             return;
         }
         std::vector<QString> r;
@@ -668,7 +679,8 @@ struct Readings {
             // The readings are no part of the fares nor the stops: a damaged
             // record costs them alone.
             Finding fault = f->fault();
-            fault.message += QStringLiteral(": the file is not read; no readings are read");
+            fault.message = Gtfs::Words::tr("%1: the file is not read; no readings are read")
+                                .arg(fault.message);
             reader.note(Severity::Warning, fault);
             byStop.clear();
             byName.clear();
@@ -747,8 +759,8 @@ QString nearestCp932(const QString& text, QStringList* changes) {
         const QString ch = charText(c);
         if (c < 0x20 || c == 0x7F) {
             out += QLatin1Char(' ');
-            changes->append(
-                QStringLiteral("the control character %1 is written as a space").arg(codePoint(c)));
+            changes->append(Gtfs::Words::tr("the control character %1 is written as a space")
+                                .arg(codePoint(c)));
             continue;
         }
         const QString held = heldForm(ch);
@@ -800,14 +812,14 @@ QString nearestCp932(const QString& text, QStringList* changes) {
                                    kind == QChar::Separator_Paragraph;
             changes->append(
                 invisible
-                    ? QStringLiteral("the invisible character %1 has no form in code page 932 "
-                                     "and is left out")
+                    ? Gtfs::Words::tr("the invisible character %1 has no form in code page 932 "
+                                      "and is left out")
                           .arg(codePoint(c))
-                    : QStringLiteral("%1 (%2) has no form in code page 932 and is left out")
+                    : Gtfs::Words::tr("%1 (%2) has no form in code page 932 and is left out")
                           .arg(ch, codePoint(c)));
         } else {
             changes->append(
-                QStringLiteral("%1 (%2) is written as %3").arg(ch, codePoint(c), nearest));
+                Gtfs::Words::tr("%1 (%2) is written as %3").arg(ch, codePoint(c), nearest));
             out += nearest;
         }
     }
@@ -815,8 +827,8 @@ QString nearestCp932(const QString& text, QStringList* changes) {
 }
 
 QString directionText(int direction) {
-    return direction < 0 ? QStringLiteral("no direction_id")
-                         : QStringLiteral("direction %1").arg(direction);
+    return direction < 0 ? Gtfs::Words::tr("no direction_id")
+                         : Gtfs::Words::tr("direction %1").arg(direction);
 }
 
 Listing list(const QString& feedPath, const Limits& limits) {
@@ -864,10 +876,10 @@ const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& pattern
         throw ChoiceError{
             findingAt(kTrips, 0,
                       !options.pattern.isEmpty()
-                          ? QStringLiteral("route %1 has no pattern %2; its patterns: %3")
+                          ? Gtfs::Words::tr("route %1 has no pattern %2; its patterns: %3")
                                 .arg(route, options.pattern, have.join(QStringLiteral(", ")))
-                          : QStringLiteral("route %1 has no trips in direction %2; its "
-                                           "directions: %3")
+                          : Gtfs::Words::tr("route %1 has no trips in direction %2; its "
+                                            "directions: %3")
                                 .arg(route, QString::number(options.direction),
                                      have.join(QStringLiteral(", "))))};
     }
@@ -875,7 +887,7 @@ const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& pattern
     if (!options.pattern.isEmpty() && options.direction >= 0 && p.direction != options.direction) {
         throw ChoiceError{findingAt(
             kTrips, 0,
-            QStringLiteral("pattern %1 of route %2 runs in %3, not in direction %4")
+            Gtfs::Words::tr("pattern %1 of route %2 runs in %3, not in direction %4")
                 .arg(p.id, route, directionText(p.direction), QString::number(options.direction)))};
     }
     int sameDirection = 0;
@@ -884,9 +896,9 @@ const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& pattern
     }
     QString why;
     if (!options.pattern.isEmpty()) {
-        why = QStringLiteral("as --pattern names it");
+        why = Gtfs::Words::tr("as --pattern names it");
     } else if (sameDirection > 1) {
-        why = QStringLiteral("the most frequent of %1 in this direction").arg(sameDirection);
+        why = Gtfs::Words::tr("the most frequent of %1 in this direction").arg(sameDirection);
         QStringList tied;
         bool moreStops = true;
         for (const Pattern& q : patterns) {
@@ -898,18 +910,18 @@ const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& pattern
         if (!tied.isEmpty()) {
             // The order of patterns() breaks the tie: more stops, then the
             // pattern whose first trip comes first in trips.txt.
-            why = QStringLiteral("a tie: %1 trip(s) each with %2; taken as %3, choose another "
-                                 "with --pattern ID")
+            why = Gtfs::Words::tr("a tie: %1 trip(s) each with %2; taken as %3, choose another "
+                                  "with --pattern ID")
                       .arg(QString::number(p.trips), tied.join(QStringLiteral(", ")),
-                           moreStops ? QStringLiteral("it has the most stops")
-                                     : QStringLiteral("its first trip comes first in trips.txt"));
+                           moreStops ? Gtfs::Words::tr("it has the most stops")
+                                     : Gtfs::Words::tr("its first trip comes first in trips.txt"));
         }
     } else {
-        why = QStringLiteral("the only one in this direction");
+        why = Gtfs::Words::tr("the only one in this direction");
     }
     reader.note(Severity::Note,
                 findingAt(QString(), 0,
-                          QStringLiteral("route %1, %2, pattern %3 (%4): %5 stops, %6 trip(s)")
+                          Gtfs::Words::tr("route %1, %2, pattern %3 (%4): %5 stops, %6 trip(s)")
                               .arg(route, directionText(p.direction), p.id, why,
                                    QString::number(p.stopIds.size()), QString::number(p.trips))));
     if (options.pattern.isEmpty() && options.direction < 0) {
@@ -918,8 +930,8 @@ const Pattern& choosePattern(Reader& reader, const std::vector<Pattern>& pattern
                 reader.note(
                     Severity::Note,
                     findingAt(QString(), 0,
-                              QStringLiteral("the route runs direction %1 too; choose it with "
-                                             "--direction %1")
+                              Gtfs::Words::tr("the route runs direction %1 too; choose it with "
+                                              "--direction %1")
                                   .arg(q.direction)));
                 break;
             }
@@ -967,10 +979,10 @@ std::optional<int> fareOfSameNames(Reader& reader, const Fares& fares,
                 reader.note(
                     Severity::Warning,
                     findingAt(kFareRules, 0,
-                              QStringLiteral("row %1, cell %2 (%3 to %4): no rule for zone "
-                                             "\"%5\" to zone \"%6\"; %7 yen, the rule for "
-                                             "zone \"%8\" to zone \"%9\" of poles of the "
-                                             "same names (--fare-by-stop-name)")
+                              Gtfs::Words::tr("row %1, cell %2 (%3 to %4): no rule for zone "
+                                              "\"%5\" to zone \"%6\"; %7 yen, the rule for "
+                                              "zone \"%8\" to zone \"%9\" of poles of the "
+                                              "same names (--fare-by-stop-name)")
                                   .arg(QString::number(row), QString::number(cell), from.name,
                                        to.name, from.zone, to.zone, QString::number(*fare), a, b)));
                 return fare;
@@ -1011,8 +1023,8 @@ void takePart(Reader& reader, const QString& part, Pattern* pattern, std::vector
     if (to < 0) {
         throw ChoiceError{findingAt(
             QString(), 0,
-            QStringLiteral("--stops %1: no part of pattern %2 (%3 stops); FROM-TO takes two "
-                           "positions from 1 or stop_ids of the pattern, FROM before TO")
+            Gtfs::Words::tr("--stops %1: no part of pattern %2 (%3 stops); FROM-TO takes two "
+                            "positions from 1 or stop_ids of the pattern, FROM before TO")
                 .arg(part, pattern->id, QString::number(pattern->stopIds.size())))};
     }
     const qsizetype count = to - from + 1;
@@ -1035,8 +1047,8 @@ void takePart(Reader& reader, const QString& part, Pattern* pattern, std::vector
     reader.note(
         Severity::Note,
         findingAt(QString(), 0,
-                  QStringLiteral("stops %1 to %2 of the pattern's %3 (%4 to %5), as "
-                                 "--stops asks")
+                  Gtfs::Words::tr("stops %1 to %2 of the pattern's %3 (%4 to %5), as "
+                                  "--stops asks")
                       .arg(QString::number(from + 1), QString::number(to + 1), QString::number(all),
                            pattern->stopIds.front(), pattern->stopIds.back())));
 }
@@ -1054,7 +1066,8 @@ QByteArray tapeListOf(const std::vector<ImportedStop>& stops) {
     QByteArray bytes;
     QString error;
     if (!Announcements::WriteTapeText(entries, &bytes, &error)) {
-        throw FeedError{findingAt(QString(), 0, QStringLiteral("the announcement list: ") + error)};
+        throw FeedError{
+            findingAt(QString(), 0, Gtfs::Words::tr("the announcement list: %1").arg(error))};
     }
     return bytes;
 }
@@ -1072,8 +1085,8 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
         if (route == reader.routeIndex.constEnd()) {
             throw ChoiceError{
                 findingAt(kRoutes, 0,
-                          QStringLiteral("no route %1; hy3tool gtfs lists the routes of the "
-                                         "feed")
+                          Gtfs::Words::tr("no route %1; hy3tool gtfs lists the routes of the "
+                                          "feed")
                               .arg(options.route))};
         }
         const RouteRec& routeRec = reader.routes[static_cast<std::size_t>(*route)];
@@ -1084,18 +1097,18 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
             if (out.routeNumber < 0) {
                 throw ChoiceError{
                     findingAt(kRoutes, 0,
-                              QStringLiteral("the short name of route %1 (\"%2\") is no number "
-                                             "of up to five digits and every route number is "
-                                             "taken in %3; choose one with --as N")
+                              Gtfs::Words::tr("the short name of route %1 (\"%2\") is no number "
+                                              "of up to five digits and every route number is "
+                                              "taken in %3; choose one with --as N")
                                   .arg(routeRec.id, routeRec.shortName, options.folder))};
             }
             if (!n) {
                 reader.note(Severity::Note,
                             findingAt(kRoutes, 0,
-                                      QStringLiteral("the short name of route %1 (\"%2\") is no "
-                                                     "number of up to five digits: the files take "
-                                                     "route number %3, the first free in the "
-                                                     "folder; choose another with --as N")
+                                      Gtfs::Words::tr("the short name of route %1 (\"%2\") is no "
+                                                      "number of up to five digits: the files take "
+                                                      "route number %3, the first free in the "
+                                                      "folder; choose another with --as N")
                                           .arg(routeRec.id, routeRec.shortName,
                                                QString::number(out.routeNumber))));
             }
@@ -1104,12 +1117,12 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
         reader.readTrips(*route);
         if (reader.trips.empty()) {
             throw ChoiceError{
-                findingAt(kTrips, 0, QStringLiteral("no trips of route %1").arg(options.route))};
+                findingAt(kTrips, 0, Gtfs::Words::tr("no trips of route %1").arg(options.route))};
         }
         reader.readStopTimes(false);
         if (reader.times.empty()) {
             throw FeedError{findingAt(
-                kStopTimes, 0, QStringLiteral("no stop times of route %1").arg(options.route))};
+                kStopTimes, 0, Gtfs::Words::tr("no stop times of route %1").arg(options.route))};
         }
         const std::vector<Pattern> patterns = reader.patterns()[*route];
         std::size_t chosen = 0;
@@ -1122,9 +1135,9 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
         if (n < 2 || n > kMaxStops) {
             throw FeedError{findingAt(
                 kStopTimes, 0,
-                QStringLiteral("pattern %1 has %2 stop(s); a fare file holds 2 to %3%4")
+                Gtfs::Words::tr("pattern %1 has %2 stop(s); a fare file holds 2 to %3%4")
                     .arg(out.pattern.id, QString::number(n), QString::number(kMaxStops),
-                         n > kMaxStops ? QStringLiteral("; take a part with --stops FROM-TO")
+                         n > kMaxStops ? Gtfs::Words::tr("; take a part with --stops FROM-TO")
                                        : QString()))};
         }
 
@@ -1152,7 +1165,7 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
             for (const QString& c : changes) {
                 reader.note(Severity::Warning,
                             findingAt(kStops, 0,
-                                      QStringLiteral("stop %1 \"%2\": %3").arg(s.id, s.name, c)));
+                                      Gtfs::Words::tr("stop %1 \"%2\": %3").arg(s.id, s.name, c)));
             }
             if (stop.name.trimmed().isEmpty()) {
                 // The stop_id in the code page's form, or the stop's place in
@@ -1164,8 +1177,8 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
                 }
                 reader.note(Severity::Warning,
                             findingAt(kStops, 0,
-                                      QStringLiteral("stop %1 has no name code page 932 can hold; "
-                                                     "it is named \"%2\"")
+                                      Gtfs::Words::tr("stop %1 has no name code page 932 can hold; "
+                                                      "it is named \"%2\"")
                                           .arg(s.id, stop.name)));
             }
             out.stops.push_back(stop);
@@ -1229,8 +1242,8 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
             // Not one cell found a rule: one word for the route, not one per pair.
             reader.note(Severity::Warning,
                         findingAt(kFareRules, 0,
-                                  QStringLiteral("no rule gives a fare on route %1: every fare "
-                                                 "is 0")
+                                  Gtfs::Words::tr("no rule gives a fare on route %1: every fare "
+                                                  "is 0")
                                       .arg(options.route)));
             missingOrder.clear();
         }
@@ -1238,45 +1251,45 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
             if (k == kMaxNamedPairs) {
                 reader.note(Severity::Warning,
                             findingAt(kFareRules, 0,
-                                      QStringLiteral("%1 more zone pair(s) without a fare, left 0")
+                                      Gtfs::Words::tr("%1 more zone pair(s) without a fare, left 0")
                                           .arg(missingOrder.size() - kMaxNamedPairs)));
                 break;
             }
             const Missing& m = missing[missingOrder[k]];
             const QStringList zones = missingOrder[k].split(QChar(0));
             const auto zone = [](const QString& z) {
-                return z.isEmpty() ? QStringLiteral("a stop without zone_id")
-                                   : QStringLiteral("zone \"%1\"").arg(z);
+                return z.isEmpty() ? Gtfs::Words::tr("a stop without zone_id")
+                                   : Gtfs::Words::tr("zone \"%1\"").arg(z);
             };
             reader.note(Severity::Warning,
                         findingAt(kFareRules, 0,
-                                  QStringLiteral("no fare from %1 to %2 (%3 to %4): left 0")
+                                  Gtfs::Words::tr("no fare from %1 to %2 (%3 to %4): left 0")
                                       .arg(zone(zones[0]), zone(zones[1]), m.from, m.to)));
         }
         if (wide > 0) {
             reader.note(Severity::Warning,
                         findingAt(QString(), 0,
-                                  QStringLiteral("route %1: %2 fare(s) of 1,000 yen or more; a "
-                                                 "fare cell has three digits, so each shows as "
-                                                 "its last three digits (1,200 yen as 200)")
+                                  Gtfs::Words::tr("route %1: %2 fare(s) of 1,000 yen or more; a "
+                                                  "fare cell has three digits, so each shows as "
+                                                  "its last three digits (1,200 yen as 200)")
                                       .arg(options.route, QString::number(wide))));
         }
         if (dist.empty()) {
             reader.note(
                 Severity::Note,
                 findingAt(kStopTimes, 0,
-                          QStringLiteral("no shape_dist_traveled for every stop of the pattern: "
-                                         "column %1 is 0")
+                          Gtfs::Words::tr("no shape_dist_traveled for every stop of the pattern: "
+                                          "column %1 is 0")
                               .arg(kDistanceColumn)));
         }
         if (n - 1 > kFareCells) {
             reader.note(
                 Severity::Warning,
                 findingAt(QString(), 0,
-                          QStringLiteral("the route has %1 boarding stops and the panel %2 fare "
-                                         "cells: tickets %3 to %1 have no cell, and their fares "
-                                         "are not in the file; take a part of the stop order "
-                                         "with --stops FROM-TO")
+                          Gtfs::Words::tr("the route has %1 boarding stops and the panel %2 fare "
+                                          "cells: tickets %3 to %1 have no cell, and their fares "
+                                          "are not in the file; take a part of the stop order "
+                                          "with --stops FROM-TO")
                               .arg(n - 1)
                               .arg(kFareCells)
                               .arg(kFareCells + 1)));
@@ -1294,19 +1307,20 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
                 reader.note(
                     Severity::Warning,
                     findingAt(kTranslations, 0,
-                              QStringLiteral("\"%1\" cannot stand in %2 (a comma, or a # at its "
-                                             "start); its reading is left out")
+                              Gtfs::Words::tr("\"%1\" cannot stand in %2 (a comma, or a # at its "
+                                              "start); its reading is left out")
                                   .arg(s.name, speech::kReadingsFile)));
                 continue;
             }
             // One line a reading: a line break would make a line of its own,
             // a reading for every announcement.
             if (s.reading.contains(QLatin1Char('\n')) || s.reading.contains(QLatin1Char('\r'))) {
-                reader.note(Severity::Warning,
-                            findingAt(kTranslations, 0,
-                                      QStringLiteral("the reading of \"%1\" holds a line break; it "
-                                                     "is left out of %2")
-                                          .arg(s.name, speech::kReadingsFile)));
+                reader.note(
+                    Severity::Warning,
+                    findingAt(kTranslations, 0,
+                              Gtfs::Words::tr("the reading of \"%1\" holds a line break; it "
+                                              "is left out of %2")
+                                  .arg(s.name, speech::kReadingsFile)));
                 continue;
             }
             const auto was = written.constFind(s.name);
@@ -1315,8 +1329,8 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
                     reader.note(
                         Severity::Warning,
                         findingAt(kTranslations, 0,
-                                  QStringLiteral("\"%1\" has the readings %2 and %3; the first "
-                                                 "is kept")
+                                  Gtfs::Words::tr("\"%1\" has the readings %2 and %3; the first "
+                                                  "is kept")
                                       .arg(s.name, *was, s.reading)));
                 }
                 continue;
@@ -1381,9 +1395,10 @@ bool mergeReadings(const Imported& imported, const QString& folder, QString* nam
         QFile file(path);
         if (QFileInfo(path).size() > speech::readings_detail::kMaxFileBytes ||
             !file.open(QIODevice::ReadOnly)) {
-            *error = path + QStringLiteral(": cannot be read, or larger than the %1 bytes the "
-                                           "simulator reads of it")
-                                .arg(speech::readings_detail::kMaxFileBytes);
+            *error =
+                Gtfs::Words::tr("%1: cannot be read, or larger than the %2 bytes the simulator "
+                                "reads of it")
+                    .arg(path, QString::number(speech::readings_detail::kMaxFileBytes));
             return false;
         }
         QByteArray old = file.readAll();
@@ -1394,7 +1409,7 @@ bool mergeReadings(const Imported& imported, const QString& folder, QString* nam
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
         text = utf8.decode(old);
         if (utf8.hasError()) {
-            *error = path + QStringLiteral(": not UTF-8 text; left as it is");
+            *error = Gtfs::Words::tr("%1: not UTF-8 text; left as it is").arg(path);
             return false;
         }
         // A file cut inside a character: the decoder keeps its last bytes
@@ -1402,11 +1417,10 @@ bool mergeReadings(const Imported& imported, const QString& folder, QString* nam
         // character cut, so that the file stays UTF-8 for the next import.
         const qsizetype whole = text.toUtf8().size();
         if (whole < old.size()) {
-            notes->append(path +
-                          QStringLiteral(": warning: the file ends inside a UTF-8 "
-                                         "character (bytes %1 at its end); its last line is "
-                                         "kept without them")
-                              .arg(QString::fromLatin1(old.mid(whole).toHex(' ').toUpper())));
+            notes->append(
+                Gtfs::Words::tr("%1: warning: the file ends inside a UTF-8 character "
+                                "(bytes %2 at its end); its last line is kept without them")
+                    .arg(path, QString::fromLatin1(old.mid(whole).toHex(' ').toUpper())));
         }
     }
     QString routeId = imported.routeId;
@@ -1442,8 +1456,8 @@ bool mergeReadings(const Imported& imported, const QString& folder, QString* nam
     };
     *bytes = bom + (lines.isEmpty() ? QByteArray() : joined(lines)) + joined(ourLines);
     if (bytes->size() > speech::readings_detail::kMaxFileBytes) {
-        *error = path + QStringLiteral(": would pass the %1 bytes the simulator reads of it")
-                            .arg(speech::readings_detail::kMaxFileBytes);
+        *error = Gtfs::Words::tr("%1: would pass the %2 bytes the simulator reads of it")
+                     .arg(path, QString::number(speech::readings_detail::kMaxFileBytes));
         return false;
     }
     return true;
@@ -1466,7 +1480,7 @@ bool write(const Imported& imported, const QString& folder, QStringList* written
         {tapeFileName(imported.routeNumber), imported.tapeList},
     };
     if (!QDir().mkpath(folder)) {
-        *error = folder + QStringLiteral(": cannot make the folder");
+        *error = Gtfs::Words::tr("%1: cannot make the folder").arg(folder);
         return false;
     }
     if (!imported.readings.empty()) {
@@ -1484,7 +1498,7 @@ bool write(const Imported& imported, const QString& folder, QStringList* written
         set.add(QDir(folder).filePath(name), bytes);
     }
     if (const platform::WriteResult result = set.commit(); !result.ok()) {
-        *error = result.describe() + QStringLiteral("; none of the files was written");
+        *error = Gtfs::Words::tr("%1; none of the files was written").arg(result.describe());
         return false;
     }
     for (const auto& file : files) {
