@@ -395,5 +395,9 @@
         <source>%1; none of the files was written</source>
         <translation>%1（ファイルは何も書き込みませんでした）</translation>
     </message>
+    <message>
+        <source>route %1: pattern %2 runs another stop order too (%3 stops, %4 → %5); that one is listed as pattern %6</source>
+        <translation>系統 %1: 経路 %2 には停留所の順番がもう一つあります（停留所 %3、%4 → %5）。そちらは経路 %6 として示します</translation>
+    </message>
 </context>
 </TS>

@@ -320,6 +320,38 @@ public:
         }
     }
 
+    /// A feed may give one jp_pattern_id to trips of two stop orders: each
+    /// after the first (in the listed order) is named ID#2, ID#3 …, so that
+    /// --pattern and --all --patterns take each of them, and a note says so.
+    template <class Group> void nameEachPatternOnce(int route, const std::vector<Group*>& list) {
+        QSet<QString> taken;
+        for (const Group* g : list) {
+            taken.insert(g->pattern.id);
+        }
+        std::map<QString, int> seen;
+        for (Group* g : list) {
+            const QString id = g->pattern.id;
+            int& count = seen[id];
+            if (++count == 1) {
+                continue;
+            }
+            int n = count;
+            QString unique = id + QLatin1Char('#') + QString::number(n);
+            while (taken.contains(unique)) {
+                unique = id + QLatin1Char('#') + QString::number(++n);
+            }
+            taken.insert(unique);
+            g->pattern.id = unique;
+            note(Severity::Note,
+                 findingAt(kTrips, 0,
+                           Gtfs::Words::tr("route %1: pattern %2 runs another stop order too "
+                                           "(%3 stops, %4 → %5); that one is listed as pattern %6")
+                               .arg(routes[static_cast<std::size_t>(route)].id, id,
+                                    QString::number(g->pattern.stopIds.size()),
+                                    g->pattern.firstName, g->pattern.lastName, unique)));
+        }
+    }
+
     /// The stop order of every trip read, grouped into patterns by route.
     std::map<int, std::vector<Pattern>> patterns() {
         std::stable_sort(times.begin(), times.end(), [](const TimeRec& a, const TimeRec& b) {
@@ -395,6 +427,7 @@ public:
                 }
                 return a->order < b->order;
             });
+            nameEachPatternOnce(route, list);
             for (const Group* g : list) {
                 out[route].push_back(g->pattern);
                 distances[route].push_back(g->dist);

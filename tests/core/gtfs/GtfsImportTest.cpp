@@ -684,6 +684,41 @@ TEST_F(SpoiltFeed, ATieBetweenPatternsIsNamed) {
         << messages(im).toStdString();
 }
 
+// One jp_pattern_id over trips of two stop orders: the second is listed as
+// ID#2 with a note, and --pattern takes either, so that an import of every
+// pattern gives both stop orders rather than the first twice.
+TEST_F(SpoiltFeed, OnePatternIdOverTwoStopOrdersNamesTheSecondApart) {
+    QByteArray trips = fileBytes(path(QStringLiteral("trips.txt")));
+    trips.replace(",MK5-2\r\n", ",MK5-1\r\n"); // the jp_pattern_id at the end of each line
+    ASSERT_TRUE(putBytes(path(QStringLiteral("trips.txt")), trips));
+    const Gtfs::Listing listing = Gtfs::list(feed);
+    ASSERT_TRUE(listing.ok);
+    const auto route = std::find_if(listing.routes.begin(), listing.routes.end(),
+                                    [](const auto& r) { return r.id == QStringLiteral("MK5"); });
+    ASSERT_NE(route, listing.routes.end());
+    QStringList ids;
+    for (const Gtfs::Pattern& p : route->patterns) {
+        ids << QStringLiteral("%1:%2").arg(p.id).arg(p.stopIds.size());
+    }
+    EXPECT_EQ(ids, (QStringList{"MK5-1:11", "MK5-1#2:8", "MK5-3:11", "MK5-4:8"}));
+    QStringList notes;
+    for (const platform::Finding& f : listing.findings) {
+        notes << f.message;
+    }
+    EXPECT_EQ(notes, QStringList{QStringLiteral(
+                         "route MK5: pattern MK5-1 runs another stop order too (8 stops, "
+                         "みどり台駅前 → みどり台車庫); that one is listed as pattern MK5-1#2")});
+    for (const auto& [pattern, stops] :
+         {std::pair{QStringLiteral("MK5-1"), 11}, std::pair{QStringLiteral("MK5-1#2"), 8}}) {
+        Gtfs::Options options = routeOptions(QStringLiteral("MK5"));
+        options.pattern = pattern;
+        const Gtfs::Imported im = Gtfs::import(feed, options);
+        ASSERT_TRUE(im.ok) << messages(im).toStdString();
+        EXPECT_EQ(im.stops.size(), static_cast<std::size_t>(stops)) << pattern.toStdString();
+        EXPECT_EQ(im.pattern.id, pattern);
+    }
+}
+
 // The older form of translations.txt (trans_id, lang, translation) gives the
 // same readings as the newer one.
 TEST_F(SpoiltFeed, BothFormsOfTranslationsGiveTheReadings) {
