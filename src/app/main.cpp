@@ -5,6 +5,7 @@
 #include "app/SettingsLock.h"
 #include "app/StartChecks.h"
 #include "app/Windows.h"
+#include "audio/output/Decoders.h"
 #include "core/platform/Fonts.h"
 #include "core/platform/MessageTranslations.h"
 #include "core/platform/QtTranslations.h"
@@ -151,6 +152,9 @@ int main(int argc, char** argv) {
     const bool capturing =
         !command.request.captureFile.isEmpty() || !command.request.captureFolder.isEmpty();
     platform::setNobodyWaits(capturing);
+    // Nor does it play a sound: the SoundFont that the start would load for
+    // the first MIDI sound is left alone, and the end waits for no load.
+    sound::setMidiPreloads(!capturing);
     QApplication::setApplicationName(QStringLiteral("417"));
     QApplication::setApplicationVersion(QLatin1String(CommandLine::kVersion));
     platform::installQtTranslations(app);
