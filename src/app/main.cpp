@@ -6,6 +6,7 @@
 #include "app/StartChecks.h"
 #include "app/Windows.h"
 #include "audio/output/Decoders.h"
+#include "audio/speech/SystemSpeech.h"
 #include "core/platform/Fonts.h"
 #include "core/platform/MessageTranslations.h"
 #include "core/platform/QtTranslations.h"
@@ -141,6 +142,8 @@ int main(int argc, char** argv) {
         return command.exitCode;
     }
     Application app(argc, argv);
+    // Alongside the windows' construction, the speech engine's slow set-up.
+    speech::prepareSystemEngine();
     // Ctrl+C, kill, timeout and a logout end the run as "はい" does; one that
     // comes during the start waits for the event loop.
     platform::QuitSignals quitSignals;
