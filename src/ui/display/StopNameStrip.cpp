@@ -381,7 +381,11 @@ void StopNameStrip::frameTick() {
     const int64_t now = platform::clock().nowMs();
     if (const std::optional<double> frame = m_frames.frameFor(now)) {
         catchUpScrollTo(*frame);
-        updateWhenMoved();
+        // Drawn at once, not after the other events waiting: the frame is
+        // shown at its tick.
+        if (m_scroll.shownLeft() != m_paintedLeft) {
+            repaint();
+        }
     }
     if (m_scroll.state() == ScrollState::Idle) {
         m_frameTimer.stop();
