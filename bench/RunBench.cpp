@@ -130,7 +130,8 @@ Run runToEnd(const QString& program, const QStringList& args, const QProcessEnvi
 
 /// Starts program and times it until the first top-level window is mapped
 /// on the X server, as an X client watching the root window sees it. The
-/// program is told to end after its first paint.
+/// program is told to end after its first paint; its processor time counts
+/// to its end, the background loads of the start included.
 Run runToMapped(const QString& program, const QStringList& args, QProcessEnvironment env) {
     Run run;
     QProcess watcher;
@@ -148,6 +149,7 @@ Run runToMapped(const QString& program, const QStringList& args, QProcessEnviron
     process.setProcessEnvironment(env);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    const double cpu0 = childrenCpuMs();
     QElapsedTimer timer;
     timer.start();
     process.start(program, args);
@@ -161,6 +163,7 @@ Run runToMapped(const QString& program, const QStringList& args, QProcessEnviron
         }
     }
     process.waitForFinished(30000);
+    run.cpuMs = childrenCpuMs() - cpu0;
     watcher.kill();
     watcher.waitForFinished(5000);
     return run;
@@ -179,6 +182,7 @@ static void BM_ExecToDisplayMappedUnderX(benchmark::State& state) {
     QTemporaryDir dir;
     const std::vector<Program> list = programs();
     std::vector<std::vector<double>> mapped(list.size());
+    std::vector<std::vector<double>> cpu(list.size());
     for (auto _ : state) {
         for (size_t i = 0; i < list.size(); ++i) {
             const QString settings = dir.filePath(list[i].name + QStringLiteral(".ini"));
@@ -189,12 +193,14 @@ static void BM_ExecToDisplayMappedUnderX(benchmark::State& state) {
                 return;
             }
             mapped[i].push_back(run.wallMs);
+            cpu[i].push_back(run.cpuMs);
         }
     }
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string name = list[i].name.toStdString();
         state.counters[name + "_p50_ms"] = median(mapped[i]);
         state.counters[name + "_max_ms"] = *std::max_element(mapped[i].begin(), mapped[i].end());
+        state.counters[name + "_run_cpu_ms"] = median(cpu[i]);
     }
 }
 BENCHMARK(BM_ExecToDisplayMappedUnderX)->Iterations(15)->Unit(benchmark::kMillisecond);
