@@ -588,15 +588,19 @@ std::unique_ptr<Source> openMidiFile(const QString& path, int outRate) {
 }
 
 namespace {
-std::atomic<bool> midiPreloads{true};
+std::atomic<bool> preloadsOn{true};
 } // namespace
 
 void setMidiPreloads(bool on) {
-    midiPreloads = on;
+    preloadsOn = on;
+}
+
+bool midiPreloads() {
+    return preloadsOn;
 }
 
 void preloadMidi(int rate) {
-    if (midiPreloads && rate > 0 && !soundFontPath().isEmpty()) {
+    if (preloadsOn && rate > 0 && !soundFontPath().isEmpty()) {
         SynthPool::instance().preload(rate);
     }
 }

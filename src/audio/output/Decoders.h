@@ -25,6 +25,8 @@ void preloadMidi(int rate);
 /// Off in a run that plays no sound (a capture): preloadMidi then loads
 /// nothing, and the end of the run waits for no load.
 void setMidiPreloads(bool on);
+/// On unless set off.
+bool midiPreloads();
 /// True once a synthesiser for rate has been loaded.
 bool midiReady(int rate);
 /// How many times the SoundFont has been loaded in this run.

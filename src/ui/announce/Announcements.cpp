@@ -70,6 +70,10 @@ void Announcer::playBefore(int soundIndex, const char* channel) const {
 }
 
 void Announcer::prepareSounds() {
+    // A run without sounds opens no device for them either.
+    if (!sound::midiPreloads()) {
+        return;
+    }
     sound::preloadMidi(sound::Mixer::instance().sampleRate());
 }
 
