@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -50,7 +49,9 @@ class XServer {
 public:
     XServer() {
         // A display of its own, clear of the usual numbers other servers on
-        // the machine take; the server tells on standard output when ready.
+        // the machine take; the server tells on standard output when ready,
+        // and does not reset (refusing connections for a moment) each time
+        // its last client leaves.
         int number = 300 + static_cast<int>(QCoreApplication::applicationPid() % 500);
         while (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) {
             ++number;
@@ -58,8 +59,8 @@ public:
         m_process.start(QStringLiteral("Xvfb"),
                         {QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"),
                          QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                         QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp")});
+                         QStringLiteral("1920x1080x24"), QStringLiteral("-noreset"),
+                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QByteArray out;
         while (m_process.waitForReadyRead(5000)) {
             out += m_process.readAllStandardOutput();
@@ -134,16 +135,30 @@ Run runToEnd(const QString& program, const QStringList& args, const QProcessEnvi
 /// to its end, the background loads of the start included.
 Run runToMapped(const QString& program, const QStringList& args, QProcessEnvironment env) {
     Run run;
+    const QString display = env.value(QStringLiteral("DISPLAY"));
     QProcess watcher;
     watcher.start(QStringLiteral("xev"),
-                  {QStringLiteral("-display"), env.value(QStringLiteral("DISPLAY")),
-                   QStringLiteral("-root"), QStringLiteral("-event"),
-                   QStringLiteral("substructure")});
+                  {QStringLiteral("-display"), display, QStringLiteral("-root"),
+                   QStringLiteral("-event"), QStringLiteral("substructure"),
+                   QStringLiteral("-event"), QStringLiteral("property")});
     if (!watcher.waitForStarted(5000)) {
         return run;
     }
-    // Time for the watcher to connect and select the root's events.
-    QThread::msleep(300);
+    // The watcher is ready once it sees a property of the root change.
+    QByteArray seen;
+    for (int tries = 0; tries < 50 && !seen.contains("PropertyNotify"); ++tries) {
+        QProcess::execute(QStringLiteral("xprop"),
+                          {QStringLiteral("-display"), display, QStringLiteral("-root"),
+                           QStringLiteral("-f"), QStringLiteral("FARE417_BENCH"),
+                           QStringLiteral("8s"), QStringLiteral("-set"),
+                           QStringLiteral("FARE417_BENCH"), QString::number(tries)});
+        watcher.waitForReadyRead(100);
+        seen += watcher.readAllStandardOutput();
+    }
+    if (!seen.contains("PropertyNotify")) {
+        return run;
+    }
+    seen.clear();
     env.insert(QStringLiteral("FARE417_QUIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
     QProcess process;
     process.setProcessEnvironment(env);
@@ -153,7 +168,6 @@ Run runToMapped(const QString& program, const QStringList& args, QProcessEnviron
     QElapsedTimer timer;
     timer.start();
     process.start(program, args);
-    QByteArray seen;
     while (watcher.waitForReadyRead(10000)) {
         seen += watcher.readAllStandardOutput();
         if (seen.contains("MapNotify")) {
