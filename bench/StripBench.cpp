@@ -4,9 +4,13 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -29,6 +33,34 @@ public:
         return QObject::eventFilter(watched, event);
     }
 };
+
+/// Notes the time of each paint of the strip and where the strip stood.
+class PaintTimes : public QObject {
+public:
+    explicit PaintTimes(const StopNameStrip& strip) : m_strip(strip) { m_clock.start(); }
+    std::vector<double> ms;
+    std::vector<long> left;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ms.push_back(static_cast<double>(m_clock.nsecsElapsed()) * 1e-6);
+            left.push_back(std::lround(m_strip.pictureLeft()));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const StopNameStrip& m_strip;
+    QElapsedTimer m_clock;
+};
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) {
+        return 0;
+    }
+    std::sort(v.begin(), v.end());
+    const auto at = static_cast<size_t>(std::ceil(p / 100.0 * static_cast<double>(v.size()))) - 1;
+    return v[std::min(at, v.size() - 1)];
+}
 
 } // namespace
 
@@ -76,3 +108,52 @@ static void BM_ScrollCpuFiveSeconds(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScrollCpuFiveSeconds)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A long name scrolling for ten seconds at the default Speed (60 pixels a
+// second) on a shown window, as the screen sees it: the intervals between
+// the strip's paints, and how many of them span two frames of the screen or
+// more, when the strip stood still for a frame and then jumped. Goal at
+// 60 Hz: none. Runs on the platform bench417 runs on; under X with
+// QT_QPA_PLATFORM=xcb and a DISPLAY.
+static void BM_ScrollPaintIntervalsTenSeconds(benchmark::State& state) {
+    constexpr int kRunMs = 10000;
+    for (auto _ : state) {
+        StopNameStrip ctl(nullptr);
+        ctl.setScrollStartWait(0); // run all the time, no resting
+        ctl.show();
+        QCoreApplication::processEvents();
+        const QScreen* screen = ctl.screen();
+        const double hz =
+            screen != nullptr && screen->refreshRate() > 1 ? screen->refreshRate() : 60;
+        const double frameMs = 1000.0 / hz;
+        QString name = QString::fromUtf8(kTwentyCharacters);
+        ctl.showName(name);
+        PaintTimes paints(ctl);
+        ctl.installEventFilter(&paints);
+        QEventLoop loop;
+        QTimer::singleShot(kRunMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+        ctl.removeEventFilter(&paints);
+        std::vector<double> intervals;
+        int twoFrameGaps = 0;
+        int stepsOtherThanOne = 0;
+        for (size_t i = 1; i < paints.ms.size(); ++i) {
+            const double gap = paints.ms[i] - paints.ms[i - 1];
+            intervals.push_back(gap);
+            if (gap > 1.5 * frameMs) {
+                ++twoFrameGaps;
+            }
+            if (paints.left[i - 1] - paints.left[i] != 1) {
+                ++stepsOtherThanOne;
+            }
+        }
+        state.counters["screen_hz"] = hz;
+        state.counters["paints"] = static_cast<double>(paints.ms.size());
+        state.counters["p50_ms"] = percentile(intervals, 50);
+        state.counters["p99_ms"] = percentile(intervals, 99);
+        state.counters["max_ms"] = percentile(intervals, 100);
+        state.counters["two_frame_gaps"] = twoFrameGaps;
+        state.counters["steps_not_1px"] = stepsOtherThanOne;
+    }
+}
+BENCHMARK(BM_ScrollPaintIntervalsTenSeconds)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -4,9 +4,12 @@
 #include <benchmark/benchmark.h>
 
 // Benchmarks that need widgets run under the offscreen platform, so the
-// figures do not depend on a display server.
+// figures do not depend on a display server, unless QT_QPA_PLATFORM names
+// another (xcb, to see the strip's frames as an X server gets them).
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
         qputenv("SDL_AUDIODRIVER", "dummy");
     }

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -23,7 +25,8 @@ namespace {
 /// display window that starts covered).
 class PanelAfterDisplay final : public QObject {
 public:
-    PanelAfterDisplay(QWidget& display, QWidget& panel) : QObject(&display), m_panel(&panel) {
+    PanelAfterDisplay(QWidget& display, QWidget& panel, std::function<void()> afterwards)
+        : QObject(&display), m_panel(&panel), m_afterwards(std::move(afterwards)) {
         panel.setUpdatesEnabled(false);
         display.installEventFilter(this);
         QTimer::singleShot(kLatestMs, this, [this] { release(); });
@@ -45,10 +48,14 @@ private:
         if (m_panel) {
             m_panel->setUpdatesEnabled(true);
         }
+        if (m_afterwards) {
+            std::exchange(m_afterwards, nullptr)();
+        }
         deleteLater();
     }
 
     QPointer<QWidget> m_panel;
+    std::function<void()> m_afterwards; ///< once, when the display has painted
 };
 
 /// Maps the control panel only once the display window is mapped. An X
@@ -180,7 +187,8 @@ void Windows::start() {
 }
 
 void Windows::paintDisplayFirst() {
-    new PanelAfterDisplay(display, panel);
+    // The sounds' preparation waits as well: it opens the audio device.
+    new PanelAfterDisplay(display, panel, [] { Announcements::Announcer::prepareSounds(); });
 }
 
 Settings::SettingsWindows Windows::settingsWindows() {

@@ -40,7 +40,8 @@ public:
 
     /// Holds the control panel's painting until the display window has
     /// painted, so that the display shows first; the panel is loaded, shown
-    /// and placed in its turn all the same. Called before start().
+    /// and placed in its turn all the same; the sounds are prepared after
+    /// that paint too. Called before start().
     void paintDisplayFirst();
 
     /// What the settings file reads and writes.

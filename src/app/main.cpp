@@ -6,6 +6,8 @@
 #include "app/SettingsLock.h"
 #include "app/StartChecks.h"
 #include "app/Windows.h"
+#include "audio/output/Decoders.h"
+#include "audio/speech/SystemSpeech.h"
 #include "core/platform/Fonts.h"
 #include "core/platform/InstalledData.h"
 #include "core/platform/MessageTranslations.h"
@@ -161,6 +163,8 @@ int main(int argc, char** argv) {
         return command.exitCode;
     }
     Application app(argc, argv);
+    // Alongside the windows' construction, the speech engine's slow set-up.
+    speech::prepareSystemEngine();
     // Ctrl+C, kill, timeout and a logout end the run as "はい" does; one that
     // comes during the start waits for the event loop.
     platform::QuitSignals quitSignals;
@@ -172,6 +176,9 @@ int main(int argc, char** argv) {
     const bool capturing =
         !command.request.captureFile.isEmpty() || !command.request.captureFolder.isEmpty();
     platform::setNobodyWaits(capturing);
+    // Nor does it play a sound: the SoundFont that the start would load for
+    // the first MIDI sound is left alone, and the end waits for no load.
+    sound::setMidiPreloads(!capturing);
     QApplication::setApplicationName(QStringLiteral("417"));
     QApplication::setApplicationVersion(QLatin1String(CommandLine::kVersion));
     platform::installQtTranslations(app);

@@ -5,7 +5,9 @@
 #include <QThreadPool>
 #include <SDL.h>
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <dlfcn.h>
 #include <fluidsynth.h>
 #include <mpg123.h>
 #include <mutex>
@@ -465,6 +467,20 @@ private:
         }
     }
 
+    /// A FluidSynth built with OpenMP reads the samples of a SoundFont on a
+    /// team as large as the machine, whose idle members spin on every core
+    /// while the start of the program wants them; on one thread the load is
+    /// hardly slower. The setting holds for the calling thread only, and a
+    /// build without OpenMP has nothing to set.
+    static void loadOnThisThreadAlone() {
+        using SetThreads = void (*)(int);
+        static const auto setThreads =
+            reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+        if (setThreads != nullptr) {
+            setThreads(1);
+        }
+    }
+
     fluid_synth_t* create(int rate) {
         const QString font = soundFontPath();
         if (font.isEmpty()) {
@@ -486,6 +502,7 @@ private:
         // the notes stay in step with what the mixer takes.
         fluid_settings_setstr(settings, "player.timing-source", "sample");
         fluid_synth_t* synth = new_fluid_synth(settings);
+        loadOnThisThreadAlone();
         if (synth == nullptr ||
             fluid_synth_sfload(synth, QFile::encodeName(font).constData(), 1) == FLUID_FAILED) {
             if (synth != nullptr) {
@@ -624,8 +641,20 @@ std::unique_ptr<Source> openMidiFile(const QString& path, int outRate) {
     return source;
 }
 
+namespace {
+std::atomic<bool> preloadsOn{true};
+} // namespace
+
+void setMidiPreloads(bool on) {
+    preloadsOn = on;
+}
+
+bool midiPreloads() {
+    return preloadsOn;
+}
+
 void preloadMidi(int rate) {
-    if (rate > 0 && !soundFontPath().isEmpty()) {
+    if (preloadsOn && rate > 0 && !soundFontPath().isEmpty()) {
         SynthPool::instance().preload(rate);
     }
 }

@@ -146,6 +146,16 @@ std::unique_ptr<EspeakEngine> EspeakEngine::create() {
 #endif
 }
 
+void EspeakEngine::prepare() {
+#if defined(FARE417_HAVE_ESPEAK) && defined(FARE417_HAVE_MECAB)
+    {
+        const std::lock_guard lock(espeakMutex());
+        espeakRate();
+    }
+    kanaReadingAvailable();
+#endif
+}
+
 EspeakEngine::EspeakEngine() : BackgroundEngine(std::make_shared<EspeakSynthesizer>()) {}
 
 bool EspeakSynthesizer::synthesize(const QString& text, const VoiceSettings& s,

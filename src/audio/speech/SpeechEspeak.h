@@ -35,6 +35,9 @@ public:
 
     /// Null when eSpeak NG, its Japanese voice or MeCab cannot be used.
     static std::unique_ptr<EspeakEngine> create();
+    /// Sets up eSpeak NG and loads MeCab's dictionary, the slow part of
+    /// create(), once for the run; safe on any thread.
+    static void prepare();
 
 private:
     EspeakEngine();

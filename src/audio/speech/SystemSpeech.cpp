@@ -3,6 +3,11 @@
 #include "audio/speech/SpeechEspeak.h"
 #include "audio/speech/SpeechOpenJTalk.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThreadPool>
+
 namespace speech {
 
 std::unique_ptr<SpeechEngine> createSystemEngine(VoiceDialog dialog) {
@@ -15,6 +20,28 @@ std::unique_ptr<SpeechEngine> createSystemEngine(VoiceDialog dialog) {
         espeak->setVoiceDialog(std::move(dialog));
     }
     return espeak;
+}
+
+namespace {
+
+/// What OpenJTalkEngine::create looks for. Only the warming up follows it: a
+/// wrong answer costs time or memory, never the choice of the engine.
+bool openJTalkInstalled() {
+    return !QStandardPaths::findExecutable(QStringLiteral("open_jtalk")).isEmpty() &&
+           !findMeiVoice().isEmpty() &&
+           QFileInfo(QDir(QString::fromLatin1(OpenJTalkEngine::kDictionaryDir))
+                         .filePath(QStringLiteral("sys.dic")))
+               .isFile();
+}
+
+} // namespace
+
+void prepareSystemEngine() {
+    if (openJTalkInstalled()) {
+        return;
+    }
+    // The global pool is waited for when the application ends.
+    QThreadPool::globalInstance()->start([] { EspeakEngine::prepare(); });
 }
 
 } // namespace speech

@@ -11,4 +11,11 @@ namespace speech {
 /// AdjustDialog shows dialog.
 std::unique_ptr<SpeechEngine> createSystemEngine(VoiceDialog dialog);
 
+/// Starts on a background thread what makes createSystemEngine slow on a
+/// machine without Open JTalk (eSpeak NG's set-up, MeCab's dictionary), so
+/// that the engine made later during the start finds it done. Where Open
+/// JTalk is installed it does nothing: eSpeak NG would then take memory for
+/// no use.
+void prepareSystemEngine();
+
 } // namespace speech

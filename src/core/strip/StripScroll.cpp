@@ -45,10 +45,10 @@ int ScrollMachine::shownLeft() const {
     return static_cast<int>(std::lround(static_cast<float>(left())));
 }
 
-ScrollMachine::Step ScrollMachine::advance(int64_t nowMs, int speed, int32_t startWaitMs,
+ScrollMachine::Step ScrollMachine::advance(double nowMs, int speed, int32_t startWaitMs,
                                            bool blocking) {
     Step step;
-    const double now = static_cast<double>(nowMs);
+    const double now = nowMs;
     if (m_state == State::Idle || now <= m_cursorMs) {
         return step;
     }

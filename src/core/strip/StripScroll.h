@@ -34,7 +34,8 @@ public:
     /// force since the previous call; a pause takes its length when it begins.
     /// With blocking true the thread was held since the previous call: that
     /// time does not count, the strip stands still and a pause is prolonged.
-    Step advance(int64_t nowMs, int speed, int32_t startWaitMs, bool blocking);
+    /// The time may fall between milliseconds: a frame of the screen does.
+    Step advance(double nowMs, int speed, int32_t startWaitMs, bool blocking);
 
     State state() const { return m_state; }
     /// Left edge of the strip in pixels (0 or less while it runs left).

@@ -69,11 +69,15 @@ void Announcer::playBefore(int soundIndex, const char* channel) const {
     SoundChannels::play(path, alias, wait, pause);
 }
 
-void Announcer::init(QGroupBox* grpH_Tape) {
-    // The control panel's load is the start of the run for the sounds too:
-    // the SoundFont loads in the background from here, so that the first
-    // MIDI step sound starts as quickly as a WAV.
+void Announcer::prepareSounds() {
+    // A run without sounds opens no device for them either.
+    if (!sound::midiPreloads()) {
+        return;
+    }
     sound::preloadMidi(sound::Mixer::instance().sampleRate());
+}
+
+void Announcer::init(QGroupBox* grpH_Tape) {
     m_frame = grpH_Tape;
     m_engine.reset();
     if (osName() != kNoSpeechOs) {

@@ -42,9 +42,13 @@ public:
     const std::vector<TapeEntry>& entries() const { return m_table; }
 
     /// Decides at the control panel's load, once for the run, whether
-    /// announcements can be used, and shows it on the frame. Starts the
-    /// background load of the MIDI SoundFont as well.
+    /// announcements can be used, and shows it on the frame.
     void init(QGroupBox* grpH_Tape);
+    /// Starts the background load of the MIDI SoundFont, so that the first
+    /// MIDI step sound starts as quickly as a WAV. It opens the audio device
+    /// for its rate, which the display's first picture does not need: the
+    /// program calls it once that picture is there.
+    static void prepareSounds();
 
     /// Loads the announcements of route before its fare file. A missing or
     /// empty file disables the frame for that route, silently; lines that

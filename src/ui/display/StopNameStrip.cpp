@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -123,7 +124,11 @@ StopNameStrip::StopNameStrip(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     resizePicture(strip::kStripWindowPx);
     m_frameTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_frameTimer, &QTimer::timeout, this, &StopNameStrip::advanceScroll);
+    // Armed anew at each tick for the next line of the frame grid: a timer
+    // of whole milliseconds repeating at 16 ms would beat against a 60 Hz
+    // screen and find nothing new to show 2.5 times a second.
+    m_frameTimer.setSingleShot(true);
+    connect(&m_frameTimer, &QTimer::timeout, this, &StopNameStrip::frameTick);
 }
 
 void StopNameStrip::setDisplayScale(int scale) {
@@ -331,12 +336,15 @@ void StopNameStrip::drawPrefix() {
 // --- scrolling --------------------------------------------------------------
 
 void StopNameStrip::startScroll() {
-    m_scroll.start(platform::clock().nowMs(), m_picture1.width(), m_scrollStartWait);
-    // About one tick a frame of the screen the strip is on: moving more often
-    // shows nothing more. Rounding the interval down keeps every frame fresh.
+    const int64_t now = platform::clock().nowMs();
+    m_scroll.start(now, m_picture1.width(), m_scrollStartWait);
+    // One tick a frame of the screen the strip is on: moving more often
+    // shows nothing more, and at the default speed each frame shows the
+    // strip one pixel further.
     const QScreen* s = screen();
     const double hz = s != nullptr && s->refreshRate() > 1.0 ? s->refreshRate() : kDefaultRefreshHz;
-    m_frameTimer.start(std::max(1, static_cast<int>(kMsPerSecond / hz)));
+    m_frames.start(static_cast<double>(now), kMsPerSecond / hz);
+    m_frameTimer.start(m_frames.msToNextFrame(now));
 }
 
 void StopNameStrip::stopScrolling() {
@@ -345,11 +353,15 @@ void StopNameStrip::stopScrolling() {
 }
 
 void StopNameStrip::catchUpScroll() {
+    catchUpScrollTo(static_cast<double>(platform::clock().nowMs()));
+}
+
+void StopNameStrip::catchUpScrollTo(double untilMs) {
     if (m_scroll.state() == ScrollState::Idle) {
         return;
     }
-    const strip::ScrollMachine::Step step = m_scroll.advance(
-        platform::clock().nowMs(), m_speed, m_scrollStartWait, platform::isBlocking());
+    const strip::ScrollMachine::Step step =
+        m_scroll.advance(untilMs, m_speed, m_scrollStartWait, platform::isBlocking());
     if (step.speedSetToOne) {
         m_speed = 1;
         emit propertyChanged(QStringLiteral("Speed"));
@@ -362,6 +374,27 @@ void StopNameStrip::advanceScroll() {
         return;
     }
     catchUpScroll();
+    updateWhenMoved();
+}
+
+void StopNameStrip::frameTick() {
+    const int64_t now = platform::clock().nowMs();
+    if (const std::optional<double> frame = m_frames.frameFor(now)) {
+        catchUpScrollTo(*frame);
+        // Drawn at once, not after the other events waiting: the frame is
+        // shown at its tick.
+        if (m_scroll.shownLeft() != m_paintedLeft) {
+            repaint();
+        }
+    }
+    if (m_scroll.state() == ScrollState::Idle) {
+        m_frameTimer.stop();
+        return;
+    }
+    m_frameTimer.start(m_frames.msToNextFrame(now));
+}
+
+void StopNameStrip::updateWhenMoved() {
     if (m_scroll.shownLeft() != m_paintedLeft) {
         update();
     }

@@ -4,6 +4,7 @@
 #include "core/platform/PropertyBag.h"
 #include "core/strip/GlyphSampler.h"
 #include "core/strip/StripScroll.h"
+#include "ui/display/FramePacer.h"
 
 #include <QImage>
 #include <QList>
@@ -18,7 +19,8 @@
 /// A name is drawn once into the drawing surface (the unit's Picture1), which
 /// the widget shows through its fixed 432 × 56 window (Picture2) one pixel
 /// above the window's top edge. A name longer than the window scrolls: a timer
-/// paced to the screen moves the surface, which is only blitted, never redrawn.
+/// on the screen's frame grid moves the surface, which is only blitted, never
+/// redrawn.
 class StopNameStrip : public QWidget {
     Q_OBJECT
     Q_PROPERTY(uint BackColor READ BackColor WRITE setBackColor)
@@ -99,9 +101,13 @@ public:
     /// setters' checks; a missing key reads as its store default.
     void readProperties(const PropertyBag& bag);
 
-    /// Runs one tick of the scroll at the clock's present time, as the frame
-    /// timer does.
+    /// Brings the scroll up to the clock's present time and repaints when the
+    /// strip has moved on the screen.
     void advanceScroll();
+    /// Runs one tick of the frame timer at the clock's present time: the
+    /// scroll moves to the time of the frame the tick belongs to on the
+    /// screen's frame grid, and the timer is armed for the next frame.
+    void frameTick();
     ScrollState scrollState() const { return m_scroll.state(); }
     /// True when no scroll may run; false on creation and while a scroll runs.
     bool stopScroll() const { return m_stopScroll; }
@@ -114,7 +120,10 @@ public:
     const strip::GlyphBox& glyphBox() const { return m_glyphBox; }
     /// The frame timer that moves a scroll: running only while one runs.
     bool frameTimerActive() const { return m_frameTimer.isActive(); }
+    /// Milliseconds until the frame timer's next tick.
     int frameIntervalMs() const { return m_frameTimer.interval(); }
+    /// A frame of the screen the scroll started on.
+    double framePeriodMs() const { return m_frames.periodMs(); }
 
 signals:
     /// A setter changed a property, so the store of the window holding the
@@ -140,6 +149,10 @@ private:
     /// a change of Speed or ScrollStartWait counts only from the moment it is
     /// made. A scroll that started with Speed 0 leaves Speed at 1.
     void catchUpScroll();
+    /// The same up to the time untilMs, which may fall between milliseconds.
+    void catchUpScrollTo(double untilMs);
+    /// Asks for a paint when the strip's pixel on the screen has changed.
+    void updateWhenMoved();
 
     platform::OleColor m_backColor;
     platform::OleColor m_foreColor;
@@ -160,5 +173,6 @@ private:
     strip::GlyphBox m_glyphBox;
     strip::ScrollMachine m_scroll;
     QTimer m_frameTimer;
+    FramePacer m_frames;
     int m_paintedLeft = 0;
 };
