@@ -39,6 +39,21 @@ QAction* addAction(QMenu* menu, const char* name, const QString& text) {
     return a;
 }
 
+/// The key colours the menu names, before "色を選ぶ...".
+struct KeyChoice {
+    const char* name;
+    QString text;
+    QColor colour;
+};
+std::array<KeyChoice, 4> keyChoices() {
+    return {{
+        {"MnuKeyNone", QStringLiteral("なし（黒）(&N)"), QColor()},
+        {"MnuKeyGreen", QStringLiteral("グリーン(&G)"), DisplaySettings::kKeyGreen.colour},
+        {"MnuKeyBlue", QStringLiteral("ブルー(&B)"), DisplaySettings::kKeyBlue.colour},
+        {"MnuKeyMagenta", QStringLiteral("マゼンタ(&M)"), DisplaySettings::kKeyMagenta.colour},
+    }};
+}
+
 } // namespace
 
 DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& options)
@@ -82,17 +97,7 @@ DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& o
     keyColorMenu->menuAction()->setObjectName(QStringLiteral("MnuKeyColor"));
     {
         auto* group = new QActionGroup(keyColorMenu);
-        struct KeyChoice {
-            const char* name;
-            QString text;
-            QColor colour;
-        };
-        const std::array<KeyChoice, 4> fixed{{
-            {"MnuKeyNone", QStringLiteral("なし（黒）(&N)"), QColor()},
-            {"MnuKeyGreen", QStringLiteral("グリーン(&G)"), DisplaySettings::kKeyGreen.colour},
-            {"MnuKeyBlue", QStringLiteral("ブルー(&B)"), DisplaySettings::kKeyBlue.colour},
-            {"MnuKeyMagenta", QStringLiteral("マゼンタ(&M)"), DisplaySettings::kKeyMagenta.colour},
-        }};
+        const std::array<KeyChoice, 4> fixed = keyChoices();
         for (size_t i = 0; i < fixed.size(); ++i) {
             QAction* a = addAction(keyColorMenu, fixed[i].name, fixed[i].text);
             const QColor colour = fixed[i].colour;
@@ -263,17 +268,13 @@ void DisplayMenu::showAutoRun() {
 }
 
 void DisplayMenu::showKeyColor() {
-    const QColor colour = m_display.keyColor();
-    for (size_t i = 0; i < 4; ++i) {
-        keyColors[i]->setChecked(false);
-    }
-    const std::array<QColor, 4> fixed{QColor(), DisplaySettings::kKeyGreen.colour,
-                                      DisplaySettings::kKeyBlue.colour,
-                                      DisplaySettings::kKeyMagenta.colour};
-    const auto at = std::find(fixed.begin(), fixed.end(), colour);
-    QAction* checked =
-        at != fixed.end() ? keyColors[static_cast<size_t>(at - fixed.begin())] : keyColors[4];
-    checked->setChecked(true);
+    // A colour other than the named ones is the chosen one's.
+    const std::array<KeyChoice, 4> fixed = keyChoices();
+    const auto at = std::find_if(fixed.begin(), fixed.end(), [&](const KeyChoice& c) {
+        return c.colour == m_display.keyColor();
+    });
+    keyColors[at != fixed.end() ? static_cast<size_t>(at - fixed.begin()) : fixed.size()]
+        ->setChecked(true);
 }
 
 void DisplayMenu::chooseKeyColor() {
