@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "core/route/AutoRun.h"
 #include "core/route/FareRun.h"
 
 #include <QCommandLineParser>
@@ -78,13 +79,31 @@ Parsed parse(const QStringList& arguments) {
         QStringLiteral("--route の系統の停留所ごとに、表示盤をPNG画像（N-001.png …）で"
                        "フォルダに保存して終了します。"),
         QStringLiteral("DIR"));
+    const QCommandLineOption transparent(
+        QStringLiteral("transparent"),
+        QStringLiteral("--capture と --capture-all の画像で、表示盤の外側（角）を透明にします"
+                       "（アルファ付きPNG）。"));
+    // The route run by itself.
+    const QCommandLineOption autoRun(
+        QStringLiteral("auto"),
+        QStringLiteral("--route の系統を自動運転します（各停留所の放送のあとデータ送り）。"
+                       "運賃データのフォルダに時刻表 Nrun.csv（stop,arrival,departure）が"
+                       "あればその時刻に、なければ10秒ごとに進み、最後の停留所で終了します。"));
+    const QCommandLineOption speed(QStringLiteral("speed"),
+                                   QStringLiteral("--auto の速さ: 1、2、5、10（倍速、既定は1）。"),
+                                   QStringLiteral("X"));
+    const QCommandLineOption interval(
+        QStringLiteral("interval"),
+        QStringLiteral("--auto で時刻表を使わず、S秒ごとに進みます（1〜3600）。"),
+        QStringLiteral("S"));
     const QCommandLineOption edit(
         QStringLiteral("edit"),
         QStringLiteral("起動後に「路線データの編集」を開きます。系統番号（5桁まで、運賃データの"
                        "フォルダの N.hy3 と Ntp.csv。なければ新しい路線）か、運賃データの"
                        "ファイル（N.hy3）を指定します。"),
         QStringLiteral("N|FILE"));
-    parser.addOptions({help, version, data, route, section, settings, capture, captureAll, edit});
+    parser.addOptions({help, version, data, route, section, settings, capture, captureAll,
+                       transparent, edit, autoRun, speed, interval});
 
     if (!parser.parse(arguments)) {
         return mistake(parser, parser.errorText());
@@ -112,6 +131,8 @@ Parsed parse(const QStringList& arguments) {
     r.captureFile = parser.value(capture);
     r.captureFolder = parser.value(captureAll);
     r.editTarget = parser.value(edit);
+    r.transparent = parser.isSet(transparent);
+    r.autoRun = parser.isSet(autoRun);
     for (const auto& [option, name] : {std::pair{QStringLiteral("--data"), r.dataFolder},
                                        std::pair{QStringLiteral("--settings"), r.settingsFile},
                                        std::pair{QStringLiteral("--capture"), r.captureFile},
@@ -149,11 +170,46 @@ Parsed parse(const QStringList& arguments) {
         return mistake(parser,
                        QStringLiteral("--capture と --capture-all は一緒に指定できません。"));
     }
+    if (r.transparent && !parser.isSet(capture) && !parser.isSet(captureAll)) {
+        return mistake(parser, QStringLiteral("--transparent は --capture か --capture-all と一緒に"
+                                              "指定します。"));
+    }
     if (parser.isSet(edit) && !isDigits(r.editTarget, FareRun::kRouteDigits) &&
         !QFileInfo(r.editTarget).isFile()) {
         return mistake(parser, QStringLiteral("--edit は5桁までの系統番号か、運賃データのファイル"
                                               "です: ") +
                                    r.editTarget);
+    }
+    if (r.autoRun && !parser.isSet(route)) {
+        return mistake(parser, QStringLiteral("--auto は --route と一緒に指定します。"));
+    }
+    if (r.autoRun && (parser.isSet(capture) || parser.isSet(captureAll))) {
+        return mistake(parser, QStringLiteral("--auto は --capture、--capture-all と一緒に指定"
+                                              "できません。"));
+    }
+    for (const QCommandLineOption* o : {&speed, &interval}) {
+        if (parser.isSet(*o) && !r.autoRun) {
+            return mistake(
+                parser,
+                QStringLiteral("--%1 は --auto と一緒に指定します。").arg(o->names().constFirst()));
+        }
+    }
+    if (parser.isSet(speed)) {
+        bool ok = false;
+        r.autoSpeed = parser.value(speed).toInt(&ok);
+        if (!ok || !AutoRun::isSpeed(r.autoSpeed)) {
+            return mistake(parser, QStringLiteral("--speed は 1、2、5、10 のどれかです: ") +
+                                       parser.value(speed));
+        }
+    }
+    if (parser.isSet(interval)) {
+        const QString text = parser.value(interval);
+        r.autoInterval = isDigits(text, 4) ? text.toInt() : 0;
+        if (r.autoInterval < 1 || r.autoInterval > AutoRun::kMaxIntervalS) {
+            return mistake(parser, QStringLiteral("--interval は 1 から %1 までの秒数です: ")
+                                           .arg(AutoRun::kMaxIntervalS) +
+                                       text);
+        }
     }
     return p;
 }

@@ -19,9 +19,16 @@ struct Request {
     /// --capture-all: a folder that gets a PNG of the display at every stop
     /// of the route (N-001.png, ...), then the end
     QString captureFolder;
+    /// --transparent: the captures with alpha 0 outside the unit's shape
+    bool transparent = false;
     /// --edit: the route editor opened at the start, on a route number of the
     /// fare folder (digits) or a fare file (N.hy3)
     QString editTarget;
+    /// --auto: the route of --route run by itself from its first stop; the
+    /// program ends when the run reaches the last stop
+    bool autoRun = false;
+    int autoSpeed = 1;    ///< --speed: 1, 2, 5 or 10 times
+    int autoInterval = 0; ///< --interval: seconds a stop is held; 0 the timetable
 };
 
 /// The command line read: a run with its request, or an end right away with

@@ -1,10 +1,13 @@
 #include "app/DisplayMenu.h"
 
-#include "app/ImageFile.h"
+#include "app/AutoDriver.h"
 #include "app/RouteListDialog.h"
+#include "core/platform/OleColor.h"
+#include "core/settings/OptionRecords.h"
 #include "core/settings/Options.h"
 #include "core/unit/UnitScale.h"
 #include "ui/common/MsgBox.h"
+#include "ui/companion/Companion.h"
 #include "ui/display/DisplayWindow.h"
 #include "ui/display/FareCell.h"
 #include "ui/info/RunInfo.h"
@@ -23,6 +26,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +45,21 @@ QAction* addAction(QMenu* menu, const char* name, const QString& text) {
     QAction* a = menu->addAction(text);
     a->setObjectName(QLatin1String(name));
     return a;
+}
+
+/// The key colours the menu names, before "色を選ぶ...".
+struct KeyChoice {
+    const char* name;
+    QString text;
+    QColor colour;
+};
+std::array<KeyChoice, 4> keyChoices() {
+    return {{
+        {"MnuKeyNone", QStringLiteral("なし（黒）(&N)"), QColor()},
+        {"MnuKeyGreen", QStringLiteral("グリーン(&G)"), DisplaySettings::kKeyGreen.colour},
+        {"MnuKeyBlue", QStringLiteral("ブルー(&B)"), DisplaySettings::kKeyBlue.colour},
+        {"MnuKeyMagenta", QStringLiteral("マゼンタ(&M)"), DisplaySettings::kKeyMagenta.colour},
+    }};
 }
 
 } // namespace
@@ -79,6 +98,81 @@ DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& o
     menu->addSeparator();
     saveImage = addAction(menu, "MnuSaveImage", QStringLiteral("画像として保存(&S)..."));
     copyImage = addAction(menu, "MnuCopyImage", QStringLiteral("コピー(&C)"));
+    // The colour outside the unit, for cutting it out of a recording.
+    saveTransparentImage = addAction(menu, "MnuSaveImageTransparent",
+                                     QStringLiteral("画像として保存（外側を透明に）(&T)..."));
+    keyColorMenu = menu->addMenu(QStringLiteral("背景色（クロマキー）(&B)"));
+    keyColorMenu->setObjectName(QStringLiteral("MnuKeyColorMenu"));
+    keyColorMenu->menuAction()->setObjectName(QStringLiteral("MnuKeyColor"));
+    {
+        auto* group = new QActionGroup(keyColorMenu);
+        const std::array<KeyChoice, 4> fixed = keyChoices();
+        for (size_t i = 0; i < fixed.size(); ++i) {
+            QAction* a = addAction(keyColorMenu, fixed[i].name, fixed[i].text);
+            const QColor colour = fixed[i].colour;
+            connect(a, &QAction::triggered, this,
+                    [this, colour] { m_display.setKeyColor(colour); });
+            keyColors[i] = a;
+        }
+        keyColors[4] = addAction(keyColorMenu, "MnuKeyChoose", QStringLiteral("色を選ぶ(&O)..."));
+        connect(keyColors[4], &QAction::triggered, this, [this] { chooseKeyColor(); });
+        for (QAction* a : keyColors) {
+            a->setCheckable(true);
+            group->addAction(a);
+        }
+        connect(&display, &DisplayWindow::keyColorChanged, this, [this] { showKeyColor(); });
+        connect(saveTransparentImage, &QAction::triggered, this, [this] {
+            const QString path = askSavePath(&m_display);
+            if (!path.isEmpty()) {
+                saveImageTo(path, Outside::Transparent);
+            }
+        });
+        showKeyColor();
+    }
+    menu->addSeparator();
+    // The route run by itself: the entry to start and stop it, then how it goes.
+    autoRun = new AutoDriver(panel, options, this);
+    autoRunMenu = menu->addMenu(QStringLiteral("自動運転(&U)"));
+    autoRunMenu->setObjectName(QStringLiteral("MnuAutoRunMenu"));
+    autoRunMenu->menuAction()->setObjectName(QStringLiteral("MnuAutoRun"));
+    {
+        // The key is the keyboard's (KeyMap); it is named here only.
+        autoRunStart = addAction(autoRunMenu, "MnuAutoRunStart", QString());
+        autoRunStart->setCheckable(true);
+        connect(autoRunStart, &QAction::triggered, this, [this] { toggleAutoRun(); });
+        autoRunMenu->addSeparator();
+        auto* speeds = new QActionGroup(autoRunMenu);
+        for (size_t i = 0; i < AutoRun::kSpeeds.size(); ++i) {
+            const int speed = AutoRun::kSpeeds[i];
+            QAction* a = autoRunMenu->addAction(QStringLiteral("%1倍速").arg(speed));
+            a->setObjectName(QStringLiteral("MnuAutoSpeed%1").arg(speed));
+            a->setCheckable(true);
+            a->setChecked(speed == autoRun->pace.speed);
+            speeds->addAction(a);
+            connect(a, &QAction::triggered, this, [this, speed] { autoRun->pace.speed = speed; });
+            autoRunSpeeds[i] = a;
+        }
+        autoRunMenu->addSeparator();
+        auto* paces = new QActionGroup(autoRunMenu);
+        static constexpr std::array<int, 5> kPaceSeconds{0, 5, 10, 20, 30};
+        for (size_t i = 0; i < kPaceSeconds.size(); ++i) {
+            const int seconds = kPaceSeconds[i];
+            QAction* a = autoRunMenu->addAction(
+                seconds == 0 ? QStringLiteral("時刻表どおり（なければ%1秒ごと）")
+                                   .arg(AutoRun::kDefaultIntervalS)
+                             : QStringLiteral("%1秒ごと").arg(seconds));
+            a->setObjectName(seconds == 0 ? QStringLiteral("MnuAutoTimetable")
+                                          : QStringLiteral("MnuAutoInterval%1").arg(seconds));
+            a->setCheckable(true);
+            a->setChecked(seconds == autoRun->pace.intervalS);
+            paces->addAction(a);
+            connect(a, &QAction::triggered, this,
+                    [this, seconds] { autoRun->pace.intervalS = seconds; });
+            autoRunPaces[i] = a;
+        }
+        connect(autoRun, &AutoDriver::runningChanged, this, [this] { showAutoRun(); });
+        showAutoRun();
+    }
     menu->addSeparator();
     // The key is named here only; the shortcut below serves both windows.
     runInfo = addAction(menu, "MnuRunInfo", QStringLiteral("運行情報(&I)...\tI"));
@@ -158,16 +252,61 @@ void DisplayMenu::markScalesThatDoNotFit() {
 }
 
 QImage DisplayMenu::capture() const {
-    return m_display.grab(m_display.unitRect()).toImage();
+    return captureUnit(m_display);
 }
 
-bool DisplayMenu::saveImageTo(const QString& path) {
-    if (writePng(capture(), path)) {
+bool DisplayMenu::saveImageTo(const QString& path, Outside outside) {
+    if (writePng(captureUnit(m_display, outside), path)) {
         return true;
     }
     platform::MsgBox(QStringLiteral("画像を保存できません：") + path,
                      platform::vbOKOnly + platform::vbCritical);
     return false;
+}
+
+void DisplayMenu::toggleAutoRun() {
+    if (autoRun->running()) {
+        autoRun->stop();
+        return;
+    }
+    if (!autoRun->start()) {
+        showAutoRun();
+        platform::MsgBox(autoRun->refusal(), platform::vbOKOnly + platform::vbExclamation);
+    }
+}
+
+void DisplayMenu::showAutoRun() {
+    const bool running = autoRun->running();
+    autoRunStart->setChecked(running);
+    autoRunStart->setText(running ? QStringLiteral("自動運転を停止(&S)\tD")
+                                  : QStringLiteral("自動運転を開始(&S)\tD"));
+    for (QAction* a : autoRunSpeeds) {
+        a->setEnabled(!running);
+    }
+    for (QAction* a : autoRunPaces) {
+        a->setEnabled(!running);
+    }
+}
+
+void DisplayMenu::showKeyColor() {
+    // A colour other than the named ones is the chosen one's.
+    const std::array<KeyChoice, 4> fixed = keyChoices();
+    const auto at = std::find_if(fixed.begin(), fixed.end(), [&](const KeyChoice& c) {
+        return c.colour == m_display.keyColor();
+    });
+    keyColors[at != fixed.end() ? static_cast<size_t>(at - fixed.begin()) : fixed.size()]
+        ->setChecked(true);
+}
+
+void DisplayMenu::chooseKeyColor() {
+    const QColor now =
+        m_display.keyColor().isValid() ? m_display.keyColor() : DisplaySettings::kKeyGreen.colour;
+    uint32_t colour = platform::fromQColor(now);
+    if (companion().colourDialog(&m_display, colour, Settings::buffer().customColors) != 0) {
+        m_display.setKeyColor(platform::toQColor(colour));
+    }
+    // A cancel keeps the colour, and the check goes back to it.
+    showKeyColor();
 }
 
 void DisplayMenu::openRouteList() {
@@ -289,12 +428,17 @@ QString DisplayMenu::guideText() {
         "ゼロと −1 の表示などを変えられます（全運賃欄に効きます）。\r\n\r\n"
         "キー（どちらの窓でも）：→ Space PageDown データ送り、← PageUp データ戻し、"
         "C 表示消去、N 深夜料金、A 放送送り、Shift+A 放送戻し、S 放送停止、"
-        "F5 F6 F7 バックライト OFF ON1 ON2、I 運行情報、F1 このガイド。"
+        "F5 F6 F7 バックライト OFF ON1 ON2、D 自動運転の開始・停止、I 運行情報、F1 このガイド。"
         "ボタンが使えないときはキーも働きません。"
         "Tab でボタンなどを選ぶと Enter か Space でそれを押せます。"
         "マウスでどこかを押すと選択は外れ、Space などのキーはまた運行に働きます。\r\n"
         "表示器の上で右ボタンを押すと、系統一覧、路線データの編集、"
         "最近使った系統（最後に設定した8系統）、"
         "表示倍率と全画面表示（Escで戻ります）、画像の保存とコピー、"
+        "背景色（クロマキー用のグリーン・ブルー・マゼンタか好きな色。表示器の角と全画面の周りの色）"
+        "、"
+        "外側を透明にした画像（アルファ付きPNG）の保存、"
+        "自動運転（各停留所の放送のあとデータ送り。系統の時刻表（Nrun.csv）か一定の間隔で、"
+        "1・2・5・10倍速。最後の停留所で終わります）、"
         "運行情報（フォルダ、系統、停留所、次の放送、深夜料金、音の状態）ができます。");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DisplaySettings.h"
+#include "app/ImageFile.h"
 
 #include <QImage>
 #include <QObject>
@@ -16,6 +17,7 @@ class DisplayWindow;
 class Options;
 class ControlPanel;
 class RunInfoWindow;
+class AutoDriver;
 
 /// What the right button offers on the display window, and the operating
 /// guide (also on F1 in either window): the route list, the scale and full
@@ -38,8 +40,30 @@ public:
     QAction* fullScreen = nullptr; ///< "全画面表示", checked while it is
     QAction* saveImage = nullptr;  ///< "画像として保存..."
     QAction* copyImage = nullptr;  ///< "コピー"
-    QAction* guide = nullptr;      ///< "操作ガイド"
-    QAction* runInfo = nullptr;    ///< "運行情報", also on I in either window
+    /// "画像として保存（外側を透明に）...": the unit alone, alpha 0 outside its shape.
+    QAction* saveTransparentImage = nullptr;
+    /// "背景色（クロマキー）": the colour outside the unit's shape.
+    QMenu* keyColorMenu = nullptr;
+    /// "なし（黒）", "グリーン", "ブルー", "マゼンタ", "色を選ぶ...": checkable,
+    /// one checked, the display's key colour ("色を選ぶ" for any other colour).
+    std::array<QAction*, 5> keyColors{};
+    QAction* guide = nullptr; ///< "操作ガイド"
+    /// "自動運転": the route run by itself, its start and stop (also on D in
+    /// either window), its speed and its pace.
+    QMenu* autoRunMenu = nullptr;
+    /// "自動運転を開始" / "自動運転を停止": checked while the run goes.
+    QAction* autoRunStart = nullptr;
+    /// "1倍速" ... "10倍速", as AutoRun::kSpeeds: one checked.
+    std::array<QAction*, 4> autoRunSpeeds{};
+    /// "時刻表どおり" (the route's timetable, else every 10 s), then every 5,
+    /// 10, 20 and 30 s: one checked.
+    std::array<QAction*, 5> autoRunPaces{};
+    /// The driver of the automatic run.
+    AutoDriver* autoRun = nullptr;
+    /// Starts or stops the automatic run as the menu entry does: a start that
+    /// cannot be made says why in a box.
+    void toggleAutoRun();
+    QAction* runInfo = nullptr; ///< "運行情報", also on I in either window
     /// The window "運行情報", made when it first opens.
     RunInfoWindow* runInfoWindow = nullptr;
     /// The guide's window "操作ガイド", made when it first opens. It is no
@@ -49,8 +73,12 @@ public:
     /// The display as it shows now, at its scale (in full screen the unit
     /// without the black around it).
     QImage capture() const;
-    /// Saves the display as PNG at path; false (and a box) when it cannot.
-    bool saveImageTo(const QString& path);
+    /// Saves the display as PNG at path, with a transparent outside when asked;
+    /// false (and a box) when it cannot.
+    bool saveImageTo(const QString& path, Outside outside = Outside::AsShown);
+    /// Any key colour the operator likes, through the companion's colour
+    /// dialog, starting at the one in use; a cancel keeps it.
+    void chooseKeyColor();
     /// The route list; choosing a route sets it as the keypad would, from
     /// section 1, or opens it in the editor ("編集").
     void openRouteList();
@@ -89,6 +117,11 @@ private:
     /// The checks follow the window, also when Escape ends full screen.
     void showMode();
     void markScalesThatDoNotFit();
+    /// The menu follows the automatic run: the entry's check and text, the
+    /// speed and pace fixed while it goes.
+    void showAutoRun();
+    /// The checks of the key colours follow the display's.
+    void showKeyColor();
     /// The recent list puts the route just set in front, and the menu follows.
     void noteRouteSet();
     void showRecent();

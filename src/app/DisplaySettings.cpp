@@ -7,6 +7,7 @@
 #include "ui/settings/SettingsStore.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScreen>
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +18,8 @@ namespace {
 
 constexpr char kScaleKey[] = "Display/Scale";
 constexpr char kFullScreenKey[] = "Display/FullScreen";
+constexpr char kKeyColorKey[] = "Display/KeyColor";
+constexpr char kNoKeyColor[] = "none";
 
 constexpr QSize kUnit = kModel417.size;
 
@@ -76,6 +79,61 @@ bool write(const QString& path, const Mode& mode) {
         return false; // a run without extra settings
     }
     const platform::WriteResult result = writeFile(path, mode);
+    if (!result.ok()) {
+        Settings::tellExtraSettingsNotKept(path, result);
+    }
+    return result.ok();
+}
+
+QString keyColorText(const QColor& colour) {
+    if (!colour.isValid()) {
+        return QLatin1String(kNoKeyColor);
+    }
+    for (const NamedKeyColor& named : {kKeyGreen, kKeyBlue, kKeyMagenta}) {
+        if (named.colour == colour.toRgb()) {
+            return QLatin1String(named.name);
+        }
+    }
+    return colour.name(QColor::HexRgb);
+}
+
+QColor keyColorOf(const QString& text) {
+    const QString t = text.trimmed().toLower();
+    for (const NamedKeyColor& named : {kKeyGreen, kKeyBlue, kKeyMagenta}) {
+        if (t == QLatin1String(named.name)) {
+            return named.colour;
+        }
+    }
+    // "#rrggbb" alone: QColor would also take names and other forms, which
+    // the file never holds.
+    static const QRegularExpression hex(QStringLiteral("^#[0-9a-f]{6}$"));
+    return hex.match(t).hasMatch() ? QColor::fromRgb(t.mid(1).toUInt(nullptr, 16)) : QColor();
+}
+
+QColor readKeyColor(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        return {};
+    }
+    const IniFile::Values ini = IniFile::read(path);
+    const auto key = ini.find(QLatin1String(kKeyColorKey));
+    return key != ini.end() ? keyColorOf(key->second) : QColor();
+}
+
+platform::WriteResult writeKeyColorFile(const QString& path, const QColor& colour) {
+    if (path.isEmpty()) {
+        return {path, platform::WriteStep::Prepare, ENOENT};
+    }
+    return IniFile::write(path, {{QLatin1String(kKeyColorKey), keyColorText(colour)}});
+}
+
+bool writeKeyColor(const QString& path, const QColor& colour) {
+    if (writesNothing()) {
+        return true;
+    }
+    if (path.isEmpty()) {
+        return false;
+    }
+    const platform::WriteResult result = writeKeyColorFile(path, colour);
     if (!result.ok()) {
         Settings::tellExtraSettingsNotKept(path, result);
     }

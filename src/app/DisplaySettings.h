@@ -2,6 +2,7 @@
 
 #include "core/platform/FileSet.h"
 
+#include <QColor>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -36,6 +37,29 @@ platform::WriteResult writeFile(const QString& path, const Mode& mode);
 /// to the operator once in a run (Settings::tellExtraSettingsNotKept); false
 /// then.
 bool write(const QString& path, const Mode& mode);
+
+/// The key colours the menu offers by name, as the file keeps them.
+struct NamedKeyColor {
+    const char* name;
+    QColor colour;
+};
+inline const NamedKeyColor kKeyGreen{"green", QColor(0, 255, 0)};
+inline const NamedKeyColor kKeyBlue{"blue", QColor(0, 0, 255)};
+inline const NamedKeyColor kKeyMagenta{"magenta", QColor(255, 0, 255)};
+
+/// The text the file keeps for a key colour: "none", a name above, or
+/// "#rrggbb" for another one.
+QString keyColorText(const QColor& colour);
+/// The colour of such a text; invalid (none) for "none" and for a text that
+/// is neither a name above nor "#rrggbb".
+QColor keyColorOf(const QString& text);
+/// The key colour the file keeps; invalid when it keeps none or the file is
+/// missing.
+QColor readKeyColor(const QString& path);
+/// Writes the key colour into the file, keeping what else it holds.
+platform::WriteResult writeKeyColorFile(const QString& path, const QColor& colour);
+/// A change of the key colour in a run, as write() does for the mode.
+bool writeKeyColor(const QString& path, const QColor& colour);
 
 /// A route set in a run, and the fare folder it was found in.
 struct RecentRoute {

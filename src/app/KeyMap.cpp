@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,6 +56,10 @@ KeyMap::KeyMap(QWidget& display, ControlPanel& panel)
     qApp->installEventFilter(this);
 }
 
+void KeyMap::bindAction(const QKeySequence& key, QAction* action) {
+    m_actions.emplace_back(key, action);
+}
+
 QString KeyMap::keyText(const Binding& binding) {
     QStringList names;
     for (const QKeySequence& k : binding.keys) {
@@ -101,6 +106,14 @@ bool KeyMap::eventFilter(QObject* watched, QEvent* event) {
                 }
                 return true;
             }
+        }
+    }
+    for (const auto& [k, action] : m_actions) {
+        if (k == pressed) {
+            if (action->isEnabled() && widget->window()->isEnabled()) {
+                action->trigger();
+            }
+            return true;
         }
     }
     return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QAction;
 class QWidget;
 class ControlPanel;
 
@@ -25,6 +26,7 @@ class ControlPanel;
 ///   A                  放送「送り」      Shift+A     放送「戻し」
 ///   S                  放送「■」
 ///   F5 F6 F7           バックライト OFF / ON1 / ON2
+///   D                  自動運転の開始 / 停止 (a menu entry's key, bindAction)
 class KeyMap final : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +37,10 @@ public:
         QAbstractButton* button;
     };
     const std::vector<Binding>& bindings() const { return m_bindings; }
+
+    /// A key for a menu entry of either window, under the rules of the
+    /// buttons' keys: nothing while the entry is disabled.
+    void bindAction(const QKeySequence& key, QAction* action);
 
     /// The keys of a binding as its tool tip names them: "キー：→ / Space".
     static QString keyText(const Binding& binding);
@@ -50,4 +56,5 @@ private:
     QWidget& m_display;
     QWidget& m_panel;
     std::vector<Binding> m_bindings;
+    std::vector<std::pair<QKeySequence, QAction*>> m_actions;
 };

@@ -1,5 +1,6 @@
 #include "app/Windows.h"
 
+#include "app/AutoDriver.h"
 #include "app/DisplayMenu.h"
 #include "app/DisplaySettings.h"
 #include "app/KeyMap.h"
@@ -156,6 +157,12 @@ Windows::Windows()
                                    {display.displayScale(), display.fullScreen()});
         }
     });
+    keys.bindAction(QKeySequence(Qt::Key_D), menu.autoRunStart);
+    QObject::connect(&display, &DisplayWindow::keyColorChanged, &display, [this] {
+        if (m_started && !displaySettingsPath.isEmpty()) {
+            DisplaySettings::writeKeyColor(displaySettingsPath, display.keyColor());
+        }
+    });
 }
 
 Windows::~Windows() {
@@ -174,6 +181,7 @@ void Windows::start() {
     const DisplaySettings::Mode mode =
         DisplaySettings::read(displaySettingsPath, fitting.scale).value_or(fitting);
     display.setDisplayScale(mode.scale);
+    display.setKeyColor(DisplaySettings::readKeyColor(displaySettingsPath));
     menu.keepRecentRoutes(displaySettingsPath);
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         new PanelAboveDisplay(display, panel);

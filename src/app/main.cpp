@@ -1,6 +1,8 @@
 #include "app/Application.h"
+#include "app/AutoDriver.h"
 #include "app/CommandLine.h"
 #include "app/DemoRoutes.h"
+#include "app/DisplayMenu.h"
 #include "app/DisplaySettings.h"
 #include "app/ImageFile.h"
 #include "app/SettingsLock.h"
@@ -67,8 +69,8 @@ void tell(const QString& line) {
     std::fprintf(stderr, "%s\n", qPrintable(line));
 }
 
-bool capture(Windows& windows, const QString& file) {
-    if (!writePng(windows.display.grab(windows.display.unitRect()).toImage(), file)) {
+bool capture(Windows& windows, const QString& file, Outside outside) {
+    if (!writePng(captureUnit(windows.display, outside), file)) {
         tell(QStringLiteral("画像を保存できません: ") + file);
         return false;
     }
@@ -79,7 +81,7 @@ bool capture(Windows& windows, const QString& file) {
 /// set at to its last, shown as stepping shows it but without the step
 /// sounds, so that a maker can look through a route without running it.
 /// The files are named by the route and the row: 12-001.png, 12-002.png ...
-bool captureEveryStop(Windows& windows, const QString& folder) {
+bool captureEveryStop(Windows& windows, const QString& folder, Outside outside) {
     if (!QDir().mkpath(folder)) {
         tell(QStringLiteral("フォルダを作れません: ") + folder);
         return false;
@@ -91,7 +93,7 @@ bool captureEveryStop(Windows& windows, const QString& folder) {
         QCoreApplication::processEvents();
         const QString file = QDir(folder).filePath(
             QStringLiteral("%1-%2.png").arg(run.RouteText).arg(row, 3, 10, QLatin1Char('0')));
-        if (!capture(windows, file)) {
+        if (!capture(windows, file, outside)) {
             return false;
         }
     }
@@ -116,6 +118,23 @@ void useDemoRoutesIfNothingElse(Windows& windows, const CommandLine::Request& re
     tell(DemoRoutes::fullNote(demo.fareFolder));
 }
 
+/// The route run by itself, unattended: the program ends through the same
+/// end as a quit when the run reaches its last stop. A run that cannot start
+/// says why and ends the program at once (1).
+int startAutoRun(Windows& windows, const CommandLine::Request& request) {
+    AutoDriver& driver = *windows.menu.autoRun;
+    driver.pace = {request.autoSpeed, request.autoInterval};
+    QObject::connect(&driver, &AutoDriver::finished, &windows.panel,
+                     [&windows] { windows.panel.endRun(); });
+    if (!driver.start()) {
+        tell(driver.refusal());
+        return 1;
+    }
+    tell(QStringLiteral("自動運転: ") + driver.followed() +
+         QStringLiteral("、%1倍速").arg(request.autoSpeed));
+    return -1;
+}
+
 /// What the command line asks once the start is done: the fare folder and
 /// the route of the run, a capture that ends it.
 int runRequest(Windows& windows, const CommandLine::Request& request) {
@@ -130,6 +149,9 @@ int runRequest(Windows& windows, const CommandLine::Request& request) {
     if (!request.editTarget.isEmpty()) {
         windows.openEditor(request.editTarget);
     }
+    if (request.autoRun) {
+        return startAutoRun(windows, request);
+    }
     if (request.captureFile.isEmpty() && request.captureFolder.isEmpty()) {
         return -1;
     }
@@ -140,10 +162,11 @@ int runRequest(Windows& windows, const CommandLine::Request& request) {
         tell(QStringLiteral("メッセージが出たため、画像は保存しません: ") + target);
         return 1;
     }
+    const Outside outside = request.transparent ? Outside::Transparent : Outside::AsShown;
     if (!request.captureFile.isEmpty()) {
-        return capture(windows, request.captureFile) ? 0 : 1;
+        return capture(windows, request.captureFile, outside) ? 0 : 1;
     }
-    return captureEveryStop(windows, request.captureFolder) ? 0 : 1;
+    return captureEveryStop(windows, request.captureFolder, outside) ? 0 : 1;
 }
 
 } // namespace

@@ -58,6 +58,16 @@ TEST(CommandLine, HelpVersionAndMistakesEndAtOnce) {
          2,
          true,
          "一緒に指定できません"},
+        {{"--transparent"}, 2, true, "--transparent は --capture か --capture-all と一緒に"},
+        {{"--auto"}, 2, true, "--auto は --route と一緒に"},
+        {{"--route", "12", "--auto", "--capture", "a.png"}, 2, true, "--auto は --capture"},
+        {{"--route", "12", "--speed", "2"}, 2, true, "--speed は --auto と一緒に"},
+        {{"--route", "12", "--interval", "5"}, 2, true, "--interval は --auto と一緒に"},
+        {{"--route", "12", "--auto", "--speed", "3"}, 2, true, "1、2、5、10 のどれか"},
+        {{"--route", "12", "--auto", "--speed", "x"}, 2, true, "--speed"},
+        {{"--route", "12", "--auto", "--interval", "0"}, 2, true, "1 から 3600"},
+        {{"--route", "12", "--auto", "--interval", "3601"}, 2, true, "3601"},
+        {{"--route", "12", "--auto", "--interval", "-5"}, 2, true, "--interval"},
     };
     for (const auto& c : cases) {
         const CommandLine::Parsed p = parse(args(c.given));
@@ -70,6 +80,37 @@ TEST(CommandLine, HelpVersionAndMistakesEndAtOnce) {
             // A mistake shows the usage too.
             EXPECT_TRUE(p.text.contains(QStringLiteral("--capture")));
         }
+    }
+}
+
+// The automatic run and the transparent pictures, as a script asks them.
+TEST(CommandLine, AutoRunAndTransparentCapturesTakeTheirValues) {
+    const struct {
+        std::initializer_list<const char*> given;
+        bool autoRun;
+        int speed;
+        int interval;
+        bool transparent;
+    } cases[] = {
+        {{"--route", "31", "--auto"}, true, 1, 0, false},
+        {{"--route", "31", "--auto", "--speed", "10"}, true, 10, 0, false},
+        {{"--route", "31", "--auto", "--speed", "5", "--interval", "10"}, true, 5, 10, false},
+        {{"--route", "31", "--auto", "--interval", "3600"}, true, 1, 3600, false},
+        {{"--capture", "a.png", "--transparent"}, false, 1, 0, true},
+        {{"--route", "3", "--capture-all", "d", "--transparent"}, false, 1, 0, true},
+        {{"--route", "3"}, false, 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        const CommandLine::Parsed p = parse(args(c.given));
+        ASSERT_TRUE(p.run) << p.text.toStdString();
+        EXPECT_EQ(p.request.autoRun, c.autoRun);
+        EXPECT_EQ(p.request.autoSpeed, c.speed);
+        EXPECT_EQ(p.request.autoInterval, c.interval);
+        EXPECT_EQ(p.request.transparent, c.transparent);
+    }
+    const QString help = parse(args({"--help"})).text;
+    for (const char* option : {"--auto", "--speed", "--interval", "--transparent", "Nrun.csv"}) {
+        EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
     }
 }
 

@@ -52,7 +52,8 @@ TEST_F(DisplayMenuTest, TheRightButtonOffersTheMenuAnywhereOnThePanel) {
         names << a->objectName();
     }
     EXPECT_EQ(names, (QStringList{"MnuRouteList", "MnuEditRoute", "MnuRecent", "", "MnuScale",
-                                  "MnuFullScreen", "", "MnuSaveImage", "MnuCopyImage", "",
+                                  "MnuFullScreen", "", "MnuSaveImage", "MnuCopyImage",
+                                  "MnuSaveImageTransparent", "MnuKeyColor", "", "MnuAutoRun", "",
                                   "MnuRunInfo", "MnuGuide"}));
     // Over a fare cell, the event reaches the window.
     QWidget* cell = system.form.childAt(QPoint(60, 150));

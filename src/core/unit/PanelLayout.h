@@ -11,6 +11,10 @@ namespace PanelLayout {
 
 constexpr int kWidth = 652;
 constexpr int kHeight = 302;
+/// The panel's outline: a rectangle of the whole size whose corners are
+/// rounded to this radius, the outer edge of the picture's light border.
+/// What lies beyond it in the corners is not the unit.
+constexpr double kOutlineRadius = 17.5;
 
 /// The fare cells stand in three rows of ten.
 constexpr int kCellsPerRow = 10;

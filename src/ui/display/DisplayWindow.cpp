@@ -420,21 +420,70 @@ void DisplayWindow::resizeEvent(QResizeEvent* event) {
     }
 }
 
+void DisplayWindow::setKeyColor(const QColor& colour) {
+    const QColor kept = colour.isValid() ? colour.toRgb() : QColor();
+    if (kept == m_keyColor) {
+        return;
+    }
+    m_keyColor = kept;
+    update();
+    emit keyColorChanged();
+}
+
+QRegion DisplayWindow::outsideShape() {
+    const double radius = PanelLayout::kOutlineRadius;
+    const int w = kUnit.size.width();
+    const int h = kUnit.size.height();
+    QRegion outside;
+    for (int y = 0; y < static_cast<int>(std::ceil(radius)); ++y) {
+        // How far into the row the circle of the corner begins, at the row's
+        // centre; the pixels whose centres lie before it are outside.
+        const double dy = radius - (y + 0.5);
+        const double edge = radius - std::sqrt(radius * radius - dy * dy);
+        const int run = edge > 0.5 ? static_cast<int>(std::ceil(edge - 0.5)) : 0;
+        if (run == 0) {
+            continue;
+        }
+        for (const int row : {y, h - 1 - y}) {
+            outside += QRect(0, row, run, 1);
+            outside += QRect(w - run, row, run, 1);
+        }
+    }
+    return outside;
+}
+
+QRegion DisplayWindow::outsideShapeShown() const {
+    QRegion shown;
+    const int s = m_shownScale;
+    for (const QRect& r : outsideShape()) {
+        shown += UnitScale::toScreen(r, s).translated(m_unitOrigin);
+    }
+    return shown;
+}
+
 void DisplayWindow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect r = event->rect();
     const QRect unit = unitRect();
     const int s = m_shownScale;
     const QRect picture = QRect(unit.topLeft(), m_picture.size() * s).intersected(unit);
+    const bool keyed = m_keyColor.isValid();
     if (!picture.contains(r)) {
-        p.fillRect(r, Qt::black);
+        p.fillRect(r, keyed ? m_keyColor : QColor(Qt::black));
     }
     if (!m_picture.isNull() && r.intersects(unit)) {
         // In unit pixels; without smoothing each is copied into its block.
         const QRect inUnit = UnitScale::toUnit(r.intersected(unit).translated(-unit.topLeft()), s);
+        p.save();
         p.translate(unit.topLeft());
         p.scale(s, s);
         p.drawPixmap(inUnit, m_picture, inUnit);
+        p.restore();
+    }
+    if (keyed && r.intersects(unit)) {
+        for (const QRect& corner : outsideShapeShown().intersected(r)) {
+            p.fillRect(corner, m_keyColor);
+        }
     }
 }
 

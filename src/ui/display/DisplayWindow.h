@@ -4,9 +4,11 @@
 #include "core/unit/DisplaySurface.h"
 #include "core/unit/UnitModel.h"
 
+#include <QColor>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -114,6 +116,19 @@ public:
     /// Where the unit lies in the window, in the window's pixels.
     QRect unitRect() const;
 
+    /// The colour outside the unit's shape, for a recorder's chroma key: the
+    /// corners beyond the rounded outline and, in full screen, the field
+    /// around the unit. Invalid for none: the picture's own corners and a
+    /// black field.
+    QColor keyColor() const { return m_keyColor; }
+    void setKeyColor(const QColor& colour);
+    /// The pixels of the unit that lie outside its shape (the four rounded
+    /// corners), in the unit's pixels: a pixel is outside when its centre is.
+    static QRegion outsideShape();
+    /// The same in the window's pixels, at the shown scale: each unit pixel
+    /// a block, as the picture is drawn.
+    QRegion outsideShapeShown() const;
+
     /// The control panel window: placed and shown by the load, disabled while
     /// a cell's settings dialog is open.
     void setControlPanel(QWidget* panel) { m_controlPanel = panel; }
@@ -131,6 +146,8 @@ public:
 signals:
     /// The scale or full screen changed, by a call or by Escape.
     void displayModeChanged();
+    /// The key colour changed.
+    void keyColorChanged();
 
 protected:
     /// A close request (task bar, Alt+F4) goes to the control panel, whose
@@ -168,6 +185,7 @@ private:
     int m_scale = 1;
     int m_shownScale = 1;
     bool m_fullScreen = false;
+    QColor m_keyColor;
     QPoint m_unitOrigin; ///< the unit's top-left in the window
     QPoint m_normalPos;  ///< the window's place before full screen
     // A drag the window system could not take over is done here.
