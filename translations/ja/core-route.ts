@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>AutoRun</name>
+    <message>
+        <source>the timetable lists %1 stops, the route has %2</source>
+        <translation>時刻表の停留所は %1、系統の停留所は %2 です</translation>
+    </message>
+</context>
+<context>
     <name>FareCheck</name>
     <message>
         <source>ticket number %1 is also that of row %2; each stop issues its own ticket</source>
@@ -212,6 +219,69 @@
     <message>
         <source>row %1: the stop name is %2 bytes long, more than %3</source>
         <translation>%1行目: 停留所名が%2バイトあり、%3バイトを超えています</translation>
+    </message>
+</context>
+<context>
+    <name>RunTimes</name>
+    <message>
+        <source>the file is not UTF-8 text</source>
+        <translation>ファイルが UTF-8 のテキストではありません</translation>
+    </message>
+    <message>
+        <source>the first line is &quot;%1&quot;, not the header &quot;%2&quot;</source>
+        <translation>1 行目が &quot;%1&quot; で、ヘッダー &quot;%2&quot; ではありません</translation>
+    </message>
+    <message>
+        <source>the file is empty; it begins with the header &quot;%1&quot;</source>
+        <translation>ファイルが空です。ヘッダー &quot;%1&quot; で始めます</translation>
+    </message>
+    <message>
+        <source>the file is missing</source>
+        <translation>ファイルがありません</translation>
+    </message>
+    <message>
+        <source>the file cannot be read</source>
+        <translation>ファイルを読めません</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1 bytes</source>
+        <translation>ファイルが %1 バイトより大きいです</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no time; times are HH:MM:SS, the hours up to %2</source>
+        <translation>&quot;%1&quot; は時刻ではありません。時刻は HH:MM:SS で、時は %2 までです</translation>
+    </message>
+    <message>
+        <source>%1 fields where stop, arrival and departure are 3</source>
+        <translation>項目が %1 個あります。stop、arrival、departure の 3 個です</translation>
+    </message>
+    <message>
+        <source>stop &quot;%1&quot; where stop %2 comes; every row of the fare file is listed once, in order, from 1</source>
+        <translation>停留所 %2 の所に停留所 &quot;%1&quot; があります。運賃ファイルの行を 1 から順に、一度ずつ並べます</translation>
+    </message>
+    <message>
+        <source>more stops than a fare file holds (%1)</source>
+        <translation>停留所が運賃ファイルに入る数（%1）より多いです</translation>
+    </message>
+    <message>
+        <source>departure %1 is before the arrival %2</source>
+        <translation>発車 %1 が到着 %2 より前です</translation>
+    </message>
+    <message>
+        <source>%1 is before %2 of an earlier stop; times never go back</source>
+        <translation>%1 が前の停留所の %2 より前です。時刻は戻りません</translation>
+    </message>
+    <message>
+        <source>no stop is listed</source>
+        <translation>停留所が一つもありません</translation>
+    </message>
+    <message>
+        <source>the first stop has no time</source>
+        <translation>最初の停留所に時刻がありません</translation>
+    </message>
+    <message>
+        <source>the last stop has no time</source>
+        <translation>最後の停留所に時刻がありません</translation>
     </message>
 </context>
 </TS>

@@ -15,9 +15,11 @@ using platform::Severity;
 constexpr int kSecondsPerMinute = 60;
 constexpr int kSecondsPerHour = 3600;
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("RunTimes", text);
-}
+/// The words of the messages, in the user's language (translations/ja/).
+/// Named in full where used: lupdate finds it so from any scope.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(RunTimes)
+};
 
 bool allDigits(QStringView text) {
     for (const QChar c : text) {
@@ -49,7 +51,7 @@ public:
         seconds = secondsOf(text);
         if (seconds == kNoTime) {
             error(line, QLatin1String(field),
-                  tr("\"%1\" is no time; times are HH:MM:SS, the hours up to %2")
+                  RunTimes::Words::tr("\"%1\" is no time; times are HH:MM:SS, the hours up to %2")
                       .arg(text.toString())
                       .arg(kMaxHours));
             return false;
@@ -61,22 +63,25 @@ public:
         const QList<QStringView> fields = text.split(u',');
         if (fields.size() != 3) {
             error(line, QString(),
-                  tr("%1 fields where stop, arrival and departure are 3").arg(fields.size()));
+                  RunTimes::Words::tr("%1 fields where stop, arrival and departure are 3")
+                      .arg(fields.size()));
             return;
         }
         const QStringView stopText = fields[0].trimmed();
         const int expected = static_cast<int>(m_out.stops.size()) + 1;
         if (!allDigits(stopText) || stopText.size() > 3 || stopText.toInt() != expected) {
             error(line, QStringLiteral("stop"),
-                  tr("stop \"%1\" where stop %2 comes; every row of the fare file is listed "
-                     "once, in order, from 1")
+                  RunTimes::Words::tr(
+                      "stop \"%1\" where stop %2 comes; every row of the fare file is listed "
+                      "once, in order, from 1")
                       .arg(stopText.toString())
                       .arg(expected));
             return;
         }
         if (expected > RouteData::kFareRows) {
             error(line, QStringLiteral("stop"),
-                  tr("more stops than a fare file holds (%1)").arg(RouteData::kFareRows));
+                  RunTimes::Words::tr("more stops than a fare file holds (%1)")
+                      .arg(RouteData::kFareRows));
             return;
         }
         Stop stop;
@@ -88,14 +93,14 @@ public:
         const int first = stop.arrival != kNoTime ? stop.arrival : stop.departure;
         if (stop.arrival != kNoTime && stop.departure != kNoTime && stop.departure < stop.arrival) {
             error(line, QStringLiteral("departure"),
-                  tr("departure %1 is before the arrival %2")
+                  RunTimes::Words::tr("departure %1 is before the arrival %2")
                       .arg(timeText(stop.departure), timeText(stop.arrival)));
             return;
         }
         if (first != kNoTime && first < m_lastTime) {
             error(line,
                   stop.arrival != kNoTime ? QStringLiteral("arrival") : QStringLiteral("departure"),
-                  tr("%1 is before %2 of an earlier stop; times never go back")
+                  RunTimes::Words::tr("%1 is before %2 of an earlier stop; times never go back")
                       .arg(timeText(first), timeText(m_lastTime)));
             return;
         }
@@ -112,14 +117,14 @@ public:
             return s.arrival != kNoTime || s.departure != kNoTime;
         };
         if (m_out.stops.empty()) {
-            error(0, QString(), tr("no stop is listed"));
+            error(0, QString(), RunTimes::Words::tr("no stop is listed"));
             return;
         }
         if (!timed(m_out.stops.front())) {
-            error(m_lines.front(), QString(), tr("the first stop has no time"));
+            error(m_lines.front(), QString(), RunTimes::Words::tr("the first stop has no time"));
         }
         if (!timed(m_out.stops.back())) {
-            error(m_lines.back(), QString(), tr("the last stop has no time"));
+            error(m_lines.back(), QString(), RunTimes::Words::tr("the last stop has no time"));
         }
     }
 
@@ -170,7 +175,7 @@ Read parse(QByteArrayView bytes, const QString& file) {
     }
     const QString text = QString::fromUtf8(body);
     if (text.contains(QChar::ReplacementCharacter)) {
-        reader.error(0, QString(), tr("the file is not UTF-8 text"));
+        reader.error(0, QString(), RunTimes::Words::tr("the file is not UTF-8 text"));
         return out;
     }
     const QList<QStringView> lines = QStringView(text).split(u'\n');
@@ -187,7 +192,7 @@ Read parse(QByteArrayView bytes, const QString& file) {
         if (!header) {
             if (l.trimmed() != QLatin1String(kHeader)) {
                 reader.error(line, QString(),
-                             tr("the first line is \"%1\", not the header \"%2\"")
+                             RunTimes::Words::tr("the first line is \"%1\", not the header \"%2\"")
                                  .arg(l.toString(), QLatin1String(kHeader)));
                 return out;
             }
@@ -200,9 +205,9 @@ Read parse(QByteArrayView bytes, const QString& file) {
         }
     }
     if (!header) {
-        reader.error(
-            0, QString(),
-            tr("the file is empty; it begins with the header \"%1\"").arg(QLatin1String(kHeader)));
+        reader.error(0, QString(),
+                     RunTimes::Words::tr("the file is empty; it begins with the header \"%1\"")
+                         .arg(QLatin1String(kHeader)));
     } else if (out.ok()) {
         reader.ends();
     }
@@ -216,10 +221,10 @@ Read read(const QString& path) {
     const platform::FileBytes file = platform::readRegularFile(path, kMaxFileBytes);
     if (file.status != platform::FileRead::Ok) {
         Read out;
-        platform::Finding f =
-            platform::finding(Severity::Error, file.status == platform::FileRead::Missing
-                                                   ? tr("the file is missing")
-                                                   : tr("the file cannot be read"));
+        platform::Finding f = platform::finding(
+            Severity::Error, file.status == platform::FileRead::Missing
+                                 ? RunTimes::Words::tr("the file is missing")
+                                 : RunTimes::Words::tr("the file cannot be read"));
         f.file = path;
         out.findings.push_back(f);
         return out;
@@ -227,7 +232,8 @@ Read read(const QString& path) {
     if (file.truncated) {
         Read out;
         platform::Finding f = platform::finding(
-            Severity::Error, tr("the file is larger than %1 bytes").arg(kMaxFileBytes));
+            Severity::Error,
+            RunTimes::Words::tr("the file is larger than %1 bytes").arg(kMaxFileBytes));
         f.file = path;
         out.findings.push_back(f);
         return out;
