@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -202,6 +203,37 @@ TEST(MessageCatalogue, EveryTranslationIsFinishedAndKeepsWhatItMustKeep) {
             EXPECT_EQ(m.translation.endsWith(QLatin1Char('\n')),
                       m.source.endsWith(QLatin1Char('\n')));
         }
+    }
+}
+
+// The catalogue keeps up with the sources: lupdate over each module's folder
+// finds no message that its .ts file lacks (a new message left untranslated
+// would speak English in a Japanese run).
+TEST(MessageCatalogue, EveryMessageOfTheSourcesIsInItsFile) {
+    const QDir folder(QStringLiteral(FARE417_TRANSLATIONS));
+    QTemporaryDir work;
+    for (const QString& name : folder.entryList({QStringLiteral("*.ts")}, QDir::Files)) {
+        SCOPED_TRACE(name.toStdString());
+        const QString copy = work.filePath(name);
+        ASSERT_TRUE(QFile::copy(folder.filePath(name), copy));
+        const QString module =
+            QFileInfo(name).completeBaseName().replace(QLatin1Char('-'), QLatin1Char('/'));
+        QProcess lupdate;
+        lupdate.start(QStringLiteral(FARE417_LUPDATE),
+                      {QStringLiteral("-silent"), QStringLiteral("-no-obsolete"),
+                       QStringLiteral("-locations"), QStringLiteral("none"), QStringLiteral("-I"),
+                       QStringLiteral(FARE417_SOURCES),
+                       QStringLiteral(FARE417_SOURCES "/") + module, QStringLiteral("-ts"), copy});
+        ASSERT_TRUE(lupdate.waitForFinished(60000));
+        ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
+        QStringList missing;
+        for (const Message& m : messagesOf(copy)) {
+            if (!m.finished) {
+                missing << m.context + QStringLiteral(": ") + m.source;
+            }
+        }
+        EXPECT_TRUE(missing.isEmpty()) << "run the target update-translations and translate:\n"
+                                       << missing.join(QLatin1Char('\n')).toStdString();
     }
 }
 
