@@ -169,13 +169,15 @@ QString usageText() {
         "       hy3tool gtfs FEED\n"
         "       hy3tool fromgtfs FEED OUTDIR --route ROUTE_ID [--direction 0|1] [--pattern "
         "ID]\n"
-        "                [--stops FROM-TO] [--as N] [--fare-by-stop-name]\n"
+        "                [--stops FROM-TO] [--trip ID] [--as N] [--fare-by-stop-name]\n"
         "       hy3tool fromgtfs FEED OUTDIR --all [--patterns] [--fare-by-stop-name]\n"
         "A file name - reads standard input or writes standard output; check - reads a\n"
         "fare file. FEED is a GTFS-JP feed, its zip file or its folder.\n"
         "fromcsv refuses a table in which check would find errors; --force writes it\n"
         "all the same. CSV is read as UTF-8, or as Shift-JIS (code page 932) when it is\n"
         "not UTF-8; tocsv and tp2csv write UTF-8, or code page 932 with --sjis.\n"
+        "fromgtfs writes the times of a trip (--trip, or the pattern's first) as\n"
+        "Nrun.csv, the timetable the automatic run follows.\n"
         "hy3tool --help prints this; hy3tool --version prints the version.\n");
 }
 
@@ -760,6 +762,8 @@ int importFeed(const QStringList& arguments, const Streams& io) {
             options.pattern = value;
         } else if (a == QLatin1String("--stops")) {
             options.stops = value;
+        } else if (a == QLatin1String("--trip")) {
+            options.trip = value;
         } else if (a == QLatin1String("--as")) {
             static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
             ok = digits.match(value).hasMatch();

@@ -32,42 +32,6 @@
         <translation>、%1 列目（%2）</translation>
     </message>
     <message>
-        <source>usage: hy3tool tocsv [--all-columns] [--sjis] FILE.hy3 [OUT.csv]
-       hy3tool fromcsv [--force] FILE.csv OUT.hy3
-       hy3tool check FILE.hy3 | FILEtp.csv | FILE.4SP
-       hy3tool tp2csv [--sjis] FILEtp.csv [OUT.csv]
-       hy3tool csv2tp FILE.csv OUTtp.csv
-       hy3tool plugin check FILE.4SP
-       hy3tool gtfs FEED
-       hy3tool fromgtfs FEED OUTDIR --route ROUTE_ID [--direction 0|1] [--pattern ID]
-                [--stops FROM-TO] [--as N] [--fare-by-stop-name]
-       hy3tool fromgtfs FEED OUTDIR --all [--patterns] [--fare-by-stop-name]
-A file name - reads standard input or writes standard output; check - reads a
-fare file. FEED is a GTFS-JP feed, its zip file or its folder.
-fromcsv refuses a table in which check would find errors; --force writes it
-all the same. CSV is read as UTF-8, or as Shift-JIS (code page 932) when it is
-not UTF-8; tocsv and tp2csv write UTF-8, or code page 932 with --sjis.
-hy3tool --help prints this; hy3tool --version prints the version.
-</source>
-        <translation>使い方: hy3tool tocsv [--all-columns] [--sjis] FILE.hy3 [OUT.csv]
-        hy3tool fromcsv [--force] FILE.csv OUT.hy3
-        hy3tool check FILE.hy3 | FILEtp.csv | FILE.4SP
-        hy3tool tp2csv [--sjis] FILEtp.csv [OUT.csv]
-        hy3tool csv2tp FILE.csv OUTtp.csv
-        hy3tool plugin check FILE.4SP
-        hy3tool gtfs FEED
-        hy3tool fromgtfs FEED OUTDIR --route ROUTE_ID [--direction 0|1] [--pattern ID]
-                 [--stops FROM-TO] [--as N] [--fare-by-stop-name]
-        hy3tool fromgtfs FEED OUTDIR --all [--patterns] [--fare-by-stop-name]
-ファイル名 - は標準入力から読むか標準出力に書きます（check の - は運賃ファイルを
-読みます）。FEED は GTFS-JP のフィードで、その zip ファイルかフォルダです。
-fromcsv は check がエラーを見つける表を書きません。--force を付けるとそれでも
-書きます。CSV は UTF-8 として読み、UTF-8 でなければ Shift-JIS（コードページ932）
-として読みます。tocsv と tp2csv は UTF-8 で書き、--sjis でコードページ932で書きます。
-hy3tool --help でこの説明を、hy3tool --version でバージョンを表示します。
-</translation>
-    </message>
-    <message>
         <source>: no such file
 </source>
         <translation>: ファイルがありません
@@ -250,6 +214,46 @@ Import all: hy3tool fromgtfs FEED OUTDIR --all [--patterns]
     <message>
         <source> (%1 times%2)</source>
         <translation>（%1 回%2）</translation>
+    </message>
+    <message>
+        <source>usage: hy3tool tocsv [--all-columns] [--sjis] FILE.hy3 [OUT.csv]
+       hy3tool fromcsv [--force] FILE.csv OUT.hy3
+       hy3tool check FILE.hy3 | FILEtp.csv | FILE.4SP
+       hy3tool tp2csv [--sjis] FILEtp.csv [OUT.csv]
+       hy3tool csv2tp FILE.csv OUTtp.csv
+       hy3tool plugin check FILE.4SP
+       hy3tool gtfs FEED
+       hy3tool fromgtfs FEED OUTDIR --route ROUTE_ID [--direction 0|1] [--pattern ID]
+                [--stops FROM-TO] [--trip ID] [--as N] [--fare-by-stop-name]
+       hy3tool fromgtfs FEED OUTDIR --all [--patterns] [--fare-by-stop-name]
+A file name - reads standard input or writes standard output; check - reads a
+fare file. FEED is a GTFS-JP feed, its zip file or its folder.
+fromcsv refuses a table in which check would find errors; --force writes it
+all the same. CSV is read as UTF-8, or as Shift-JIS (code page 932) when it is
+not UTF-8; tocsv and tp2csv write UTF-8, or code page 932 with --sjis.
+fromgtfs writes the times of a trip (--trip, or the pattern&apos;s first) as
+Nrun.csv, the timetable the automatic run follows.
+hy3tool --help prints this; hy3tool --version prints the version.
+</source>
+        <translation>使い方: hy3tool tocsv [--all-columns] [--sjis] FILE.hy3 [OUT.csv]
+        hy3tool fromcsv [--force] FILE.csv OUT.hy3
+        hy3tool check FILE.hy3 | FILEtp.csv | FILE.4SP
+        hy3tool tp2csv [--sjis] FILEtp.csv [OUT.csv]
+        hy3tool csv2tp FILE.csv OUTtp.csv
+        hy3tool plugin check FILE.4SP
+        hy3tool gtfs FEED
+        hy3tool fromgtfs FEED OUTDIR --route ROUTE_ID [--direction 0|1] [--pattern ID]
+                 [--stops FROM-TO] [--trip ID] [--as N] [--fare-by-stop-name]
+        hy3tool fromgtfs FEED OUTDIR --all [--patterns] [--fare-by-stop-name]
+ファイル名 - は標準入力から読むか標準出力に書きます（check の - は運賃ファイルを
+読みます）。FEED は GTFS-JP のフィードで、その zip ファイルかフォルダです。
+fromcsv は check がエラーを見つける表を書きません。--force を付けるとそれでも
+書きます。CSV は UTF-8 として読み、UTF-8 でなければ Shift-JIS（コードページ932）
+として読みます。tocsv と tp2csv は UTF-8 で書き、--sjis でコードページ932で書きます。
+fromgtfs は便（--trip、なければ経路の最初の便）の時刻を、自動運転が従う時刻表
+Nrun.csv に書きます。
+hy3tool --help でこの説明を、hy3tool --version でバージョンを表示します。
+</translation>
     </message>
 </context>
 </TS>

@@ -399,5 +399,25 @@
         <source>route %1: pattern %2 runs another stop order too (%3 stops, %4 → %5); that one is listed as pattern %6</source>
         <translation>系統 %1: 経路 %2 には停留所の順番がもう一つあります（停留所 %3、%4 → %5）。そちらは経路 %6 として示します</translation>
     </message>
+    <message>
+        <source>route %1 has no trip %2</source>
+        <translation>系統 %1 に便 %2 はありません</translation>
+    </message>
+    <message>
+        <source>trip %1 runs pattern %2, not pattern %3</source>
+        <translation>便 %1 は経路 %3 ではなく経路 %2 を走ります</translation>
+    </message>
+    <message>
+        <source>trip %1: a time that is no H:MM:SS up to %2 hours; no timetable (%3) is written</source>
+        <translation>便 %1: H:MM:SS（%2 時まで）でない時刻があります。時刻表（%3）は書きません</translation>
+    </message>
+    <message>
+        <source>trip %1: the times give no timetable (%2): %3</source>
+        <translation>便 %1: この時刻からは時刻表（%2）を作れません: %3</translation>
+    </message>
+    <message>
+        <source>the timetable (%1) takes the times of trip %2; choose another with --trip ID</source>
+        <translation>時刻表（%1）は便 %2 の時刻です。--trip ID でほかの便を選べます</translation>
+    </message>
 </context>
 </TS>

@@ -92,7 +92,22 @@ struct TimeRec {
     float dist = std::numeric_limits<float>::quiet_NaN();
     bool noPickup = false;
     bool noDropOff = false;
+    /// arrival_time and departure_time in seconds: RunTimes::kNoTime when
+    /// empty, kUnreadableTime when no time RunTimes can hold.
+    int arrival = RunTimes::kNoTime;
+    int departure = RunTimes::kNoTime;
 };
+
+constexpr int kUnreadableTime = -2;
+
+/// The seconds of a stop time's time field.
+int stopTimeOf(const QString& text) {
+    if (text.trimmed().isEmpty()) {
+        return RunTimes::kNoTime;
+    }
+    const int seconds = RunTimes::secondsOf(text.trimmed());
+    return seconds == RunTimes::kNoTime ? kUnreadableTime : seconds;
+}
 
 /// The feed's tables, as far as a listing or an import needs them.
 class Reader {
@@ -268,6 +283,8 @@ public:
         const int dist = f->column(QStringLiteral("shape_dist_traveled"));
         const int pickup = f->column(QStringLiteral("pickup_type"));
         const int dropOff = f->column(QStringLiteral("drop_off_type"));
+        const int arrival = f->column(QStringLiteral("arrival_time"));
+        const int departure = f->column(QStringLiteral("departure_time"));
         std::vector<QString> r;
         int unknownTrips = 0;
         int firstUnknown = 0;
@@ -306,6 +323,8 @@ public:
             }
             t.noPickup = at(r, pickup) == QLatin1String("1");
             t.noDropOff = at(r, dropOff) == QLatin1String("1");
+            t.arrival = stopTimeOf(at(r, arrival));
+            t.departure = stopTimeOf(at(r, departure));
             times.push_back(t);
             countRecord(*f, static_cast<qint64>(times.size()));
         }
@@ -399,6 +418,7 @@ public:
                 g.pattern.firstName = stops[static_cast<std::size_t>(stopsOfTrip.front())].name;
                 g.pattern.lastName = stops[static_cast<std::size_t>(stopsOfTrip.back())].name;
             }
+            g.pattern.tripIds << trip.id;
             if (g.dist.empty() &&
                 std::none_of(dist.begin(), dist.end(), [](double d) { return std::isnan(d); })) {
                 g.dist = dist;
@@ -1038,10 +1058,83 @@ qsizetype stopAt(const Pattern& p, const QString& end) {
     return p.stopIds.indexOf(end);
 }
 
+/// options with the pattern of the trip that --trip names (a trip of
+/// another pattern than --pattern names is a wrong choice).
+Options patternOfTrip(const std::vector<Pattern>& patterns, const Options& options) {
+    if (options.trip.isEmpty()) {
+        return options;
+    }
+    const auto p = std::find_if(patterns.begin(), patterns.end(),
+                                [&](const Pattern& q) { return q.tripIds.contains(options.trip); });
+    if (p == patterns.end()) {
+        throw ChoiceError{
+            findingAt(kTrips, 0,
+                      Gtfs::Words::tr("route %1 has no trip %2").arg(options.route, options.trip))};
+    }
+    if (!options.pattern.isEmpty() && options.pattern != p->id) {
+        throw ChoiceError{findingAt(kTrips, 0,
+                                    Gtfs::Words::tr("trip %1 runs pattern %2, not pattern %3")
+                                        .arg(options.trip, p->id, options.pattern))};
+    }
+    Options chosen = options;
+    chosen.pattern = p->id;
+    return chosen;
+}
+
+/// The arrival and departure of trip at each of its stops, in the order of
+/// travel; empty for a trip without stop times.
+std::vector<RunTimes::Stop> timesOfTrip(const Reader& reader, const QString& trip) {
+    const int index = reader.tripIndex.value(trip, -1);
+    std::vector<RunTimes::Stop> out;
+    for (const TimeRec& t : reader.times) {
+        if (t.trip == index) {
+            out.push_back({t.line, t.arrival, t.departure});
+        }
+    }
+    return out;
+}
+
+/// The timetable of the imported stops from times (whose stop field holds
+/// each time's line of stop_times.txt until now), or none with a warning
+/// when the feed's times cannot make one the automatic run follows.
+RunTimes::Table timetable(Reader& reader, const QString& trip, std::vector<RunTimes::Stop> times) {
+    for (RunTimes::Stop& t : times) {
+        if (t.arrival == kUnreadableTime || t.departure == kUnreadableTime) {
+            reader.note(Severity::Warning,
+                        findingAt(kStopTimes, t.stop,
+                                  Gtfs::Words::tr("trip %1: a time that is no H:MM:SS up to %2 "
+                                                  "hours; no timetable (%3) is written")
+                                      .arg(trip, QString::number(RunTimes::kMaxHours),
+                                           RunTimes::fileName(QStringLiteral("N")))));
+            return {};
+        }
+    }
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        times[i].stop = static_cast<int>(i) + 1;
+    }
+    // What the program will refuse is not written: the same reader decides.
+    const RunTimes::Read check = RunTimes::parse(RunTimes::toCsv(times));
+    if (!check.ok()) {
+        reader.note(Severity::Warning,
+                    findingAt(kStopTimes, 0,
+                              Gtfs::Words::tr("trip %1: the times give no timetable (%2): %3")
+                                  .arg(trip, RunTimes::fileName(QStringLiteral("N")),
+                                       check.findings.front().message)));
+        return {};
+    }
+    reader.note(Severity::Note,
+                findingAt(kStopTimes, 0,
+                          Gtfs::Words::tr("the timetable (%1) takes the times of trip %2; choose "
+                                          "another with --trip ID")
+                              .arg(RunTimes::fileName(QStringLiteral("N")), trip)));
+    return times;
+}
+
 /// Cuts pattern down to the part FROM-TO of its stop order names (both
 /// ends kept). A stop_id may hold a hyphen: the first split whose two ends
 /// both name a stop, FROM before TO, holds.
-void takePart(Reader& reader, const QString& part, Pattern* pattern, std::vector<double>* dist) {
+void takePart(Reader& reader, const QString& part, Pattern* pattern, std::vector<double>* dist,
+              std::vector<RunTimes::Stop>* times) {
     qsizetype from = -1;
     qsizetype to = -1;
     for (qsizetype dash = part.indexOf(QLatin1Char('-')); dash >= 0 && to < 0;
@@ -1072,6 +1165,7 @@ void takePart(Reader& reader, const QString& part, Pattern* pattern, std::vector
     cut(pattern->noPickup);
     cut(pattern->noDropOff);
     cut(*dist);
+    cut(*times);
     const auto nameOf = [&](const QString& id) {
         return reader.stops[static_cast<std::size_t>(reader.stopIndex.value(id))].name;
     };
@@ -1159,11 +1253,15 @@ Imported import(const QString& feedPath, const Options& options, const Limits& l
         }
         const std::vector<Pattern> patterns = reader.patterns()[*route];
         std::size_t chosen = 0;
-        out.pattern = choosePattern(reader, patterns, options, options.route, &chosen);
+        out.pattern = choosePattern(reader, patterns, patternOfTrip(patterns, options),
+                                    options.route, &chosen);
         std::vector<double> dist = reader.distances[*route][chosen];
+        out.runTrip = options.trip.isEmpty() ? out.pattern.tripIds.value(0) : options.trip;
+        std::vector<RunTimes::Stop> times = timesOfTrip(reader, out.runTrip);
         if (!options.stops.isEmpty()) {
-            takePart(reader, options.stops, &out.pattern, &dist);
+            takePart(reader, options.stops, &out.pattern, &dist, &times);
         }
+        out.runTimes = timetable(reader, out.runTrip, times);
         const qsizetype n = out.pattern.stopIds.size();
         if (n < 2 || n > kMaxStops) {
             throw FeedError{findingAt(
@@ -1512,6 +1610,10 @@ bool write(const Imported& imported, const QString& folder, QStringList* written
         {fareFileName(imported.routeNumber), hy3},
         {tapeFileName(imported.routeNumber), imported.tapeList},
     };
+    if (!imported.runTimes.empty()) {
+        files.emplace_back(RunTimes::fileName(QString::number(imported.routeNumber)),
+                           RunTimes::toCsv(imported.runTimes));
+    }
     if (!QDir().mkpath(folder)) {
         *error = Gtfs::Words::tr("%1: cannot make the folder").arg(folder);
         return false;

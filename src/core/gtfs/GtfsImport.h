@@ -4,6 +4,7 @@
 #include "core/platform/Findings.h"
 #include "core/route/FareTable.h"
 #include "core/route/Route.h"
+#include "core/route/RunTimes.h"
 #include "core/unit/UnitModel.h"
 
 #include <QByteArray>
@@ -29,6 +30,7 @@ struct Pattern {
     /// there) and drop_off_type 1 (nobody alights there).
     std::vector<bool> noPickup;
     std::vector<bool> noDropOff;
+    QStringList tripIds; ///< the trips that run it, in the order of trips.txt
 };
 
 struct RouteSummary {
@@ -67,6 +69,9 @@ struct Options {
     /// A pair no rule covers takes the fare of other poles of the same stop
     /// names (their zones), each cell so filled told.
     bool fareByStopName = false;
+    /// trip_id whose times the timetable (Nrun.csv) takes, its pattern the
+    /// import's; empty: the first trip of the pattern in trips.txt.
+    QString trip;
 };
 
 /// The most stops a route may have: the rows of the fare table.
@@ -111,6 +116,10 @@ struct Imported {
     int fareCells = 0;
     int cellsWithoutFare = 0;
     int cellsNotRidden = 0;
+    /// The times of one trip at the imported stops, for the automatic run
+    /// (Nrun.csv); empty when the feed's times of that trip cannot make one.
+    RunTimes::Table runTimes;
+    QString runTrip; ///< the trip they are of
     /// What the import found or changed, as for a listing.
     platform::Findings findings;
 };

@@ -6,6 +6,7 @@
 #include "core/gtfs/GtfsFixtures.h"
 #include "core/route/FareFile.h"
 #include "core/route/RunState.h"
+#include "core/route/RunTimes.h"
 #include "core/text/Cp932.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
@@ -717,6 +718,99 @@ TEST_F(SpoiltFeed, OnePatternIdOverTwoStopOrdersNamesTheSecondApart) {
         EXPECT_EQ(im.stops.size(), static_cast<std::size_t>(stops)) << pattern.toStdString();
         EXPECT_EQ(im.pattern.id, pattern);
     }
+}
+
+/// The times of trip as the feed writes them, read apart from the importer:
+/// "arrival,departure" by stop_sequence.
+QStringList timesInFeed(const QString& stopTimes, const QString& trip) {
+    QStringList out;
+    for (const QString& line :
+         QString::fromUtf8(fileBytes(stopTimes)).split(QStringLiteral("\r\n"))) {
+        const QStringList f = line.split(QLatin1Char(','));
+        if (f.size() > 2 && f[0] == trip) {
+            out << f[1] + QLatin1Char(',') + f[2];
+        }
+    }
+    return out;
+}
+
+QStringList timesOf(const RunTimes::Table& table) {
+    QStringList out;
+    for (const RunTimes::Stop& s : table) {
+        out << RunTimes::timeText(s.arrival) + QLatin1Char(',') + RunTimes::timeText(s.departure);
+    }
+    return out;
+}
+
+// The timetable beside the fare file takes the times of the pattern's first
+// trip or of --trip (whose pattern it then imports), cut with --stops like
+// the stops, numbered from 1; what the program would refuse is not written.
+TEST_F(SpoiltFeed, TheTimetableTakesATripsTimesAtTheImportedStops) {
+    const QString stopTimes = path(QStringLiteral("stop_times.txt"));
+    const Gtfs::Imported first = Gtfs::import(feed, routeOptions(QStringLiteral("MK31")));
+    ASSERT_TRUE(first.ok) << messages(first).toStdString();
+    EXPECT_EQ(first.runTrip, QStringLiteral("MK31-1_01"));
+    ASSERT_EQ(first.runTimes.size(), first.stops.size());
+    EXPECT_EQ(timesOf(first.runTimes), timesInFeed(stopTimes, QStringLiteral("MK31-1_01")));
+    for (std::size_t i = 0; i < first.runTimes.size(); ++i) {
+        EXPECT_EQ(first.runTimes[i].stop, static_cast<int>(i) + 1);
+    }
+    EXPECT_TRUE(messages(first).contains(QStringLiteral(
+        "note: the timetable (Nrun.csv) takes the times of trip MK31-1_01; choose another with "
+        "--trip ID")));
+
+    Gtfs::Options other = routeOptions(QStringLiteral("MK31"));
+    other.trip = QStringLiteral("MK31-2_03");
+    other.stops = QStringLiteral("2-5");
+    const Gtfs::Imported part = Gtfs::import(feed, other);
+    ASSERT_TRUE(part.ok) << messages(part).toStdString();
+    EXPECT_EQ(part.pattern.id, QStringLiteral("MK31-2"));
+    EXPECT_EQ(timesOf(part.runTimes),
+              timesInFeed(stopTimes, QStringLiteral("MK31-2_03")).mid(1, 4));
+    EXPECT_EQ(part.runTimes.front().stop, 1);
+
+    // Written beside the fare file, the program reads the same table back.
+    QTemporaryDir out;
+    QStringList written;
+    QString error;
+    ASSERT_TRUE(Gtfs::write(part, out.path(), &written, &error)) << error.toStdString();
+    EXPECT_TRUE(written.contains(QDir(out.path()).filePath(QStringLiteral("31run.csv"))));
+    const RunTimes::Read back =
+        RunTimes::read(QDir(out.path()).filePath(QStringLiteral("31run.csv")));
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.stops, part.runTimes);
+
+    // A trip the route lacks, or one of another pattern than --pattern, is a
+    // wrong choice named as such.
+    const struct {
+        const char* trip;
+        const char* pattern;
+        const char* says;
+    } wrong[] = {
+        {"NOPE", "", "route MK31 has no trip NOPE"},
+        {"MK31-2_01", "MK31-1", "trip MK31-2_01 runs pattern MK31-2, not pattern MK31-1"},
+    };
+    for (const auto& w : wrong) {
+        Gtfs::Options o = routeOptions(QStringLiteral("MK31"), -1, QString::fromUtf8(w.pattern));
+        o.trip = QString::fromUtf8(w.trip);
+        const Gtfs::Imported im = Gtfs::import(feed, o);
+        EXPECT_FALSE(im.ok);
+        EXPECT_TRUE(im.wrongChoice);
+        EXPECT_TRUE(messages(im).contains(QString::fromUtf8(w.says))) << messages(im).toStdString();
+    }
+
+    // A time the timetable cannot hold leaves it out with a warning; the
+    // fares and stops come in all the same.
+    QByteArray spoilt = fileBytes(stopTimes);
+    spoilt.replace("MK31-1_01,06:12:00,06:12:00", "MK31-1_01,06:12:00,6:1x:00");
+    ASSERT_TRUE(putBytes(stopTimes, spoilt));
+    const Gtfs::Imported bad = Gtfs::import(feed, routeOptions(QStringLiteral("MK31")));
+    ASSERT_TRUE(bad.ok) << messages(bad).toStdString();
+    EXPECT_TRUE(bad.runTimes.empty());
+    EXPECT_TRUE(messages(bad).contains(
+        QStringLiteral("warning: trip MK31-1_01: a time that is no H:MM:SS up to 47 hours; no "
+                       "timetable (Nrun.csv) is written")))
+        << messages(bad).toStdString();
 }
 
 // The older form of translations.txt (trans_id, lang, translation) gives the
