@@ -84,7 +84,13 @@ Parsed parse(const QStringList& arguments) {
                        "フォルダの N.hy3 と Ntp.csv。なければ新しい路線）か、運賃データの"
                        "ファイル（N.hy3）を指定します。"),
         QStringLiteral("N|FILE"));
-    parser.addOptions({help, version, data, route, section, settings, capture, captureAll, edit});
+    const QCommandLineOption record(
+        QStringLiteral("record"),
+        QStringLiteral("起動から終了まで、表示盤とこのプログラムの音を動画に録画します"
+                       "（MP4。名前が .webm なら WebM）。"),
+        QStringLiteral("FILE"));
+    parser.addOptions(
+        {help, version, data, route, section, settings, capture, captureAll, edit, record});
 
     if (!parser.parse(arguments)) {
         return mistake(parser, parser.errorText());
@@ -112,11 +118,13 @@ Parsed parse(const QStringList& arguments) {
     r.captureFile = parser.value(capture);
     r.captureFolder = parser.value(captureAll);
     r.editTarget = parser.value(edit);
+    r.recordFile = parser.value(record);
     for (const auto& [option, name] : {std::pair{QStringLiteral("--data"), r.dataFolder},
                                        std::pair{QStringLiteral("--settings"), r.settingsFile},
                                        std::pair{QStringLiteral("--capture"), r.captureFile},
                                        std::pair{QStringLiteral("--capture-all"), r.captureFolder},
-                                       std::pair{QStringLiteral("--edit"), r.editTarget}}) {
+                                       std::pair{QStringLiteral("--edit"), r.editTarget},
+                                       std::pair{QStringLiteral("--record"), r.recordFile}}) {
         if (lostBytes(name)) {
             return mistake(parser, lostBytesText(option, name));
         }
@@ -154,6 +162,13 @@ Parsed parse(const QStringList& arguments) {
         return mistake(parser, QStringLiteral("--edit は5桁までの系統番号か、運賃データのファイル"
                                               "です: ") +
                                    r.editTarget);
+    }
+    if (parser.isSet(record) && r.recordFile.isEmpty()) {
+        return mistake(parser, QStringLiteral("--record にファイル名がありません。"));
+    }
+    if (parser.isSet(record) && (parser.isSet(capture) || parser.isSet(captureAll))) {
+        return mistake(parser, QStringLiteral("--record は --capture、--capture-all と一緒に"
+                                              "指定できません。"));
     }
     return p;
 }

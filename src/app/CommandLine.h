@@ -22,6 +22,9 @@ struct Request {
     /// --edit: the route editor opened at the start, on a route number of the
     /// fare folder (digits) or a fare file (N.hy3)
     QString editTarget;
+    /// --record: the display and the program's sound recorded into a video
+    /// file (MP4, or WebM by its suffix) from the start to the end of the run
+    QString recordFile;
 };
 
 /// The command line read: a run with its request, or an end right away with

@@ -2,6 +2,8 @@
 
 #include "app/ImageFile.h"
 #include "app/RouteListDialog.h"
+#include "app/record/DisplayRecorder.h"
+#include "audio/output/Mixer.h"
 #include "core/settings/Options.h"
 #include "ui/common/MsgBox.h"
 #include "ui/display/DisplayWindow.h"
@@ -18,6 +20,8 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -27,6 +31,21 @@ namespace {
 /// The guide's text box, large enough for the whole guide at the usual font.
 constexpr int kGuideWidthPx = 480;
 constexpr int kGuideHeightPx = 320;
+
+/// The red mark of a recording running, as a recorder's lamp shows it.
+constexpr int kRecordMarkPx = 16;
+constexpr QRgb kRecordMarkColor = 0xffe01010;
+
+QIcon recordMark() {
+    QPixmap mark(kRecordMarkPx, kRecordMarkPx);
+    mark.fill(Qt::transparent);
+    QPainter p(&mark);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(kRecordMarkColor));
+    p.drawEllipse(QRectF(1, 1, kRecordMarkPx - 2, kRecordMarkPx - 2));
+    return QIcon(mark);
+}
 
 /// Adds an action named as its object for tests and automation.
 QAction* addAction(QMenu* menu, const char* name, const QString& text) {
@@ -70,6 +89,26 @@ DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& o
     menu->addSeparator();
     saveImage = addAction(menu, "MnuSaveImage", QStringLiteral("画像として保存(&S)..."));
     copyImage = addAction(menu, "MnuCopyImage", QStringLiteral("コピー(&C)"));
+    menu->addSeparator();
+    // Recording: the display with the program's own sound into a video file.
+    recordStart = addAction(menu, "MnuRecordStart", QStringLiteral("録画開始(&V)...\tF9"));
+    recordStop = addAction(menu, "MnuRecordStop", QStringLiteral("録画停止(&V)\tF9"));
+    recorder = new DisplayRecorder([this] { return capture(); }, sound::Mixer::instance(), this);
+    connect(recorder, &DisplayRecorder::recordingChanged, this,
+            [this](bool on) { showRecording(on); });
+    connect(recordStart, &QAction::triggered, this, [this] {
+        const QString path = askRecordPath(&m_display);
+        if (!path.isEmpty()) {
+            recorder->start(path);
+        }
+    });
+    connect(recordStop, &QAction::triggered, this, [this] { recorder->stop(); });
+    askRecordPath = [](QWidget* owner) {
+        return QFileDialog::getSaveFileName(owner, QStringLiteral("録画開始"),
+                                            QStringLiteral("417.mp4"),
+                                            QStringLiteral("MP4 動画 (*.mp4);;WebM 動画 (*.webm)"));
+    };
+    showRecording(false);
     menu->addSeparator();
     // The key is named here only; the shortcut below serves both windows.
     runInfo = addAction(menu, "MnuRunInfo", QStringLiteral("運行情報(&I)...\tI"));
@@ -134,6 +173,12 @@ void DisplayMenu::showMode() {
         scales[i]->setChecked(m_display.displayScale() == static_cast<int>(i) + 1);
     }
     fullScreen->setChecked(m_display.fullScreen());
+}
+
+void DisplayMenu::showRecording(bool recording) {
+    recordStart->setVisible(!recording);
+    recordStop->setVisible(recording);
+    recordStop->setIcon(recording ? recordMark() : QIcon());
 }
 
 QImage DisplayMenu::capture() const {
@@ -268,12 +313,13 @@ QString DisplayMenu::guideText() {
         "ゼロと −1 の表示などを変えられます（全運賃欄に効きます）。\r\n\r\n"
         "キー（どちらの窓でも）：→ Space PageDown データ送り、← PageUp データ戻し、"
         "C 表示消去、N 深夜料金、A 放送送り、Shift+A 放送戻し、S 放送停止、"
-        "F5 F6 F7 バックライト OFF ON1 ON2、I 運行情報、F1 このガイド。"
+        "F5 F6 F7 バックライト OFF ON1 ON2、I 運行情報、F9 録画開始・録画停止、F1 このガイド。"
         "ボタンが使えないときはキーも働きません。"
         "Tab でボタンなどを選ぶと Enter か Space でそれを押せます。"
         "マウスでどこかを押すと選択は外れ、Space などのキーはまた運行に働きます。\r\n"
         "表示器の上で右ボタンを押すと、系統一覧、路線データの編集、"
         "最近使った系統（最後に設定した8系統）、"
         "表示倍率と全画面表示（Escで戻ります）、画像の保存とコピー、"
+        "録画（表示盤とこのプログラムの音を動画に。録画中は赤い印）、"
         "運行情報（フォルダ、系統、停留所、次の放送、深夜料金、音の状態）ができます。");
 }

@@ -16,6 +16,7 @@ class DisplayWindow;
 class Options;
 class ControlPanel;
 class RunInfoWindow;
+class DisplayRecorder;
 
 /// What the right button offers on the display window, and the operating
 /// guide (also on F1 in either window): the route list, the scale and full
@@ -39,7 +40,14 @@ public:
     QAction* saveImage = nullptr;  ///< "画像として保存..."
     QAction* copyImage = nullptr;  ///< "コピー"
     QAction* guide = nullptr;      ///< "操作ガイド"
-    QAction* runInfo = nullptr;    ///< "運行情報", also on I in either window
+    /// "録画開始...", while no recording runs; asks for the file.
+    QAction* recordStart = nullptr;
+    /// "録画停止", while a recording runs, marked red meanwhile. F9 is
+    /// either, whichever is there.
+    QAction* recordStop = nullptr;
+    /// The display recorded with the program's sound.
+    DisplayRecorder* recorder = nullptr;
+    QAction* runInfo = nullptr; ///< "運行情報", also on I in either window
     /// The window "運行情報", made when it first opens.
     RunInfoWindow* runInfoWindow = nullptr;
     /// The guide's window "操作ガイド", made when it first opens. It is no
@@ -84,6 +92,8 @@ public:
     /// Where "画像として保存..." asks for the file; empty when cancelled.
     /// Tests answer it.
     std::function<QString(QWidget* owner)> askSavePath;
+    /// Where "録画開始..." asks for the video file; empty when cancelled.
+    std::function<QString(QWidget* owner)> askRecordPath;
 
 private:
     /// The checks follow the window, also when Escape ends full screen.
@@ -91,6 +101,9 @@ private:
     /// The recent list puts the route just set in front, and the menu follows.
     void noteRouteSet();
     void showRecent();
+    /// The entries follow the recorder: one of start and stop, and the red
+    /// mark while it records.
+    void showRecording(bool recording);
 
     DisplayWindow& m_display;
     ControlPanel& m_panel;

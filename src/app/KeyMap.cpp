@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +65,11 @@ QString KeyMap::keyText(const Binding& binding) {
     return QStringLiteral("キー：") + names.join(QStringLiteral(" / "));
 }
 
+void KeyMap::bindActions(const std::vector<QKeySequence>& keys,
+                         const std::vector<QAction*>& actions) {
+    m_actionBindings.push_back({keys, actions});
+}
+
 bool KeyMap::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         takeFocusBack(qobject_cast<QWidget*>(watched));
@@ -102,6 +109,20 @@ bool KeyMap::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
+    }
+    for (const ActionBinding& b : m_actionBindings) {
+        if (std::find(b.keys.begin(), b.keys.end(), pressed) == b.keys.end()) {
+            continue;
+        }
+        if (widget->window()->isEnabled()) {
+            for (QAction* a : b.actions) {
+                if (a->isVisible() && a->isEnabled()) {
+                    a->trigger();
+                    break;
+                }
+            }
+        }
+        return true;
     }
     return false;
 }

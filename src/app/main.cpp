@@ -1,10 +1,12 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/DisplayMenu.h"
 #include "app/DisplaySettings.h"
 #include "app/ImageFile.h"
 #include "app/SettingsLock.h"
 #include "app/StartChecks.h"
 #include "app/Windows.h"
+#include "app/record/DisplayRecorder.h"
 #include "core/platform/Fonts.h"
 #include "core/platform/MessageTranslations.h"
 #include "core/platform/QtTranslations.h"
@@ -107,6 +109,12 @@ int runRequest(Windows& windows, const CommandLine::Request& request) {
     if (!request.editTarget.isEmpty()) {
         windows.openEditor(request.editTarget);
     }
+    if (!request.recordFile.isEmpty()) {
+        QCoreApplication::processEvents(); // the first picture as the start shows it
+        if (!windows.menu.recorder->start(request.recordFile, DisplayRecorder::Telling::Terminal)) {
+            return 1;
+        }
+    }
     if (request.captureFile.isEmpty() && request.captureFolder.isEmpty()) {
         return -1;
     }
@@ -206,5 +214,9 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         });
     }
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // An end that went round the run's end (the event loop left some other
+    // way) still closes the recording.
+    windows.menu.recorder->stop(true);
+    return code;
 }

@@ -235,6 +235,17 @@ void Mixer::setBlockObserver(BlockObserver observer) {
     m_observer = std::move(observer);
 }
 
+int Mixer::addTap(BlockObserver tap) {
+    std::lock_guard lock(m_mutex);
+    m_taps.emplace_back(m_nextTap, std::move(tap));
+    return m_nextTap++;
+}
+
+void Mixer::removeTap(int id) {
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_taps, [id](const auto& t) { return t.first == id; });
+}
+
 void Mixer::render(float* out, int frames) {
     if (frames <= 0) {
         return;
@@ -270,6 +281,9 @@ void Mixer::render(float* out, int frames) {
         m_framesRendered.store(first + frames);
         if (m_observer) {
             m_observer(out, frames, first);
+        }
+        for (const auto& [id, tap] : m_taps) {
+            tap(out, frames, first);
         }
     }
     m_rendered.notify_all();
