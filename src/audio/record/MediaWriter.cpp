@@ -32,11 +32,17 @@ constexpr int kH264Quality = 20; // crf
 constexpr int kVp9Quality = 32;  // crf
 constexpr int64_t kAacBitRate = 160000;
 constexpr int64_t kOpusBitRate = 128000;
-/// The encoders take two threads each: the picture is small, and the rest of
-/// the machine is the program's and the user's.
-constexpr int kEncoderThreads = 2;
+/// Threads of the encoders: H.264 keeps up with the display at 3x on one,
+/// which costs the least in all; VP9 needs two there. The rest of the
+/// machine is the program's and the user's.
+constexpr int kH264Threads = 1;
+constexpr int kVp9Threads = 2;
 /// Opus takes no other rate; AAC takes the mixer's.
 constexpr int kOpusRate = 48000;
+/// Pictures are converted in bands of rows, and a band as it was in the
+/// picture before is left as converted then: the display mostly stands
+/// still, or only its strip moves. Even, for the half-height colour planes.
+constexpr int kBandRows = 16;
 
 QString ffmpegError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -76,7 +82,10 @@ struct MediaWriter::State {
     AVFrame* picture = nullptr;
     AVFrame* sound = nullptr;
     AVPacket* packet = nullptr;
-    SwsContext* scaler = nullptr;
+    SwsContext* scaler = nullptr;     // a picture of another size, whole
+    SwsContext* bandScaler = nullptr; // bands of kBandRows
+    SwsContext* lastBandScaler = nullptr;
+    QImage previous; // the picture converted last, at the video's size
     SwrContext* resampler = nullptr;
     AVAudioFifo* fifo = nullptr;
     std::vector<uint8_t*> converted; // one plane a channel, or one interleaved
@@ -161,7 +170,7 @@ struct MediaWriter::State {
         c->framerate = AVRational{format.framesPerSecond, 1};
         c->pix_fmt = AV_PIX_FMT_YUV420P;
         c->gop_size = format.framesPerSecond * kKeyFrameSeconds;
-        c->thread_count = kEncoderThreads;
+        c->thread_count = container == Container::WebM ? kVp9Threads : kH264Threads;
         // swscale converts with the BT.601 matrix into the limited range:
         // the file says so, so that players convert back alike.
         c->colorspace = AVCOL_SPC_SMPTE170M;
@@ -178,7 +187,9 @@ struct MediaWriter::State {
             av_opt_set_int(c->priv_data, "crf", kVp9Quality, 0);
             c->bit_rate = 0;
         } else {
-            av_opt_set(c->priv_data, "preset", "veryfast", 0);
+            // The fastest preset: the unit's flat colours need none of the
+            // slower tools, and the recording must leave the run its cores.
+            av_opt_set(c->priv_data, "preset", "ultrafast", 0);
             av_opt_set(c->priv_data, "tune", "zerolatency", 0);
             av_opt_set_int(c->priv_data, "crf", kH264Quality, 0);
         }
@@ -306,6 +317,52 @@ struct MediaWriter::State {
         return !failed;
     }
 
+    /// Puts rgb into picture in the encoder's format.
+    bool convert(const QImage& rgb) {
+        const int w = video->width;
+        const int h = video->height;
+        // QImage's 32-bit pixels are 0xAARRGGBB words: B, G, R, A in memory
+        // here. swscale reads four planes' pointers and strides, used or not.
+        const int stride = static_cast<int>(rgb.bytesPerLine());
+        if (rgb.size() != QSize(w, h)) {
+            previous = QImage();
+            scaler =
+                sws_getCachedContext(scaler, rgb.width(), rgb.height(), AV_PIX_FMT_BGRA, w, h,
+                                     AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            const uint8_t* planes[4] = {rgb.constBits(), nullptr, nullptr, nullptr};
+            const int strides[4] = {stride, 0, 0, 0};
+            return scaler != nullptr && sws_scale(scaler, planes, strides, 0, rgb.height(),
+                                                  picture->data, picture->linesize) > 0;
+        }
+        const bool compare = previous.size() == rgb.size() && previous.format() == rgb.format();
+        const auto rowBytes = static_cast<size_t>(w) * 4;
+        for (int y = 0; y < h; y += kBandRows) {
+            const int rows = std::min(kBandRows, h - y);
+            bool same = compare;
+            for (int r = y; same && r < y + rows; ++r) {
+                same = std::memcmp(rgb.constScanLine(r), previous.constScanLine(r), rowBytes) == 0;
+            }
+            if (same) {
+                continue;
+            }
+            SwsContext*& c = rows == kBandRows ? bandScaler : lastBandScaler;
+            c = sws_getCachedContext(c, w, rows, AV_PIX_FMT_BGRA, w, rows, AV_PIX_FMT_YUV420P,
+                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
+            if (c == nullptr) {
+                return false;
+            }
+            const uint8_t* planes[4] = {rgb.constScanLine(y), nullptr, nullptr, nullptr};
+            const int strides[4] = {stride, 0, 0, 0};
+            uint8_t* out[4] = {
+                picture->data[0] + static_cast<ptrdiff_t>(y) * picture->linesize[0],
+                picture->data[1] + static_cast<ptrdiff_t>(y / 2) * picture->linesize[1],
+                picture->data[2] + static_cast<ptrdiff_t>(y / 2) * picture->linesize[2], nullptr};
+            sws_scale(c, planes, strides, 0, rows, out, picture->linesize);
+        }
+        previous = rgb;
+        return true;
+    }
+
     /// Closes the fragment (MP4) or cluster (WebM) that is open and puts it
     /// on the disk: up to here the file is whole.
     void checkpoint() {
@@ -393,8 +450,11 @@ struct MediaWriter::State {
             }
             waiting->clear();
         }
-        sws_freeContext(scaler);
-        scaler = nullptr;
+        for (SwsContext** c : {&scaler, &bandScaler, &lastBandScaler}) {
+            sws_freeContext(*c);
+            *c = nullptr;
+        }
+        previous = QImage();
         swr_free(&resampler);
         if (fifo != nullptr) {
             av_audio_fifo_free(fifo);
@@ -530,18 +590,14 @@ bool MediaWriter::writeVideo(const QImage& picture) {
         picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
             ? picture
             : picture.convertToFormat(QImage::Format_RGB32);
-    // QImage's 32-bit pixels are 0xAARRGGBB words: B, G, R, A in memory here.
-    s.scaler = sws_getCachedContext(s.scaler, rgb.width(), rgb.height(), AV_PIX_FMT_BGRA,
-                                    s.video->width, s.video->height, AV_PIX_FMT_YUV420P,
-                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (s.scaler == nullptr || av_frame_make_writable(s.picture) < 0) {
+    if (av_frame_make_writable(s.picture) < 0) {
         s.fail(QStringLiteral("録画の画像を用意できません"));
         return false;
     }
-    // swscale reads four planes' pointers and strides, used or not.
-    const uint8_t* planes[4] = {rgb.constBits(), nullptr, nullptr, nullptr};
-    const int strides[4] = {static_cast<int>(rgb.bytesPerLine()), 0, 0, 0};
-    sws_scale(s.scaler, planes, strides, 0, rgb.height(), s.picture->data, s.picture->linesize);
+    if (!s.convert(rgb)) {
+        s.fail(QStringLiteral("録画の画像を用意できません"));
+        return false;
+    }
     s.picture->pts = s.videoCount++;
     if (!s.encode(s.video, s.videoStream, s.picture)) {
         return false;

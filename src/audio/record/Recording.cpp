@@ -11,10 +11,11 @@ namespace record {
 
 namespace {
 
-/// How fast the time line follows the mixer's clock: a step of 1/128 of the
-/// difference a tick smooths out the blocks in which a device takes its
-/// sound, and still follows a slow drift of its crystal at once.
-constexpr double kFollowMixer = 1.0 / 128;
+/// How fast the time line follows the mixer's clock: a step of 1/32 of the
+/// difference a tick (a sixth of a second at the display's ticks) smooths
+/// out the blocks in which a device takes its sound, and follows a device
+/// that runs a few per cent slow or fast within a few milliseconds.
+constexpr double kFollowMixer = 1.0 / 32;
 /// A gap in the mixer's frames longer than this is no gap of the sound but a
 /// new count; it is not filled with silence.
 constexpr int64_t kLongestGapSeconds = 2;
@@ -201,8 +202,7 @@ RecordingReport Recording::stop() {
     m_result.path = m_path;
     m_result.lateFrames = m_late;
     m_result.droppedFrames = m_dropped;
-    m_result.driftMs = static_cast<double>(taken) * 1000.0 / m_rate -
-                       static_cast<double>(end) * 1000.0 / kFramesPerSecond;
+    m_result.driftMs = static_cast<double>(taken) * 1000.0 / m_rate - ms;
     m_result.encodeMsPerFrame = m_encoded > 0 ? m_encodeMs / static_cast<double>(m_encoded) : 0;
     return m_result;
 }

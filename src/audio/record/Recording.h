@@ -31,8 +31,9 @@ struct RecordingReport {
     /// Pictures that the encoder, behind, could not take: the picture
     /// before stands in for them too.
     int64_t droppedFrames = 0;
-    /// The sound taken minus the picture's length at the end, before the
-    /// sound is evened out to the picture (milliseconds).
+    /// At the end, the sound taken minus the picture's time line
+    /// (milliseconds): how far the pictures' times had come from the
+    /// sound's.
     double driftMs = 0;
     /// The encoder's time for one picture (milliseconds, on its thread).
     double encodeMsPerFrame = 0;
