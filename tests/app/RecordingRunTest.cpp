@@ -311,6 +311,25 @@ TEST(RecordingProgram, ARecordingEndedBySigtermIsPlayable) {
     }
 }
 
+// A file the command line asks for that cannot be made ends the run at its
+// start with 1, saying why on standard error.
+TEST(RecordingProgram, AFileThatCannotBeMadeEndsTheRunWithOne) {
+    if (!QFileInfo(builtProgram()).isExecutable()) {
+        GTEST_SKIP() << "417 is not built beside the tests";
+    }
+    RecordingProgram run;
+    run.video = run.dir.filePath(QStringLiteral("no/such/folder/ride.mp4"));
+    EXPECT_FALSE(run.start());
+    run.process.waitForFinished(kEndBoundMs); // false when it has already ended
+    ASSERT_EQ(run.process.state(), QProcess::NotRunning);
+    EXPECT_EQ(run.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.process.exitCode(), 1);
+    const QString err = QString::fromUtf8(run.process.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("録画を始められません")) && err.contains(run.video))
+        << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(run.video));
+}
+
 // A disk that takes no more (a file-size limit here) ends the recording: the
 // user is told in Japanese, the run goes on, and the file plays to its last
 // whole picture.
