@@ -102,8 +102,13 @@ Parsed parse(const QStringList& arguments) {
                        "フォルダの N.hy3 と Ntp.csv。なければ新しい路線）か、運賃データの"
                        "ファイル（N.hy3）を指定します。"),
         QStringLiteral("N|FILE"));
+    const QCommandLineOption record(
+        QStringLiteral("record"),
+        QStringLiteral("起動から終了まで、表示盤とこのプログラムの音を動画に録画します"
+                       "（MP4。名前が .webm なら WebM）。"),
+        QStringLiteral("FILE"));
     parser.addOptions({help, version, data, route, section, settings, capture, captureAll,
-                       transparent, edit, autoRun, speed, interval});
+                       transparent, edit, autoRun, speed, interval, record});
 
     if (!parser.parse(arguments)) {
         return mistake(parser, parser.errorText());
@@ -133,11 +138,13 @@ Parsed parse(const QStringList& arguments) {
     r.editTarget = parser.value(edit);
     r.transparent = parser.isSet(transparent);
     r.autoRun = parser.isSet(autoRun);
+    r.recordFile = parser.value(record);
     for (const auto& [option, name] : {std::pair{QStringLiteral("--data"), r.dataFolder},
                                        std::pair{QStringLiteral("--settings"), r.settingsFile},
                                        std::pair{QStringLiteral("--capture"), r.captureFile},
                                        std::pair{QStringLiteral("--capture-all"), r.captureFolder},
-                                       std::pair{QStringLiteral("--edit"), r.editTarget}}) {
+                                       std::pair{QStringLiteral("--edit"), r.editTarget},
+                                       std::pair{QStringLiteral("--record"), r.recordFile}}) {
         if (lostBytes(name)) {
             return mistake(parser, lostBytesText(option, name));
         }
@@ -210,6 +217,13 @@ Parsed parse(const QStringList& arguments) {
                                            .arg(AutoRun::kMaxIntervalS) +
                                        text);
         }
+    }
+    if (parser.isSet(record) && r.recordFile.isEmpty()) {
+        return mistake(parser, QStringLiteral("--record にファイル名がありません。"));
+    }
+    if (parser.isSet(record) && (parser.isSet(capture) || parser.isSet(captureAll))) {
+        return mistake(parser, QStringLiteral("--record は --capture、--capture-all と一緒に"
+                                              "指定できません。"));
     }
     return p;
 }

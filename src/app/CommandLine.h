@@ -29,6 +29,9 @@ struct Request {
     bool autoRun = false;
     int autoSpeed = 1;    ///< --speed: 1, 2, 5 or 10 times
     int autoInterval = 0; ///< --interval: seconds a stop is held; 0 the timetable
+    /// --record: the display and the program's sound recorded into a video
+    /// file (MP4, or WebM by its suffix) from the start to the end of the run
+    QString recordFile;
 };
 
 /// The command line read: a run with its request, or an end right away with

@@ -2,6 +2,8 @@
 
 #include "app/AutoDriver.h"
 #include "app/RouteListDialog.h"
+#include "app/record/DisplayRecorder.h"
+#include "audio/output/Mixer.h"
 #include "core/platform/OleColor.h"
 #include "core/settings/OptionRecords.h"
 #include "core/settings/Options.h"
@@ -22,6 +24,8 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShortcut>
@@ -39,6 +43,21 @@ QString scaleText(int scale, bool fits) {
 /// The guide's text box, large enough for the whole guide at the usual font.
 constexpr int kGuideWidthPx = 480;
 constexpr int kGuideHeightPx = 320;
+
+/// The red mark of a recording running, as a recorder's lamp shows it.
+constexpr int kRecordMarkPx = 16;
+constexpr QRgb kRecordMarkColor = 0xffe01010;
+
+QIcon recordMark() {
+    QPixmap mark(kRecordMarkPx, kRecordMarkPx);
+    mark.fill(Qt::transparent);
+    QPainter p(&mark);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(kRecordMarkColor));
+    p.drawEllipse(QRectF(1, 1, kRecordMarkPx - 2, kRecordMarkPx - 2));
+    return QIcon(mark);
+}
 
 /// Adds an action named as its object for tests and automation.
 QAction* addAction(QMenu* menu, const char* name, const QString& text) {
@@ -174,6 +193,26 @@ DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& o
         showAutoRun();
     }
     menu->addSeparator();
+    // Recording: the display with the program's own sound into a video file.
+    recordStart = addAction(menu, "MnuRecordStart", QStringLiteral("録画開始(&V)...\tF9"));
+    recordStop = addAction(menu, "MnuRecordStop", QStringLiteral("録画停止(&V)\tF9"));
+    recorder = new DisplayRecorder([this] { return capture(); }, sound::Mixer::instance(), this);
+    connect(recorder, &DisplayRecorder::recordingChanged, this,
+            [this](bool on) { showRecording(on); });
+    connect(recordStart, &QAction::triggered, this, [this] {
+        const QString path = askRecordPath(&m_display);
+        if (!path.isEmpty()) {
+            recorder->start(path);
+        }
+    });
+    connect(recordStop, &QAction::triggered, this, [this] { recorder->stop(); });
+    askRecordPath = [](QWidget* owner) {
+        return QFileDialog::getSaveFileName(owner, QStringLiteral("録画開始"),
+                                            QStringLiteral("417.mp4"),
+                                            QStringLiteral("MP4 動画 (*.mp4);;WebM 動画 (*.webm)"));
+    };
+    showRecording(false);
+    menu->addSeparator();
     // The key is named here only; the shortcut below serves both windows.
     runInfo = addAction(menu, "MnuRunInfo", QStringLiteral("運行情報(&I)...\tI"));
     guide = addAction(menu, "MnuGuide", QStringLiteral("操作ガイド(&H)\tF1"));
@@ -249,6 +288,12 @@ void DisplayMenu::markScalesThatDoNotFit() {
         scales[i]->setText(scaleText(
             scale, screen == nullptr || UnitScale::fits(DisplayWindow::kUnit.size, scale, area)));
     }
+}
+
+void DisplayMenu::showRecording(bool recording) {
+    recordStart->setVisible(!recording);
+    recordStop->setVisible(recording);
+    recordStop->setIcon(recording ? recordMark() : QIcon());
 }
 
 QImage DisplayMenu::capture() const {
@@ -428,7 +473,9 @@ QString DisplayMenu::guideText() {
         "ゼロと −1 の表示などを変えられます（全運賃欄に効きます）。\r\n\r\n"
         "キー（どちらの窓でも）：→ Space PageDown データ送り、← PageUp データ戻し、"
         "C 表示消去、N 深夜料金、A 放送送り、Shift+A 放送戻し、S 放送停止、"
-        "F5 F6 F7 バックライト OFF ON1 ON2、D 自動運転の開始・停止、I 運行情報、F1 このガイド。"
+        "F5 F6 F7 バックライト OFF ON1 ON2、D 自動運転の開始・停止、F9 録画開始・録画停止、I "
+        "運行情報、"
+        "F1 このガイド。"
         "ボタンが使えないときはキーも働きません。"
         "Tab でボタンなどを選ぶと Enter か Space でそれを押せます。"
         "マウスでどこかを押すと選択は外れ、Space などのキーはまた運行に働きます。\r\n"
@@ -440,5 +487,6 @@ QString DisplayMenu::guideText() {
         "外側を透明にした画像（アルファ付きPNG）の保存、"
         "自動運転（各停留所の放送のあとデータ送り。系統の時刻表（Nrun.csv）か一定の間隔で、"
         "1・2・5・10倍速。最後の停留所で終わります）、"
+        "録画（表示盤とこのプログラムの音を動画に。録画中は赤い印）、"
         "運行情報（フォルダ、系統、停留所、次の放送、深夜料金、音の状態）ができます。");
 }

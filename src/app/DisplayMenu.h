@@ -18,6 +18,7 @@ class Options;
 class ControlPanel;
 class RunInfoWindow;
 class AutoDriver;
+class DisplayRecorder;
 
 /// What the right button offers on the display window, and the operating
 /// guide (also on F1 in either window): the route list, the scale and full
@@ -47,7 +48,6 @@ public:
     /// "なし（黒）", "グリーン", "ブルー", "マゼンタ", "色を選ぶ...": checkable,
     /// one checked, the display's key colour ("色を選ぶ" for any other colour).
     std::array<QAction*, 5> keyColors{};
-    QAction* guide = nullptr; ///< "操作ガイド"
     /// "自動運転": the route run by itself, its start and stop (also on D in
     /// either window), its speed and its pace.
     QMenu* autoRunMenu = nullptr;
@@ -63,6 +63,14 @@ public:
     /// Starts or stops the automatic run as the menu entry does: a start that
     /// cannot be made says why in a box.
     void toggleAutoRun();
+    QAction* guide = nullptr; ///< "操作ガイド"
+    /// "録画開始...", while no recording runs; asks for the file.
+    QAction* recordStart = nullptr;
+    /// "録画停止", while a recording runs, marked red meanwhile. F9 is
+    /// either, whichever is there.
+    QAction* recordStop = nullptr;
+    /// The display recorded with the program's sound.
+    DisplayRecorder* recorder = nullptr;
     QAction* runInfo = nullptr; ///< "運行情報", also on I in either window
     /// The window "運行情報", made when it first opens.
     RunInfoWindow* runInfoWindow = nullptr;
@@ -112,6 +120,8 @@ public:
     /// Where "画像として保存..." asks for the file; empty when cancelled.
     /// Tests answer it.
     std::function<QString(QWidget* owner)> askSavePath;
+    /// Where "録画開始..." asks for the video file; empty when cancelled.
+    std::function<QString(QWidget* owner)> askRecordPath;
 
 private:
     /// The checks follow the window, also when Escape ends full screen.
@@ -125,6 +135,9 @@ private:
     /// The recent list puts the route just set in front, and the menu follows.
     void noteRouteSet();
     void showRecent();
+    /// The entries follow the recorder: one of start and stop, and the red
+    /// mark while it records.
+    void showRecording(bool recording);
 
     DisplayWindow& m_display;
     ControlPanel& m_panel;

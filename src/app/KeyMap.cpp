@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <algorithm>
 
 namespace {
 
@@ -57,7 +58,7 @@ KeyMap::KeyMap(QWidget& display, ControlPanel& panel)
 }
 
 void KeyMap::bindAction(const QKeySequence& key, QAction* action) {
-    m_actions.emplace_back(key, action);
+    bindActions({key}, {action});
 }
 
 QString KeyMap::keyText(const Binding& binding) {
@@ -66,6 +67,11 @@ QString KeyMap::keyText(const Binding& binding) {
         names << k.toString(QKeySequence::NativeText);
     }
     return QStringLiteral("キー：") + names.join(QStringLiteral(" / "));
+}
+
+void KeyMap::bindActions(const std::vector<QKeySequence>& keys,
+                         const std::vector<QAction*>& actions) {
+    m_actionBindings.push_back({keys, actions});
 }
 
 bool KeyMap::eventFilter(QObject* watched, QEvent* event) {
@@ -108,13 +114,19 @@ bool KeyMap::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
-    for (const auto& [k, action] : m_actions) {
-        if (k == pressed) {
-            if (action->isEnabled() && widget->window()->isEnabled()) {
-                action->trigger();
-            }
-            return true;
+    for (const ActionBinding& b : m_actionBindings) {
+        if (std::find(b.keys.begin(), b.keys.end(), pressed) == b.keys.end()) {
+            continue;
         }
+        if (widget->window()->isEnabled()) {
+            for (QAction* a : b.actions) {
+                if (a->isVisible() && a->isEnabled()) {
+                    a->trigger();
+                    break;
+                }
+            }
+        }
+        return true;
     }
     return false;
 }

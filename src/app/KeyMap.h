@@ -27,6 +27,7 @@ class ControlPanel;
 ///   S                  放送「■」
 ///   F5 F6 F7           バックライト OFF / ON1 / ON2
 ///   D                  自動運転の開始 / 停止 (a menu entry's key, bindAction)
+///   F9                 録画開始 / 録画停止 (the display's menu)
 class KeyMap final : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +46,11 @@ public:
     /// The keys of a binding as its tool tip names them: "キー：→ / Space".
     static QString keyText(const Binding& binding);
 
+    /// Keys for entries of a menu: the key triggers the first of actions
+    /// that is visible and enabled, under the same rules as the buttons'
+    /// keys (not while a text box or a list has the focus).
+    void bindActions(const std::vector<QKeySequence>& keys, const std::vector<QAction*>& actions);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -56,5 +62,9 @@ private:
     QWidget& m_display;
     QWidget& m_panel;
     std::vector<Binding> m_bindings;
-    std::vector<std::pair<QKeySequence, QAction*>> m_actions;
+    struct ActionBinding {
+        std::vector<QKeySequence> keys;
+        std::vector<QAction*> actions;
+    };
+    std::vector<ActionBinding> m_actionBindings;
 };

@@ -4,6 +4,7 @@
 #include "app/DisplayMenu.h"
 #include "app/DisplaySettings.h"
 #include "app/KeyMap.h"
+#include "app/record/DisplayRecorder.h"
 #include "core/announce/AnnouncementList.h"
 #include "ui/display/FareCell.h"
 #include "ui/display/Model417.h"
@@ -148,6 +149,9 @@ Windows::Windows()
     // The settings file is written last before the program ends.
     panel.saveSettings = [this] { Settings::SaveSettings(settingsWindows()); };
     menu.editRoute = [this](const QString& route) { openEditor(route); };
+    keys.bindActions({QKeySequence(Qt::Key_F9)}, {menu.recordStart, menu.recordStop});
+    // A recording ends with the run, on the picture the run showed last.
+    panel.onEndRun = [this] { menu.recorder->stop(true); };
     menu.setFareFolderForRun = [this](const QString& folder) {
         options.setFareFolderForRun(folder);
     };

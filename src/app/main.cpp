@@ -8,6 +8,7 @@
 #include "app/SettingsLock.h"
 #include "app/StartChecks.h"
 #include "app/Windows.h"
+#include "app/record/DisplayRecorder.h"
 #include "audio/output/Decoders.h"
 #include "audio/speech/SystemSpeech.h"
 #include "core/platform/Fonts.h"
@@ -149,6 +150,12 @@ int runRequest(Windows& windows, const CommandLine::Request& request) {
     if (!request.editTarget.isEmpty()) {
         windows.openEditor(request.editTarget);
     }
+    if (!request.recordFile.isEmpty()) {
+        QCoreApplication::processEvents(); // the first picture as the start shows it
+        if (!windows.menu.recorder->start(request.recordFile, DisplayRecorder::Telling::Terminal)) {
+            return 1;
+        }
+    }
     if (request.autoRun) {
         return startAutoRun(windows, request);
     }
@@ -257,5 +264,9 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         });
     }
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // An end that went round the run's end (the event loop left some other
+    // way) still closes the recording.
+    windows.menu.recorder->stop(true);
+    return code;
 }

@@ -23,6 +23,9 @@ TEST(CommandLine, ARunTakesWhatTheOptionsAsk) {
     const CommandLine::Parsed p =
         parse(args({"--data", qPrintable(folder), "--route", "00012", "--section", "3",
                     "--settings", "/tmp/x.in4", "--capture", "shot.png"}));
+    const CommandLine::Parsed recording = parse(args({"--route", "31", "--record", "ride.webm"}));
+    ASSERT_TRUE(recording.run);
+    EXPECT_EQ(recording.request.recordFile, QStringLiteral("ride.webm"));
     ASSERT_TRUE(p.run);
     EXPECT_EQ(p.request.dataFolder, folder);
     EXPECT_EQ(p.request.route, QStringLiteral("00012"));
@@ -68,6 +71,12 @@ TEST(CommandLine, HelpVersionAndMistakesEndAtOnce) {
         {{"--route", "12", "--auto", "--interval", "0"}, 2, true, "1 から 3600"},
         {{"--route", "12", "--auto", "--interval", "3601"}, 2, true, "3601"},
         {{"--route", "12", "--auto", "--interval", "-5"}, 2, true, "--interval"},
+        {{"--record", ""}, 2, true, "--record にファイル名がありません"},
+        {{"--record", "a.mp4", "--capture", "b.png"}, 2, true, "--record は --capture"},
+        {{"--route", "12", "--record", "a.mp4", "--capture-all", "c"},
+         2,
+         true,
+         "--record は --capture"},
     };
     for (const auto& c : cases) {
         const CommandLine::Parsed p = parse(args(c.given));
@@ -135,7 +144,8 @@ TEST(CommandLine, EditTakesARouteNumberOrAFareFile) {
 TEST(CommandLine, NamesThatLostBytesThatAreNotUtf8AreRefusedSayingWhy) {
     QTemporaryDir dir;
     const QString lost = dir.filePath(QFile::decodeName("bad\xff"));
-    for (const char* option : {"--data", "--settings", "--capture", "--capture-all", "--edit"}) {
+    for (const char* option :
+         {"--data", "--settings", "--capture", "--capture-all", "--edit", "--record"}) {
         SCOPED_TRACE(option);
         const CommandLine::Parsed p = parse(args({option, qPrintable(lost)}));
         EXPECT_FALSE(p.run);

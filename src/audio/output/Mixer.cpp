@@ -276,7 +276,7 @@ uint64_t Mixer::start(const QString& key, std::unique_ptr<Source> source) {
 void Mixer::keepAwake(bool on) {
     {
         std::lock_guard lock(m_mutex);
-        m_awakeHolds = std::max(0, m_awakeHolds + (on ? 1 : -1));
+        m_awakeHolds.store(std::max(0, m_awakeHolds.load() + (on ? 1 : -1)));
         m_quietFrames.store(0);
     }
     if (on) {
@@ -339,6 +339,17 @@ void Mixer::setBlockObserver(BlockObserver observer) {
     m_observer = std::move(observer);
 }
 
+int Mixer::addTap(BlockObserver tap) {
+    std::lock_guard lock(m_mutex);
+    m_taps.emplace_back(m_nextTap, std::move(tap));
+    return m_nextTap++;
+}
+
+void Mixer::removeTap(int id) {
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_taps, [id](const auto& t) { return t.first == id; });
+}
+
 void Mixer::render(float* out, int frames) {
     if (frames <= 0) {
         return;
@@ -351,7 +362,7 @@ void Mixer::render(float* out, int frames) {
         if (m_scratch.size() < samples) {
             m_scratch.resize(samples);
         }
-        bool live = m_awakeHolds > 0;
+        bool live = m_awakeHolds.load() > 0;
         for (Voice& v : m_voices) {
             if (v.ended) {
                 continue;
@@ -377,6 +388,9 @@ void Mixer::render(float* out, int frames) {
         m_quietFrames.store(live ? 0 : m_quietFrames.load() + frames);
         if (m_observer) {
             m_observer(out, frames, first);
+        }
+        for (const auto& [id, tap] : m_taps) {
+            tap(out, frames, first);
         }
     }
     m_rendered.notify_all();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace sound {
@@ -145,6 +146,21 @@ public:
     using BlockObserver = std::function<void(const float* block, int frames, int64_t firstFrame)>;
     void setBlockObserver(BlockObserver observer);
 
+    /// Taps beside the observer (a recording takes the mixed sound, with
+    /// its frame position for the sync with the picture). Called on the
+    /// audio thread under the mixer's lock: copy and return. Returns the
+    /// tap's id for removeTap(); once removeTap() returns, it is not called
+    /// again.
+    int addTap(BlockObserver tap);
+    void removeTap(int id);
+
+    /// keepAwake(true) and keepAwake(false) by their names, for a holder
+    /// that needs the output to keep rendering at the real rate, silence
+    /// included (a recording keeps its sound in step with its picture).
+    void holdAwake() { keepAwake(true); }
+    void releaseAwake() { keepAwake(false); }
+    bool keptAwake() const { return m_awakeHolds.load() > 0; }
+
     /// Mixes frames stereo frames into out. Called by the output.
     void render(float* out, int frames);
 
@@ -169,10 +185,12 @@ private:
     std::vector<Voice> m_voices;
     std::vector<float> m_scratch;
     BlockObserver m_observer;
+    std::vector<std::pair<int, BlockObserver>> m_taps;
+    int m_nextTap = 1;
     uint64_t m_nextId = 1;
     std::atomic<int64_t> m_framesRendered{0};
     std::atomic<int64_t> m_quietFrames{0}; // written under m_mutex
-    int m_awakeHolds = 0;
+    std::atomic<int> m_awakeHolds{0};      // written under m_mutex
 
     std::unique_ptr<AudioOutput> m_output; // UI thread only
     bool m_outputFailed = false;

@@ -1004,6 +1004,9 @@ void ControlPanel::endRun() {
         return;
     }
     m_shutDown = true;
+    if (onEndRun) {
+        onEndRun();
+    }
     m_surface.clearStopName();
     for (PanelButton* key : keypadKeys) {
         key->clearMask();

@@ -166,6 +166,9 @@ public:
     std::function<void()> onShutdown;
     /// Writes the settings file; called last before the program ends.
     std::function<void()> saveSettings;
+    /// Called first when the run ends, while the windows still show it (a
+    /// recording is closed on the run's last picture).
+    std::function<void()> onEndRun;
 
 signals:
     /// A route set has succeeded: run holds its route, from its first row.
