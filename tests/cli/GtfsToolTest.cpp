@@ -54,7 +54,8 @@ TEST(GtfsTool, ImportTellsWhatItWroteAndWhatItChanged) {
                                   QStringLiteral("--route"), QStringLiteral("MK31")});
     ASSERT_EQ(r.code, Hy3Tool::kExitOk);
     EXPECT_EQ(r.out,
-              QStringLiteral("wrote %1/31.hy3\nwrote %1/31tp.csv\nwrote %1/readings.csv\n"
+              QStringLiteral("wrote %1/31.hy3\nwrote %1/31tp.csv\nwrote %1/31run.csv\n"
+                             "wrote %1/readings.csv\n"
                              "route 31 (MK31): 36 stops, 615 fare cell(s), 0 without a fare\n")
                   .arg(out))
         << r.out.toStdString();
@@ -63,13 +64,15 @@ TEST(GtfsTool, ImportTellsWhatItWroteAndWhatItChanged) {
          {"note: route MK31, direction 0, pattern MK31-1 (the only one in this direction): 36 "
           "stops, 4 trip(s)",
           "note: the route runs direction 1 too; choose it with --direction 1",
+          "stop_times.txt: note: the timetable (Nrun.csv) takes the times of trip MK31-1_01; "
+          "choose another with --trip ID",
           "stops.txt: warning: stop YOSHINO \"𠮷野町\": 𠮷 (U+20BB7) is written as 吉",
           "warning: the route has 35 boarding stops and the panel 30 fare cells: tickets 31 to 35 "
           "have no cell, and their fares are not in the file; take a part of the stop order with "
           "--stops FROM-TO"}) {
         EXPECT_TRUE(r.err.contains(feed + QString::fromUtf8(line) + QLatin1Char('\n'))) << line;
     }
-    EXPECT_EQ(r.err.count(QLatin1Char('\n')), 4) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(QLatin1Char('\n')), 5) << r.err.toStdString();
 }
 
 // --all imports every route and direction (--patterns: every pattern) into
@@ -194,7 +197,7 @@ TEST(GtfsTool, AFullDiskKeepsEveryOldFile) {
     for (const QString& name : QDir(out).entryList(QDir::Files | QDir::Hidden)) {
         old.insert(name, fileBytes(QDir(out).filePath(name)));
     }
-    ASSERT_EQ(old.size(), 3);
+    ASSERT_EQ(old.size(), 4);
     ASSERT_LT(old.value(QStringLiteral("5.hy3")).size(), 6000);
     const QString expected = QDir(out).filePath(QStringLiteral("readings.csv")) +
                              QStringLiteral(": writing failed: ") + qt_error_string(EFBIG) +
@@ -210,7 +213,7 @@ TEST(GtfsTool, AFullDiskKeepsEveryOldFile) {
     EXPECT_EQ(outcome, 0);
     const QStringList now =
         QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    EXPECT_EQ(now.size(), 3) << now.join(' ').toStdString();
+    EXPECT_EQ(now.size(), 4) << now.join(' ').toStdString();
     for (const QString& name : now) {
         EXPECT_EQ(fileBytes(QDir(out).filePath(name)), old.value(name)) << name.toStdString();
     }

@@ -753,7 +753,7 @@ TEST(Hy3Tool, TheProgramKeepsEveryOldFileOnAFullDiskAndExitsTwo) {
         ASSERT_TRUE(writeBytes(QDir(out).filePath(QString::fromUtf8(name)), old));
     }
     const FolderFiles before = folderFiles(out);
-    ASSERT_EQ(before.size(), 7u);
+    ASSERT_EQ(before.size(), 8u);
     // Less than any output, more than the old files a failed write still
     // reads.
     constexpr rlim_t kLimit = 50;

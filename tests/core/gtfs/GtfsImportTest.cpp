@@ -252,7 +252,8 @@ TEST(GtfsImport, SampleRoutesGiveFilesTheSimulatorRuns) {
         }
         EXPECT_EQ(QString::fromUtf8(fileBytes(dir.filePath(QStringLiteral("readings.csv")))),
                   readings);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+        // The fare file, its list, the timetable and the readings.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
     }
 }
 
@@ -861,10 +862,11 @@ TEST_F(SpoiltFeed, ReadingsJoinTheFoldersReadingsFile) {
     const QString both = importRoute("MK5");
     EXPECT_TRUE(both.startsWith(first));
     EXPECT_TRUE(both.contains(QStringLiteral("\n# route 5 (MK5), from hy3tool fromgtfs\n")));
-    EXPECT_EQ(
-        QDir(out.path()).entryList(QDir::Files),
-        (QStringList{QStringLiteral("31.hy3"), QStringLiteral("31tp.csv"), QStringLiteral("5.hy3"),
-                     QStringLiteral("5tp.csv"), QStringLiteral("Readings.CSV")}));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("31.hy3"), QStringLiteral("31run.csv"),
+                           QStringLiteral("31tp.csv"), QStringLiteral("5.hy3"),
+                           QStringLiteral("5run.csv"), QStringLiteral("5tp.csv"),
+                           QStringLiteral("Readings.CSV")}));
     speech::Readings read;
     EXPECT_EQ(read.addFile(file), 1 + 36 + 11);
 
@@ -904,7 +906,7 @@ TEST(GtfsImport, AnImportEndedAtAnyPointLeavesAllOldOrAllNewFiles) {
                   .code,
               Hy3Tool::kExitOk);
     const FolderFiles old = folderFiles(out);
-    ASSERT_EQ(old.size(), 3u);
+    ASSERT_EQ(old.size(), 4u);
 
     const Gtfs::Imported imported = Gtfs::import(sampleFeed(), routeOptions(QStringLiteral("MK5")));
     ASSERT_TRUE(imported.ok);
@@ -915,7 +917,7 @@ TEST(GtfsImport, AnImportEndedAtAnyPointLeavesAllOldOrAllNewFiles) {
     };
     ASSERT_TRUE(write());
     const FolderFiles fresh = folderFiles(out);
-    ASSERT_EQ(fresh.size(), 3u);
+    ASSERT_EQ(fresh.size(), 4u);
     for (const auto& [name, bytes] : fresh) {
         EXPECT_NE(old.at(name), bytes) << name.toStdString();
     }
@@ -944,7 +946,7 @@ TEST(GtfsImport, AnImportEndedAtAnyPointLeavesAllOldOrAllNewFiles) {
         }
         EXPECT_EQ(folderFiles(out), expected);
     }
-    EXPECT_EQ(renames, 3); // ended before each of the three renames
+    EXPECT_EQ(renames, 4); // ended before each of the four renames
 }
 
 // The route number of the files: the short name when it is a number of up
@@ -988,7 +990,8 @@ TEST_F(SpoiltFeed, TheRouteNumberIsTheShortNameAskedOrTheFirstFree) {
     EXPECT_EQ(
         QDir(out.path()).entryList(QDir::Files),
         (QStringList{QStringLiteral("1.HY3"), QStringLiteral("2TP.csv"), QStringLiteral("3.hy3"),
-                     QStringLiteral("3tp.csv"), QStringLiteral("705.hy3"),
+                     QStringLiteral("3run.csv"), QStringLiteral("3tp.csv"),
+                     QStringLiteral("705.hy3"), QStringLiteral("705run.csv"),
                      QStringLiteral("705tp.csv"), QStringLiteral("readings.csv")}));
     // Every wrong argument exits 2, the feed's faults 1; nothing is written.
     for (const QStringList& bad :
