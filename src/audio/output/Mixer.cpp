@@ -6,7 +6,9 @@
 #include <QEventLoop>
 #include <SDL.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 namespace sound {
@@ -62,7 +64,7 @@ public:
                 return false;
             }
         }
-        m_sleepFrames = int64_t{m_have.freq} * kSleepAfterMs / kMsPerSecond;
+        m_sleepFrames.store(int64_t{m_have.freq} * kSleepAfterMs / kMsPerSecond);
         m_sleeper = std::thread([this] { sleepWhenQuiet(); });
         return true;
     }
@@ -139,7 +141,7 @@ private:
             // A sound started since the request has made the mixer live
             // again before it asked for the device.
             std::lock_guard lock(m_deviceMutex);
-            if (m_mixer->quietFrames() >= m_sleepFrames) {
+            if (m_mixer->quietFrames() >= m_sleepFrames.load()) {
                 closeDevice();
             }
         }
@@ -149,7 +151,7 @@ private:
         auto* out = static_cast<SdlOutput*>(self);
         const int frames = bytes / static_cast<int>(sizeof(float) * kMixChannels);
         out->m_mixer->render(reinterpret_cast<float*>(stream), frames);
-        if (!out->m_askedToSleep && out->m_mixer->quietFrames() >= out->m_sleepFrames) {
+        if (!out->m_askedToSleep && out->m_mixer->quietFrames() >= out->m_sleepFrames.load()) {
             out->m_askedToSleep = true;
             {
                 std::lock_guard lock(out->m_sleepMutex);
@@ -164,7 +166,9 @@ private:
     SDL_AudioDeviceID m_device = 0;
     SDL_AudioSpec m_have{};
     bool m_initialised = false;
-    int64_t m_sleepFrames = 0;
+    // Set once the device's rate is known, while its thread already runs:
+    // until then the device never asks to sleep.
+    std::atomic<int64_t> m_sleepFrames{std::numeric_limits<int64_t>::max()};
     bool m_askedToSleep = false; // the audio thread's own, reset at each opening
 
     std::mutex m_sleepMutex;
