@@ -51,11 +51,26 @@ TEST_F(DisplayMenuTest, TheRightButtonOffersTheMenuAnywhereOnThePanel) {
     for (const QAction* a : menu.menu->actions()) {
         names << a->objectName();
     }
-    EXPECT_EQ(names,
-              (QStringList{"MnuRouteList", "MnuEditRoute", "MnuRecent", "", "MnuScale",
-                           "MnuFullScreen", "MnuFullScreenFit", "", "MnuSaveImage", "MnuCopyImage",
-                           "MnuSaveImageTransparent", "MnuKeyColor", "", "MnuAutoRun", "",
-                           "MnuRecordStart", "MnuRecordStop", "", "MnuRunInfo", "MnuGuide"}));
+    EXPECT_EQ(names, (QStringList{"MnuRouteList",
+                                  "MnuEditRoute",
+                                  "MnuRecent",
+                                  "",
+                                  "MnuScale",
+                                  "MnuFullScreen",
+                                  "MnuFullScreenFit",
+                                  "",
+                                  "MnuSaveImage",
+                                  "MnuCopyImage",
+                                  "MnuSaveImageTransparent",
+                                  "MnuKeyColor",
+                                  "",
+                                  "MnuAutoRun",
+                                  "",
+                                  "MnuRecordStart",
+                                  "MnuRecordStop",
+                                  "",
+                                  "MnuRunInfo",
+                                  "MnuGuide"}));
     // Over a fare cell, the event reaches the window.
     QWidget* cell = system.form.childAt(QPoint(60, 150));
     ASSERT_NE(cell, nullptr);
