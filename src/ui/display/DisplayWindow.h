@@ -107,16 +107,16 @@ public:
     int displayScale() const { return m_scale; }
     void setDisplayScale(int scale);
     /// Full screen on the screen the window is on: the unit at the largest
-    /// whole scale that fits or fitted to the screen (fullScreenFitted),
-    /// centred, black around. Escape leaves it. The
-    /// settings file keeps the place the window had before.
+    /// whole scale that fits, or fitted to the screen (fullScreenFitted),
+    /// centred, black around. Escape leaves it. The settings file keeps the
+    /// place the window had before.
     bool fullScreen() const { return m_fullScreen; }
     void setFullScreen(bool on);
     /// How full screen sizes the unit: off, at the largest whole scale that
     /// fits (every unit pixel a sharp block); on, as large as the screen
     /// holds it, drawn at the next whole scale up and smoothly shrunk to fit,
-    /// so that it fills the screen's width or height. Kept outside full
-    /// screen for the next time; the settings file keeps the same place.
+    /// so that it fills the screen's width or height. Chosen outside full
+    /// screen, it waits for the next one.
     bool fullScreenFitted() const { return m_fitted; }
     void setFullScreenFitted(bool on);
     /// The whole scale the unit is drawn at now: the chosen one, in full
