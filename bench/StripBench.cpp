@@ -1,3 +1,5 @@
+#include "core/unit/UnitScale.h"
+#include "ui/display/DisplayWindow.h"
 #include "ui/display/StopNameStrip.h"
 
 #include <QCoreApplication>
@@ -157,3 +159,92 @@ static void BM_ScrollPaintIntervalsTenSeconds(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScrollPaintIntervalsTenSeconds)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same scroll on the display fitted to the screen in full screen, as a
+// recording of the full screen shows it: each frame the strip's rows are
+// drawn on the stage at the whole scale and shrunk smoothly onto the screen.
+// Counted are the display window's paints, the screen's frames: their
+// intervals, those spanning two frames or more (goal at 60 Hz: none), the
+// CPU they cost, and the longest paint. Arg: the fitted window's width and
+// height, 1920 x 1080 unless the platform's screen is taken (0).
+static void BM_FittedFullScreenScrollTenSeconds(benchmark::State& state) {
+    constexpr int kRunMs = 10000;
+    for (auto _ : state) {
+        DisplayWindow form;
+        form.show();
+        form.setFullScreenFitted(true);
+        form.setFullScreen(true);
+        if (state.range(0) != 0) {
+            form.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+        }
+        QCoreApplication::processEvents();
+        StopNameStrip& ctl = *form.stopNameStrip;
+        ctl.setScrollStartWait(0);
+        const QScreen* screen = form.screen();
+        const double hz =
+            screen != nullptr && screen->refreshRate() > 1 ? screen->refreshRate() : 60;
+        const double frameMs = 1000.0 / hz;
+        QString name = QString::fromUtf8(kTwentyCharacters);
+        ctl.showName(name);
+        QCoreApplication::processEvents();
+
+        /// The window's paints: when each started and how long it took.
+        struct WindowPaints : QObject {
+            QElapsedTimer clock;
+            std::vector<double> startMs;
+            std::vector<double> tookMs;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if (event->type() != QEvent::Paint) {
+                    return false;
+                }
+                const double start = static_cast<double>(clock.nsecsElapsed()) * 1e-6;
+                startMs.push_back(start);
+                auto* widget = static_cast<QWidget*>(watched);
+                // Painted here, to be timed; the window's own paint is the
+                // same call.
+                widget->removeEventFilter(this);
+                QCoreApplication::sendEvent(widget, event);
+                widget->installEventFilter(this);
+                tookMs.push_back(static_cast<double>(clock.nsecsElapsed()) * 1e-6 - start);
+                return true;
+            }
+        } paints;
+        paints.clock.start();
+        form.installEventFilter(&paints);
+        const double cpu0 = processCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        QEventLoop loop;
+        QTimer::singleShot(kRunMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double cpu = processCpuSeconds() - cpu0;
+        const double seconds = static_cast<double>(wall.nsecsElapsed()) * 1e-9;
+        form.removeEventFilter(&paints);
+        std::vector<double> intervals;
+        int twoFrameGaps = 0;
+        for (size_t i = 1; i < paints.startMs.size(); ++i) {
+            const double gap = paints.startMs[i] - paints.startMs[i - 1];
+            intervals.push_back(gap);
+            if (gap > 1.5 * frameMs) {
+                ++twoFrameGaps;
+            }
+        }
+        state.counters["screen_hz"] = hz;
+        state.counters["fitted_w"] = form.unitRect().width();
+        state.counters["whole_scale"] = form.shownScale();
+        state.counters["paints"] = static_cast<double>(paints.startMs.size());
+        state.counters["p50_ms"] = percentile(intervals, 50);
+        state.counters["p99_ms"] = percentile(intervals, 99);
+        state.counters["max_ms"] = percentile(intervals, 100);
+        state.counters["two_frame_gaps"] = twoFrameGaps;
+        state.counters["paint_p50_ms"] = percentile(paints.tookMs, 50);
+        state.counters["paint_max_ms"] = percentile(paints.tookMs, 100);
+        state.counters["cpu_percent_of_core"] = 100.0 * cpu / seconds;
+        form.setFullScreen(false);
+    }
+}
+BENCHMARK(BM_FittedFullScreenScrollTenSeconds)
+    ->Args({1920, 1080})
+    ->Args({0, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

@@ -112,6 +112,17 @@ DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& o
     fullScreen->setCheckable(true);
     connect(fullScreen, &QAction::triggered, this,
             [this](bool on) { m_display.setFullScreen(on); });
+    // Beside the sharp whole scale, the unit as large as the screen holds it,
+    // for a video of the full screen.
+    fullScreenFit =
+        addAction(menu, "MnuFullScreenFit", QStringLiteral("全画面で画面に合わせる(&A)"));
+    fullScreenFit->setCheckable(true);
+    connect(fullScreenFit, &QAction::triggered, this, [this](bool on) {
+        m_display.setFullScreenFitted(on);
+        if (!m_recentPath.isEmpty()) {
+            DisplaySettings::writeFullScreenFitted(m_recentPath, on);
+        }
+    });
     connect(&display, &DisplayWindow::displayModeChanged, this, [this] { showMode(); });
     showMode();
     menu->addSeparator();
@@ -276,6 +287,7 @@ void DisplayMenu::showMode() {
         scales[i]->setChecked(m_display.displayScale() == static_cast<int>(i) + 1);
     }
     fullScreen->setChecked(m_display.fullScreen());
+    fullScreenFit->setChecked(m_display.fullScreenFitted());
 }
 
 // A scale the screen cannot hold is still offered (the window may go to a
@@ -372,6 +384,7 @@ void DisplayMenu::keepRecentRoutes(const QString& path) {
     m_recentPath = path;
     m_recent = DisplaySettings::readRecent(path);
     showRecent();
+    m_display.setFullScreenFitted(DisplaySettings::readFullScreenFitted(path));
 }
 
 void DisplayMenu::setRecentRoute(const DisplaySettings::RecentRoute& recent) {
@@ -481,7 +494,9 @@ QString DisplayMenu::guideText() {
         "マウスでどこかを押すと選択は外れ、Space などのキーはまた運行に働きます。\r\n"
         "表示器の上で右ボタンを押すと、系統一覧、路線データの編集、"
         "最近使った系統（最後に設定した8系統）、"
-        "表示倍率と全画面表示（Escで戻ります）、画像の保存とコピー、"
+        "表示倍率と全画面表示（Escで戻ります）、"
+        "全画面で画面に合わせる（整数倍でなく画面の幅か高さいっぱいに、なめらかに拡大）、"
+        "画像の保存とコピー、"
         "背景色（クロマキー用のグリーン・ブルー・マゼンタか好きな色。表示器の角と全画面の周りの色）"
         "、"
         "外側を透明にした画像（アルファ付きPNG）の保存、"

@@ -39,8 +39,11 @@ public:
     /// "1倍", "2倍", "3倍": checkable, one checked, the window's scale.
     std::array<QAction*, 3> scales{};
     QAction* fullScreen = nullptr; ///< "全画面表示", checked while it is
-    QAction* saveImage = nullptr;  ///< "画像として保存..."
-    QAction* copyImage = nullptr;  ///< "コピー"
+    /// "全画面で画面に合わせる": checked, full screen fills the screen's width
+    /// or height, smoothly; unchecked, the largest whole scale, sharp.
+    QAction* fullScreenFit = nullptr;
+    QAction* saveImage = nullptr; ///< "画像として保存..."
+    QAction* copyImage = nullptr; ///< "コピー"
     /// "画像として保存（外側を透明に）...": the unit alone, alpha 0 outside its shape.
     QAction* saveTransparentImage = nullptr;
     /// "背景色（クロマキー）": the colour outside the unit's shape.
@@ -101,8 +104,10 @@ public:
     void describeDoubleClicks();
     static QString guideText();
 
-    /// Reads the recent routes from the extra settings at path, where each
-    /// later route set is written; an empty path keeps none (tests).
+    /// Reads what the menu keeps in the extra settings at path, where each
+    /// later change is written: the recent routes, and whether full screen
+    /// fits the screen, which the display takes at once. An empty path keeps
+    /// nothing (tests).
     void keepRecentRoutes(const QString& path);
     const DisplaySettings::RecentRoutes& recentRoutes() const { return m_recent; }
     /// Sets a recent route: its folder as the fare folder of the run, then
@@ -143,5 +148,5 @@ private:
     ControlPanel& m_panel;
     Options& m_options;
     DisplaySettings::RecentRoutes m_recent;
-    QString m_recentPath;
+    QString m_recentPath; ///< the extra settings, for the routes and the fit
 };

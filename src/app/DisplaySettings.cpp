@@ -18,6 +18,7 @@ namespace {
 
 constexpr char kScaleKey[] = "Display/Scale";
 constexpr char kFullScreenKey[] = "Display/FullScreen";
+constexpr char kFullScreenFittedKey[] = "Display/FullScreenFit";
 constexpr char kKeyColorKey[] = "Display/KeyColor";
 constexpr char kNoKeyColor[] = "none";
 
@@ -79,6 +80,37 @@ bool write(const QString& path, const Mode& mode) {
         return false; // a run without extra settings
     }
     const platform::WriteResult result = writeFile(path, mode);
+    if (!result.ok()) {
+        Settings::tellExtraSettingsNotKept(path, result);
+    }
+    return result.ok();
+}
+
+bool readFullScreenFitted(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        return false;
+    }
+    const IniFile::Values ini = IniFile::read(path);
+    const auto fitted = ini.find(QLatin1String(kFullScreenFittedKey));
+    return fitted != ini.end() && IniFile::toBool(fitted->second);
+}
+
+platform::WriteResult writeFullScreenFittedFile(const QString& path, bool fitted) {
+    if (path.isEmpty()) {
+        return {path, platform::WriteStep::Prepare, ENOENT};
+    }
+    return IniFile::write(path, {{QLatin1String(kFullScreenFittedKey),
+                                  fitted ? QStringLiteral("true") : QStringLiteral("false")}});
+}
+
+bool writeFullScreenFitted(const QString& path, bool fitted) {
+    if (!Settings::keepsSettings()) {
+        return true;
+    }
+    if (path.isEmpty()) {
+        return false;
+    }
+    const platform::WriteResult result = writeFullScreenFittedFile(path, fitted);
     if (!result.ok()) {
         Settings::tellExtraSettingsNotKept(path, result);
     }

@@ -38,6 +38,15 @@ platform::WriteResult writeFile(const QString& path, const Mode& mode);
 /// then.
 bool write(const QString& path, const Mode& mode);
 
+/// Whether full screen fits the unit to the screen (DisplayWindow::
+/// fullScreenFitted) as the file keeps it; false when the file keeps
+/// nothing of it or is missing.
+bool readFullScreenFitted(const QString& path);
+/// Writes the choice into the file, keeping what else it holds.
+platform::WriteResult writeFullScreenFittedFile(const QString& path, bool fitted);
+/// A change of the choice in a run, as write() does for the mode.
+bool writeFullScreenFitted(const QString& path, bool fitted);
+
 /// The key colours the menu offers by name, as the file keeps them.
 struct NamedKeyColor {
     const char* name;

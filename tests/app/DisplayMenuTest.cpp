@@ -51,11 +51,26 @@ TEST_F(DisplayMenuTest, TheRightButtonOffersTheMenuAnywhereOnThePanel) {
     for (const QAction* a : menu.menu->actions()) {
         names << a->objectName();
     }
-    EXPECT_EQ(names,
-              (QStringList{"MnuRouteList", "MnuEditRoute", "MnuRecent", "", "MnuScale",
-                           "MnuFullScreen", "", "MnuSaveImage", "MnuCopyImage",
-                           "MnuSaveImageTransparent", "MnuKeyColor", "", "MnuAutoRun", "",
-                           "MnuRecordStart", "MnuRecordStop", "", "MnuRunInfo", "MnuGuide"}));
+    EXPECT_EQ(names, (QStringList{"MnuRouteList",
+                                  "MnuEditRoute",
+                                  "MnuRecent",
+                                  "",
+                                  "MnuScale",
+                                  "MnuFullScreen",
+                                  "MnuFullScreenFit",
+                                  "",
+                                  "MnuSaveImage",
+                                  "MnuCopyImage",
+                                  "MnuSaveImageTransparent",
+                                  "MnuKeyColor",
+                                  "",
+                                  "MnuAutoRun",
+                                  "",
+                                  "MnuRecordStart",
+                                  "MnuRecordStop",
+                                  "",
+                                  "MnuRunInfo",
+                                  "MnuGuide"}));
     // Over a fare cell, the event reaches the window.
     QWidget* cell = system.form.childAt(QPoint(60, 150));
     ASSERT_NE(cell, nullptr);
@@ -93,6 +108,9 @@ TEST_F(DisplayMenuTest, TheScaleAndFullScreenAreChosenAndTheChecksFollowTheWindo
     EXPECT_EQ(texts, (QStringList{"1倍(&1)", "2倍(&2)", "3倍(&3)"}));
     EXPECT_EQ(menu.scaleMenu->title(), QStringLiteral("表示倍率(&Z)"));
     EXPECT_EQ(menu.fullScreen->text(), QStringLiteral("全画面表示(&F)"));
+    EXPECT_EQ(menu.fullScreenFit->text(), QStringLiteral("全画面で画面に合わせる(&A)"));
+    EXPECT_TRUE(menu.fullScreenFit->isCheckable());
+    EXPECT_FALSE(menu.fullScreenFit->isChecked());
     EXPECT_TRUE(menu.scales[0]->isChecked());
 
     menu.scales[2]->trigger();

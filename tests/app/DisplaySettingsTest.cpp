@@ -1,10 +1,12 @@
 #include "app/DisplaySettings.h"
 #include "app/DisplayMenu.h"
+#include "core/unit/UnitScale.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/KilledWrite.h"
 #include "support/LoadedSystem.h"
 #include "support/ScriptedCompanion.h"
+#include "ui/display/DisplayWindow.h"
 #include "ui/panel/ControlPanel.h"
 
 #include <QAction>
@@ -71,6 +73,39 @@ TEST(DisplaySettingsFile, FullScreenAloneIsKeptWithTheScaleGivenForNone) {
         file.write(c.text);
         file.close();
         EXPECT_EQ(DisplaySettings::read(path, 2), c.read) << c.text;
+    }
+}
+
+// The fit to the screen has a key of its own beside the mode: writing either
+// keeps the other.
+TEST(DisplaySettingsFile, TheFitToTheScreenIsKeptBesideTheMode) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("417.ini"));
+    EXPECT_FALSE(DisplaySettings::readFullScreenFitted(path));
+    ASSERT_TRUE(DisplaySettings::write(path, {2, true}));
+    EXPECT_FALSE(DisplaySettings::readFullScreenFitted(path));
+    ASSERT_TRUE(DisplaySettings::writeFullScreenFitted(path, true));
+    EXPECT_TRUE(DisplaySettings::readFullScreenFitted(path));
+    EXPECT_EQ(DisplaySettings::read(path), (DisplaySettings::Mode{2, true}));
+    ASSERT_TRUE(DisplaySettings::write(path, {1, false}));
+    EXPECT_TRUE(DisplaySettings::readFullScreenFitted(path));
+    ASSERT_TRUE(DisplaySettings::writeFullScreenFitted(path, false));
+    EXPECT_FALSE(DisplaySettings::readFullScreenFitted(path));
+    EXPECT_EQ(DisplaySettings::read(path), (DisplaySettings::Mode{1, false}));
+
+    struct Case {
+        const char* text;
+        bool fitted;
+    };
+    for (const Case& c :
+         {Case{"[Display]\nFullScreenFit=true\n", true}, Case{"[Display]\nFullScreenFit=1\n", true},
+          Case{"[Display]\nFullScreenFit=false\n", false},
+          Case{"[Display]\nFullScreen=true\n", false}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.text);
+        file.close();
+        EXPECT_EQ(DisplaySettings::readFullScreenFitted(path), c.fitted) << c.text;
     }
 }
 
@@ -166,6 +201,42 @@ TEST_F(StartWithDisplaySettings, FullScreenKeptAloneStartsFullScreenAtTheScaleTh
     system.start();
     EXPECT_TRUE(system.form.fullScreen());
     EXPECT_EQ(system.form.displayScale(), DisplaySettings::firstStart(system.form.screen()).scale);
+}
+
+TEST_F(StartWithDisplaySettings, FullScreenFittedToTheScreenIsTakenAtTheStartAndKeptFromTheMenu) {
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Display]\r\nScale=1\r\nFullScreen=true\r\nFullScreenFit=true\r\n");
+    }
+    LoadedSystem system;
+    system.windows.displaySettingsPath = ini;
+    system.start();
+    DisplayWindow& form = system.form;
+    DisplayMenu& menu = system.windows.menu;
+    ASSERT_TRUE(form.fullScreen());
+    EXPECT_TRUE(form.fullScreenFitted());
+    EXPECT_TRUE(menu.fullScreenFit->isChecked());
+    EXPECT_EQ(form.unitRect().size(),
+              UnitScale::fittedSize(DisplayWindow::kUnit.size, form.size()));
+
+    // Unchecked, full screen goes on at the whole scale; the file keeps both.
+    menu.fullScreenFit->trigger();
+    EXPECT_FALSE(form.fullScreenFitted());
+    EXPECT_FALSE(menu.fullScreenFit->isChecked());
+    EXPECT_TRUE(form.fullScreen());
+    const int whole = UnitScale::fitting(DisplayWindow::kUnit.size, form.size());
+    EXPECT_EQ(form.unitRect().size(), DisplayWindow::kUnit.size * whole);
+    EXPECT_FALSE(DisplaySettings::readFullScreenFitted(ini));
+    EXPECT_EQ(DisplaySettings::read(ini), (DisplaySettings::Mode{1, true}));
+    menu.fullScreenFit->trigger();
+    EXPECT_TRUE(DisplaySettings::readFullScreenFitted(ini));
+    // Escape ends full screen; the choice stays for the next one.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&form, &escape);
+    EXPECT_EQ(DisplaySettings::read(ini), (DisplaySettings::Mode{1, false}));
+    EXPECT_TRUE(DisplaySettings::readFullScreenFitted(ini));
+    EXPECT_TRUE(menu.fullScreenFit->isChecked());
 }
 
 TEST_F(StartWithDisplaySettings, AModeThatCannotBeKeptIsToldOnceInTheRun) {

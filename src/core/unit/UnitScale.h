@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QSize>
 #include <algorithm>
+#include <cmath>
 
 /// The display unit on the screen at a whole-number scale. Every rule, every
 /// layout table and every kept bitmap stays in the unit's own 1× pixels; only
@@ -35,6 +36,31 @@ constexpr bool fits(QSize unit, int scale, QSize area) {
 constexpr int fitting(QSize unit, QSize area) {
     return std::max(kMinScale,
                     std::min(area.width() / unit.width(), area.height() / unit.height()));
+}
+
+/// The largest scale, whole or not, at which unit fits into area: full screen
+/// fitted to the screen shows the unit this large, filling the area's width
+/// or its height.
+inline double fittingFactor(QSize unit, QSize area) {
+    return std::min(static_cast<double>(area.width()) / unit.width(),
+                    static_cast<double>(area.height()) / unit.height());
+}
+
+/// The unit's size in whole pixels at the scale that fits area: one side
+/// takes the area's, the other keeps the unit's aspect within a pixel.
+inline QSize fittedSize(QSize unit, QSize area) {
+    const double f = fittingFactor(unit, area);
+    return QSize(std::min(area.width(), static_cast<int>(std::lround(unit.width() * f))),
+                 std::min(area.height(), static_cast<int>(std::lround(unit.height() * f))));
+}
+
+/// The whole scale a fitted picture is drawn at before it is smoothed to its
+/// size: the next one up from factor (factor itself when it is whole), so
+/// that smoothing only ever shrinks, by no more than half, and every segment
+/// edge and dot keeps a sharp source.
+inline int wholeAbove(double factor) {
+    constexpr double kWholeWithin = 1e-9;
+    return std::max(kMinScale, static_cast<int>(std::ceil(factor - kWholeWithin)));
 }
 
 /// The window's scale at the first start, before the operator has chosen one:

@@ -10,6 +10,7 @@
 #include "ui/display/PanelPicture.h"
 #include "ui/display/StopNameStrip.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -19,9 +20,11 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,30 @@ constexpr int kLabelPointSize = 12;
 
 } // namespace
 
+/// The unit's controls at the whole scale, in a window of their own that is
+/// never shown: real widgets still (found by name, clicked, double-clicked,
+/// their kept bitmaps copied block for block), drawn by the display window
+/// into its picture of the stage. Its own paint is the panel's picture.
+class DisplayWindow::Stage : public QWidget {
+public:
+    explicit Stage(DisplayWindow& owner)
+        : QWidget(&owner, Qt::Window | Qt::FramelessWindowHint), m_owner(owner) {
+        setObjectName(QStringLiteral("UnitStage"));
+        setAttribute(Qt::WA_DontShowOnScreen);
+        setAttribute(Qt::WA_QuitOnClose, false);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        m_owner.paintPanel(p, event->rect(), QPoint(0, 0), m_owner.m_shownScale);
+    }
+
+private:
+    DisplayWindow& m_owner;
+};
+
 DisplayWindow::DisplayWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -44,7 +71,16 @@ DisplayWindow::DisplayWindow(QWidget* parent) : QWidget(parent) {
     m_place = &platform::SavedPlace::of(*this);
 }
 
-DisplayWindow::~DisplayWindow() = default;
+DisplayWindow::~DisplayWindow() {
+    // The controls go with the window wherever they are; no paint of theirs
+    // reaches it on the way.
+    if (m_stage != nullptr) {
+        m_stage->removeEventFilter(this);
+        for (QObject* control : m_stage->children()) {
+            control->removeEventFilter(this);
+        }
+    }
+}
 
 void DisplayWindow::CreateWidgets() {
     panelPictures[0] = QPixmap::fromImage(PanelPicture::make());
@@ -348,6 +384,17 @@ void DisplayWindow::setDisplayScale(int scale) {
     emit displayModeChanged();
 }
 
+void DisplayWindow::setFullScreenFitted(bool on) {
+    if (on == m_fitted) {
+        return;
+    }
+    m_fitted = on;
+    if (m_fullScreen) {
+        layoutUnit();
+    }
+    emit displayModeChanged();
+}
+
 void DisplayWindow::setFullScreen(bool on) {
     if (on == m_fullScreen) {
         return;
@@ -374,24 +421,82 @@ void DisplayWindow::setFullScreen(bool on) {
 }
 
 QRect DisplayWindow::unitRect() const {
-    return QRect(m_unitOrigin, kUnit.size * m_shownScale);
+    return QRect(m_unitOrigin, showsStage() ? m_fittedSize : kUnit.size * m_shownScale);
+}
+
+QSizeF DisplayWindow::shownFactor() const {
+    if (!showsStage()) {
+        return QSizeF(m_shownScale, m_shownScale);
+    }
+    return QSizeF(static_cast<double>(m_fittedSize.width()) / kUnit.size.width(),
+                  static_cast<double>(m_fittedSize.height()) / kUnit.size.height());
+}
+
+void DisplayWindow::moveControlsTo(QWidget* parent) {
+    if (fareCell[1]->parentWidget() == parent) {
+        return;
+    }
+    std::vector<QWidget*> controls(fareCell.begin(), fareCell.end());
+    controls.insert(controls.end(), ticketLabels.begin() + 1, ticketLabels.end());
+    controls.push_back(stopNameStrip);
+    controls.insert(controls.end(), clockCells.begin(), clockCells.end());
+    const bool onStage = parent == m_stage;
+    for (QWidget* control : controls) {
+        // A new parent hides a control; the hidden ones stay hidden.
+        const bool shown = !control->isHidden();
+        control->setParent(parent);
+        if (shown) {
+            control->show();
+        }
+        if (onStage) {
+            control->installEventFilter(this);
+        } else {
+            control->removeEventFilter(this);
+        }
+    }
 }
 
 void DisplayWindow::layoutUnit() {
     const QSize unit = kUnit.size;
-    if (m_fullScreen) {
-        m_shownScale = UnitScale::fitting(unit, size());
-        m_unitOrigin = QPoint((width() - unit.width() * m_shownScale) / 2,
-                              (height() - unit.height() * m_shownScale) / 2);
+    QWidget* holder = this;
+    if (showsStage()) {
+        m_fittedSize = UnitScale::fittedSize(unit, size());
+        m_shownScale = UnitScale::wholeAbove(UnitScale::fittingFactor(unit, size()));
+        m_unitOrigin =
+            QPoint((width() - m_fittedSize.width()) / 2, (height() - m_fittedSize.height()) / 2);
+        if (m_stage == nullptr) {
+            m_stage = new Stage(*this);
+            m_stage->installEventFilter(this);
+        }
+        const QSize staged = unit * m_shownScale;
+        m_stage->resize(staged);
+        // Where a dialog of a control centres itself: on the screen.
+        m_stage->move(geometry().center() - QPoint(staged.width() / 2, staged.height() / 2));
+        if (m_stageImage.size() != staged) {
+            m_stageImage = QImage(staged, QImage::Format_RGB32);
+        }
+        holder = m_stage;
+        moveControlsTo(holder);
+        m_stage->show();
     } else {
-        m_shownScale = m_scale;
-        m_unitOrigin = QPoint(0, 0);
-        setFixedSize(unit * m_scale);
+        if (m_fullScreen) {
+            m_shownScale = UnitScale::fitting(unit, size());
+            m_unitOrigin = QPoint((width() - unit.width() * m_shownScale) / 2,
+                                  (height() - unit.height() * m_shownScale) / 2);
+        } else {
+            m_shownScale = m_scale;
+            m_unitOrigin = QPoint(0, 0);
+            setFixedSize(unit * m_scale);
+        }
+        if (m_stage != nullptr) {
+            moveControlsTo(this);
+            m_stage->hide();
+            m_stageImage = QImage();
+        }
     }
     const int s = m_shownScale;
-    const auto place = [&](const QRect& r) {
-        return UnitScale::toScreen(r, s).translated(m_unitOrigin);
-    };
+    const QPoint origin = holder == this ? m_unitOrigin : QPoint(0, 0);
+    const auto place = [&](const QRect& r) { return UnitScale::toScreen(r, s).translated(origin); };
     fareCell[0]->setDisplayScale(s);
     for (int n = 1; n <= kUnit.fareCells; ++n) {
         FareCell* cell = fareCell[static_cast<size_t>(n)];
@@ -454,6 +559,23 @@ QRegion DisplayWindow::outsideShape() {
 
 QRegion DisplayWindow::outsideShapeShown() const {
     QRegion shown;
+    if (showsStage()) {
+        // A screen pixel is outside when the unit pixel under its centre is:
+        // each unit rectangle's edges rounded to the screen's.
+        const QSizeF f = shownFactor();
+        const auto edge = [](int at, double factor) {
+            return static_cast<int>(std::lround(at * factor));
+        };
+        for (const QRect& r : outsideShape()) {
+            const QPoint from(edge(r.left(), f.width()), edge(r.top(), f.height()));
+            const QPoint to(edge(r.left() + r.width(), f.width()),
+                            edge(r.top() + r.height(), f.height()));
+            if (to.x() > from.x() && to.y() > from.y()) {
+                shown += QRect(from, to - QPoint(1, 1)).translated(m_unitOrigin);
+            }
+        }
+        return shown;
+    }
     const int s = m_shownScale;
     for (const QRect& r : outsideShape()) {
         shown += UnitScale::toScreen(r, s).translated(m_unitOrigin);
@@ -461,16 +583,8 @@ QRegion DisplayWindow::outsideShapeShown() const {
     return shown;
 }
 
-void DisplayWindow::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
-    const QRect r = event->rect();
-    const QRect unit = unitRect();
-    const int s = m_shownScale;
-    const QRect picture = QRect(unit.topLeft(), m_picture.size() * s).intersected(unit);
-    const bool keyed = m_keyColor.isValid();
-    if (!picture.contains(r)) {
-        p.fillRect(r, keyed ? m_keyColor : QColor(Qt::black));
-    }
+void DisplayWindow::paintPanel(QPainter& p, const QRect& r, QPoint origin, int s) const {
+    const QRect unit(origin, kUnit.size * s);
     if (!m_picture.isNull() && r.intersects(unit)) {
         // In unit pixels; without smoothing each is copied into its block.
         const QRect inUnit = UnitScale::toUnit(r.intersected(unit).translated(-unit.topLeft()), s);
@@ -480,11 +594,148 @@ void DisplayWindow::paintEvent(QPaintEvent* event) {
         p.drawPixmap(inUnit, m_picture, inUnit);
         p.restore();
     }
-    if (keyed && r.intersects(unit)) {
-        for (const QRect& corner : outsideShapeShown().intersected(r)) {
+    if (m_keyColor.isValid() && r.intersects(unit)) {
+        for (const QRect& corner : outsideShape()) {
+            const QRect shown = UnitScale::toScreen(corner, s).translated(origin);
+            if (shown.intersects(r)) {
+                p.fillRect(shown.intersected(r), m_keyColor);
+            }
+        }
+    }
+}
+
+void DisplayWindow::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const QRect r = event->rect();
+    if (showsStage()) {
+        paintFitted(p, r);
+        return;
+    }
+    const QRect unit = unitRect();
+    const int s = m_shownScale;
+    const QRect picture = QRect(unit.topLeft(), m_picture.size() * s).intersected(unit);
+    if (!picture.contains(r)) {
+        p.fillRect(r, m_keyColor.isValid() ? m_keyColor : QColor(Qt::black));
+    }
+    paintPanel(p, r, unit.topLeft(), s);
+}
+
+QRect DisplayWindow::stageToWindow(const QRect& r) const {
+    const QSizeF f = shownFactor() / m_shownScale;
+    const QRectF shown(m_unitOrigin.x() + r.x() * f.width(), m_unitOrigin.y() + r.y() * f.height(),
+                       r.width() * f.width(), r.height() * f.height());
+    return shown.toAlignedRect();
+}
+
+QPointF DisplayWindow::windowToStage(const QPointF& at) const {
+    const QSizeF f = shownFactor() / m_shownScale;
+    return QPointF((at.x() - m_unitOrigin.x()) / f.width(),
+                   (at.y() - m_unitOrigin.y()) / f.height());
+}
+
+// Only the part asked for is drawn anew, on the stage and then shrunk: a
+// scrolling strip costs its own rectangle a frame, not the screen's. The
+// stage's part is taken a little larger than the screen's needs, so that the
+// smoothing at its edges reads true neighbours: the pixels are the same as if
+// all of it had been drawn at once.
+void DisplayWindow::paintFitted(QPainter& p, const QRect& r) {
+    const QRect unit = unitRect();
+    const QColor field = m_keyColor.isValid() ? m_keyColor : QColor(Qt::black);
+    for (const QRect& outside : QRegion(r).subtracted(QRegion(unit))) {
+        p.fillRect(outside, field);
+    }
+    // Whole rows of the unit, as the controls' paints ask: the smoothing steps
+    // along a row from where the painted part of it starts, and a part
+    // starting elsewhere would round a level apart from the same pixels
+    // painted with the rest.
+    const QRect rows = r.intersected(unit);
+    if (rows.isEmpty()) {
+        return;
+    }
+    const QRect needed(unit.left(), rows.top(), unit.width(), rows.height());
+    constexpr int kSmoothingReach = 2;
+    const QPointF from = windowToStage(needed.topLeft());
+    const QPointF to = windowToStage(needed.bottomRight() + QPoint(1, 1));
+    const QRect source = QRect(QPoint(static_cast<int>(std::floor(from.x())) - kSmoothingReach,
+                                      static_cast<int>(std::floor(from.y())) - kSmoothingReach),
+                               QPoint(static_cast<int>(std::ceil(to.x())) + kSmoothingReach,
+                                      static_cast<int>(std::ceil(to.y())) + kSmoothingReach))
+                             .intersected(m_stageImage.rect());
+    m_renderingStage = true;
+    m_stage->render(&m_stageImage, source.topLeft(), QRegion(source), QWidget::DrawChildren);
+    m_renderingStage = false;
+
+    // The whole stage onto the whole unit, clipped to the part: one mapping
+    // for every part, as a part of its own would round its edges otherwise.
+    p.save();
+    p.setClipRect(needed);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(unit), m_stageImage, QRectF(m_stageImage.rect()));
+    p.restore();
+    if (m_keyColor.isValid()) {
+        for (const QRect& corner : outsideShapeShown().intersected(needed)) {
             p.fillRect(corner, m_keyColor);
         }
     }
+}
+
+bool DisplayWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A control on the stage asks for a paint: the window paints its place.
+    if (event->type() == QEvent::Paint && !m_renderingStage && showsStage()) {
+        auto* control = static_cast<QWidget*>(watched);
+        const QRect asked = static_cast<QPaintEvent*>(event)->rect();
+        const QPoint at = control == m_stage ? QPoint(0, 0) : control->mapTo(m_stage, QPoint(0, 0));
+        // Whole rows, as paintFitted draws them.
+        const QRect shown = stageToWindow(asked.translated(at)).adjusted(0, -1, 0, 1);
+        const QRect unit = unitRect();
+        update(QRect(unit.left(), shown.top(), unit.width(), shown.height()));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QWidget* DisplayWindow::stageControlAt(const QPointF& windowPos, QPointF& at) const {
+    if (!showsStage() || !unitRect().contains(windowPos.toPoint())) {
+        return nullptr;
+    }
+    const QPointF onStage = windowToStage(windowPos);
+    QWidget* control = m_stage->childAt(onStage.toPoint());
+    if (control != nullptr) {
+        at = QPointF(control->mapFrom(m_stage, onStage.toPoint())) +
+             (onStage - QPointF(onStage.toPoint()));
+    }
+    return control;
+}
+
+bool DisplayWindow::forwardToStage(QMouseEvent* event) {
+    QPointF at;
+    QWidget* control = stageControlAt(event->position(), at);
+    if (control == nullptr) {
+        return false;
+    }
+    QMouseEvent mapped(event->type(), at, windowToStage(event->position()), event->globalPosition(),
+                       event->button(), event->buttons(), event->modifiers(),
+                       event->pointingDevice());
+    QApplication::sendEvent(control, &mapped);
+    event->setAccepted(mapped.isAccepted());
+    return true;
+}
+
+bool DisplayWindow::event(QEvent* event) {
+    // A control's tool tip, where the control is shown.
+    if (event->type() == QEvent::ToolTip && showsStage()) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        QPointF at;
+        if (QWidget* control = stageControlAt(help->pos(), at); control != nullptr) {
+            QHelpEvent mapped(QEvent::ToolTip, at.toPoint(), help->globalPos());
+            QApplication::sendEvent(control, &mapped);
+            if (!mapped.isAccepted()) {
+                QToolTip::hideText();
+            }
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void DisplayWindow::contextMenuEvent(QContextMenuEvent* event) {
@@ -497,6 +748,9 @@ void DisplayWindow::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void DisplayWindow::mousePressEvent(QMouseEvent* event) {
+    if (forwardToStage(event)) {
+        return;
+    }
     // Only a left press on the panel itself drags; controls keep their own.
     // Full screen has no place to drag to.
     if (event->button() != Qt::LeftButton || m_fullScreen ||
@@ -511,6 +765,9 @@ void DisplayWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void DisplayWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (forwardToStage(event)) {
+        return;
+    }
     if (m_dragging && (event->buttons() & Qt::LeftButton)) {
         move(event->globalPosition().toPoint() - m_dragOffset);
     }
@@ -519,6 +776,13 @@ void DisplayWindow::mouseMoveEvent(QMouseEvent* event) {
 void DisplayWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         m_dragging = false;
+    }
+    forwardToStage(event);
+}
+
+void DisplayWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!forwardToStage(event)) {
+        QWidget::mouseDoubleClickEvent(event);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/unit/UnitModel.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
@@ -106,13 +107,25 @@ public:
     int displayScale() const { return m_scale; }
     void setDisplayScale(int scale);
     /// Full screen on the screen the window is on: the unit at the largest
-    /// whole scale that fits, centred, black around. Escape leaves it. The
-    /// settings file keeps the place the window had before.
+    /// whole scale that fits, or fitted to the screen (fullScreenFitted),
+    /// centred, black around. Escape leaves it. The settings file keeps the
+    /// place the window had before.
     bool fullScreen() const { return m_fullScreen; }
     void setFullScreen(bool on);
-    /// The scale the unit is drawn at now: the chosen one, or in full screen
-    /// the one that fits the screen.
+    /// How full screen sizes the unit: off, at the largest whole scale that
+    /// fits (every unit pixel a sharp block); on, as large as the screen
+    /// holds it, drawn at the next whole scale up and smoothly shrunk to fit,
+    /// so that it fills the screen's width or height. Chosen outside full
+    /// screen, it waits for the next one.
+    bool fullScreenFitted() const { return m_fitted; }
+    void setFullScreenFitted(bool on);
+    /// The whole scale the unit is drawn at now: the chosen one, in full
+    /// screen the one that fits the screen, fitted to the screen the one its
+    /// picture is shrunk from.
     int shownScale() const { return m_shownScale; }
+    /// Screen pixels per unit pixel across and down as shown: the whole
+    /// scale, or fitted to the screen the fitted size over the unit's.
+    QSizeF shownFactor() const;
     /// Where the unit lies in the window, in the window's pixels.
     QRect unitRect() const;
 
@@ -158,14 +171,39 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class Stage;
+
     void CreateWidgets();
     void ConnectWidgets();
     /// Puts every control where the layout tables say, at the shown scale.
     void layoutUnit();
+    /// The panel's picture, and the key colour in its corners, within r of a
+    /// unit at origin drawn at scale.
+    void paintPanel(QPainter& p, const QRect& r, QPoint origin, int scale) const;
+
+    // Fitted to the screen, the controls live on a stage that is never shown,
+    // at the whole scale; the window shows the stage's picture shrunk to fit,
+    // and a paint a control asks for becomes the window's at its place there.
+    bool showsStage() const { return m_fullScreen && m_fitted; }
+    /// The unit's controls, all of them, onto parent (the stage or this).
+    void moveControlsTo(QWidget* parent);
+    void paintFitted(QPainter& p, const QRect& r);
+    /// A rectangle of the stage in the window's pixels, grown to whole ones.
+    QRect stageToWindow(const QRect& r) const;
+    QPointF windowToStage(const QPointF& at) const;
+    /// The control under a window position, or none; at is set to the
+    /// position in it.
+    QWidget* stageControlAt(const QPointF& windowPos, QPointF& at) const;
+    /// A mouse event on the window handed to the control of the stage under
+    /// it; false when none is there.
+    bool forwardToStage(QMouseEvent* event);
 
     QPixmap m_picture;
     /// The control panel at the screen's bottom-right corner, by its frame.
@@ -185,6 +223,11 @@ private:
     int m_scale = 1;
     int m_shownScale = 1;
     bool m_fullScreen = false;
+    bool m_fitted = false;
+    Stage* m_stage = nullptr;
+    QImage m_stageImage; ///< the stage drawn, at the whole scale
+    QSize m_fittedSize;  ///< the unit's size on the screen, fitted
+    bool m_renderingStage = false;
     QColor m_keyColor;
     QPoint m_unitOrigin; ///< the unit's top-left in the window
     QPoint m_normalPos;  ///< the window's place before full screen
