@@ -68,6 +68,7 @@ TEST_F(Cache, APreparedRouteSpeaksFromMemoryWithoutANewSynthesis) {
     }
     EXPECT_EQ(synth->calls().size(), 3u);
     EXPECT_EQ(engine->cachedBytes(), 3u * bytesOfOneText());
+    EXPECT_EQ(engine->cachedSampleBytes(), 3u * FakeSynth::kFrames * sizeof(int16_t));
 }
 
 TEST_F(Cache, ATextNotYetReadyIsSynthesisedAtOnceAndKeptForTheNextPress) {

@@ -496,6 +496,17 @@ size_t BackgroundEngine::cachedBytes() const {
     return m_bytes;
 }
 
+size_t BackgroundEngine::cachedSampleBytes() const {
+    std::lock_guard lock(m_mutex);
+    size_t bytes = 0;
+    for (const auto& [key, entry] : m_entries) {
+        if (entry.speech) {
+            bytes += entry.speech->frames() * sizeof(int16_t);
+        }
+    }
+    return bytes;
+}
+
 void BackgroundEngine::tryOut(const VoiceSettings& trial) {
     Stop();
     speakWith(kTryOutText, trial);

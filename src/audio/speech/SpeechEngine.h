@@ -164,6 +164,8 @@ public:
     bool isReady(const QString& text) const;
     /// Bytes of speech held in memory, as packed.
     size_t cachedBytes() const;
+    /// What the same speech would take as plain 16-bit samples.
+    size_t cachedSampleBytes() const;
     std::vector<VoiceChoice> voices() const { return m_synth->voices(); }
     const Readings& readings() const { return m_readings; }
 
