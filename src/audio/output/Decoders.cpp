@@ -8,11 +8,15 @@
 #include <atomic>
 #include <condition_variable>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <fluidsynth.h>
 #include <mpg123.h>
 #include <mutex>
 #include <set>
 #include <sndfile.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sound {
 
@@ -484,6 +488,81 @@ QByteArray unwrapRmid(const QByteArray& data) {
     return {};
 }
 
+/// The SoundFont read through a mapping of its file: FluidSynth reads its
+/// headers a few bytes at a time, each read a seek and a copy through the C
+/// library's buffer, which takes a good part of the load; from the mapping
+/// each is one copy. The same bytes either way.
+namespace mappedfont {
+
+struct File {
+    const char* data = nullptr;
+    fluid_long_long_t size = 0;
+    fluid_long_long_t pos = 0;
+};
+
+void* open(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr; // FluidSynth's own loader tries next
+    }
+    struct stat st {};
+    void* data = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && st.st_size > 0) {
+        data = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);
+    if (data == MAP_FAILED) {
+        return nullptr;
+    }
+    return new File{static_cast<const char*>(data), st.st_size, 0};
+}
+
+int read(void* buffer, fluid_long_long_t count, void* handle) {
+    auto* f = static_cast<File*>(handle);
+    if (count < 0 || count > f->size - f->pos) {
+        return FLUID_FAILED;
+    }
+    std::copy_n(f->data + f->pos, count, static_cast<char*>(buffer));
+    f->pos += count;
+    return FLUID_OK;
+}
+
+int seek(void* handle, fluid_long_long_t offset, int origin) {
+    auto* f = static_cast<File*>(handle);
+    const fluid_long_long_t base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? f->pos : f->size;
+    if (base + offset < 0 || base + offset > f->size) {
+        return FLUID_FAILED;
+    }
+    f->pos = base + offset;
+    return FLUID_OK;
+}
+
+fluid_long_long_t tell(void* handle) {
+    return static_cast<File*>(handle)->pos;
+}
+
+int close(void* handle) {
+    auto* f = static_cast<File*>(handle);
+    munmap(const_cast<char*>(f->data), static_cast<size_t>(f->size));
+    delete f;
+    return FLUID_OK;
+}
+
+/// Puts the mapped reading in front of FluidSynth's own for synth.
+void install(fluid_synth_t* synth, fluid_settings_t* settings) {
+    fluid_sfloader_t* loader = new_fluid_defsfloader(settings);
+    if (loader == nullptr) {
+        return;
+    }
+    if (fluid_sfloader_set_callbacks(loader, &open, &read, &seek, &tell, &close) != FLUID_OK) {
+        delete_fluid_sfloader(loader);
+        return;
+    }
+    fluid_synth_add_sfloader(synth, loader); // the synthesiser owns it now
+}
+
+} // namespace mappedfont
+
 /// Synthesisers with the SoundFont loaded, kept for reuse: loading the
 /// SoundFont takes tens of milliseconds, resetting a synthesiser almost
 /// nothing. Lives until the process ends, past every source that holds one.
@@ -625,6 +704,9 @@ private:
         fluid_settings_setstr(settings, "player.timing-source", "sample");
         fluid_synth_t* synth = new_fluid_synth(settings);
         loadOnThisThreadAlone();
+        if (synth != nullptr) {
+            mappedfont::install(synth, settings);
+        }
         if (synth == nullptr ||
             fluid_synth_sfload(synth, QFile::encodeName(font).constData(), 1) == FLUID_FAILED) {
             if (synth != nullptr) {
