@@ -20,7 +20,8 @@
 // (--benchmark_filter=BM_MemoryOfTheSoundSide), since what earlier benchmarks
 // loaded stays. Each figure is what the stage added to the resident set, in
 // MiB; anonymous memory (the heap) and file pages (libraries, dictionaries
-// read through mappings) apart.
+// read through mappings) apart. The speech cache is given as held (packed)
+// and as the plain 16-bit samples it holds.
 
 namespace {
 
@@ -95,6 +96,7 @@ void BM_MemoryOfTheSoundSide(benchmark::State& state) {
         }
         Announcements::Announcer tape(options);
         tape.init(nullptr);
+        Announcements::Announcer::prepareSounds(options); // loads nothing without a MIDI sound
         QThreadPool::globalInstance()->waitForDone(kGiveUpMs);
         const Resident started = resident();
         record(state, "start_of_run", device, started);
@@ -115,6 +117,8 @@ void BM_MemoryOfTheSoundSide(benchmark::State& state) {
         record(state, "route_speech", started, cached);
         state.counters["speech_cache_MiB"] =
             static_cast<double>(engine->cachedBytes()) / kKiBPerMiB / kKiBPerMiB;
+        state.counters["speech_samples_MiB"] =
+            static_cast<double>(engine->cachedSampleBytes()) / kKiBPerMiB / kKiBPerMiB;
 
         tape.next();
         QElapsedTimer playing;

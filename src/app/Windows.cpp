@@ -200,7 +200,8 @@ void Windows::start() {
 
 void Windows::paintDisplayFirst() {
     // The sounds' preparation waits as well: it opens the audio device.
-    new PanelAfterDisplay(display, panel, [] { Announcements::Announcer::prepareSounds(); });
+    new PanelAfterDisplay(display, panel,
+                          [this] { Announcements::Announcer::prepareSounds(options); });
 }
 
 Settings::SettingsWindows Windows::settingsWindows() {

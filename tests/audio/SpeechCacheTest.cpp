@@ -1,4 +1,5 @@
 #include "audio/FakeSynth.h"
+#include "audio/output/Decoders.h"
 #include "audio/speech/SpeechEngine.h"
 #include "support/SoundFiles.h"
 #include "ui/speech/SpeechDialog.h"
@@ -20,6 +21,12 @@ const QString kA = QStringLiteral("次は、駅前です。");
 const QString kB = QStringLiteral("次は、市役所前です。");
 const QString kC = QStringLiteral("次は、終点です。");
 const QString kOther = QStringLiteral("発車します。");
+
+/// What one text of the fake synthesiser takes in the memory, packed.
+size_t bytesOfOneText() {
+    const std::vector<int16_t> tone(FakeSynth::kFrames, FakeSynth::kLevel);
+    return sound::PackedSound::pack(tone, FakeSynth::kRate)->bytes();
+}
 
 /// A background engine over the fake synthesiser, playing into a pull
 /// output.
@@ -60,7 +67,8 @@ TEST_F(Cache, APreparedRouteSpeaksFromMemoryWithoutANewSynthesis) {
         EXPECT_GT(heard(), 0.4f);
     }
     EXPECT_EQ(synth->calls().size(), 3u);
-    EXPECT_EQ(engine->cachedBytes(), 3u * FakeSynth::kFrames * sizeof(int16_t));
+    EXPECT_EQ(engine->cachedBytes(), 3u * bytesOfOneText());
+    EXPECT_EQ(engine->cachedSampleBytes(), 3u * FakeSynth::kFrames * sizeof(int16_t));
 }
 
 TEST_F(Cache, ATextNotYetReadyIsSynthesisedAtOnceAndKeptForTheNextPress) {
@@ -124,7 +132,7 @@ TEST_F(Cache, ASettingChangeRenewsTheRouteInTheBackground) {
         EXPECT_TRUE(engine->isReady(kA));
         EXPECT_TRUE(engine->isReady(kB));
         // Only the route at the new settings is held.
-        EXPECT_EQ(engine->cachedBytes(), 2u * FakeSynth::kFrames * sizeof(int16_t));
+        EXPECT_EQ(engine->cachedBytes(), 2u * bytesOfOneText());
     }
     engine->Stop();
     engine->Speak(kA);
@@ -139,7 +147,7 @@ TEST_F(Cache, MemoryHoldsTheCurrentRouteAndAFewOtherTexts) {
     ASSERT_TRUE(waitIdle(*engine));
     EXPECT_FALSE(engine->isReady(kA));
     EXPECT_TRUE(engine->isReady(kC));
-    const size_t one = FakeSynth::kFrames * sizeof(int16_t);
+    const size_t one = bytesOfOneText();
     EXPECT_EQ(engine->cachedBytes(), one);
     for (int i = 0; i < 5; ++i) {
         engine->Speak(kOther + QString::number(i));

@@ -8,11 +8,15 @@
 #include <atomic>
 #include <condition_variable>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <fluidsynth.h>
 #include <mpg123.h>
 #include <mutex>
 #include <set>
 #include <sndfile.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sound {
 
@@ -297,6 +301,128 @@ private:
     size_t m_pos = 0;
 };
 
+/// A file in memory for libsndfile: written into a growing buffer, or read
+/// from one.
+struct MemoryFile {
+    QByteArray* out = nullptr;      // writing
+    const QByteArray* in = nullptr; // reading
+    sf_count_t pos = 0;
+
+    const QByteArray& bytes() const { return out != nullptr ? *out : *in; }
+
+    static SF_VIRTUAL_IO& io() {
+        static SF_VIRTUAL_IO v{
+            [](void* f) -> sf_count_t { return static_cast<MemoryFile*>(f)->bytes().size(); },
+            [](sf_count_t offset, int whence, void* f) -> sf_count_t {
+                auto* m = static_cast<MemoryFile*>(f);
+                const sf_count_t base = whence == SEEK_SET   ? 0
+                                        : whence == SEEK_CUR ? m->pos
+                                                             : m->bytes().size();
+                if (base + offset < 0) {
+                    return -1;
+                }
+                m->pos = base + offset;
+                return m->pos;
+            },
+            [](void* ptr, sf_count_t count, void* f) -> sf_count_t {
+                auto* m = static_cast<MemoryFile*>(f);
+                const sf_count_t size = m->bytes().size();
+                const sf_count_t n = std::clamp<sf_count_t>(size - m->pos, 0, count);
+                std::copy_n(m->bytes().constData() + m->pos, n, static_cast<char*>(ptr));
+                m->pos += n;
+                return n;
+            },
+            [](const void* ptr, sf_count_t count, void* f) -> sf_count_t {
+                auto* m = static_cast<MemoryFile*>(f);
+                if (m->out == nullptr || count < 0) {
+                    return 0;
+                }
+                if (m->pos + count > m->out->size()) {
+                    m->out->resize(static_cast<qsizetype>(m->pos + count));
+                }
+                std::copy_n(static_cast<const char*>(ptr), count, m->out->data() + m->pos);
+                m->pos += count;
+                return count;
+            },
+            [](void* f) -> sf_count_t { return static_cast<MemoryFile*>(f)->pos; },
+        };
+        return v;
+    }
+};
+
+/// Mono 16-bit samples, packed or not, read in order.
+class PackedReader {
+public:
+    explicit PackedReader(std::shared_ptr<const PackedSound> sound) : m_sound(std::move(sound)) {
+        m_file.in = &m_sound->data();
+        if (m_sound->compressed()) {
+            SF_INFO info{};
+            m_flac = sf_open_virtual(&MemoryFile::io(), SFM_READ, &info, &m_file);
+        }
+    }
+    ~PackedReader() {
+        if (m_flac != nullptr) {
+            sf_close(m_flac);
+        }
+    }
+    PackedReader(const PackedReader&) = delete;
+    PackedReader& operator=(const PackedReader&) = delete;
+
+    bool ok() const { return !m_sound->compressed() || m_flac != nullptr; }
+    const PackedSound& sound() const { return *m_sound; }
+
+    /// Up to count samples into out; 0 at the end.
+    size_t read(int16_t* out, size_t count) {
+        if (m_flac != nullptr) {
+            const sf_count_t got = sf_read_short(m_flac, out, static_cast<sf_count_t>(count));
+            return got > 0 ? static_cast<size_t>(got) : 0;
+        }
+        const auto* raw = reinterpret_cast<const int16_t*>(m_sound->data().constData());
+        const size_t n = std::min(count, m_sound->frames() - m_at);
+        std::copy_n(raw + m_at, n, out);
+        m_at += n;
+        return n;
+    }
+    bool restart() {
+        m_at = 0;
+        return m_flac == nullptr || sf_seek(m_flac, 0, SEEK_SET) == 0;
+    }
+
+private:
+    std::shared_ptr<const PackedSound> m_sound;
+    MemoryFile m_file;
+    SNDFILE* m_flac = nullptr;
+    size_t m_at = 0;
+};
+
+/// A packed sound, unpacked a chunk at a time as it plays.
+class PackedSource final : public ConvertingSource {
+public:
+    explicit PackedSource(std::shared_ptr<const PackedSound> sound) : m_reader(std::move(sound)) {}
+
+    bool init(float gain, int outRate) {
+        m_gain = gain;
+        m_samples.resize(kChunkFrames);
+        return m_reader.ok() && initStream(1, m_reader.sound().rate(), outRate);
+    }
+
+protected:
+    int fetch(float* interleaved, int frames) override {
+        const size_t n =
+            m_reader.read(m_samples.data(), std::min<size_t>(frames, m_samples.size()));
+        for (size_t i = 0; i < n; ++i) {
+            interleaved[i] = static_cast<float>(m_samples[i]) * m_gain;
+        }
+        return static_cast<int>(n);
+    }
+    bool restart() override { return m_reader.restart(); }
+
+private:
+    PackedReader m_reader;
+    float m_gain = 1.0f;
+    std::vector<int16_t> m_samples;
+};
+
 uint32_t bigEndian32(const QByteArray& d, qsizetype at) {
     const auto* p = reinterpret_cast<const unsigned char*>(d.constData()) + at;
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
@@ -361,6 +487,81 @@ QByteArray unwrapRmid(const QByteArray& data) {
     }
     return {};
 }
+
+/// The SoundFont read through a mapping of its file: FluidSynth reads its
+/// headers a few bytes at a time, each read a seek and a copy through the C
+/// library's buffer, which takes a good part of the load; from the mapping
+/// each is one copy. The same bytes either way.
+namespace mappedfont {
+
+struct File {
+    const char* data = nullptr;
+    fluid_long_long_t size = 0;
+    fluid_long_long_t pos = 0;
+};
+
+void* open(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr; // FluidSynth's own loader tries next
+    }
+    struct stat st {};
+    void* data = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && st.st_size > 0) {
+        data = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);
+    if (data == MAP_FAILED) {
+        return nullptr;
+    }
+    return new File{static_cast<const char*>(data), st.st_size, 0};
+}
+
+int read(void* buffer, fluid_long_long_t count, void* handle) {
+    auto* f = static_cast<File*>(handle);
+    if (count < 0 || count > f->size - f->pos) {
+        return FLUID_FAILED;
+    }
+    std::copy_n(f->data + f->pos, count, static_cast<char*>(buffer));
+    f->pos += count;
+    return FLUID_OK;
+}
+
+int seek(void* handle, fluid_long_long_t offset, int origin) {
+    auto* f = static_cast<File*>(handle);
+    const fluid_long_long_t base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? f->pos : f->size;
+    if (base + offset < 0 || base + offset > f->size) {
+        return FLUID_FAILED;
+    }
+    f->pos = base + offset;
+    return FLUID_OK;
+}
+
+fluid_long_long_t tell(void* handle) {
+    return static_cast<File*>(handle)->pos;
+}
+
+int close(void* handle) {
+    auto* f = static_cast<File*>(handle);
+    munmap(const_cast<char*>(f->data), static_cast<size_t>(f->size));
+    delete f;
+    return FLUID_OK;
+}
+
+/// Puts the mapped reading in front of FluidSynth's own for synth.
+void install(fluid_synth_t* synth, fluid_settings_t* settings) {
+    fluid_sfloader_t* loader = new_fluid_defsfloader(settings);
+    if (loader == nullptr) {
+        return;
+    }
+    if (fluid_sfloader_set_callbacks(loader, &open, &read, &seek, &tell, &close) != FLUID_OK) {
+        delete_fluid_sfloader(loader);
+        return;
+    }
+    fluid_synth_add_sfloader(synth, loader); // the synthesiser owns it now
+}
+
+} // namespace mappedfont
 
 /// Synthesisers with the SoundFont loaded, kept for reuse: loading the
 /// SoundFont takes tens of milliseconds, resetting a synthesiser almost
@@ -503,6 +704,9 @@ private:
         fluid_settings_setstr(settings, "player.timing-source", "sample");
         fluid_synth_t* synth = new_fluid_synth(settings);
         loadOnThisThreadAlone();
+        if (synth != nullptr) {
+            mappedfont::install(synth, settings);
+        }
         if (synth == nullptr ||
             fluid_synth_sfload(synth, QFile::encodeName(font).constData(), 1) == FLUID_FAILED) {
             if (synth != nullptr) {
@@ -709,6 +913,66 @@ std::unique_ptr<Source> makeFeedSource(std::shared_ptr<const SampleFeed> feed, f
                                        int outRate) {
     auto source = std::make_unique<FeedSource>();
     if (!source->init(std::move(feed), gain, outRate)) {
+        return nullptr;
+    }
+    return source;
+}
+
+std::shared_ptr<const PackedSound> PackedSound::pack(const std::vector<int16_t>& samples,
+                                                     int rate) {
+    if (samples.empty() || rate <= 0) {
+        return nullptr;
+    }
+    auto sound = std::make_shared<PackedSound>();
+    sound->m_rate = rate;
+    sound->m_frames = samples.size();
+    MemoryFile file;
+    file.out = &sound->m_data;
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    if (SNDFILE* flac = sf_open_virtual(&MemoryFile::io(), SFM_WRITE, &info, &file)) {
+        const auto count = static_cast<sf_count_t>(samples.size());
+        const bool written = sf_write_short(flac, samples.data(), count) == count;
+        sound->m_compressed = sf_close(flac) == 0 && written;
+    }
+    // Kept raw when FLAC could not be written, or would not be smaller.
+    const auto rawBytes = static_cast<qsizetype>(samples.size() * sizeof(int16_t));
+    if (!sound->m_compressed || sound->m_data.size() >= rawBytes) {
+        sound->m_compressed = false;
+        sound->m_data = QByteArray(reinterpret_cast<const char*>(samples.data()), rawBytes);
+    }
+    sound->m_data.squeeze();
+    return sound;
+}
+
+std::vector<int16_t> PackedSound::unpack() const {
+    // The reader owns a share of what it reads: an alias that owns nothing.
+    PackedReader reader(
+        std::shared_ptr<const PackedSound>(std::shared_ptr<const PackedSound>(), this));
+    std::vector<int16_t> out(m_frames);
+    size_t at = 0;
+    while (reader.ok() && at < out.size()) {
+        const size_t n = reader.read(out.data() + at, out.size() - at);
+        if (n == 0) {
+            break;
+        }
+        at += n;
+    }
+    if (at != m_frames) {
+        return {};
+    }
+    return out;
+}
+
+std::unique_ptr<Source> makePackedSource(std::shared_ptr<const PackedSound> sound, float gain,
+                                         int outRate) {
+    if (sound == nullptr) {
+        return nullptr;
+    }
+    auto source = std::make_unique<PackedSource>(std::move(sound));
+    if (!source->init(gain, outRate)) {
         return nullptr;
     }
     return source;

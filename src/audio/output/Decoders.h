@@ -2,6 +2,7 @@
 
 #include "audio/output/Mixer.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -68,6 +69,38 @@ private:
 /// feed. Null when the format cannot be converted.
 std::unique_ptr<Source> makeFeedSource(std::shared_ptr<const SampleFeed> feed, float gain,
                                        int outRate);
+
+/// Mono 16-bit sound kept in memory losslessly compressed (FLAC), for sound
+/// held for later plays: speech with its pauses takes a fraction of its raw
+/// size, and plays back sample for sample as it was made.
+class PackedSound {
+public:
+    /// Null when samples is empty or rate is not positive. Where FLAC cannot
+    /// be written, the samples are kept as they are.
+    static std::shared_ptr<const PackedSound> pack(const std::vector<int16_t>& samples, int rate);
+
+    int rate() const { return m_rate; }
+    size_t frames() const { return m_frames; }
+    /// Memory the packed sound takes.
+    size_t bytes() const { return static_cast<size_t>(m_data.size()); }
+    /// The samples as they were packed; empty when they cannot be read back.
+    std::vector<int16_t> unpack() const;
+
+    /// How the samples are kept.
+    const QByteArray& data() const { return m_data; }
+    bool compressed() const { return m_compressed; }
+
+private:
+    QByteArray m_data;
+    int m_rate = 0;
+    size_t m_frames = 0;
+    bool m_compressed = false;
+};
+
+/// Plays sound at gain (full scale 1), converted to stereo at outRate and
+/// unpacked as it plays. Null when the format cannot be converted.
+std::unique_ptr<Source> makePackedSource(std::shared_ptr<const PackedSound> sound, float gain,
+                                         int outRate);
 
 /// The General MIDI SoundFont used for MIDI files; empty when none is
 /// installed.

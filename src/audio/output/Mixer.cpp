@@ -15,10 +15,13 @@ namespace sound {
 
 namespace {
 
-/// 10 ms periods at 48 kHz: short enough for a prompt start, and a whole
-/// number of milliseconds, so SDL's dummy device keeps real time.
+/// 5 ms periods at 48 kHz: a sound started between two periods waits for
+/// the next one, so the period bounds how late a press is heard; and a whole
+/// number of milliseconds, so SDL's dummy device keeps real time. The device
+/// is closed while nothing plays, so the shorter period costs wake-ups only
+/// while a sound plays.
 constexpr int kDeviceRate = 48000;
-constexpr int kDevicePeriodFrames = 480;
+constexpr int kDevicePeriodFrames = 240;
 /// How long a synchronous play waits for one block before it looks at the
 /// windows again.
 constexpr int kBlockWaitMs = 5;

@@ -102,8 +102,7 @@ void play(const QString& path, const QString& alias, const int16_t& wait, const 
     }
     if (sound::mciSendString(QStringLiteral("open ") + quoted(path) + type + device +
                              QStringLiteral(" wait")) != sound::mci::kOk) {
-        const bool midi = type == typeClause(QStringLiteral("x.mid"));
-        tellProblem(midi && sound::soundFontPath().isEmpty()
+        tellProblem(playsAsMidi(path) && sound::soundFontPath().isEmpty()
                         ? QStringLiteral("SoundFont がないため鳴らせません")
                         : QStringLiteral("音を開けません"),
                     path);
@@ -120,6 +119,10 @@ void play(const QString& path, const QString& alias, const int16_t& wait, const 
         sound::mciSendString(QStringLiteral("play ") + device + QStringLiteral(" from 0"));
         platform::clock().sleepMs(0);
     }
+}
+
+bool playsAsMidi(const QString& path) {
+    return !path.isEmpty() && typeClause(path) == typeClause(QStringLiteral("x.mid"));
 }
 
 void closeAll() {

@@ -20,6 +20,10 @@ QString lastProblem();
 /// For tests: as at the start of a run.
 void forgetLastProblem();
 
+/// True when play() takes path for a MIDI sequence (by its last three
+/// characters, as it chooses the device), which needs the SoundFont.
+bool playsAsMidi(const QString& path);
+
 /// Closes the four channels, whether open or not.
 void closeAll();
 

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <tuple>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace speech {
 
 PlayingEngine::~PlayingEngine() {
@@ -70,14 +74,30 @@ void PlayingEngine::play(const Utterance& speech, int volume) {
     play(std::move(feed), volume);
 }
 
-void PlayingEngine::play(std::shared_ptr<const sound::SampleFeed> speech, int volume) {
-    sound::Mixer& mixer = sound::Mixer::instance();
+namespace {
+
+/// The gain that plays 16-bit speech at volume percent.
+float gainOf(int volume) {
     constexpr float kFullScale = 32768.0f;
-    const float gain =
-        static_cast<float>(volume) / static_cast<float>(VoiceSettings::kVolumeMax) / kFullScale;
-    const int outRate = mixer.sampleRate();
-    std::unique_ptr<sound::Source> source =
-        outRate > 0 ? sound::makeFeedSource(std::move(speech), gain, outRate) : nullptr;
+    return static_cast<float>(volume) / static_cast<float>(VoiceSettings::kVolumeMax) / kFullScale;
+}
+
+} // namespace
+
+void PlayingEngine::play(std::shared_ptr<const sound::SampleFeed> speech, int volume) {
+    const int outRate = sound::Mixer::instance().sampleRate();
+    start(outRate > 0 ? sound::makeFeedSource(std::move(speech), gainOf(volume), outRate)
+                      : nullptr);
+}
+
+void PlayingEngine::play(std::shared_ptr<const sound::PackedSound> speech, int volume) {
+    const int outRate = sound::Mixer::instance().sampleRate();
+    start(outRate > 0 ? sound::makePackedSource(std::move(speech), gainOf(volume), outRate)
+                      : nullptr);
+}
+
+void PlayingEngine::start(std::unique_ptr<sound::Source> source) {
+    sound::Mixer& mixer = sound::Mixer::instance();
     if (!source) {
         m_status = status::kFailed;
         return;
@@ -91,6 +111,15 @@ namespace {
 /// Background syntheses beside the one lane kept free for a press; Open
 /// JTalk runs as a program per text, so a few can run side by side.
 constexpr int kMaxBackgroundWorkers = 3;
+
+/// The samples as made and the program's files pass through the heap of
+/// each worker thread, which keeps what was freed for the next synthesis:
+/// once the route is made, it goes back to the system.
+void giveBackFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 /// One line: the program speaks each line of its input as an utterance of
 /// its own.
@@ -218,22 +247,32 @@ void BackgroundEngine::work(bool urgentOnly) {
             feed->finish();
         }
 
+        // Kept packed; the samples as made are let go before the lock.
+        std::shared_ptr<const sound::PackedSound> packed =
+            ok && !cancel->load() ? sound::PackedSound::pack(speech->samples, speech->rate)
+                                  : nullptr;
+        speech.reset();
+
         lock.lock();
         it = m_entries.find(shared);
         if (it != m_entries.end() && it->second.cancel == cancel) {
             it->second.feed.reset();
-            if (ok && !cancel->load()) {
+            if (packed != nullptr) {
                 it->second.state = State::Ready;
-                it->second.speech = std::move(speech);
+                it->second.speech = std::move(packed);
                 m_bytes += it->second.speech->bytes();
             } else {
                 it->second.state = State::Failed;
             }
         }
         m_finished.push_back(shared);
+        const bool lastOfRoute = !urgent && m_background.empty();
         lock.unlock();
         // By name, carrying nothing: what ended waits in m_finished.
         QMetaObject::invokeMethod(this, "takeFinished", Qt::QueuedConnection);
+        if (lastOfRoute) {
+            giveBackFreedMemory();
+        }
         lock.lock();
     }
 }
@@ -258,7 +297,7 @@ void BackgroundEngine::delivered(const Key& key) {
         }
     }
     if (m_wanted && *m_wanted == key) {
-        std::shared_ptr<const Utterance> speech;
+        std::shared_ptr<const sound::PackedSound> speech;
         std::shared_ptr<const sound::SampleFeed> growing;
         bool failed = false;
         {
@@ -282,7 +321,7 @@ void BackgroundEngine::delivered(const Key& key) {
             const bool started = speech != nullptr || growing != nullptr;
             m_wanted.reset();
             if (speech) {
-                play(*speech, key.volume);
+                play(std::move(speech), key.volume);
             } else if (growing) {
                 play(std::move(growing), key.volume);
                 m_growing = key;
@@ -307,7 +346,7 @@ void BackgroundEngine::speakWith(const QString& text, const VoiceSettings& s) {
         setStatus(status::kIdle);
         return;
     }
-    std::shared_ptr<const Utterance> ready;
+    std::shared_ptr<const sound::PackedSound> ready;
     const sound::AudioOutput* output = sound::Mixer::instance().output();
     {
         std::lock_guard lock(m_mutex);
@@ -330,7 +369,7 @@ void BackgroundEngine::speakWith(const QString& text, const VoiceSettings& s) {
         }
     }
     if (ready) {
-        play(*ready, key.volume);
+        play(std::move(ready), key.volume);
         return;
     }
     m_wake.notify_all();
@@ -400,7 +439,7 @@ void BackgroundEngine::renew() {
     {
         std::lock_guard lock(m_mutex);
         // Speech that differs only in volume is the same samples.
-        std::vector<std::pair<Key, std::shared_ptr<const Utterance>>> reusable;
+        std::vector<std::pair<Key, std::shared_ptr<const sound::PackedSound>>> reusable;
         for (auto it = m_entries.begin(); it != m_entries.end();) {
             const Key& k = it->first;
             if (keys.count(k) != 0 || (m_wanted && *m_wanted == k)) {
@@ -455,6 +494,17 @@ bool BackgroundEngine::isReady(const QString& text) const {
 size_t BackgroundEngine::cachedBytes() const {
     std::lock_guard lock(m_mutex);
     return m_bytes;
+}
+
+size_t BackgroundEngine::cachedSampleBytes() const {
+    std::lock_guard lock(m_mutex);
+    size_t bytes = 0;
+    for (const auto& [key, entry] : m_entries) {
+        if (entry.speech) {
+            bytes += entry.speech->frames() * sizeof(int16_t);
+        }
+    }
+    return bytes;
 }
 
 void BackgroundEngine::tryOut(const VoiceSettings& trial) {

@@ -23,8 +23,10 @@
 class QWidget;
 
 namespace sound {
+class PackedSound;
 class SampleFeed;
-}
+class Source;
+} // namespace sound
 
 /// The speech component of the announcements: text in, a voice on the
 /// mixer's "speech" channel out, mixed with the four sound channels.
@@ -105,10 +107,15 @@ protected:
     void play(const Utterance& speech, int volume);
     /// Plays speech still being synthesised, as it grows.
     void play(std::shared_ptr<const sound::SampleFeed> speech, int volume);
+    /// Plays speech kept packed, unpacked as it plays.
+    void play(std::shared_ptr<const sound::PackedSound> speech, int volume);
     void setStatus(int32_t s) { m_status = s; }
     int32_t statusValue() const { return m_status; }
 
 private:
+    /// Starts source on the speech channel; a null source fails the request.
+    void start(std::unique_ptr<sound::Source> source);
+
     VoiceSettings m_settings;
     VoiceDialog m_dialog;
     int32_t m_status = status::kIdle;
@@ -127,8 +134,9 @@ inline const QString kTryOutText =
 /// few at a time, so that a press speaks from memory; a text that is not
 /// ready is synthesised at once, ahead of the others. A change of the
 /// settings or the readings renews the route's speech in the background.
-/// The memory holds the route's speech (up to kCacheBudgetBytes) and the
-/// few texts spoken last outside it.
+/// The memory holds the route's speech (up to kCacheBudgetBytes, counted
+/// packed: it is kept losslessly compressed) and the few texts spoken last
+/// outside it.
 class BackgroundEngine : public QObject, public PlayingEngine {
     Q_OBJECT
 public:
@@ -154,8 +162,10 @@ public:
     int pendingSyntheses() const;
     /// True when text is in memory for the current settings and readings.
     bool isReady(const QString& text) const;
-    /// Bytes of speech held in memory.
+    /// Bytes of speech held in memory, as packed.
     size_t cachedBytes() const;
+    /// What the same speech would take as plain 16-bit samples.
+    size_t cachedSampleBytes() const;
     std::vector<VoiceChoice> voices() const { return m_synth->voices(); }
     const Readings& readings() const { return m_readings; }
 
@@ -188,7 +198,7 @@ private:
     enum class State { Queued, Running, Ready, Failed };
     struct Entry {
         State state = State::Queued;
-        std::shared_ptr<const Utterance> speech;
+        std::shared_ptr<const sound::PackedSound> speech;
         std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
         /// A press's synthesis as far as it has come, while it runs.
         std::shared_ptr<sound::SampleFeed> feed;

@@ -34,6 +34,8 @@ const char* const kTapeButtons[] = {"cmdTapeNext", "cmdTapeBack", "cmdTapeStop",
 // Sounds before an announcement (options txtSelectSound).
 constexpr size_t kFixedSound = 3;
 constexpr size_t kFlagSound[] = {4, 5, 6}; // flags 1, 2, 3
+// txtSelectSound(0) to (10).
+constexpr int kSoundBoxes = 11;
 
 void setFrame(QGroupBox* frame, bool enabled) {
     if (frame != nullptr) {
@@ -69,9 +71,19 @@ void Announcer::playBefore(int soundIndex, const char* channel) const {
     SoundChannels::play(path, alias, wait, pause);
 }
 
-void Announcer::prepareSounds() {
+bool Announcer::usesMidi(const Options& options) {
+    const Settings::SoundInfo sound = options.soundInfo();
+    for (int i = 0; i < kSoundBoxes; ++i) {
+        if (SoundChannels::playsAsMidi(Settings::soundFile(sound, i))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Announcer::prepareSounds(const Options& options) {
     // A run without sounds opens no device for them either.
-    if (!sound::midiPreloads()) {
+    if (!sound::midiPreloads() || !usesMidi(options)) {
         return;
     }
     sound::preloadMidi(sound::Mixer::instance().sampleRate());

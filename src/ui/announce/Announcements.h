@@ -44,11 +44,15 @@ public:
     /// Decides at the control panel's load, once for the run, whether
     /// announcements can be used, and shows it on the frame.
     void init(QGroupBox* grpH_Tape);
-    /// Starts the background load of the MIDI SoundFont, so that the first
-    /// MIDI step sound starts as quickly as a WAV. It opens the audio device
-    /// for its rate, which the display's first picture does not need: the
-    /// program calls it once that picture is there.
-    static void prepareSounds();
+    /// Starts the background load of the MIDI SoundFont when one of the
+    /// sounds of options is a MIDI file, so that its first play starts as
+    /// quickly as a WAV's; with none, the SoundFont's memory is not taken,
+    /// and a MIDI sound chosen later loads it at its first play. It opens
+    /// the audio device for its rate, which the display's first picture does
+    /// not need: the program calls it once that picture is there.
+    static void prepareSounds(const Options& options);
+    /// True when a sound of the options is played as MIDI.
+    static bool usesMidi(const Options& options);
 
     /// Loads the announcements of route before its fare file. A missing or
     /// empty file disables the frame for that route, silently; lines that

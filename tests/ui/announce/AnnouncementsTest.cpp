@@ -1,5 +1,7 @@
 #include "ui/announce/Announcements.h"
+#include "audio/output/Decoders.h"
 #include "audio/output/MediaControl.h"
+#include "audio/output/Mixer.h"
 #include "audio/output/SoundChannels.h"
 #include "core/platform/RegularFile.h"
 #include "core/text/Cp932.h"
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 using namespace tapetest;
@@ -347,6 +350,39 @@ TEST_F(Announcer, ReleaseSpeechDropsTheSpeechObject) {
     EXPECT_TRUE(speech->log->released);
     EXPECT_EQ(tape.speechObject(), nullptr);
     tape.stop(); // harmless afterwards
+}
+
+// The SoundFont takes memory: the start loads it only when a box of the
+// options holds a sound played as MIDI, whichever box it is.
+TEST_F(Announcer, TheStartLoadsTheSoundFontOnlyForAMidiSound) {
+    if (sound::soundFontPath().isEmpty()) {
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    }
+    struct Case {
+        size_t box;
+        const char* file;
+        bool midi;
+    };
+    const Case cases[] = {
+        {7, "step.wav", false}, {0, "route.mp3", false}, {1, "reset.midi", false},
+        {8, "one.mid", true},   {4, "flag.MID", true},   {10, "three.Mid", true},
+    };
+    const int rate = sound::Mixer::instance().sampleRate();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        sound::dropIdleMidiSynths();
+        for (QLineEdit* box : options.soundBoxes) {
+            if (box != nullptr) {
+                box->clear();
+            }
+        }
+        options.soundBoxes[c.box]->setText(dir.filePath(QLatin1String(c.file)));
+        EXPECT_EQ(Announcements::Announcer::usesMidi(options), c.midi);
+        Announcements::Announcer::prepareSounds(options);
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+        EXPECT_EQ(sound::midiReady(rate), c.midi);
+    }
+    sound::dropIdleMidiSynths();
 }
 
 TEST(FileExists, OnlyNormalFilesCount) {
