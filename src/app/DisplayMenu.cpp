@@ -380,7 +380,7 @@ void DisplayMenu::openRouteList() {
     m_panel.setRouteFromKeypad(dialog.chosenRoute(), QStringLiteral("1"));
 }
 
-void DisplayMenu::keepRecentRoutes(const QString& path) {
+void DisplayMenu::useExtraSettings(const QString& path) {
     m_recentPath = path;
     m_recent = DisplaySettings::readRecent(path);
     showRecent();

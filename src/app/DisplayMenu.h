@@ -108,7 +108,7 @@ public:
     /// later change is written: the recent routes, and whether full screen
     /// fits the screen, which the display takes at once. An empty path keeps
     /// nothing (tests).
-    void keepRecentRoutes(const QString& path);
+    void useExtraSettings(const QString& path);
     const DisplaySettings::RecentRoutes& recentRoutes() const { return m_recent; }
     /// Sets a recent route: its folder as the fare folder of the run, then
     /// the route from section 1, as the command line's --data and --route do.

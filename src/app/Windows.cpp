@@ -186,7 +186,7 @@ void Windows::start() {
         DisplaySettings::read(displaySettingsPath, fitting.scale).value_or(fitting);
     display.setDisplayScale(mode.scale);
     display.setKeyColor(DisplaySettings::readKeyColor(displaySettingsPath));
-    menu.keepRecentRoutes(displaySettingsPath);
+    menu.useExtraSettings(displaySettingsPath);
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         new PanelAboveDisplay(display, panel);
     }

@@ -259,7 +259,7 @@ struct RecentRoutesRun : DisplayMenuTest {
     RecentRoutesRun() {
         QDir().mkpath(other);
         QFile::copy(QStringLiteral(FARE417_SAMPLES "/12.hy3"), other + QStringLiteral("/12.hy3"));
-        menu.keepRecentRoutes(ini);
+        menu.useExtraSettings(ini);
     }
     ~RecentRoutesRun() override { Settings::setKeepsSettings(true); }
 
