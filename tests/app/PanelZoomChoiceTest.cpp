@@ -8,6 +8,8 @@
 #include "ui/panel/ControlPanel.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
@@ -82,6 +84,10 @@ TEST_F(PanelZoomChoice, UncheckedAtFirstAndTheDisplaysPixelsNeverFollowTheZoom) 
     const QSize displayAtOne = system.form.size();
     menu.panelZoom->trigger();
     ASSERT_EQ(zoom::current(), 2);
+    // A running program tells every widget of the new application font; the
+    // test runs no event loop, so the display is told here.
+    QEvent fontChange(QEvent::ApplicationFontChange);
+    QApplication::sendEvent(&system.form, &fontChange);
     EXPECT_EQ(system.form.size(), displayAtOne);
     EXPECT_EQ(system.form.grab().toImage(), atOne);
     EXPECT_EQ(QFontInfo(system.form.font()).pixelSize(), baseFontPx);
