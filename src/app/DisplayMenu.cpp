@@ -108,6 +108,10 @@ DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& o
         connect(a, &QAction::triggered, this, [this, i] { m_display.setDisplayScale(i + 1); });
     }
     connect(scaleMenu, &QMenu::aboutToShow, this, [this] { markScalesThatDoNotFit(); });
+    // The control panel and the dialogs at the display's scale too.
+    scaleMenu->addSeparator();
+    panelZoom = addAction(scaleMenu, "MnuPanelZoom", QStringLiteral("パネルも拡大(&P)"));
+    panelZoom->setCheckable(true);
     fullScreen = addAction(menu, "MnuFullScreen", QStringLiteral("全画面表示(&F)"));
     fullScreen->setCheckable(true);
     connect(fullScreen, &QAction::triggered, this,

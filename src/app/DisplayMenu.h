@@ -38,6 +38,10 @@ public:
     QMenu* scaleMenu = nullptr; ///< "表示倍率"
     /// "1倍", "2倍", "3倍": checkable, one checked, the window's scale.
     std::array<QAction*, 3> scales{};
+    /// "パネルも拡大": checked, the control panel and the dialogs are zoomed to
+    /// the display's scale; unchecked, to the screen's density. The
+    /// application wires it.
+    QAction* panelZoom = nullptr;
     QAction* fullScreen = nullptr; ///< "全画面表示", checked while it is
     /// "全画面で画面に合わせる": checked, full screen fills the screen's width
     /// or height, smoothly; unchecked, the largest whole scale, sharp.

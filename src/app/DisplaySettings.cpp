@@ -21,6 +21,7 @@ constexpr char kFullScreenKey[] = "Display/FullScreen";
 constexpr char kFullScreenFittedKey[] = "Display/FullScreenFit";
 constexpr char kKeyColorKey[] = "Display/KeyColor";
 constexpr char kNoKeyColor[] = "none";
+constexpr char kPanelZoomKey[] = "Display/PanelZoom";
 
 constexpr QSize kUnit = kModel417.size;
 
@@ -166,6 +167,37 @@ bool writeKeyColor(const QString& path, const QColor& colour) {
         return false;
     }
     const platform::WriteResult result = writeKeyColorFile(path, colour);
+    if (!result.ok()) {
+        Settings::tellExtraSettingsNotKept(path, result);
+    }
+    return result.ok();
+}
+
+bool readPanelFollowsScale(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        return false;
+    }
+    const IniFile::Values ini = IniFile::read(path);
+    const auto key = ini.find(QLatin1String(kPanelZoomKey));
+    return key != ini.end() && IniFile::toBool(key->second);
+}
+
+platform::WriteResult writePanelFollowsScaleFile(const QString& path, bool follows) {
+    if (path.isEmpty()) {
+        return {path, platform::WriteStep::Prepare, ENOENT};
+    }
+    return IniFile::write(path, {{QLatin1String(kPanelZoomKey),
+                                  follows ? QStringLiteral("true") : QStringLiteral("false")}});
+}
+
+bool writePanelFollowsScale(const QString& path, bool follows) {
+    if (writesNothing()) {
+        return true;
+    }
+    if (path.isEmpty()) {
+        return false;
+    }
+    const platform::WriteResult result = writePanelFollowsScaleFile(path, follows);
     if (!result.ok()) {
         Settings::tellExtraSettingsNotKept(path, result);
     }

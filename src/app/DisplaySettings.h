@@ -70,6 +70,15 @@ platform::WriteResult writeKeyColorFile(const QString& path, const QColor& colou
 /// A change of the key colour in a run, as write() does for the mode.
 bool writeKeyColor(const QString& path, const QColor& colour);
 
+/// Whether the control panel and the dialogs are zoomed to the display's
+/// scale ("パネルも拡大") rather than to the screen's density; false when the
+/// file keeps nothing or the file is missing.
+bool readPanelFollowsScale(const QString& path);
+/// Writes that choice into the file, keeping what else it holds.
+platform::WriteResult writePanelFollowsScaleFile(const QString& path, bool follows);
+/// A change of that choice in a run, as writeKeyColor() does for its colour.
+bool writePanelFollowsScale(const QString& path, bool follows);
+
 /// A route set in a run, and the fare folder it was found in.
 struct RecentRoute {
     QString folder;

@@ -6,6 +6,7 @@
 #include "app/KeyMap.h"
 #include "app/record/DisplayRecorder.h"
 #include "core/announce/AnnouncementList.h"
+#include "ui/common/FormZoom.h"
 #include "ui/display/FareCell.h"
 #include "ui/display/Model417.h"
 #include "ui/edit/EditorWindow.h"
@@ -16,7 +17,9 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <utility>
 
@@ -162,6 +165,23 @@ Windows::Windows()
         }
     });
     keys.bindAction(QKeySequence(Qt::Key_D), menu.autoRunStart);
+    // The display keeps the font it has at zoom 1: its pixels are its own
+    // scale's. The options dialog is a fixed form that follows the zoom; its
+    // preview cell sizes itself. Dialogs laid out by Qt follow the
+    // application's font, which the zoom enlarges.
+    display.setFont(zoom::baseApplicationFont());
+    for (FareCell* cell : options.findChildren<FareCell*>()) {
+        zoom::keepOwnSize(*cell);
+    }
+    zoom::follow(options);
+    QObject::connect(&display, &DisplayWindow::displayModeChanged, &display,
+                     [this] { applyZoom(); });
+    QObject::connect(menu.panelZoom, &QAction::toggled, &display, [this](bool on) {
+        applyZoom();
+        if (m_started && !displaySettingsPath.isEmpty()) {
+            DisplaySettings::writePanelFollowsScale(displaySettingsPath, on);
+        }
+    });
     QObject::connect(&display, &DisplayWindow::keyColorChanged, &display, [this] {
         if (m_started && !displaySettingsPath.isEmpty()) {
             DisplaySettings::writeKeyColor(displaySettingsPath, display.keyColor());
@@ -176,6 +196,8 @@ Windows::~Windows() {
     // which read it until they go.
     options.setDisplay(nullptr);
     options.setControlPanel(nullptr);
+    // The zoom was these windows'.
+    zoom::setCurrent(zoom::kMinZoom);
 }
 
 void Windows::start() {
@@ -186,6 +208,9 @@ void Windows::start() {
         DisplaySettings::read(displaySettingsPath, fitting.scale).value_or(fitting);
     display.setDisplayScale(mode.scale);
     display.setKeyColor(DisplaySettings::readKeyColor(displaySettingsPath));
+    // Before the load, which places the panel at its zoomed size.
+    menu.panelZoom->setChecked(DisplaySettings::readPanelFollowsScale(displaySettingsPath));
+    applyZoom();
     menu.useExtraSettings(displaySettingsPath);
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         new PanelAboveDisplay(display, panel);
@@ -195,7 +220,15 @@ void Windows::start() {
     if (mode.fullScreen) {
         display.setFullScreen(true);
     }
+    if (QWindow* window = display.windowHandle()) {
+        QObject::connect(window, &QWindow::screenChanged, &display, [this] { applyZoom(); });
+    }
     m_started = true;
+}
+
+void Windows::applyZoom() {
+    zoom::setCurrent(menu.panelZoom->isChecked() ? display.displayScale()
+                                                 : zoom::forScreen(display.screen()));
 }
 
 void Windows::paintDisplayFirst() {

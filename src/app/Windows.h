@@ -44,6 +44,11 @@ public:
     /// that paint too. Called before start().
     void paintDisplayFirst();
 
+    /// The zoom of the control panel and the dialogs (zoom::setCurrent): the
+    /// display's scale while "パネルも拡大" is checked, else the one the
+    /// display's screen asks for. The display window itself is never zoomed.
+    void applyZoom();
+
     /// What the settings file reads and writes.
     Settings::SettingsWindows settingsWindows();
 

@@ -105,7 +105,7 @@ TEST_F(DisplayMenuTest, TheScaleAndFullScreenAreChosenAndTheChecksFollowTheWindo
     for (const QAction* a : menu.scaleMenu->actions()) {
         texts << a->text();
     }
-    EXPECT_EQ(texts, (QStringList{"1倍(&1)", "2倍(&2)", "3倍(&3)"}));
+    EXPECT_EQ(texts, (QStringList{"1倍(&1)", "2倍(&2)", "3倍(&3)", "", "パネルも拡大(&P)"}));
     EXPECT_EQ(menu.scaleMenu->title(), QStringLiteral("表示倍率(&Z)"));
     EXPECT_EQ(menu.fullScreen->text(), QStringLiteral("全画面表示(&F)"));
     EXPECT_EQ(menu.fullScreenFit->text(), QStringLiteral("全画面で画面に合わせる(&A)"));

@@ -1,6 +1,7 @@
 #include "ui/common/MsgBox.h"
 
 #include "core/platform/BoxText.h"
+#include "ui/common/FormZoom.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -63,6 +64,14 @@ constexpr int kBoxWrapWidthPx = 500;
 /// Room the icon and the margins take beside the text.
 constexpr int kBesideTextPx = 120;
 
+} // namespace
+
+int boxTextWidth(int screenWidth, int zoom) {
+    return std::min(screenWidth / 2, kBoxWrapWidthPx * zoom) - kBesideTextPx * zoom;
+}
+
+namespace {
+
 int showReal(const MsgBoxCall& call) {
     QMessageBox box(iconOf(call.style), call.title, QString(), QMessageBox::NoButton,
                     QApplication::activeWindow());
@@ -70,8 +79,8 @@ int showReal(const MsgBoxCall& call) {
     // breaks them again.
     const int screenWidth = box.screen()->availableGeometry().width();
     box.setTextFormat(Qt::PlainText);
-    box.setText(boxLines(call.prompt, box.fontMetrics(),
-                         std::min(screenWidth / 2, kBoxWrapWidthPx) - kBesideTextPx));
+    box.setText(
+        boxLines(call.prompt, box.fontMetrics(), boxTextWidth(screenWidth, zoom::current())));
     struct Choice {
         QString text;
         int result;

@@ -37,6 +37,12 @@ struct MsgBoxCall {
 /// the system goes through here so that tests can read it and answer it.
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString());
 
+/// How wide a box's lines of text may be on a screen screenWidth pixels
+/// wide, its text drawn at zoom (zoom::current()): the smaller of half the
+/// screen and a width that holds as many characters at every zoom, less the
+/// room of the icon and the margins.
+int boxTextWidth(int screenWidth, int zoom);
+
 /// Replaces the real boxes: the handler sees each call and returns the answer.
 /// An empty handler restores the real boxes.
 using MsgBoxHandler = std::function<int(const MsgBoxCall&)>;

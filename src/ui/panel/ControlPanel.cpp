@@ -11,6 +11,7 @@
 #include "core/unit/BacklightChoice.h"
 #include "ui/announce/Announcements.h"
 #include "ui/backlight/Backlight.h"
+#include "ui/common/FormZoom.h"
 #include "ui/common/LayoutTable.h"
 #include "ui/common/MsgBox.h"
 #include "ui/common/WindowPlace.h"
@@ -267,6 +268,9 @@ ControlPanel::ControlPanel(DisplayWindow& display, Options& options, QWidget* pa
     CreateWidgets();
     BindMembers();
     ConnectWidgets();
+    zoom::keepOwnSize(*previewPicture);
+    connect(&zoom::notifier(), &zoom::Notifier::changed, this, [this](int z) { setZoom(z); });
+    setZoom(zoom::current());
 }
 
 ControlPanel::~ControlPanel() = default;
@@ -467,9 +471,41 @@ void ControlPanel::ConnectWidgets() {
 void ControlPanel::shapeKeys() {
     // Flat keys: the region (2, 2)-(28, 25) with slightly rounded corners
     // hides the raised border.
+    const int z = zoom::of(this);
     for (PanelButton* key : keypadKeys) {
-        QRegion region(QRect(2, 2, 26, 23));
+        QRegion region(zoom::scaled(QRect(2, 2, 26, 23), z));
         key->setMask(region);
+    }
+}
+
+int ControlPanel::zoomFactor() const {
+    return zoom::of(this);
+}
+
+int ControlPanel::windowWidth() const {
+    const int unitWidth =
+        previewButton->isChecked() ? platform::layoutPixels(kWideWidthTwips) : kWidthPx;
+    return unitWidth * zoom::of(this);
+}
+
+void ControlPanel::setZoom(int factor) {
+    const int before = zoom::of(this);
+    if (factor == before) {
+        return;
+    }
+    const QRect frameBefore = frameGeometry();
+    zoom::applyToForm(*this, factor);
+    setFixedWidth(windowWidth());
+    m_previewShiftPx = m_previewShiftPx * factor / before;
+    if (!keypadKeys[0]->mask().isEmpty()) {
+        shapeKeys();
+    }
+    // A panel on the screen keeps its bottom-right corner, where it starts,
+    // and stays on the screen as it grows.
+    if (isVisible()) {
+        const QSize grown = frameGeometry().size();
+        platform::placeFrame(*this, frameBefore.bottomRight() + QPoint(1, 1) -
+                                        QPoint(grown.width(), grown.height()));
     }
 }
 
@@ -713,7 +749,7 @@ void ControlPanel::ticketPreviewToggled() {
     if (!m_restoring) {
         m_previewGrayed = false;
     }
-    setFixedWidth(open ? platform::layoutPixels(kWideWidthTwips) : kWidthPx);
+    setFixedWidth(windowWidth());
     // The panel starts at the screen's right edge, where the wider window
     // would put the preview out of sight: it grows to the left instead, and
     // goes back when the preview closes. A restored place is left as saved.

@@ -97,6 +97,15 @@ public:
     SeirikenPreviewBox* previewBox() override { return previewPicture; }
     QComboBox* companyList() override { return companyCombo; }
 
+    /// Lays the window out at factor (see zoom::applyToForm): every control at
+    /// factor times its place and size, its text factor times as large, the
+    /// keys' shapes and the opened preview's width with them. The panel
+    /// follows zoom::current() on its own; a window on the screen keeps its
+    /// bottom-right corner.
+    void setZoom(int factor);
+    /// The zoom the window is laid out at.
+    int zoomFactor() const;
+
     /// Runs the load of the window: display caption, key shapes, announcements.
     void load();
 
@@ -190,6 +199,8 @@ private:
     /// Wires every control to its handler.
     void ConnectWidgets();
     void shapeKeys();
+    /// The window's width at its zoom, with the preview open or not.
+    int windowWidth() const;
     void playOption(int soundIndex, const char* channel, bool wait);
     /// The route set of "リセット": from the lists (entry 0) or the keypad (1).
     void resetRoute(int entry);

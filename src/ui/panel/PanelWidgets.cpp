@@ -1,5 +1,8 @@
 #include "ui/panel/PanelWidgets.h"
 
+#include "ui/common/FormZoom.h"
+
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
@@ -42,21 +45,23 @@ void PanelButton::paintEvent(QPaintEvent*) {
     }
     p.fillRect(rect(), face);
     // A thin frame in the face's own shades: pressed buttons look sunk in.
-    p.setPen(sunk ? face.darker(160) : face.lighter(130));
-    p.drawLine(0, 0, width() - 1, 0);
-    p.drawLine(0, 0, 0, height() - 1);
-    p.setPen(sunk ? face.lighter(130) : face.darker(160));
-    p.drawLine(width() - 1, 0, width() - 1, height() - 1);
-    p.drawLine(0, height() - 1, width() - 1, height() - 1);
+    // Its lines are one pixel at the window's zoom.
+    const int z = zoom::of(this);
+    const QColor topLeft = sunk ? face.darker(160) : face.lighter(130);
+    const QColor bottomRight = sunk ? face.lighter(130) : face.darker(160);
+    p.fillRect(0, 0, width(), z, topLeft);
+    p.fillRect(0, 0, z, height(), topLeft);
+    p.fillRect(width() - z, 0, z, height(), bottomRight);
+    p.fillRect(0, height() - z, width(), z, bottomRight);
     p.setFont(font());
     p.setPen(isEnabled() ? m_caption : QColor(128, 128, 128));
     QTextOption option(Qt::AlignCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    p.drawText(QRectF(rect().adjusted(2, 2, -2, -2)), text(), option);
+    p.drawText(QRectF(rect().adjusted(2 * z, 2 * z, -2 * z, -2 * z)), text(), option);
     if (hasFocus()) {
-        QPen pen(QColor(0, 0, 0), 1, Qt::DotLine);
+        QPen pen(QColor(0, 0, 0), z, Qt::DotLine);
         p.setPen(pen);
-        p.drawRect(rect().adjusted(3, 3, -4, -4));
+        p.drawRect(rect().adjusted(3 * z, 3 * z, -4 * z, -4 * z));
     }
 }
 
@@ -125,10 +130,11 @@ void DigitList::paintEvent(QPaintEvent* event) {
     }
     // Dots that invert what lies below show on the white digit and on the
     // selection colour alike.
+    const int z = zoom::of(this);
     QPainter p(viewport());
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    p.setPen(QPen(QColor(255, 255, 255), 1, Qt::DotLine));
-    p.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
+    p.setPen(QPen(QColor(255, 255, 255), z, Qt::DotLine));
+    p.drawRect(viewport()->rect().adjusted(0, 0, -z, -z));
 }
 
 // ---------------------------------------------------------------------------
@@ -152,9 +158,10 @@ void ReversedScrollBar::paintEvent(QPaintEvent* event) {
     initStyleOption(&option);
     const QRect thumb =
         style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    const int z = zoom::of(this);
     QPainter p(this);
-    p.setPen(QPen(QColor(0, 0, 0), 1, Qt::DotLine));
-    p.drawRect(thumb.adjusted(2, 2, -3, -3));
+    p.setPen(QPen(QColor(0, 0, 0), z, Qt::DotLine));
+    p.drawRect(thumb.adjusted(2 * z, 2 * z, -3 * z, -3 * z));
 }
 
 // ---------------------------------------------------------------------------
@@ -180,41 +187,51 @@ void drawTick(QPainter& p, int x, int y) {
 } // namespace
 
 void ClassicCheckBox::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const QRect box(1, (height() - kBoxSide) / 2, kBoxSide, kBoxSide);
-    // Sunken twice: grey and white outside, dark grey and light grey inside.
-    p.setPen(kShadow);
-    p.drawLine(box.left(), box.top(), box.right() - 1, box.top());
-    p.drawLine(box.left(), box.top(), box.left(), box.bottom() - 1);
-    p.setPen(Qt::white);
-    p.drawLine(box.left(), box.bottom(), box.right(), box.bottom());
-    p.drawLine(box.right(), box.top(), box.right(), box.bottom());
-    p.setPen(kDarkShadow);
-    p.drawLine(box.left() + 1, box.top() + 1, box.right() - 2, box.top() + 1);
-    p.drawLine(box.left() + 1, box.top() + 1, box.left() + 1, box.bottom() - 2);
-    p.setPen(kLight);
-    p.drawLine(box.left() + 1, box.bottom() - 1, box.right() - 1, box.bottom() - 1);
-    p.drawLine(box.right() - 1, box.top() + 1, box.right() - 1, box.bottom() - 1);
+    // The box is drawn pixel by pixel as at zoom 1, then enlarged whole, so
+    // that a zoomed box is the same box with bigger pixels.
+    const int z = zoom::of(this);
+    QImage boxImage(kBoxSide, kBoxSide, QImage::Format_ARGB32_Premultiplied);
+    boxImage.fill(Qt::transparent);
+    {
+        QPainter b(&boxImage);
+        const QRect box(0, 0, kBoxSide, kBoxSide);
+        // Sunken twice: grey and white outside, dark grey and light grey inside.
+        b.setPen(kShadow);
+        b.drawLine(box.left(), box.top(), box.right() - 1, box.top());
+        b.drawLine(box.left(), box.top(), box.left(), box.bottom() - 1);
+        b.setPen(Qt::white);
+        b.drawLine(box.left(), box.bottom(), box.right(), box.bottom());
+        b.drawLine(box.right(), box.top(), box.right(), box.bottom());
+        b.setPen(kDarkShadow);
+        b.drawLine(box.left() + 1, box.top() + 1, box.right() - 2, box.top() + 1);
+        b.drawLine(box.left() + 1, box.top() + 1, box.left() + 1, box.bottom() - 2);
+        b.setPen(kLight);
+        b.drawLine(box.left() + 1, box.bottom() - 1, box.right() - 1, box.bottom() - 1);
+        b.drawLine(box.right() - 1, box.top() + 1, box.right() - 1, box.bottom() - 1);
 
-    const Qt::CheckState state = checkState();
-    const bool grayed = state == Qt::PartiallyChecked;
-    const QRect inside = box.adjusted(2, 2, -2, -2);
-    p.fillRect(inside, isEnabled() && !grayed && !isDown() ? QColor(Qt::white) : kLight);
-    if (state != Qt::Unchecked) {
-        p.setPen(isEnabled() && !grayed ? QColor(Qt::black) : kShadow);
-        drawTick(p, inside.left(), inside.top());
+        const Qt::CheckState state = checkState();
+        const bool grayed = state == Qt::PartiallyChecked;
+        const QRect inside = box.adjusted(2, 2, -2, -2);
+        b.fillRect(inside, isEnabled() && !grayed && !isDown() ? QColor(Qt::white) : kLight);
+        if (state != Qt::Unchecked) {
+            b.setPen(isEnabled() && !grayed ? QColor(Qt::black) : kShadow);
+            drawTick(b, inside.left(), inside.top());
+        }
     }
+    QPainter p(this);
+    const QRect box(z, (height() / z - kBoxSide) / 2 * z, kBoxSide * z, kBoxSide * z);
+    p.drawImage(box, boxImage);
 
-    const QRect captionArea(box.right() + 1 + kCaptionGap, 0,
-                            width() - box.right() - 1 - kCaptionGap, height());
+    const int captionLeft = box.right() + 1 + kCaptionGap * z;
+    const QRect captionArea(captionLeft, 0, width() - captionLeft, height());
     p.setFont(font());
     const QColor ink = isEnabled() ? palette().color(QPalette::WindowText) : kShadow;
     p.setPen(ink);
     QRect drawn;
     p.drawText(captionArea, Qt::AlignLeft | Qt::AlignVCenter, text(), &drawn);
     if (hasFocus()) {
-        p.setPen(QPen(ink, 1, Qt::DotLine));
-        p.drawRect(drawn.adjusted(-2, 0, 1, -1) & rect().adjusted(0, 0, -1, -1));
+        p.setPen(QPen(ink, z, Qt::DotLine));
+        p.drawRect(drawn.adjusted(-2 * z, 0, z, -z) & rect().adjusted(0, 0, -z, -z));
     }
 }
 

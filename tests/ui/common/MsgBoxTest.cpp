@@ -2,8 +2,10 @@
 #include "core/platform/BoxText.h"
 #include "support/Fixtures.h"
 #include "support/NobodyWaits.h"
+#include "ui/common/FormZoom.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
@@ -99,6 +101,40 @@ TEST(MsgBox, TheRealBoxShowsEveryWordOfTheInvalidPictureTextWhole) {
         EXPECT_TRUE(endsAtABoundary(line)) << line.toStdString();
     }
     EXPECT_LE(width, QApplication::primaryScreen()->availableGeometry().width());
+}
+
+TEST(MsgBox, AZoomedBoxHasItsTextZoomedAndAsManyCharactersALineWhereTheScreenHoldsThem) {
+    const struct {
+        int screenWidth, zoom, textWidth;
+    } cases[] = {
+        {1920, 1, 380},
+        {3840, 1, 380},
+        {3840, 2, 760},
+        {5120, 3, 1140},
+        // Half the screen is the limit where that is narrower.
+        {800, 1, 280},
+        {1920, 3, 600},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::boxTextWidth(c.screenWidth, c.zoom), c.textWidth)
+            << c.screenWidth << " at " << c.zoom;
+    }
+
+    platform::setMsgBoxHandler({});
+    const int basePx = QFontInfo(zoom::baseApplicationFont()).pixelSize();
+    zoom::setCurrent(2);
+    int labelPx = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        labelPx = QFontInfo(label->font()).pixelSize();
+        box->buttons().front()->click();
+    });
+    platform::MsgBox(QStringLiteral("拡大"), platform::vbOKOnly);
+    zoom::setCurrent(1);
+    EXPECT_EQ(labelPx, 2 * basePx);
 }
 
 namespace {
