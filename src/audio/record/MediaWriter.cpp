@@ -334,6 +334,9 @@ struct MediaWriter::State {
             return scaler != nullptr && sws_scale(scaler, planes, strides, 0, rgb.height(),
                                                   picture->data, picture->linesize) > 0;
         }
+        if (!previous.isNull() && previous.cacheKey() == rgb.cacheKey()) {
+            return true; // the same picture again: every band as it was
+        }
         const bool compare = previous.size() == rgb.size() && previous.format() == rgb.format();
         const auto rowBytes = static_cast<size_t>(w) * 4;
         for (int y = 0; y < h; y += kBandRows) {
