@@ -67,17 +67,35 @@ QImage DisplayPicture::wholeCapture() {
     return image;
 }
 
-QImage& DisplayPicture::spare() {
-    for (QImage& s : m_spares) {
-        if (s.isDetached() && s.size() == m_kept.size() && s.format() == m_kept.format()) {
-            return s;
+QImage DisplayPicture::handOut(const QRegion& changed) {
+    for (Spare& s : m_spares) {
+        s.stale += changed;
+    }
+    Spare* free = nullptr;
+    for (Spare& s : m_spares) {
+        if (s.image.isDetached()) {
+            free = &s;
+            break;
         }
     }
-    if (m_spares.size() >= kSparePictures) {
-        m_spares.erase(m_spares.begin());
+    if (free == nullptr) {
+        if (m_spares.size() >= kSparePictures) {
+            m_spares.erase(m_spares.begin());
+        }
+        m_spares.push_back(Spare{QImage(m_kept.size(), m_kept.format()), QRegion(m_kept.rect())});
+        free = &m_spares.back();
     }
-    m_spares.emplace_back(m_kept.size(), m_kept.format());
-    return m_spares.back();
+    // Only the rows that changed since this image was handed out are copied.
+    const auto rowBytes = static_cast<size_t>(m_kept.bytesPerLine());
+    for (const QRect& r : free->stale) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const size_t left = static_cast<size_t>(r.left()) * 4;
+            std::memcpy(free->image.scanLine(y) + left, m_kept.constScanLine(y) + left,
+                        std::min(rowBytes - left, static_cast<size_t>(r.width()) * 4));
+        }
+    }
+    free->stale = QRegion();
+    return free->image;
 }
 
 QImage DisplayPicture::take() {
@@ -95,6 +113,7 @@ QImage DisplayPicture::take() {
     QCoreApplication::sendEvent(&m_display, &request);
 
     const QRect unit = m_display.unitRect();
+    QRegion changed; // in the picture's coordinates
     if (m_whole || unit != m_unit || m_kept.isNull()) {
         m_kept = wholeCapture();
         m_unit = unit;
@@ -102,8 +121,9 @@ QImage DisplayPicture::take() {
         m_painted = QRegion();
         m_last = QImage();
         m_spares.clear();
+        changed = QRegion(m_kept.rect());
     } else {
-        const QRegion changed = m_painted.intersected(unit);
+        changed = m_painted.intersected(unit).translated(-unit.topLeft());
         m_painted = QRegion();
         if (changed.isEmpty() && !m_last.isNull()) {
             return m_last;
@@ -113,21 +133,19 @@ QImage DisplayPicture::take() {
             {
                 QPainter p(&m_kept);
                 p.setCompositionMode(QPainter::CompositionMode_Source);
-                for (const QRect& r : changed.translated(-unit.topLeft())) {
+                for (const QRect& r : changed) {
                     p.fillRect(r, Qt::transparent);
                 }
             }
             m_rendering = true;
-            m_display.render(&m_kept, changed.boundingRect().topLeft() - unit.topLeft(), changed,
-                             kGrabFlags);
+            m_display.render(&m_kept, changed.boundingRect().topLeft(),
+                             changed.translated(unit.topLeft()), kGrabFlags);
             m_rendering = false;
-            if (changed != QRegion(unit)) {
+            if (changed != QRegion(m_kept.rect())) {
                 ++m_partial;
             }
         }
     }
-    QImage& out = spare();
-    std::memcpy(out.bits(), m_kept.constBits(), static_cast<size_t>(m_kept.sizeInBytes()));
-    m_last = out;
+    m_last = handOut(changed);
     return m_last;
 }

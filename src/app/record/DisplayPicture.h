@@ -45,8 +45,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    /// An image of the kept picture's size and format that nobody else holds.
-    QImage& spare();
+    /// A picture handed out before and kept for its memory, with where it
+    /// differs from the kept picture.
+    struct Spare {
+        QImage image;
+        QRegion stale; // in the picture's coordinates
+    };
+
+    /// The kept picture in an image that nobody else holds: one handed out
+    /// before when one is free, brought up to date where it is stale.
+    QImage handOut(const QRegion& changed);
 
     DisplayWindow& m_display;
     bool m_watching = false;
@@ -56,6 +64,6 @@ private:
     QRegion m_painted; // in the display's coordinates, since the last picture
     QImage m_kept;     // held here alone, so that rendering into it copies nothing
     QImage m_last;     // handed out last
-    std::vector<QImage> m_spares;
+    std::vector<Spare> m_spares;
     int m_partial = 0;
 };
