@@ -64,9 +64,9 @@ struct DisplayPictureTest : ::testing::Test {
 
 // Each picture equals a capture of the display taken at the same moment,
 // pixel for pixel, through what changes it: the strip's scroll, a step that
-// redraws the cells, the key colour, and a new scale, which changes the
-// picture's size. A picture handed out stays as it was while later ones are
-// taken.
+// redraws the cells, the key colour, a new scale, which changes the
+// picture's size, and full screen, where the unit lies inside a field. A
+// picture handed out stays as it was while later ones are taken.
 TEST_F(DisplayPictureTest, EachPictureIsTheDisplayAsACaptureShowsIt) {
     ASSERT_TRUE(form.windowHandle() != nullptr && form.windowHandle()->isExposed());
     picture.start();
@@ -88,6 +88,14 @@ TEST_F(DisplayPictureTest, EachPictureIsTheDisplayAsACaptureShowsIt) {
         {"the key colour", [&] { form.setKeyColor(QColor(0, 255, 0)); }},
         {"the scale", [&] { form.setDisplayScale(2); }},
         {"the strip at the new scale", [&] { scroll(300); }},
+        {"full screen",
+         [&] {
+             form.setFullScreen(true);
+             showOnScreen();
+             EXPECT_NE(form.unitRect().topLeft(), QPoint(0, 0)) << "the field around the unit";
+         }},
+        {"the strip in full screen, the unit inside the field", [&] { scroll(300); }},
+        {"a step in full screen", [&] { system.panel.stepForward(); }},
     };
     QImage before = first;
     for (const auto& [what, change] : changes) {
