@@ -3,6 +3,7 @@
 #include "app/record/DisplayRecorder.h"
 #include "audio/output/Mixer.h"
 #include "audio/record/MediaWriter.h"
+#include "support/DecodedVideo.h"
 #include "ui/display/DisplayWindow.h"
 #include "ui/display/FareCell.h"
 #include "ui/display/StopNameStrip.h"
@@ -10,9 +11,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -53,6 +56,29 @@ struct ScrollingDisplay {
     QImage picture() { return windows.menu.capture(); }
 };
 
+/// The peak signal-to-noise ratio of a decoded picture against its source
+/// over red, green and blue (dB): 40 and above is hard to tell apart.
+double psnr(const QImage& decoded, const QImage& source) {
+    if (decoded.size() != source.size()) {
+        return 0;
+    }
+    const QImage a = decoded.convertToFormat(QImage::Format_RGB32);
+    const QImage b = source.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int dr = qRed(p[x]) - qRed(q[x]);
+            const int dg = qGreen(p[x]) - qGreen(q[x]);
+            const int db = qBlue(p[x]) - qBlue(q[x]);
+            sum += dr * dr + dg * dg + db * db;
+        }
+    }
+    const double mse = sum / (3.0 * a.width() * a.height());
+    return mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99;
+}
+
 void runEventLoop(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
@@ -86,6 +112,21 @@ static void BM_RecordEncodePicture(benchmark::State& state) {
         writer.writeAudio(sound.data(), 800);
     }
     writer.finish();
+    // What the speed costs in quality and size: the pictures read back
+    // against their sources, and the bytes a second of the file.
+    const int kept = static_cast<int>(std::min(i, pictures.size()));
+    const DecodedVideo v = decodeVideo(path, kept);
+    double worst = 99;
+    double mean = 0;
+    for (int n = 0; n < kept && n < static_cast<int>(v.kept.size()); ++n) {
+        const double q = psnr(v.kept[static_cast<size_t>(n)], pictures[static_cast<size_t>(n)]);
+        worst = std::min(worst, q);
+        mean += q / kept;
+    }
+    state.counters["psnr_db"] = mean;
+    state.counters["psnr_worst_db"] = worst;
+    state.counters["kbytes_per_s"] =
+        static_cast<double>(QFileInfo(path).size()) / 1024.0 / (static_cast<double>(i) / 60.0);
     state.SetLabel(webm ? "webm vp9+opus" : "mp4 h264+aac");
 }
 BENCHMARK(BM_RecordEncodePicture)->ArgsProduct({{1, 3}, {0, 1}})->Unit(benchmark::kMillisecond);

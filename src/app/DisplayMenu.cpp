@@ -211,7 +211,7 @@ DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& o
     // Recording: the display with the program's own sound into a video file.
     recordStart = addAction(menu, "MnuRecordStart", QStringLiteral("録画開始(&V)...\tF9"));
     recordStop = addAction(menu, "MnuRecordStop", QStringLiteral("録画停止(&V)\tF9"));
-    recorder = new DisplayRecorder([this] { return capture(); }, sound::Mixer::instance(), this);
+    recorder = new DisplayRecorder(m_display, sound::Mixer::instance(), this);
     connect(recorder, &DisplayRecorder::recordingChanged, this,
             [this](bool on) { showRecording(on); });
     connect(recordStart, &QAction::triggered, this, [this] {

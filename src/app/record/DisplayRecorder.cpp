@@ -1,5 +1,7 @@
 #include "app/record/DisplayRecorder.h"
 
+#include "app/record/DisplayPicture.h"
+
 #include "ui/common/MsgBox.h"
 
 #include <QTimer>
@@ -20,6 +22,12 @@ DisplayRecorder::DisplayRecorder(std::function<QImage()> grab, sound::Mixer& mix
     connect(m_timer, &QTimer::timeout, this, [this] { tick(); });
 }
 
+DisplayRecorder::DisplayRecorder(DisplayWindow& display, sound::Mixer& mixer, QObject* parent)
+    : DisplayRecorder(std::function<QImage()>(), mixer, parent) {
+    m_picture = new DisplayPicture(display, this);
+    m_grab = [this] { return m_picture->take(); };
+}
+
 // A recording still running is closed with the program: the file stays
 // whole.
 DisplayRecorder::~DisplayRecorder() {
@@ -34,7 +42,13 @@ bool DisplayRecorder::start(const QString& path, Telling telling) {
         return false;
     }
     m_telling = telling;
+    if (m_picture != nullptr) {
+        m_picture->start();
+    }
     if (!m_recording.start(path, m_grab())) {
+        if (m_picture != nullptr) {
+            m_picture->stop();
+        }
         tell(QStringLiteral("録画を始められません：") + m_recording.startError(), true);
         return false;
     }
@@ -52,6 +66,9 @@ void DisplayRecorder::stop(bool programEnding) {
     }
     m_timer->stop();
     m_last = m_recording.stop();
+    if (m_picture != nullptr) {
+        m_picture->stop();
+    }
     emit recordingChanged(false);
     tell(record::reportText(m_last),
          !m_last.error.isEmpty() || m_last.lateFrames > 0 || m_last.droppedFrames > 0);

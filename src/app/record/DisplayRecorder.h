@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class DisplayPicture;
+class DisplayWindow;
 class QTimer;
 
 namespace sound {
@@ -27,6 +29,9 @@ public:
     };
 
     DisplayRecorder(std::function<QImage()> grab, sound::Mixer& mixer, QObject* parent = nullptr);
+    /// Records display: each picture as a capture of it shows, rendering
+    /// only what changed since the picture before.
+    DisplayRecorder(DisplayWindow& display, sound::Mixer& mixer, QObject* parent = nullptr);
     ~DisplayRecorder() override;
 
     /// Starts recording into path (MP4, or WebM by its suffix). False, and
@@ -56,6 +61,7 @@ private:
     void tell(const QString& text, bool problem) const;
 
     std::function<QImage()> m_grab;
+    DisplayPicture* m_picture = nullptr; // with a display only
     record::Recording m_recording;
     QTimer* m_timer = nullptr;
     Telling m_telling = Telling::Box;

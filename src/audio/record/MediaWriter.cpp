@@ -28,7 +28,10 @@ constexpr int kIoBufferBytes = 64 * 1024;
 /// A key picture every two seconds, so that a player can seek.
 constexpr int kKeyFrameSeconds = 2;
 /// Enough for the unit's flat colours and its sharp glyphs at every scale.
-constexpr int kH264Quality = 20; // crf
+/// A constant quantiser rather than a constant rate factor: as sharp, and
+/// the encoder then skips the look at a quarter-size copy of each picture
+/// that rate control needs, a sixth of its time at 3x.
+constexpr int kH264Quality = 20; // qp
 constexpr int kVp9Quality = 32;  // crf
 constexpr int64_t kAacBitRate = 160000;
 constexpr int64_t kOpusBitRate = 128000;
@@ -191,7 +194,7 @@ struct MediaWriter::State {
             // slower tools, and the recording must leave the run its cores.
             av_opt_set(c->priv_data, "preset", "ultrafast", 0);
             av_opt_set(c->priv_data, "tune", "zerolatency", 0);
-            av_opt_set_int(c->priv_data, "crf", kH264Quality, 0);
+            av_opt_set_int(c->priv_data, "qp", kH264Quality, 0);
         }
         if ((out->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
             c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -333,6 +336,9 @@ struct MediaWriter::State {
             const int strides[4] = {stride, 0, 0, 0};
             return scaler != nullptr && sws_scale(scaler, planes, strides, 0, rgb.height(),
                                                   picture->data, picture->linesize) > 0;
+        }
+        if (!previous.isNull() && previous.cacheKey() == rgb.cacheKey()) {
+            return true; // the same picture again: every band as it was
         }
         const bool compare = previous.size() == rgb.size() && previous.format() == rgb.format();
         const auto rowBytes = static_cast<size_t>(w) * 4;
