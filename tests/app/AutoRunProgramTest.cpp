@@ -1,4 +1,5 @@
 #include "core/settings/IniFile.h"
+#include "support/ProgramRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,32 +12,8 @@
 
 namespace {
 
-QString programPath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/417");
-}
-
-struct Ran {
-    int exitCode = -1;
-    QString err;
-};
-
-/// The program run as a script runs it, in the samples folder; one that has
-/// not ended within a minute waits on something, and fails the test.
 Ran run417(const QStringList& arguments) {
-    QProcess run;
-    run.setWorkingDirectory(QStringLiteral(FARE417_SAMPLES));
-    run.start(programPath(), arguments);
-    if (!run.waitForFinished(60000)) {
-        run.kill();
-        run.waitForFinished(10000);
-        ADD_FAILURE() << "the run did not end: " << run.readAllStandardError().toStdString();
-        return {};
-    }
-    if (run.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "the run crashed: " << run.readAllStandardError().toStdString();
-        return {};
-    }
-    return {run.exitCode(), QString::fromUtf8(run.readAllStandardError())};
+    return runCommand(programPath(), arguments);
 }
 
 /// A fare folder holding route 12 of the samples and the timetable given.

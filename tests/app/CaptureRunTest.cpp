@@ -1,6 +1,7 @@
 #include "core/settings/SettingsFile.h"
 #include "support/Fixtures.h"
 #include "support/LoadedSystem.h"
+#include "support/ProgramRun.h"
 #include "support/ScriptedCompanion.h"
 #include "ui/panel/ControlPanel.h"
 
@@ -18,37 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString programPath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/417");
-}
-
-struct Ran {
-    int exitCode = -1;
-    QString err;
-};
-
-/// Runs a command as a script would, in the samples folder. A run that has
-/// not ended within a minute waits on something: it is killed, and fails the
-/// test.
-Ran runCommand(const QString& command, const QStringList& arguments,
-               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess run;
-    run.setWorkingDirectory(QStringLiteral(FARE417_SAMPLES));
-    run.setProcessEnvironment(environment);
-    run.start(command, arguments);
-    if (!run.waitForFinished(60000)) {
-        run.kill();
-        run.waitForFinished(10000);
-        ADD_FAILURE() << "the run did not end: " << run.readAllStandardError().toStdString();
-        return {};
-    }
-    if (run.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "the run crashed: " << run.readAllStandardError().toStdString();
-        return {};
-    }
-    return {run.exitCode(), QString::fromUtf8(run.readAllStandardError())};
-}
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
