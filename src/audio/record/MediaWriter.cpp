@@ -158,14 +158,27 @@ struct MediaWriter::State {
         return at;
     }
 
-    AVCodecContext* openVideo() {
-        const char* name = videoEncoderName(container);
+    /// A fresh context of the encoder FFmpeg names name; null, with the
+    /// failure told, when this FFmpeg lacks it.
+    AVCodecContext* newEncoder(const char* name) {
         const AVCodec* codec = avcodec_find_encoder_by_name(name);
         if (codec == nullptr) {
             fail(QStringLiteral("録画の符号化方式 %1 がありません").arg(QLatin1String(name)));
             return nullptr;
         }
         AVCodecContext* c = avcodec_alloc_context3(codec);
+        if (c == nullptr) {
+            fail(QStringLiteral("録画の符号化方式 %1 を用意できません").arg(QLatin1String(name)));
+        }
+        return c;
+    }
+
+    AVCodecContext* openVideo() {
+        const char* name = videoEncoderName(container);
+        AVCodecContext* c = newEncoder(name);
+        if (c == nullptr) {
+            return nullptr;
+        }
         // 4:2:0 needs even sides; an odd picture is scaled by one pixel.
         c->width = (format.size.width() + 1) & ~1;
         c->height = (format.size.height() + 1) & ~1;
@@ -199,7 +212,7 @@ struct MediaWriter::State {
         if ((out->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
             c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         }
-        if (const int r = avcodec_open2(c, codec, nullptr); r < 0) {
+        if (const int r = avcodec_open2(c, c->codec, nullptr); r < 0) {
             fail(QStringLiteral("録画の符号化方式 %1 を開けません（%2）")
                      .arg(QLatin1String(name), ffmpegError(r)));
             avcodec_free_context(&c);
@@ -210,12 +223,11 @@ struct MediaWriter::State {
 
     AVCodecContext* openAudio() {
         const char* name = audioEncoderName(container);
-        const AVCodec* codec = avcodec_find_encoder_by_name(name);
-        if (codec == nullptr) {
-            fail(QStringLiteral("録画の符号化方式 %1 がありません").arg(QLatin1String(name)));
+        AVCodecContext* c = newEncoder(name);
+        if (c == nullptr) {
             return nullptr;
         }
-        AVCodecContext* c = avcodec_alloc_context3(codec);
+        const AVCodec* codec = c->codec;
         int rate = container == Container::WebM ? kOpusRate : format.sampleRate;
         if (codec->supported_samplerates != nullptr) {
             bool taken = false;
