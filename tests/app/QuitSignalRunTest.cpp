@@ -1,3 +1,5 @@
+#include "support/ProgramRun.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -36,31 +38,10 @@ struct ProgramRun {
     /// Starts it with the sound driver given and waits, within a bound,
     /// until its event loop runs.
     bool startAndWaitUntilRunning(const QString& audioDriver = QStringLiteral("dummy")) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FARE417_SAY_WHEN_RUNNING"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("SDL_AUDIODRIVER"), audioDriver);
-        for (const char* name :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CACHE_HOME"}) {
-            env.insert(QLatin1String(name), dir.path());
-        }
-        for (const QString& name : extraEnvironment.keys()) {
-            env.insert(name, extraEnvironment.value(name));
-        }
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(QStringLiteral(FARE417_SAMPLES));
-        process.start(program, {QStringLiteral("--route"), QStringLiteral("12"),
-                                QStringLiteral("--settings"), settingsFile});
-        QByteArray out;
-        const QDeadlineTimer deadline(kStartBoundMs);
-        while (!out.contains("running\n")) {
-            if (deadline.hasExpired() ||
-                !process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
-                return false;
-            }
-            out += process.readAllStandardOutput();
-        }
-        return true;
+        return startUntilRunning(process, program,
+                                 {QStringLiteral("--route"), QStringLiteral("12"),
+                                  QStringLiteral("--settings"), settingsFile},
+                                 dir.path(), extraEnvironment, audioDriver, kStartBoundMs);
     }
 
     void signal(int number) const { ::kill(static_cast<pid_t>(process.processId()), number); }

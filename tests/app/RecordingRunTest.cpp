@@ -5,6 +5,7 @@
 #include "support/DecodedVideo.h"
 #include "support/Fixtures.h"
 #include "support/LoadedSystem.h"
+#include "support/ProgramRun.h"
 #include "support/ScriptedCompanion.h"
 #include "support/SoundFiles.h"
 #include "ui/options/OptionControls.h"
@@ -222,30 +223,11 @@ struct RecordingProgram {
     QByteArray err;
 
     bool start() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FARE417_SAY_WHEN_RUNNING"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-        for (const char* name :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CACHE_HOME"}) {
-            env.insert(QLatin1String(name), dir.path());
-        }
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(QStringLiteral(FARE417_SAMPLES));
-        process.start(builtProgram(),
-                      {QStringLiteral("--route"), QStringLiteral("12"),
-                       QStringLiteral("--settings"), dir.filePath(QStringLiteral("417.in4")),
-                       QStringLiteral("--record"), video});
-        QByteArray out;
-        const QDeadlineTimer deadline(kStartBoundMs);
-        while (!out.contains("running\n")) {
-            if (deadline.hasExpired() ||
-                !process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
-                return false;
-            }
-            out += process.readAllStandardOutput();
-        }
-        return true;
+        return startUntilRunning(
+            process, builtProgram(),
+            {QStringLiteral("--route"), QStringLiteral("12"), QStringLiteral("--settings"),
+             dir.filePath(QStringLiteral("417.in4")), QStringLiteral("--record"), video},
+            dir.path(), QProcessEnvironment(), QStringLiteral("dummy"), kStartBoundMs);
     }
     /// Waits, within a bound, for the child to say text on standard error.
     bool waitToSay(const QString& text) {
