@@ -202,10 +202,13 @@ int main(int argc, char** argv) {
     // ending it: the sound server's client library asks for a 64 MiB shared
     // pool at the start, and takes private memory when refused.
     std::signal(SIGXFSZ, SIG_IGN);
-    // A capture is made by a script: no box may wait for a person.
+    // A capture is made by a script, and an automatic run drives itself,
+    // often with nobody at the screen: no box may wait for a person (what a
+    // box would say goes to standard error).
     const bool capturing =
         !command.request.captureFile.isEmpty() || !command.request.captureFolder.isEmpty();
-    platform::setNobodyWaits(capturing);
+    const bool unattended = capturing || command.request.autoRun;
+    platform::setNobodyWaits(unattended);
     // Nor does it play a sound: the SoundFont that the start would load for
     // the first MIDI sound is left alone, and the end waits for no load.
     sound::setMidiPreloads(!capturing);
@@ -236,8 +239,8 @@ int main(int argc, char** argv) {
     // A second run on the same settings file is told so before any window.
     SettingsLock settingsLock;
     if (settingsLock.take(Settings::settingsFilePath(),
-                          !capturing ? SettingsLock::Asking::Operator
-                                     : SettingsLock::Asking::Nobody) == SettingsLock::Start::End) {
+                          !unattended ? SettingsLock::Asking::Operator
+                                      : SettingsLock::Asking::Nobody) == SettingsLock::Start::End) {
         return 0;
     }
 

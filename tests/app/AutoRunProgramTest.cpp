@@ -33,16 +33,29 @@ TEST(AutoRunProgram, TheRunEndsTheProgramAtTheLastStopAsAQuitDoes) {
     if (!QFileInfo(programPath()).isExecutable()) {
         GTEST_SKIP() << "417 is not built beside the tests";
     }
-    QTemporaryDir dir;
-    const QString settings = dir.filePath(QStringLiteral("417.in4"));
-    const Ran ran =
-        run417({QStringLiteral("--route"), QStringLiteral("12"), QStringLiteral("--settings"),
-                settings, QStringLiteral("--auto"), QStringLiteral("--speed"), QStringLiteral("10"),
-                QStringLiteral("--interval"), QStringLiteral("1")});
-    ASSERT_EQ(ran.exitCode, 0) << ran.err.toStdString();
-    EXPECT_TRUE(ran.err.contains(QStringLiteral("自動運転: 1秒ごと、10倍速")))
-        << ran.err.toStdString();
-    EXPECT_TRUE(QFileInfo(settings).isFile());
+    // A settings file that cannot be read would have a box wait for a
+    // person; an automatic run, often unattended, says it on standard error
+    // and runs on.
+    for (const QByteArray& before : {QByteArray(), QByteArray("[Display]\nScale=3\n")}) {
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("417.in4"));
+        if (!before.isEmpty()) {
+            QFile file(settings);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        const Ran ran =
+            run417({QStringLiteral("--route"), QStringLiteral("12"), QStringLiteral("--settings"),
+                    settings, QStringLiteral("--auto"), QStringLiteral("--speed"),
+                    QStringLiteral("10"), QStringLiteral("--interval"), QStringLiteral("1")});
+        ASSERT_EQ(ran.exitCode, 0) << ran.err.toStdString();
+        EXPECT_TRUE(ran.err.contains(QStringLiteral("自動運転: 1秒ごと、10倍速")))
+            << ran.err.toStdString();
+        EXPECT_TRUE(QFileInfo(settings).isFile());
+        EXPECT_EQ(ran.err.contains(QStringLiteral("この設定ファイルは使えないため")),
+                  !before.isEmpty())
+            << ran.err.toStdString();
+    }
 }
 
 TEST(AutoRunProgram, ABadTimetableIsToldAndTheProgramEndsWithoutRunning) {

@@ -340,3 +340,40 @@ TEST(RecordingProgram, AFullDiskEndsTheRecordingSayingSoAndTheFilePlays) {
 }
 
 } // namespace
+
+// FFmpeg's libraries load with the first recording, not with every start: a
+// capture, which records nothing, loads neither the video module nor
+// libavcodec, as the dynamic loader's own account of the run tells.
+TEST(RecordingProgram, ARunThatRecordsNothingLoadsNoVideoLibrary) {
+    if (!QFileInfo(builtProgram()).isExecutable()) {
+        GTEST_SKIP() << "417 is not built beside the tests";
+    }
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    const auto loaded = [&](const QStringList& extra) {
+        const Ran ran = runCommand(builtProgram(),
+                                   QStringList{QStringLiteral("--settings"),
+                                               dir.filePath(QStringLiteral("417.in4")),
+                                               QStringLiteral("--route"), QStringLiteral("12")} +
+                                       extra,
+                                   env);
+        EXPECT_EQ(ran.exitCode, 0) << ran.err.right(2000).toStdString();
+        return ran.err;
+    };
+    const QString captured =
+        loaded({QStringLiteral("--capture"), dir.filePath(QStringLiteral("c.png"))});
+    ASSERT_TRUE(captured.contains(QStringLiteral("libQt6Core"))) << "LD_DEBUG said nothing";
+    EXPECT_FALSE(captured.contains(QStringLiteral("libfare417-video")));
+    EXPECT_FALSE(captured.contains(QStringLiteral("libavcodec")));
+    // The same run recording, ended by the automatic run's last stop.
+    const QString recorded =
+        loaded({QStringLiteral("--auto"), QStringLiteral("--interval"), QStringLiteral("1"),
+                QStringLiteral("--speed"), QStringLiteral("10"), QStringLiteral("--record"),
+                dir.filePath(QStringLiteral("r.mp4"))});
+    EXPECT_TRUE(recorded.contains(QStringLiteral("libfare417-video")));
+    EXPECT_TRUE(recorded.contains(QStringLiteral("libavcodec")));
+}

@@ -1,5 +1,6 @@
 // The program's MediaWriter: each call goes to the writer of the video
-// module (VideoModule.h), opened with the first writer that is made.
+// module (VideoModule.h), opened with the first recording that opens a file,
+// not with the first writer made: every start makes one.
 
 #include "audio/record/MediaWriter.h"
 #include "audio/record/VideoModule.h"
@@ -75,6 +76,7 @@ const Loaded& module() {
 
 struct MediaWriter::State {
     void* writer = nullptr;
+    bool opened = false; ///< open was called: the module was looked for
 };
 
 Container containerFor(const QString& path) {
@@ -95,11 +97,7 @@ const char* MediaWriter::audioEncoderName(Container container) {
     return t != nullptr ? t->audioEncoderName(container) : "";
 }
 
-MediaWriter::MediaWriter() : m(std::make_unique<State>()) {
-    if (const VideoModuleTable* t = module().table) {
-        m->writer = t->create();
-    }
-}
+MediaWriter::MediaWriter() : m(std::make_unique<State>()) {}
 
 MediaWriter::~MediaWriter() {
     if (m->writer != nullptr) {
@@ -108,6 +106,12 @@ MediaWriter::~MediaWriter() {
 }
 
 bool MediaWriter::open(const QString& path, const MediaFormat& format) {
+    m->opened = true;
+    if (m->writer == nullptr) {
+        if (const VideoModuleTable* t = module().table) {
+            m->writer = t->create();
+        }
+    }
     return m->writer != nullptr && module().table->open(m->writer, path, format);
 }
 
@@ -141,6 +145,9 @@ bool MediaWriter::diskFull() const {
 
 QString MediaWriter::error() const {
     if (m->writer == nullptr) {
+        if (!m->opened) {
+            return QString();
+        }
         return QStringLiteral("録画に使う FFmpeg のモジュールを読み込めません：") + module().why;
     }
     return module().table->error(m->writer);
