@@ -22,7 +22,7 @@ packages=(
   # sound: decoders, MIDI, output
   libsndfile1-dev libmpg123-dev libfluidsynth-dev timgm6mb-soundfont libsdl2-dev
   # recording the display with its sound (MP4: H.264 and AAC, WebM: VP9 and Opus)
-  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libyuv-dev
   # speech
   open-jtalk open-jtalk-mecab-naist-jdic
   libespeak-ng-dev espeak-ng-data libmecab-dev mecab-ipadic-utf8

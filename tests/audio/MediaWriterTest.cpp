@@ -122,6 +122,55 @@ TEST(MediaWriter, EachContainerReadsBackItsPicturesAndSoundInStep) {
     }
 }
 
+/// The mean grey of a picture inside r.
+double greyIn(const QImage& image, const QRect& r) {
+    double sum = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            sum += qGray(image.pixel(x, y));
+        }
+    }
+    return sum / (r.width() * r.height());
+}
+
+// Told where a picture changed, the writer converts that alone, to whole
+// pairs of rows and columns: a change inside a rectangle of odd place and
+// size comes out whole, and one outside what it was told stays unseen; told
+// nothing, it finds every change itself.
+TEST(MediaWriter, APictureToldWhereItChangedIsConvertedThereAlone) {
+    const QSize size(96, 64);
+    QImage field(size, QImage::Format_RGB32);
+    field.fill(QColor(40, 40, 40));
+    const QRect told(33, 21, 4, 4); // odd left and top, even right and bottom
+    const QRect untold(70, 40, 8, 8);
+    QImage changed = field.copy();
+    {
+        QPainter p(&changed);
+        p.fillRect(told, Qt::white);
+        p.fillRect(untold, Qt::white);
+    }
+    for (const bool hinted : {true, false}) {
+        SCOPED_TRACE(hinted ? "told" : "found");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("h.mp4"));
+        MediaWriter writer;
+        ASSERT_TRUE(writer.open(path, MediaFormat{size, kFps, kRate}));
+        const QRegion where(told);
+        ASSERT_TRUE(writer.writeVideo(field));
+        ASSERT_TRUE(writer.writeVideo(changed, hinted ? &where : nullptr));
+        ASSERT_TRUE(writer.finish());
+        const DecodedVideo v = decodeVideo(path, 2);
+        ASSERT_EQ(v.kept.size(), 2u);
+        const QImage& second = v.kept[1];
+        // Each edge pixel of the odd rectangle as well as its middle.
+        for (const QPoint& at : {told.topLeft(), told.bottomRight(), told.center()}) {
+            EXPECT_GT(qGray(second.pixel(at)), 180) << at.x() << "," << at.y();
+        }
+        EXPECT_LT(greyIn(second, QRect(told.left() - 9, told.top(), 5, told.height())), 60);
+        EXPECT_EQ(greyIn(second, untold.adjusted(2, 2, -2, -2)) > 180, !hinted);
+    }
+}
+
 // A file-size limit, as a full disk, refuses a write in the middle: the
 // writer says the disk is full, and the file, cut back to its last whole
 // picture, plays to there without an error.

@@ -150,3 +150,62 @@ TEST(Recording, AFileThatCannotBeMadeDoesNotStart) {
 }
 
 } // namespace
+
+namespace {
+
+/// Where picture n of a growing row of marks puts its own mark.
+QRect markOf(int n) {
+    return QRect(7 + (n % 12) * 12, 9 + (n / 12) * 14, 7, 9);
+}
+
+/// The marks 1 to n on a dark field: each picture differs from the one
+/// before in its own mark alone.
+QImage marksUpTo(int n) {
+    QImage image(160, 90, QImage::Format_RGB32);
+    image.fill(QColor(30, 30, 30));
+    QPainter p(&image);
+    for (int k = 1; k <= n; ++k) {
+        p.fillRect(markOf(k), Qt::white);
+    }
+    return image;
+}
+
+} // namespace
+
+// Pictures told where they changed: those the full queue drops still count,
+// for the next picture queued is converted where they changed as well, and
+// the file's last picture shows every mark.
+TEST(Recording, AChangeToldWithADroppedPictureIsKeptForTheNext) {
+    ScopedManualClock clock;
+    soundtest::ScopedPullOutput audio(kRate);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("m.mp4"));
+    record::Recording recording(sound::Mixer::instance(), 2);
+    EncoderGate gate;
+    gate.held = true;
+    recording.beforeEachPicture = gate.hook();
+    ASSERT_TRUE(recording.start(path, marksUpTo(0)));
+    ASSERT_TRUE(gate.waitUntilReached());
+    int now = 0;
+    const auto next = [&](int n) {
+        clock.clock.advance(17);
+        audio.output->pull(kRate * 17 / 1000);
+        now += 17;
+        recording.tick([n] { return record::Frame(marksUpTo(n), QRegion(markOf(n))); });
+    };
+    for (int n = 1; n <= 6; ++n) {
+        next(n); // 1 and 2 wait in the queue; 3 to 6 find it full
+    }
+    gate.letGo();
+    ASSERT_TRUE(recording.waitUntilEncoded(std::chrono::seconds(30)));
+    next(7);
+    const record::RecordingReport report = recording.stop();
+    EXPECT_EQ(report.droppedFrames, 4);
+    const DecodedVideo v = decodeVideo(path, static_cast<int>(report.frames));
+    ASSERT_TRUE(v.opened);
+    ASSERT_FALSE(v.kept.empty());
+    const QImage last = v.kept.back();
+    for (int n = 1; n <= 7; ++n) {
+        EXPECT_GT(qGray(last.pixel(markOf(n).center())), 180) << "mark " << n;
+    }
+}

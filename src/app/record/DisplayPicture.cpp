@@ -47,6 +47,7 @@ void DisplayPicture::stop() {
     m_kept = QImage();
     m_last = QImage();
     m_spares.clear();
+    m_lastChange.reset();
 }
 
 bool DisplayPicture::eventFilter(QObject* watched, QEvent* event) {
@@ -105,6 +106,7 @@ QImage DisplayPicture::take() {
     if (!m_watching || window == nullptr || !window->isExposed() ||
         m_display.devicePixelRatio() != 1.0) {
         m_whole = true;
+        m_lastChange.reset();
         return wholeCapture();
     }
     // What the display has still to paint (its updates since the last
@@ -122,9 +124,11 @@ QImage DisplayPicture::take() {
         m_last = QImage();
         m_spares.clear();
         changed = QRegion(m_kept.rect());
+        m_lastChange.reset();
     } else {
         changed = m_painted.intersected(unit).translated(-unit.topLeft());
         m_painted = QRegion();
+        m_lastChange = changed;
         if (changed.isEmpty() && !m_last.isNull()) {
             return m_last;
         }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QRect>
 #include <QRegion>
+#include <optional>
 #include <vector>
 
 class DisplayWindow;
@@ -32,6 +33,11 @@ public:
     /// never written again: its memory is used anew only once no one holds
     /// it any more.
     QImage take();
+
+    /// Where the picture take() gave last differs from the one it gave
+    /// before (in the picture's pixels); nothing when that is not known (a
+    /// whole capture).
+    const std::optional<QRegion>& lastChange() const { return m_lastChange; }
 
     /// Pictures taken by rendering only a part of the display, since start():
     /// for measurements, and for tests that the cheap way is taken.
@@ -65,5 +71,6 @@ private:
     QImage m_kept;     // held here alone, so that rendering into it copies nothing
     QImage m_last;     // handed out last
     std::vector<Spare> m_spares;
+    std::optional<QRegion> m_lastChange;
     int m_partial = 0;
 };

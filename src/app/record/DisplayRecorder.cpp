@@ -25,7 +25,10 @@ DisplayRecorder::DisplayRecorder(std::function<QImage()> grab, sound::Mixer& mix
 DisplayRecorder::DisplayRecorder(DisplayWindow& display, sound::Mixer& mixer, QObject* parent)
     : DisplayRecorder(std::function<QImage()>(), mixer, parent) {
     m_picture = new DisplayPicture(display, this);
-    m_grab = [this] { return m_picture->take(); };
+    m_grab = [this] {
+        QImage picture = m_picture->take();
+        return record::Frame(std::move(picture), m_picture->lastChange());
+    };
 }
 
 // A recording still running is closed with the program: the file stays
@@ -45,7 +48,7 @@ bool DisplayRecorder::start(const QString& path, Telling telling) {
     if (m_picture != nullptr) {
         m_picture->start();
     }
-    if (!m_recording.start(path, m_grab())) {
+    if (!m_recording.start(path, m_grab().picture)) {
         if (m_picture != nullptr) {
             m_picture->stop();
         }

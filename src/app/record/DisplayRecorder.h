@@ -60,7 +60,7 @@ signals:
 private:
     void tell(const QString& text, bool problem) const;
 
-    std::function<QImage()> m_grab;
+    std::function<record::Frame()> m_grab;
     DisplayPicture* m_picture = nullptr; // with a display only
     record::Recording m_recording;
     QTimer* m_timer = nullptr;

@@ -19,6 +19,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
+#include <libyuv/convert_from_argb.h>
 
 namespace record {
 
@@ -85,10 +86,8 @@ struct MediaWriter::State {
     AVFrame* picture = nullptr;
     AVFrame* sound = nullptr;
     AVPacket* packet = nullptr;
-    SwsContext* scaler = nullptr;     // a picture of another size, whole
-    SwsContext* bandScaler = nullptr; // bands of kBandRows
-    SwsContext* lastBandScaler = nullptr;
-    QImage previous; // the picture converted last, at the video's size
+    SwsContext* scaler = nullptr; // a picture of another size, whole
+    QImage previous;              // the picture converted last, at the video's size
     SwrContext* resampler = nullptr;
     AVAudioFifo* fifo = nullptr;
     std::vector<uint8_t*> converted; // one plane a channel, or one interleaved
@@ -332,20 +331,46 @@ struct MediaWriter::State {
         return !failed;
     }
 
-    /// Puts rgb into picture in the encoder's format.
-    bool convert(const QImage& rgb) {
+    /// Converts the rectangle r of rgb (at the video's size) into picture,
+    /// widened to whole pairs of rows and columns, as 4:2:0 takes them.
+    void convertRect(const QImage& rgb, QRect r) {
+        r = r.intersected(rgb.rect());
+        if (r.isEmpty()) {
+            return;
+        }
+        const int left = r.left() & ~1;
+        const int top = r.top() & ~1;
+        const int right = std::min(rgb.width(), (r.right() + 2) & ~1);
+        const int bottom = std::min(rgb.height(), (r.bottom() + 2) & ~1);
+        uint8_t* y = picture->data[0] + static_cast<ptrdiff_t>(top) * picture->linesize[0] + left;
+        uint8_t* u =
+            picture->data[1] + static_cast<ptrdiff_t>(top / 2) * picture->linesize[1] + left / 2;
+        uint8_t* v =
+            picture->data[2] + static_cast<ptrdiff_t>(top / 2) * picture->linesize[2] + left / 2;
+        // libyuv's ARGB is QImage's 32-bit word in memory (B, G, R, A), and
+        // its I420 the BT.601 matrix in the limited range, as the file says.
+        libyuv::ARGBToI420(rgb.constScanLine(top) + static_cast<ptrdiff_t>(left) * 4,
+                           static_cast<int>(rgb.bytesPerLine()), y, picture->linesize[0], u,
+                           picture->linesize[1], v, picture->linesize[2], right - left,
+                           bottom - top);
+    }
+
+    /// Puts rgb into picture in the encoder's format. changed, when given,
+    /// is where rgb differs from the picture converted before; else the two
+    /// are compared band by band.
+    bool convert(const QImage& rgb, const QRegion* changed) {
         const int w = video->width;
         const int h = video->height;
-        // QImage's 32-bit pixels are 0xAARRGGBB words: B, G, R, A in memory
-        // here. swscale reads four planes' pointers and strides, used or not.
-        const int stride = static_cast<int>(rgb.bytesPerLine());
         if (rgb.size() != QSize(w, h)) {
+            // QImage's 32-bit pixels are 0xAARRGGBB words: B, G, R, A in
+            // memory here. swscale reads four planes' pointers and strides,
+            // used or not.
             previous = QImage();
             scaler =
                 sws_getCachedContext(scaler, rgb.width(), rgb.height(), AV_PIX_FMT_BGRA, w, h,
                                      AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
             const uint8_t* planes[4] = {rgb.constBits(), nullptr, nullptr, nullptr};
-            const int strides[4] = {stride, 0, 0, 0};
+            const int strides[4] = {static_cast<int>(rgb.bytesPerLine()), 0, 0, 0};
             return scaler != nullptr && sws_scale(scaler, planes, strides, 0, rgb.height(),
                                                   picture->data, picture->linesize) > 0;
         }
@@ -353,6 +378,13 @@ struct MediaWriter::State {
             return true; // the same picture again: every band as it was
         }
         const bool compare = previous.size() == rgb.size() && previous.format() == rgb.format();
+        if (compare && changed != nullptr) {
+            for (const QRect& r : *changed) {
+                convertRect(rgb, r);
+            }
+            previous = rgb;
+            return true;
+        }
         const auto rowBytes = static_cast<size_t>(w) * 4;
         for (int y = 0; y < h; y += kBandRows) {
             const int rows = std::min(kBandRows, h - y);
@@ -360,22 +392,9 @@ struct MediaWriter::State {
             for (int r = y; same && r < y + rows; ++r) {
                 same = std::memcmp(rgb.constScanLine(r), previous.constScanLine(r), rowBytes) == 0;
             }
-            if (same) {
-                continue;
+            if (!same) {
+                convertRect(rgb, QRect(0, y, w, rows));
             }
-            SwsContext*& c = rows == kBandRows ? bandScaler : lastBandScaler;
-            c = sws_getCachedContext(c, w, rows, AV_PIX_FMT_BGRA, w, rows, AV_PIX_FMT_YUV420P,
-                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
-            if (c == nullptr) {
-                return false;
-            }
-            const uint8_t* planes[4] = {rgb.constScanLine(y), nullptr, nullptr, nullptr};
-            const int strides[4] = {stride, 0, 0, 0};
-            uint8_t* out[4] = {
-                picture->data[0] + static_cast<ptrdiff_t>(y) * picture->linesize[0],
-                picture->data[1] + static_cast<ptrdiff_t>(y / 2) * picture->linesize[1],
-                picture->data[2] + static_cast<ptrdiff_t>(y / 2) * picture->linesize[2], nullptr};
-            sws_scale(c, planes, strides, 0, rows, out, picture->linesize);
         }
         previous = rgb;
         return true;
@@ -468,10 +487,8 @@ struct MediaWriter::State {
             }
             waiting->clear();
         }
-        for (SwsContext** c : {&scaler, &bandScaler, &lastBandScaler}) {
-            sws_freeContext(*c);
-            *c = nullptr;
-        }
+        sws_freeContext(scaler);
+        scaler = nullptr;
         previous = QImage();
         swr_free(&resampler);
         if (fifo != nullptr) {
@@ -599,7 +616,7 @@ bool MediaWriter::isOpen() const {
     return m != nullptr && m->out != nullptr;
 }
 
-bool MediaWriter::writeVideo(const QImage& picture) {
+bool MediaWriter::writeVideo(const QImage& picture, const QRegion* changed) {
     if (!isOpen() || m->failed) {
         return false;
     }
@@ -612,7 +629,7 @@ bool MediaWriter::writeVideo(const QImage& picture) {
         s.fail(QStringLiteral("録画の画像を用意できません"));
         return false;
     }
-    if (!s.convert(rgb)) {
+    if (!s.convert(rgb, rgb.constBits() == picture.constBits() ? changed : nullptr)) {
         s.fail(QStringLiteral("録画の画像を用意できません"));
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -42,8 +43,10 @@ public:
     /// with error() set, when the file or an encoder could not be opened.
     bool open(const QString& path, const MediaFormat& format);
     /// Adds the next picture; its size may differ from the format's (it is
-    /// scaled). False once writing has failed.
-    bool writeVideo(const QImage& picture);
+    /// scaled). changed, when the caller knows it, is where picture differs
+    /// from the one before (in its pixels): only that is converted. Without
+    /// it the two are compared. False once writing has failed.
+    bool writeVideo(const QImage& picture, const QRegion* changed = nullptr);
     /// Adds frames stereo frames of interleaved float samples at the format's
     /// rate. False once writing has failed.
     bool writeAudio(const float* interleaved, int frames);

@@ -87,6 +87,8 @@ bool Recording::start(const QString& path, const QImage& first) {
     m_offsetMs = 0;
     m_late = 0;
     m_dropped = 0;
+    m_droppedChange.reset();
+    m_droppedSince = false;
     m_soundWritten = 0;
     m_sound.clear();
     m_encodeMs = 0;
@@ -118,7 +120,7 @@ double Recording::elapsedMs() {
     return clockMs + m_offsetMs;
 }
 
-void Recording::tick(const std::function<QImage()>& grab) {
+void Recording::tick(const std::function<Frame()>& grab) {
     if (!m_running || m_failed.load()) {
         return;
     }
@@ -128,13 +130,34 @@ void Recording::tick(const std::function<QImage()>& grab) {
         return;
     }
     m_late += due - m_pictures - 1;
-    QImage picture = grab();
+    Frame frame = grab();
     {
         std::lock_guard lock(m_lock);
         if (m_queuedPictures >= m_queuePictures) {
             ++m_dropped;
+            // The next picture queued differs from the last one queued where
+            // this one changed, too.
+            if (!m_droppedSince) {
+                m_droppedChange = frame.changed;
+                m_droppedSince = true;
+            } else if (m_droppedChange && frame.changed) {
+                *m_droppedChange += *frame.changed;
+            } else {
+                m_droppedChange.reset();
+            }
         } else {
-            m_queue.push_back(Item{Item::Kind::Picture, due - 1, std::move(picture), {}});
+            Item item{Item::Kind::Picture, due - 1, std::move(frame.picture), {}};
+            item.changed = std::move(frame.changed);
+            if (m_droppedSince) {
+                if (item.changed && m_droppedChange) {
+                    *item.changed += *m_droppedChange;
+                } else {
+                    item.changed.reset();
+                }
+                m_droppedSince = false;
+                m_droppedChange.reset();
+            }
+            m_queue.push_back(std::move(item));
             ++m_queuedPictures;
         }
     }
@@ -222,12 +245,12 @@ void Recording::encodeLoop() {
     const auto soundFrameOf = [this](int64_t picture) {
         return picture * m_rate / kFramesPerSecond;
     };
-    const auto encodePicture = [this](const QImage& picture) {
+    const auto encodePicture = [this](const QImage& picture, const QRegion* changed) {
         if (beforeEachPicture) {
             beforeEachPicture();
         }
         const auto t0 = std::chrono::steady_clock::now();
-        m_writer.writeVideo(picture);
+        m_writer.writeVideo(picture, changed);
         m_encodeMs +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count();
@@ -238,7 +261,8 @@ void Recording::encodeLoop() {
     const auto fillUpTo = [&](int64_t picture) {
         while (!m_lastPicture.isNull() && m_writer.videoFrames() < picture && m_writer.isOpen() &&
                !m_failed.load()) {
-            encodePicture(m_lastPicture);
+            const QRegion same;
+            encodePicture(m_lastPicture, &same);
             if (m_writer.error().isEmpty()) {
                 writeSoundUpTo(soundFrameOf(m_writer.videoFrames()));
             }
@@ -285,7 +309,7 @@ void Recording::encodeLoop() {
         case Item::Kind::Picture:
             fillUpTo(item.index);
             if (!m_failed.load()) {
-                encodePicture(item.picture);
+                encodePicture(item.picture, item.changed ? &*item.changed : nullptr);
                 m_lastPicture = std::move(item.picture);
                 writeSoundUpTo(soundFrameOf(m_writer.videoFrames()));
             }

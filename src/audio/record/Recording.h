@@ -3,6 +3,7 @@
 #include "audio/record/MediaWriter.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <atomic>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -41,6 +43,16 @@ struct RecordingReport {
     bool diskFull = false;
     /// Empty when the file was written and closed properly.
     QString error;
+};
+
+/// A picture of the display for a recording, with where it differs from the
+/// picture taken before it when the taker knows: the encoder then converts
+/// only that, and compares nothing.
+struct Frame {
+    Frame(QImage image = QImage(), std::optional<QRegion> changedSincePrevious = std::nullopt)
+        : picture(std::move(image)), changed(std::move(changedSincePrevious)) {}
+    QImage picture;
+    std::optional<QRegion> changed;
 };
 
 /// The report as the user reads it, in Japanese: where the file is, its
@@ -75,7 +87,7 @@ public:
     /// the video's. False, with startError() set, when it could not start.
     bool start(const QString& path, const QImage& first);
     /// Takes a picture with grab when one is due by now. Cheap otherwise.
-    void tick(const std::function<QImage()>& grab);
+    void tick(const std::function<Frame()>& grab);
     /// Ends the recording at the present moment and closes the file.
     RecordingReport stop();
 
@@ -102,6 +114,7 @@ private:
         int64_t index = 0; // Picture: its number; End: the number of pictures
         QImage picture;
         std::vector<float> samples;
+        std::optional<QRegion> changed = {}; // Picture: since the picture queued before
     };
 
     /// Milliseconds since the start on the recording's time line.
@@ -127,6 +140,10 @@ private:
     int64_t m_pictures = 0;   // pictures due so far
     int64_t m_late = 0;
     int64_t m_dropped = 0;
+    /// What the pictures dropped since the last one queued changed: the next
+    /// one queued differs from that one there too.
+    std::optional<QRegion> m_droppedChange;
+    bool m_droppedSince = false;
 
     // The audio thread, under m_lock.
     int64_t m_nextAudioFrame = 0;

@@ -21,7 +21,9 @@ const VideoModuleTable kTable = {
     [](void* w, const QString& path, const MediaFormat& format) {
         return writer(w)->open(path, format);
     },
-    [](void* w, const QImage& picture) { return writer(w)->writeVideo(picture); },
+    [](void* w, const QImage& picture, const QRegion* changed) {
+        return writer(w)->writeVideo(picture, changed);
+    },
     [](void* w, const float* interleaved, int frames) {
         return writer(w)->writeAudio(interleaved, frames);
     },

@@ -13,7 +13,7 @@
 namespace record {
 
 /// Bumped whenever the table changes, so that a stale module is refused.
-inline constexpr int kVideoModuleVersion = 1;
+inline constexpr int kVideoModuleVersion = 2;
 /// The function of the module that hands out its table.
 inline constexpr char kVideoModuleEntry[] = "fare417VideoModule";
 inline constexpr char kVideoModuleFile[] = "libfare417-video.so";
@@ -23,7 +23,7 @@ struct VideoModuleTable {
     void* (*create)();
     void (*destroy)(void* writer);
     bool (*open)(void* writer, const QString& path, const MediaFormat& format);
-    bool (*writeVideo)(void* writer, const QImage& picture);
+    bool (*writeVideo)(void* writer, const QImage& picture, const QRegion* changed);
     bool (*writeAudio)(void* writer, const float* interleaved, int frames);
     bool (*finish)(void* writer);
     bool (*isOpen)(const void* writer);

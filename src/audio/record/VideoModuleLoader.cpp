@@ -115,8 +115,8 @@ bool MediaWriter::open(const QString& path, const MediaFormat& format) {
     return m->writer != nullptr && module().table->open(m->writer, path, format);
 }
 
-bool MediaWriter::writeVideo(const QImage& picture) {
-    return m->writer != nullptr && module().table->writeVideo(m->writer, picture);
+bool MediaWriter::writeVideo(const QImage& picture, const QRegion* changed) {
+    return m->writer != nullptr && module().table->writeVideo(m->writer, picture, changed);
 }
 
 bool MediaWriter::writeAudio(const float* interleaved, int frames) {
