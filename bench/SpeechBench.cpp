@@ -1,3 +1,4 @@
+#include "app/Windows.h"
 #include "audio/output/Decoders.h"
 #include "audio/output/MediaControl.h"
 #include "audio/output/Mixer.h"
@@ -6,6 +7,7 @@
 #include "support/MidiFiles.h"
 #include "support/SoundFiles.h"
 #include "ui/announce/Announcements.h"
+#include "ui/display/DisplayWindow.h"
 #include "ui/options/OptionsDialog.h"
 
 #include "FirstSample.h"
@@ -199,6 +201,68 @@ void BM_FirstPlayOfARunWav(benchmark::State& state) {
     firstPlay(state, tunes().wav, Start::Preloaded);
 }
 
+/// Waits until widget has been painted once, at most kGiveUpMs.
+bool waitForPaint(QWidget& widget) {
+    struct Seen : QObject {
+        bool painted = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            painted = painted || e->type() == QEvent::Paint;
+            return false;
+        }
+    } seen;
+    widget.installEventFilter(&seen);
+    QElapsedTimer t;
+    t.start();
+    while (!seen.painted && t.elapsed() < kGiveUpMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    widget.removeEventFilter(&seen);
+    return seen.painted;
+}
+
+/// The first MIDI sound of a run pressed the moment the display first shows,
+/// in the program's own order: its windows made, the settings read (the
+/// SoundFont's load begins there), the display shown and painted, and then
+/// the press. The earliest press a person can make; "shown_ms" is how long
+/// the load had, from the settings to the display's first picture.
+void BM_FirstMidiPressedAsTheDisplayShows(benchmark::State& state) {
+    if (!openDevice(state)) {
+        return;
+    }
+    FirstSample heard(sound::Mixer::instance(), kGiveUpMs);
+    double worst = 0;
+    double shown = 0;
+    for (auto _ : state) {
+        SoundChannels::closeAll();
+        sound::dropIdleMidiSynths();
+        Windows windows;
+        windows.start();
+        // As a settings file naming a MIDI step sound would leave it.
+        windows.options.soundBoxes[8]->setText(tunes().mid);
+        const auto settingsRead = Steady::now();
+        Announcements::Announcer::preloadSounds(windows.options);
+        windows.display.show();
+        if (!waitForPaint(windows.display)) {
+            state.SkipWithError("the display did not paint");
+            break;
+        }
+        heard.arm();
+        const auto t0 = Steady::now();
+        shown += std::chrono::duration<double, std::milli>(t0 - settingsRead).count();
+        SoundChannels::play(tunes().mid, QStringLiteral("S2"), 0, 0);
+        const double latency = heard.waitFrom(t0);
+        if (latency < 0) {
+            state.SkipWithError("no sound reached the device");
+            break;
+        }
+        state.SetIterationTime(latency);
+        worst = std::max(worst, latency);
+        SoundChannels::closeAll();
+    }
+    state.counters["worst_ms"] = worst * kMsPerSecond;
+    state.counters["shown_ms"] = shown / static_cast<double>(state.iterations());
+}
+
 /// A jingle as step sounds are: a forte melody over chords and a bass, and
 /// a fortissimo chord to end.
 std::vector<soundtest::MidiNote> jingle() {
@@ -318,6 +382,10 @@ BENCHMARK(BM_FirstPlayOfARunMidiPreloaded)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPlayOfARunMidiRightAtStart)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstMidiPressedAsTheDisplayShows)
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);

@@ -248,6 +248,13 @@ AudioOutput* Mixer::output() {
     return m_output.get();
 }
 
+int Mixer::expectedRate() const {
+    if (m_output != nullptr) {
+        return m_output->sampleRate();
+    }
+    return m_outputFailed ? 0 : kDeviceRate;
+}
+
 QString Mixer::deviceDriver() {
     const char* driver = SDL_GetCurrentAudioDriver();
     return driver != nullptr ? QString::fromLatin1(driver) : QString();

@@ -115,6 +115,13 @@ public:
     static QString deviceDriver();
     /// Rate that sources must deliver; 0 when there is no output.
     int sampleRate();
+    /// The rate sources will be asked for, without opening the device: the
+    /// output's once there is one, else the rate the device is asked for,
+    /// which devices grant but for a few. For a slow preparation (the
+    /// SoundFont's load) that should not wait for the device.
+    int expectedRate() const;
+    /// True once an output is set or the device opened.
+    bool hasOutput() const { return m_output != nullptr; }
 
     /// Starts source playing under key, replacing any voice of that key.
     /// Returns the id of the voice.

@@ -89,6 +89,13 @@ void Announcer::prepareSounds(const Options& options) {
     sound::preloadMidi(sound::Mixer::instance().sampleRate());
 }
 
+void Announcer::preloadSounds(const Options& options) {
+    if (!sound::midiPreloads() || !usesMidi(options)) {
+        return;
+    }
+    sound::preloadMidi(sound::Mixer::instance().expectedRate());
+}
+
 void Announcer::init(QGroupBox* grpH_Tape) {
     m_frame = grpH_Tape;
     m_engine.reset();

@@ -51,6 +51,12 @@ public:
     /// the audio device for its rate, which the display's first picture does
     /// not need: the program calls it once that picture is there.
     static void prepareSounds(const Options& options);
+    /// The same load, begun before the device is opened, at the rate the
+    /// device will be asked for: the program calls it as soon as the
+    /// settings are read, so that a sound pressed as the display first shows
+    /// finds the SoundFont loaded. prepareSounds then loads again only for a
+    /// device that took another rate.
+    static void preloadSounds(const Options& options);
     /// True when a sound of the options is played as MIDI.
     static bool usesMidi(const Options& options);
 

@@ -385,6 +385,31 @@ TEST_F(Announcer, TheStartLoadsTheSoundFontOnlyForAMidiSound) {
     sound::dropIdleMidiSynths();
 }
 
+// The load begun as the settings are read takes the rate the sounds will
+// have: the output's, or before any output the rate the device will be
+// asked for, and it opens no device for it.
+TEST_F(Announcer, TheLoadBegunWithTheSettingsTakesTheRateToComeWithoutADevice) {
+    if (sound::soundFontPath().isEmpty()) {
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    }
+    sound::Mixer& mixer = sound::Mixer::instance();
+    options.soundBoxes[8]->setText(dir.filePath(QStringLiteral("step.mid")));
+    sound::dropIdleMidiSynths();
+    Announcements::Announcer::preloadSounds(options);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    EXPECT_TRUE(sound::midiReady(audio.output->sampleRate()));
+
+    mixer.setOutput(nullptr); // the device, not yet opened
+    sound::dropIdleMidiSynths();
+    const int toCome = mixer.expectedRate();
+    EXPECT_EQ(toCome, 48000);
+    Announcements::Announcer::preloadSounds(options);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    EXPECT_TRUE(sound::midiReady(toCome));
+    EXPECT_FALSE(mixer.hasOutput());
+    sound::dropIdleMidiSynths();
+}
+
 TEST(FileExists, OnlyNormalFilesCount) {
     QTemporaryDir dir;
     ASSERT_TRUE(soundtest::writeBytes(dir.filePath("a.bmp"), "x"));
