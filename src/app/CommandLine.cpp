@@ -1,10 +1,12 @@
 #include "app/CommandLine.h"
 
+#include "core/platform/TerminalText.h"
 #include "core/route/AutoRun.h"
 #include "core/route/FareRun.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <algorithm>
 #include <utility>
 
 namespace CommandLine {
@@ -23,12 +25,49 @@ bool isDigits(const QString& text, int maxDigits) {
     return true;
 }
 
-Parsed mistake(const QCommandLineParser& parser, const QString& what) {
+/// A terminal's usual width.
+constexpr int kHelpColumns = 80;
+
+/// The help as Qt's would be, but wrapped to the columns of a terminal:
+/// Qt counts characters, and a line of Japanese takes twice its count.
+QString helpText(const QString& program, const QString& description,
+                 const QList<QCommandLineOption>& options) {
+    QString text = QStringLiteral("使い方: ") + program + QStringLiteral(" [オプション]\n") +
+                   terminal::wrap(description, kHelpColumns).join(QLatin1Char('\n')) +
+                   QStringLiteral("\n\nオプション:\n");
+    const auto namesOf = [](const QCommandLineOption& o) {
+        QStringList names;
+        for (const QString& n : o.names()) {
+            names << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
+        }
+        QString line = names.join(QStringLiteral(", "));
+        if (!o.valueName().isEmpty()) {
+            line += QStringLiteral(" <") + o.valueName() + QLatin1Char('>');
+        }
+        return line;
+    };
+    int nameWidth = 0;
+    for (const QCommandLineOption& o : options) {
+        nameWidth = std::max(nameWidth, terminal::columns(namesOf(o)));
+    }
+    const QString indent(2, QLatin1Char(' '));
+    const int column = static_cast<int>(indent.size()) + nameWidth + 2;
+    for (const QCommandLineOption& o : options) {
+        const QString names = namesOf(o);
+        text += indent + names + QString(column - indent.size() - names.size(), QLatin1Char(' '));
+        const QStringList lines = terminal::wrap(o.description(), kHelpColumns - column);
+        text +=
+            lines.join(QLatin1Char('\n') + QString(column, QLatin1Char(' '))) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+Parsed mistake(const QString& help, const QString& what) {
     Parsed p;
     p.run = false;
     p.exitCode = 2;
     p.toStandardError = true;
-    p.text = what + QLatin1Char('\n') + parser.helpText();
+    p.text = what + QLatin1Char('\n') + help;
     return p;
 }
 
@@ -50,9 +89,9 @@ QString lostBytesText(const QString& option, const QString& name) {
 
 Parsed parse(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
+    const QString description =
         QStringLiteral("運賃表示器（型番417）のシミュレーター。オプションがなければ、"
-                       "設定ファイルのとおりに起動します。"));
+                       "設定ファイルのとおりに起動します。");
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("この説明を表示して終了します。"));
     const QCommandLineOption version(QStringLiteral("version"),
@@ -107,20 +146,24 @@ Parsed parse(const QStringList& arguments) {
         QStringLiteral("起動から終了まで、表示盤とこのプログラムの音を動画に録画します"
                        "（MP4。名前が .webm なら WebM）。"),
         QStringLiteral("FILE"));
-    parser.addOptions({help, version, data, route, section, settings, capture, captureAll,
-                       transparent, edit, autoRun, speed, interval, record});
+    const QList<QCommandLineOption> all{help,     version, data,       route,       section,
+                                        settings, capture, captureAll, transparent, edit,
+                                        autoRun,  speed,   interval,   record};
+    parser.addOptions(all);
+    const QString helpPage =
+        helpText(arguments.isEmpty() ? QStringLiteral("417") : arguments.first(), description, all);
 
     if (!parser.parse(arguments)) {
-        return mistake(parser, parser.errorText());
+        return mistake(helpPage, parser.errorText());
     }
     if (!parser.positionalArguments().isEmpty()) {
-        return mistake(parser, QStringLiteral("余分な引数があります: ") +
-                                   parser.positionalArguments().join(QLatin1Char(' ')));
+        return mistake(helpPage, QStringLiteral("余分な引数があります: ") +
+                                     parser.positionalArguments().join(QLatin1Char(' ')));
     }
     Parsed p;
     if (parser.isSet(help)) {
         p.run = false;
-        p.text = parser.helpText();
+        p.text = helpPage;
         return p;
     }
     if (parser.isSet(version)) {
@@ -146,58 +189,59 @@ Parsed parse(const QStringList& arguments) {
                                        std::pair{QStringLiteral("--edit"), r.editTarget},
                                        std::pair{QStringLiteral("--record"), r.recordFile}}) {
         if (lostBytes(name)) {
-            return mistake(parser, lostBytesText(option, name));
+            return mistake(helpPage, lostBytesText(option, name));
         }
     }
     if (parser.isSet(data) && !QFileInfo(r.dataFolder).isDir()) {
-        return mistake(parser, QStringLiteral("--data のフォルダがありません: ") + r.dataFolder);
+        return mistake(helpPage, QStringLiteral("--data のフォルダがありません: ") + r.dataFolder);
     }
     if (parser.isSet(route) && !isDigits(r.route, FareRun::kRouteDigits)) {
-        return mistake(parser, QStringLiteral("--route は5桁までの数字です: ") + r.route);
+        return mistake(helpPage, QStringLiteral("--route は5桁までの数字です: ") + r.route);
     }
     if (parser.isSet(section) && !parser.isSet(route)) {
-        return mistake(parser, QStringLiteral("--section は --route と一緒に指定します。"));
+        return mistake(helpPage, QStringLiteral("--section は --route と一緒に指定します。"));
     }
     if (parser.isSet(section) && !isDigits(r.section, FareRun::kSectionDigits)) {
-        return mistake(parser, QStringLiteral("--section は3桁までの数字です: ") + r.section);
+        return mistake(helpPage, QStringLiteral("--section は3桁までの数字です: ") + r.section);
     }
     if (parser.isSet(settings) && r.settingsFile.isEmpty()) {
-        return mistake(parser, QStringLiteral("--settings にファイル名がありません。"));
+        return mistake(helpPage, QStringLiteral("--settings にファイル名がありません。"));
     }
     if (parser.isSet(capture) && r.captureFile.isEmpty()) {
-        return mistake(parser, QStringLiteral("--capture にファイル名がありません。"));
+        return mistake(helpPage, QStringLiteral("--capture にファイル名がありません。"));
     }
     if (parser.isSet(captureAll) && r.captureFolder.isEmpty()) {
-        return mistake(parser, QStringLiteral("--capture-all にフォルダ名がありません。"));
+        return mistake(helpPage, QStringLiteral("--capture-all にフォルダ名がありません。"));
     }
     if (parser.isSet(captureAll) && !parser.isSet(route)) {
-        return mistake(parser, QStringLiteral("--capture-all は --route と一緒に指定します。"));
+        return mistake(helpPage, QStringLiteral("--capture-all は --route と一緒に指定します。"));
     }
     if (parser.isSet(captureAll) && parser.isSet(capture)) {
-        return mistake(parser,
+        return mistake(helpPage,
                        QStringLiteral("--capture と --capture-all は一緒に指定できません。"));
     }
     if (r.transparent && !parser.isSet(capture) && !parser.isSet(captureAll)) {
-        return mistake(parser, QStringLiteral("--transparent は --capture か --capture-all と一緒に"
-                                              "指定します。"));
+        return mistake(helpPage,
+                       QStringLiteral("--transparent は --capture か --capture-all と一緒に"
+                                      "指定します。"));
     }
     if (parser.isSet(edit) && !isDigits(r.editTarget, FareRun::kRouteDigits) &&
         !QFileInfo(r.editTarget).isFile()) {
-        return mistake(parser, QStringLiteral("--edit は5桁までの系統番号か、運賃データのファイル"
-                                              "です: ") +
-                                   r.editTarget);
+        return mistake(helpPage, QStringLiteral("--edit は5桁までの系統番号か、運賃データのファイル"
+                                                "です: ") +
+                                     r.editTarget);
     }
     if (r.autoRun && !parser.isSet(route)) {
-        return mistake(parser, QStringLiteral("--auto は --route と一緒に指定します。"));
+        return mistake(helpPage, QStringLiteral("--auto は --route と一緒に指定します。"));
     }
     if (r.autoRun && (parser.isSet(capture) || parser.isSet(captureAll))) {
-        return mistake(parser, QStringLiteral("--auto は --capture、--capture-all と一緒に指定"
-                                              "できません。"));
+        return mistake(helpPage, QStringLiteral("--auto は --capture、--capture-all と一緒に指定"
+                                                "できません。"));
     }
     for (const QCommandLineOption* o : {&speed, &interval}) {
         if (parser.isSet(*o) && !r.autoRun) {
             return mistake(
-                parser,
+                helpPage,
                 QStringLiteral("--%1 は --auto と一緒に指定します。").arg(o->names().constFirst()));
         }
     }
@@ -205,25 +249,25 @@ Parsed parse(const QStringList& arguments) {
         bool ok = false;
         r.autoSpeed = parser.value(speed).toInt(&ok);
         if (!ok || !AutoRun::isSpeed(r.autoSpeed)) {
-            return mistake(parser, QStringLiteral("--speed は 1、2、5、10 のどれかです: ") +
-                                       parser.value(speed));
+            return mistake(helpPage, QStringLiteral("--speed は 1、2、5、10 のどれかです: ") +
+                                         parser.value(speed));
         }
     }
     if (parser.isSet(interval)) {
         const QString text = parser.value(interval);
         r.autoInterval = isDigits(text, 4) ? text.toInt() : 0;
         if (r.autoInterval < 1 || r.autoInterval > AutoRun::kMaxIntervalS) {
-            return mistake(parser, QStringLiteral("--interval は 1 から %1 までの秒数です: ")
-                                           .arg(AutoRun::kMaxIntervalS) +
-                                       text);
+            return mistake(helpPage, QStringLiteral("--interval は 1 から %1 までの秒数です: ")
+                                             .arg(AutoRun::kMaxIntervalS) +
+                                         text);
         }
     }
     if (parser.isSet(record) && r.recordFile.isEmpty()) {
-        return mistake(parser, QStringLiteral("--record にファイル名がありません。"));
+        return mistake(helpPage, QStringLiteral("--record にファイル名がありません。"));
     }
     if (parser.isSet(record) && (parser.isSet(capture) || parser.isSet(captureAll))) {
-        return mistake(parser, QStringLiteral("--record は --capture、--capture-all と一緒に"
-                                              "指定できません。"));
+        return mistake(helpPage, QStringLiteral("--record は --capture、--capture-all と一緒に"
+                                                "指定できません。"));
     }
     return p;
 }

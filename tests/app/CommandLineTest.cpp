@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "core/platform/TerminalText.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,3 +164,22 @@ TEST(CommandLine, NamesThatLostBytesThatAreNotUtf8AreRefusedSayingWhy) {
 }
 
 } // namespace
+
+// The help fits a terminal of 80 columns, a Japanese character taking two,
+// and names every option.
+TEST(CommandLine, TheHelpFitsEightyColumns) {
+    const QString help = parse(args({"--help"})).text;
+    for (const QString& line : help.split(QLatin1Char('\n'))) {
+        EXPECT_LE(terminal::columns(line), 80) << line.toStdString();
+    }
+    for (const char* option :
+         {"-h, --help", "--version", "--data <DIR>", "--route <N>", "--section <S>",
+          "--settings <FILE>", "--capture <FILE>", "--capture-all <DIR>", "--transparent",
+          "--edit <N|FILE>", "--auto", "--speed <X>", "--interval <S>", "--record <FILE>"}) {
+        EXPECT_TRUE(help.contains(QStringLiteral("\n  ") + QLatin1String(option))) << option;
+    }
+    EXPECT_TRUE(help.startsWith(QStringLiteral("使い方: 417 [オプション]\n")));
+    // A mistake shows the same help after what was wrong.
+    const CommandLine::Parsed wrong = parse(args({"--route", "x"}));
+    EXPECT_TRUE(wrong.text.endsWith(help)) << wrong.text.toStdString();
+}
