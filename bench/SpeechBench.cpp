@@ -9,6 +9,7 @@
 #include "ui/announce/Announcements.h"
 #include "ui/display/DisplayWindow.h"
 #include "ui/options/OptionsDialog.h"
+#include "ui/settings/SettingsStore.h"
 
 #include "FirstSample.h"
 
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -221,12 +223,28 @@ bool waitForPaint(QWidget& widget) {
 }
 
 /// The first MIDI sound of a run pressed the moment the display first shows,
-/// in the program's own order: its windows made, the settings read (the
-/// SoundFont's load begins there), the display shown and painted, and then
-/// the press. The earliest press a person can make; "shown_ms" is how long
-/// the load had, from the settings to the display's first picture.
+/// in the program's own order: the settings file naming the sound is read
+/// ahead of the windows (the SoundFont's load begins there), the windows
+/// made, the settings applied, the display shown and painted, and then the
+/// press. The earliest press a person can make; "shown_ms" is how long the
+/// load had, from its start to the display's first picture.
 void BM_FirstMidiPressedAsTheDisplayShows(benchmark::State& state) {
     if (!openDevice(state)) {
+        return;
+    }
+    // The settings file as the program writes it, naming a MIDI step sound.
+    QTemporaryDir dir;
+    const QString settingsFile = dir.filePath(QStringLiteral("417.in4"));
+    Settings::setSettingsFile(settingsFile);
+    {
+        Windows windows;
+        windows.start();
+        windows.options.soundBoxes[8]->setText(tunes().mid);
+        Settings::SaveSettings(windows.settingsWindows());
+    }
+    if (!QFileInfo(settingsFile).isFile()) {
+        Settings::setSettingsFile(QString());
+        state.SkipWithError("no settings file");
         return;
     }
     FirstSample heard(sound::Mixer::instance(), kGiveUpMs);
@@ -235,12 +253,10 @@ void BM_FirstMidiPressedAsTheDisplayShows(benchmark::State& state) {
     for (auto _ : state) {
         SoundChannels::closeAll();
         sound::dropIdleMidiSynths();
+        const auto started = Steady::now();
+        Announcements::Announcer::preloadSoundsOfFile(settingsFile);
         Windows windows;
         windows.start();
-        // As a settings file naming a MIDI step sound would leave it.
-        windows.options.soundBoxes[8]->setText(tunes().mid);
-        const auto settingsRead = Steady::now();
-        Announcements::Announcer::preloadSounds(windows.options);
         windows.display.show();
         if (!waitForPaint(windows.display)) {
             state.SkipWithError("the display did not paint");
@@ -248,7 +264,7 @@ void BM_FirstMidiPressedAsTheDisplayShows(benchmark::State& state) {
         }
         heard.arm();
         const auto t0 = Steady::now();
-        shown += std::chrono::duration<double, std::milli>(t0 - settingsRead).count();
+        shown += std::chrono::duration<double, std::milli>(t0 - started).count();
         SoundChannels::play(tunes().mid, QStringLiteral("S2"), 0, 0);
         const double latency = heard.waitFrom(t0);
         if (latency < 0) {
@@ -259,6 +275,7 @@ void BM_FirstMidiPressedAsTheDisplayShows(benchmark::State& state) {
         worst = std::max(worst, latency);
         SoundChannels::closeAll();
     }
+    Settings::setSettingsFile(QString());
     state.counters["worst_ms"] = worst * kMsPerSecond;
     state.counters["shown_ms"] = shown / static_cast<double>(state.iterations());
 }

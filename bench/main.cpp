@@ -1,4 +1,5 @@
 #include "core/platform/Fonts.h"
+#include "ui/common/MsgBox.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     fonts::installSubstitutions();
+    // Nobody sits at a benchmark: what a box would say goes to standard error.
+    platform::setNobodyWaits(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -16,6 +16,7 @@
 #include "core/platform/MessageTranslations.h"
 #include "core/platform/QtTranslations.h"
 #include "core/platform/QuitSignals.h"
+#include "ui/announce/Announcements.h"
 #include "ui/common/MsgBox.h"
 #include "ui/companion/Companion.h"
 #include "ui/display/AppIcon.h"
@@ -244,6 +245,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A MIDI sound's SoundFont loads beside the whole start: its first play
+    // may come as soon as the display shows.
+    Announcements::Announcer::preloadSoundsOfFile(Settings::settingsFilePath());
     Windows windows;
     if (qEnvironmentVariableIsSet(kQuitAfterFirstPaint)) {
         windows.display.installEventFilter(new FirstPaintProbe(&windows.display));

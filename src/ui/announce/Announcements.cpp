@@ -4,6 +4,8 @@
 #include "audio/output/Mixer.h"
 #include "audio/output/SoundChannels.h"
 #include "audio/speech/SystemSpeech.h"
+#include "core/settings/SettingsFile.h"
+#include "core/settings/SettingsIo.h"
 #include "core/text/Cp932.h"
 #include "ui/speech/SpeechDialog.h"
 
@@ -72,7 +74,10 @@ void Announcer::playBefore(int soundIndex, const char* channel) const {
 }
 
 bool Announcer::usesMidi(const Options& options) {
-    const Settings::SoundInfo sound = options.soundInfo();
+    return usesMidi(options.soundInfo());
+}
+
+bool Announcer::usesMidi(const Settings::SoundInfo& sound) {
     for (int i = 0; i < kSoundBoxes; ++i) {
         if (SoundChannels::playsAsMidi(Settings::soundFile(sound, i))) {
             return true;
@@ -87,6 +92,21 @@ void Announcer::prepareSounds(const Options& options) {
         return;
     }
     sound::preloadMidi(sound::Mixer::instance().sampleRate());
+}
+
+void Announcer::preloadSoundsOfFile(const QString& settingsFile) {
+    if (!sound::midiPreloads()) {
+        return;
+    }
+    try {
+        const Settings::SettingsBuffer settings =
+            SettingsFile::decode(SettingsIo::readFile(settingsFile, SettingsFile::kMaxFileSize));
+        if (usesMidi(settings.soundInfo)) {
+            sound::preloadMidi(sound::Mixer::instance().expectedRate());
+        }
+    } catch (const platform::RunError&) {
+        // No file, or one that the settings' own load refuses and tells of.
+    }
 }
 
 void Announcer::preloadSounds(const Options& options) {

@@ -57,8 +57,14 @@ public:
     /// finds the SoundFont loaded. prepareSounds then loads again only for a
     /// device that took another rate.
     static void preloadSounds(const Options& options);
+    /// The same load begun earlier still, from the sounds the settings file
+    /// names, read ahead of the windows: the load then runs beside the whole
+    /// start. A file that cannot be read loads nothing here; its reading
+    /// later says why.
+    static void preloadSoundsOfFile(const QString& settingsFile);
     /// True when a sound of the options is played as MIDI.
     static bool usesMidi(const Options& options);
+    static bool usesMidi(const Settings::SoundInfo& sound);
 
     /// Loads the announcements of route before its fare file. A missing or
     /// empty file disables the frame for that route, silently; lines that
