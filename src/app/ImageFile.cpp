@@ -7,10 +7,15 @@
 #include <QByteArray>
 #include <QPainter>
 
+/// zlib's fastest level (Qt's PNG quality 80 to 89): the unit's flat colours
+/// pack almost as tightly, and a capture or a whole route's pictures are
+/// written in half the time. The pixels are the same at every level.
+constexpr int kPngQuality = 85;
+
 bool writePng(const QImage& image, const QString& path) {
     QByteArray png;
     QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG", kPngQuality)) {
         return false;
     }
     platform::FileSet file;
