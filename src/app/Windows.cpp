@@ -212,7 +212,9 @@ void Windows::start() {
     menu.panelZoom->setChecked(DisplaySettings::readPanelFollowsScale(displaySettingsPath));
     applyZoom();
     menu.useExtraSettings(displaySettingsPath);
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (panelOffScreen) {
+        panel.setAttribute(Qt::WA_DontShowOnScreen);
+    } else if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         new PanelAboveDisplay(display, panel);
     }
     display.load();

@@ -34,6 +34,11 @@ public:
     /// after the display, so that the window manager keeps it above.
     void start();
 
+    /// Keeps the control panel off every screen: a run that only captures
+    /// the display neither makes nor paints the panel's window, which the
+    /// program sees shown all the same. Set before start().
+    bool panelOffScreen = false;
+
     /// The extra settings of the display window; empty keeps none (tests).
     /// Each change of scale or full screen after the start is written there.
     QString displaySettingsPath;

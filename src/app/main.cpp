@@ -253,6 +253,7 @@ int main(int argc, char** argv) {
         windows.display.installEventFilter(new FirstPaintProbe(&windows.display));
     }
     windows.displaySettingsPath = DisplaySettings::pathBesideSettingsFile();
+    windows.panelOffScreen = capturing;
     // The control panel is loaded, shown and placed in its turn, but paints
     // after the display: the display is what the operator waits for.
     windows.paintDisplayFirst();
