@@ -629,7 +629,7 @@ bool MediaWriter::writeVideo(const QImage& picture, const QRegion* changed) {
         s.fail(QStringLiteral("録画の画像を用意できません"));
         return false;
     }
-    if (!s.convert(rgb, rgb.constBits() == picture.constBits() ? changed : nullptr)) {
+    if (!s.convert(rgb, changed)) {
         s.fail(QStringLiteral("録画の画像を用意できません"));
         return false;
     }

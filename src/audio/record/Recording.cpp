@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace record {
 
@@ -87,8 +88,7 @@ bool Recording::start(const QString& path, const QImage& first) {
     m_offsetMs = 0;
     m_late = 0;
     m_dropped = 0;
-    m_droppedChange.reset();
-    m_droppedSince = false;
+    m_changeSinceQueued = QRegion();
     m_soundWritten = 0;
     m_sound.clear();
     m_encodeMs = 0;
@@ -131,32 +131,20 @@ void Recording::tick(const std::function<Frame()>& grab) {
     }
     m_late += due - m_pictures - 1;
     Frame frame = grab();
+    // Where this picture differs from the last one queued: its own change
+    // and those of the pictures dropped since. One not known makes all so.
+    if (m_changeSinceQueued && frame.changed) {
+        *m_changeSinceQueued += *frame.changed;
+    } else {
+        m_changeSinceQueued.reset();
+    }
     {
         std::lock_guard lock(m_lock);
         if (m_queuedPictures >= m_queuePictures) {
             ++m_dropped;
-            // The next picture queued differs from the last one queued where
-            // this one changed, too.
-            if (!m_droppedSince) {
-                m_droppedChange = frame.changed;
-                m_droppedSince = true;
-            } else if (m_droppedChange && frame.changed) {
-                *m_droppedChange += *frame.changed;
-            } else {
-                m_droppedChange.reset();
-            }
         } else {
             Item item{Item::Kind::Picture, due - 1, std::move(frame.picture), {}};
-            item.changed = std::move(frame.changed);
-            if (m_droppedSince) {
-                if (item.changed && m_droppedChange) {
-                    *item.changed += *m_droppedChange;
-                } else {
-                    item.changed.reset();
-                }
-                m_droppedSince = false;
-                m_droppedChange.reset();
-            }
+            item.changed = std::exchange(m_changeSinceQueued, QRegion());
             m_queue.push_back(std::move(item));
             ++m_queuedPictures;
         }

@@ -140,10 +140,9 @@ private:
     int64_t m_pictures = 0;   // pictures due so far
     int64_t m_late = 0;
     int64_t m_dropped = 0;
-    /// What the pictures dropped since the last one queued changed: the next
-    /// one queued differs from that one there too.
-    std::optional<QRegion> m_droppedChange;
-    bool m_droppedSince = false;
+    /// Where the display has changed since the last picture queued, as far
+    /// as the pictures taken since tell (those the full queue dropped too).
+    std::optional<QRegion> m_changeSinceQueued;
 
     // The audio thread, under m_lock.
     int64_t m_nextAudioFrame = 0;
