@@ -152,6 +152,23 @@ Tunes& tunes() {
     return t;
 }
 
+/// Plays path as a step sound and takes the time to its first sample at the
+/// device as the iteration's, keeping the worst; false, the benchmark
+/// stopped, when no sound came.
+bool pressAndTime(benchmark::State& state, FirstSample& heard, const QString& path, double& worst) {
+    heard.arm();
+    const auto t0 = Steady::now();
+    SoundChannels::play(path, QStringLiteral("S2"), 0, 0);
+    const double latency = heard.waitFrom(t0);
+    if (latency < 0) {
+        state.SkipWithError("no sound reached the device");
+        return false;
+    }
+    state.SetIterationTime(latency);
+    worst = std::max(worst, latency);
+    return true;
+}
+
 enum class Start { Preloaded, PlayAtOnce, NoPreload };
 
 /// The first play of a run: every iteration starts from no synthesiser at
@@ -175,16 +192,9 @@ void firstPlay(benchmark::State& state, const QString& path, Start start) {
         if (start == Start::Preloaded) {
             QThreadPool::globalInstance()->waitForDone(kGiveUpMs);
         }
-        heard.arm();
-        const auto t0 = Steady::now();
-        SoundChannels::play(path, QStringLiteral("S2"), 0, 0);
-        const double latency = heard.waitFrom(t0);
-        if (latency < 0) {
-            state.SkipWithError("no sound reached the device");
+        if (!pressAndTime(state, heard, path, worst)) {
             break;
         }
-        state.SetIterationTime(latency);
-        worst = std::max(worst, latency);
     }
     SoundChannels::closeAll();
     state.counters["worst_ms"] = worst * kMsPerSecond;
@@ -262,17 +272,10 @@ void BM_FirstMidiPressedAsTheDisplayShows(benchmark::State& state) {
             state.SkipWithError("the display did not paint");
             break;
         }
-        heard.arm();
-        const auto t0 = Steady::now();
-        shown += std::chrono::duration<double, std::milli>(t0 - started).count();
-        SoundChannels::play(tunes().mid, QStringLiteral("S2"), 0, 0);
-        const double latency = heard.waitFrom(t0);
-        if (latency < 0) {
-            state.SkipWithError("no sound reached the device");
+        shown += std::chrono::duration<double, std::milli>(Steady::now() - started).count();
+        if (!pressAndTime(state, heard, tunes().mid, worst)) {
             break;
         }
-        state.SetIterationTime(latency);
-        worst = std::max(worst, latency);
         SoundChannels::closeAll();
     }
     Settings::setSettingsFile(QString());
