@@ -1,3 +1,4 @@
+#include "RunTime.h"
 #include "audio/output/MediaControl.h"
 #include "audio/output/Mixer.h"
 #include "audio/output/SoundChannels.h"
@@ -46,12 +47,6 @@ long long otherThreadsSwitches() {
     return total;
 }
 
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
 void BM_IdleWakeUpsAfterASound(benchmark::State& state) {
     sound::MediaControl::instance().closeAll();
     sound::Mixer& mixer = sound::Mixer::instance();
@@ -69,11 +64,11 @@ void BM_IdleWakeUpsAfterASound(benchmark::State& state) {
         SoundChannels::play(wav, QStringLiteral("S1"), -1, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(kAfterSoundMs));
         const long long switches = otherThreadsSwitches();
-        const double cpu = processCpuSeconds();
+        const double cpu = benchrun::processCpuSeconds();
         std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
         const double seconds = kQuietMs / kMsPerSecond;
         wakeUps = static_cast<double>(otherThreadsSwitches() - switches) / seconds;
-        cpuPercent = (processCpuSeconds() - cpu) / seconds * 100.0;
+        cpuPercent = (benchrun::processCpuSeconds() - cpu) / seconds * 100.0;
     }
     SoundChannels::closeAll();
     state.counters["wakeups_per_s"] = wakeUps;

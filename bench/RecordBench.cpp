@@ -1,3 +1,4 @@
+#include "RunTime.h"
 #include "app/DisplayMenu.h"
 #include "app/Windows.h"
 #include "app/record/DisplayRecorder.h"
@@ -26,12 +27,6 @@
 namespace {
 
 const char* const kLongName = "市立総合病院前・中央図書館北口バス停留所";
-
-double processCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 /// The seconds a timed run lasts: FARE417_RECORD_SECONDS (60 for the aim on
 /// dropped pictures, 600 for the drift), else 10.
@@ -79,12 +74,6 @@ double psnr(const QImage& decoded, const QImage& source) {
     return mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99;
 }
 
-void runEventLoop(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 } // namespace
 
 // The encoder's cost for one picture of the scrolling display (scaled to
@@ -95,7 +84,7 @@ static void BM_RecordEncodePicture(benchmark::State& state) {
     ScrollingDisplay display(scale);
     std::vector<QImage> pictures;
     for (int i = 0; i < 30; ++i) {
-        runEventLoop(17);
+        benchrun::runEventLoop(17);
         pictures.push_back(display.picture());
     }
     QTemporaryDir dir;
@@ -146,24 +135,25 @@ static void BM_RecordScrollingRun(benchmark::State& state) {
             state.SkipWithError("no audio output");
             return;
         }
-        double cpu0 = processCpuSeconds();
+        double cpu0 = benchrun::processCpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        runEventLoop(ms);
-        const double plain = (processCpuSeconds() - cpu0) / (wall.nsecsElapsed() * 1e-9);
+        benchrun::runEventLoop(ms);
+        const double plain = (benchrun::processCpuSeconds() - cpu0) / (wall.nsecsElapsed() * 1e-9);
 
         QTemporaryDir dir;
         DisplayRecorder& recorder = *display.windows.menu.recorder;
-        cpu0 = processCpuSeconds();
+        cpu0 = benchrun::processCpuSeconds();
         wall.restart();
         if (!recorder.start(dir.filePath(webm ? QStringLiteral("r.webm") : QStringLiteral("r.mp4")),
                             DisplayRecorder::Telling::Terminal)) {
             state.SkipWithError("the recording did not start");
             return;
         }
-        runEventLoop(ms);
+        benchrun::runEventLoop(ms);
         recorder.stop();
-        const double recording = (processCpuSeconds() - cpu0) / (wall.nsecsElapsed() * 1e-9);
+        const double recording =
+            (benchrun::processCpuSeconds() - cpu0) / (wall.nsecsElapsed() * 1e-9);
         const record::RecordingReport& r = recorder.lastReport();
         state.counters["cores_run"] = plain;
         state.counters["cores_added"] = recording - plain;

@@ -1,3 +1,4 @@
+#include "RunTime.h"
 #include "core/unit/UnitScale.h"
 #include "ui/display/DisplayWindow.h"
 #include "ui/display/StopNameStrip.h"
@@ -17,12 +18,6 @@
 namespace {
 
 const char* const kTwentyCharacters = "市立総合病院前・中央図書館北口バス停留所";
-
-double processCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 /// Counts the paints the strip gets.
 class PaintCounter : public QObject {
@@ -95,13 +90,11 @@ static void BM_ScrollCpuFiveSeconds(benchmark::State& state) {
         QString name = QString::fromUtf8(kTwentyCharacters);
         ctl.showName(name);
         counter.paints = 0;
-        const double cpu0 = processCpuSeconds();
+        const double cpu0 = benchrun::processCpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        QEventLoop loop;
-        QTimer::singleShot(kRunMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
-        const double cpu = processCpuSeconds() - cpu0;
+        benchrun::runEventLoop(kRunMs);
+        const double cpu = benchrun::processCpuSeconds() - cpu0;
         const double seconds = static_cast<double>(wall.nsecsElapsed()) * 1e-9;
         state.counters["cpu_percent_of_core"] = 100.0 * cpu / seconds;
         state.counters["frames_per_s"] = counter.paints / seconds;
@@ -132,9 +125,7 @@ static void BM_ScrollPaintIntervalsTenSeconds(benchmark::State& state) {
         ctl.showName(name);
         PaintTimes paints(ctl);
         ctl.installEventFilter(&paints);
-        QEventLoop loop;
-        QTimer::singleShot(kRunMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
+        benchrun::runEventLoop(kRunMs);
         ctl.removeEventFilter(&paints);
         std::vector<double> intervals;
         int twoFrameGaps = 0;
@@ -211,13 +202,11 @@ static void BM_FittedFullScreenScrollTenSeconds(benchmark::State& state) {
         } paints;
         paints.clock.start();
         form.installEventFilter(&paints);
-        const double cpu0 = processCpuSeconds();
+        const double cpu0 = benchrun::processCpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        QEventLoop loop;
-        QTimer::singleShot(kRunMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
-        const double cpu = processCpuSeconds() - cpu0;
+        benchrun::runEventLoop(kRunMs);
+        const double cpu = benchrun::processCpuSeconds() - cpu0;
         const double seconds = static_cast<double>(wall.nsecsElapsed()) * 1e-9;
         form.removeEventFilter(&paints);
         std::vector<double> intervals;
