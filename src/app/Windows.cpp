@@ -218,9 +218,6 @@ void Windows::start() {
         new PanelAboveDisplay(display, panel);
     }
     display.load();
-    // The settings are read: the SoundFont's load runs beside the rest of
-    // the start and the display's first picture.
-    Announcements::Announcer::preloadSounds(options);
     menu.describeDoubleClicks();
     if (mode.fullScreen) {
         display.setFullScreen(true);

@@ -109,13 +109,6 @@ void Announcer::preloadSoundsOfFile(const QString& settingsFile) {
     }
 }
 
-void Announcer::preloadSounds(const Options& options) {
-    if (!sound::midiPreloads() || !usesMidi(options)) {
-        return;
-    }
-    sound::preloadMidi(sound::Mixer::instance().expectedRate());
-}
-
 void Announcer::init(QGroupBox* grpH_Tape) {
     m_frame = grpH_Tape;
     m_engine.reset();

@@ -51,16 +51,13 @@ public:
     /// the audio device for its rate, which the display's first picture does
     /// not need: the program calls it once that picture is there.
     static void prepareSounds(const Options& options);
-    /// The same load, begun before the device is opened, at the rate the
-    /// device will be asked for: the program calls it as soon as the
-    /// settings are read, so that a sound pressed as the display first shows
-    /// finds the SoundFont loaded. prepareSounds then loads again only for a
-    /// device that took another rate.
-    static void preloadSounds(const Options& options);
-    /// The same load begun earlier still, from the sounds the settings file
-    /// names, read ahead of the windows: the load then runs beside the whole
-    /// start. A file that cannot be read loads nothing here; its reading
-    /// later says why.
+    /// The same load begun before the windows are made and the device is
+    /// opened, from the sounds the settings file names, at the rate the
+    /// device will be asked for: the program calls it as soon as it knows its
+    /// settings file, so that a sound pressed as the display first shows
+    /// finds the SoundFont loaded; prepareSounds then loads again only for a
+    /// device that took another rate. A file that cannot be read loads
+    /// nothing here; its reading later says why.
     static void preloadSoundsOfFile(const QString& settingsFile);
     /// True when a sound of the options is played as MIDI.
     static bool usesMidi(const Options& options);

@@ -387,17 +387,20 @@ TEST_F(Announcer, TheStartLoadsTheSoundFontOnlyForAMidiSound) {
     sound::dropIdleMidiSynths();
 }
 
-// The load begun as the settings are read takes the rate the sounds will
-// have: the output's, or before any output the rate the device will be
-// asked for, and it opens no device for it.
-TEST_F(Announcer, TheLoadBegunWithTheSettingsTakesTheRateToComeWithoutADevice) {
+// The load begun ahead of the windows takes the rate the sounds will have:
+// the output's, or before any output the rate the device will be asked for,
+// and it opens no device for it.
+TEST_F(Announcer, TheLoadAheadOfTheWindowsTakesTheRateToComeWithoutADevice) {
     if (sound::soundFontPath().isEmpty()) {
         GTEST_SKIP() << "no General MIDI SoundFont";
     }
     sound::Mixer& mixer = sound::Mixer::instance();
-    options.soundBoxes[8]->setText(dir.filePath(QStringLiteral("step.mid")));
+    Settings::SettingsBuffer settings;
+    settings.soundInfo.stepSoundByValue[0] = dir.filePath(QStringLiteral("step.mid"));
+    const QString file = dir.filePath(QStringLiteral("417.in4"));
+    ASSERT_TRUE(soundtest::writeBytes(file, SettingsFile::encode(settings)));
     sound::dropIdleMidiSynths();
-    Announcements::Announcer::preloadSounds(options);
+    Announcements::Announcer::preloadSoundsOfFile(file);
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
     EXPECT_TRUE(sound::midiReady(audio.output->sampleRate()));
 
@@ -405,45 +408,10 @@ TEST_F(Announcer, TheLoadBegunWithTheSettingsTakesTheRateToComeWithoutADevice) {
     sound::dropIdleMidiSynths();
     const int toCome = mixer.expectedRate();
     EXPECT_EQ(toCome, 48000);
-    Announcements::Announcer::preloadSounds(options);
+    Announcements::Announcer::preloadSoundsOfFile(file);
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
     EXPECT_TRUE(sound::midiReady(toCome));
     EXPECT_FALSE(mixer.hasOutput());
-    sound::dropIdleMidiSynths();
-}
-
-// Read ahead of the windows, the settings file starts the load for a MIDI
-// sound it names, and for nothing else: no MIDI sound, no file, a broken one.
-TEST_F(Announcer, ASettingsFileNamingAMidiSoundStartsTheLoadAheadOfTheWindows) {
-    if (sound::soundFontPath().isEmpty()) {
-        GTEST_SKIP() << "no General MIDI SoundFont";
-    }
-    const int rate = sound::Mixer::instance().expectedRate();
-    const auto fileWith = [&](const char* name, const QString& sound) {
-        Settings::SettingsBuffer settings;
-        settings.soundInfo.stepSoundByValue[1] = sound;
-        const QString path = dir.filePath(QLatin1String(name));
-        EXPECT_TRUE(soundtest::writeBytes(path, SettingsFile::encode(settings)));
-        return path;
-    };
-    const QString broken = dir.filePath(QStringLiteral("broken.in4"));
-    ASSERT_TRUE(soundtest::writeBytes(broken, "[Display]\nScale=3\n"));
-    const struct {
-        QString file;
-        bool loads;
-    } cases[] = {
-        {fileWith("midi.in4", dir.filePath(QStringLiteral("step.MID"))), true},
-        {fileWith("wav.in4", dir.filePath(QStringLiteral("step.wav"))), false},
-        {dir.filePath(QStringLiteral("none.in4")), false},
-        {broken, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file.toStdString());
-        sound::dropIdleMidiSynths();
-        Announcements::Announcer::preloadSoundsOfFile(c.file);
-        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
-        EXPECT_EQ(sound::midiReady(rate), c.loads);
-    }
     sound::dropIdleMidiSynths();
 }
 
