@@ -415,6 +415,41 @@ TEST_F(Announcer, TheLoadAheadOfTheWindowsTakesTheRateToComeWithoutADevice) {
     sound::dropIdleMidiSynths();
 }
 
+// Read ahead of the windows, the settings file starts the load for a MIDI
+// sound it names, and for nothing else: no MIDI sound, no file, a broken one.
+TEST_F(Announcer, ASettingsFileNamingAMidiSoundStartsTheLoadAheadOfTheWindows) {
+    if (sound::soundFontPath().isEmpty()) {
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    }
+    const int rate = sound::Mixer::instance().expectedRate();
+    const auto fileWith = [&](const char* name, const QString& sound) {
+        Settings::SettingsBuffer settings;
+        settings.soundInfo.stepSoundByValue[1] = sound;
+        const QString path = dir.filePath(QLatin1String(name));
+        EXPECT_TRUE(soundtest::writeBytes(path, SettingsFile::encode(settings)));
+        return path;
+    };
+    const QString broken = dir.filePath(QStringLiteral("broken.in4"));
+    ASSERT_TRUE(soundtest::writeBytes(broken, "[Display]\nScale=3\n"));
+    const struct {
+        QString file;
+        bool loads;
+    } cases[] = {
+        {fileWith("midi.in4", dir.filePath(QStringLiteral("step.MID"))), true},
+        {fileWith("wav.in4", dir.filePath(QStringLiteral("step.wav"))), false},
+        {dir.filePath(QStringLiteral("none.in4")), false},
+        {broken, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        sound::dropIdleMidiSynths();
+        Announcements::Announcer::preloadSoundsOfFile(c.file);
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+        EXPECT_EQ(sound::midiReady(rate), c.loads);
+    }
+    sound::dropIdleMidiSynths();
+}
+
 TEST(FileExists, OnlyNormalFilesCount) {
     QTemporaryDir dir;
     ASSERT_TRUE(soundtest::writeBytes(dir.filePath("a.bmp"), "x"));
