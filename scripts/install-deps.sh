@@ -13,6 +13,8 @@ packages=(
   clang libclang-rt-14-dev
   # windows, dialogs, fonts
   qt6-base-dev qt6-qpa-plugins libgl-dev
+  # captures of the display (PNG)
+  libpng-dev
   # Qt's own texts of its standard dialogs, in Japanese
   qt6-translations-l10n
   # lupdate and lrelease with their CMake functions, for the Japanese words

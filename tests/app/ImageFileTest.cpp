@@ -38,4 +38,39 @@ TEST(ImageFile, APictureIsWrittenWholeOrTheOldOneStays) {
     EXPECT_EQ(folderFiles(dir.path()), before);
 }
 
+// What a PNG reader gets back is the picture itself, whatever form it came
+// in: opaque, with straight or premultiplied alpha, or in a format of fewer
+// bits that is converted first.
+TEST(ImageFile, EveryPixelComesBackAsItWasWhateverTheImagesFormat) {
+    QImage source(37, 11, QImage::Format_ARGB32); // odd sizes: no row is padded out
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            const int alpha = (x % 3 == 0) ? 0 : (x % 3 == 1 ? 255 : 128);
+            source.setPixel(x, y, qRgba(x * 7 % 256, y * 23 % 256, (x * y) % 256, alpha));
+        }
+    }
+    struct Case {
+        QImage::Format format;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {QImage::Format_RGB32, false},
+        {QImage::Format_ARGB32, true},
+        {QImage::Format_ARGB32_Premultiplied, true},
+        {QImage::Format_RGB16, false},
+        {QImage::Format_RGBA8888, true},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        const QImage image = source.convertToFormat(c.format);
+        const QString path = dir.filePath(QStringLiteral("%1.png").arg(c.format));
+        ASSERT_TRUE(writePng(image, path));
+        const QImage back(path);
+        ASSERT_FALSE(back.isNull());
+        EXPECT_EQ(back.hasAlphaChannel(), c.alpha);
+        EXPECT_EQ(back.convertToFormat(c.format), image);
+    }
+}
+
 } // namespace
