@@ -16,14 +16,14 @@ TEST(MidiPreloadSwitch, OffLoadsNothingAndOnAgainLoadsOnce) {
         GTEST_SKIP() << "no General MIDI SoundFont";
     }
     const int loads = sound::midiSoundFontLoads();
-    sound::setMidiPreloads(false);
-    EXPECT_FALSE(sound::midiPreloads());
+    sound::setSoundsPrepared(false);
+    EXPECT_FALSE(sound::soundsPrepared());
     sound::preloadMidi(kRate);
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(kLoadBoundMs));
     EXPECT_FALSE(sound::midiReady(kRate));
     EXPECT_EQ(sound::midiSoundFontLoads(), loads);
 
-    sound::setMidiPreloads(true);
+    sound::setSoundsPrepared(true);
     sound::preloadMidi(kRate);
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(kLoadBoundMs));
     EXPECT_TRUE(sound::midiReady(kRate));

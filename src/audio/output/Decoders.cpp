@@ -846,19 +846,19 @@ std::unique_ptr<Source> openMidiFile(const QString& path, int outRate) {
 }
 
 namespace {
-std::atomic<bool> preloadsOn{true};
+std::atomic<bool> soundsPreparedOn{true};
 } // namespace
 
-void setMidiPreloads(bool on) {
-    preloadsOn = on;
+void setSoundsPrepared(bool on) {
+    soundsPreparedOn = on;
 }
 
-bool midiPreloads() {
-    return preloadsOn;
+bool soundsPrepared() {
+    return soundsPreparedOn;
 }
 
 void preloadMidi(int rate) {
-    if (preloadsOn && rate > 0 && !soundFontPath().isEmpty()) {
+    if (soundsPreparedOn && rate > 0 && !soundFontPath().isEmpty()) {
         SynthPool::instance().preload(rate);
     }
 }

@@ -25,11 +25,12 @@ std::unique_ptr<Source> openMidiFile(const QString& path, int outRate);
 /// once, so that the first MIDI play does not wait for it; a play that comes
 /// while it loads waits for that load instead of starting another.
 void preloadMidi(int rate);
-/// Off in a run that plays no sound (a capture): preloadMidi then loads
-/// nothing, and the end of the run waits for no load.
-void setMidiPreloads(bool on);
+/// Off in a run that plays no sound (a capture): nothing is made ready for
+/// a sound to come. preloadMidi then loads nothing, no route's speech is
+/// synthesised ahead, and the end of the run waits for neither.
+void setSoundsPrepared(bool on);
 /// On unless set off.
-bool midiPreloads();
+bool soundsPrepared();
 /// True once a synthesiser for rate has been loaded.
 bool midiReady(int rate);
 /// How many times the SoundFont has been loaded in this run.

@@ -88,14 +88,14 @@ bool Announcer::usesMidi(const Settings::SoundInfo& sound) {
 
 void Announcer::prepareSounds(const Options& options) {
     // A run without sounds opens no device for them either.
-    if (!sound::midiPreloads() || !usesMidi(options)) {
+    if (!sound::soundsPrepared() || !usesMidi(options)) {
         return;
     }
     sound::preloadMidi(sound::Mixer::instance().sampleRate());
 }
 
 void Announcer::preloadSoundsOfFile(const QString& settingsFile) {
-    if (!sound::midiPreloads()) {
+    if (!sound::soundsPrepared()) {
         return;
     }
     try {
@@ -168,7 +168,9 @@ void Announcer::loadRoute(QGroupBox* grpH_Tape, const QString& folder, const QSt
         for (const TapeEntry& e : m_table) {
             texts << e.SpeakText;
         }
-        m_engine->prepare(texts);
+        // A run that plays no sound synthesises none ahead: a press would
+        // still be spoken as it comes.
+        m_engine->prepare(sound::soundsPrepared() ? texts : QStringList());
     }
     if (m_speechAvailable == -1 && grpH_Tape != nullptr) {
         grpH_Tape->setEnabled(true);

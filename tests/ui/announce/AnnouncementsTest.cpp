@@ -335,6 +335,23 @@ TEST_F(Announcer, LoadHandsTheRouteAndTheFoldersReadingsToTheSpeechObject) {
     EXPECT_TRUE(speech->log->prepared.back().isEmpty());
 }
 
+// A capture plays no sound: the route is loaded as ever, but none of its
+// speech is synthesised ahead; a press would still be spoken.
+TEST_F(Announcer, ARunThatPlaysNoSoundSynthesisesNoSpeechAhead) {
+    writeTape("1", "お降りの方は駅前で,0,0\r\n次は、上川橋です。,0,0\r\n");
+    struct Prepared {
+        Prepared() { sound::setSoundsPrepared(false); }
+        ~Prepared() { sound::setSoundsPrepared(true); }
+    } off;
+    init();
+    load("1");
+    ASSERT_EQ(speech->log->prepared.size(), 1u);
+    EXPECT_TRUE(speech->log->prepared.back().isEmpty());
+    EXPECT_EQ(tape.count(), 2);
+    tape.next();
+    EXPECT_EQ(speech->takeSpoken(), texts({"お降りの方は駅前で"}));
+}
+
 TEST_F(Announcer, AdjustShowsTheDialogOwnedByThePanel) {
     QWidget panel;
     frame.box.setParent(&panel);
