@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -211,8 +212,9 @@ int main(int argc, char** argv) {
     const bool unattended = capturing || command.request.autoRun;
     platform::setNobodyWaits(unattended);
     // Nor does it play a sound: the SoundFont that the start would load for
-    // the first MIDI sound is left alone, and the end waits for no load.
-    sound::setMidiPreloads(!capturing);
+    // the first MIDI sound is left alone, and so is the route's speech, and
+    // the end waits for neither.
+    sound::setSoundsPrepared(!capturing);
     QApplication::setApplicationName(QStringLiteral("417"));
     QApplication::setApplicationVersion(QLatin1String(CommandLine::kVersion));
     platform::installQtTranslations(app);
@@ -263,6 +265,15 @@ int main(int argc, char** argv) {
     windows.start();
     windows.display.show();
     if (const int captured = runRequest(windows, command.request); captured >= 0) {
+        if (capturing && !windows.menu.recorder->isRecording()) {
+            // The pictures are written whole by now, and a capture keeps no
+            // settings and holds no lock: taking the windows, the fonts and
+            // the X connection apart one by one would only keep the script
+            // waiting. The system takes them back at once.
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::_Exit(captured);
+        }
         return captured;
     }
     quitSignals.setHandler([&windows](int) { windows.panel.endRun(); });
