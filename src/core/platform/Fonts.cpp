@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QHash>
+#include <QMutex>
 #include <QStringList>
 #include <algorithm>
 
@@ -28,6 +30,29 @@ void installSubstitutions() {
     // The ticket numbers are full-width digits; the fixed-pitch Gothic gives
     // them the even spacing of the unit's number face.
     QFont::insertSubstitutions(kNumC1, {QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic")});
+}
+
+QString face(const QString& name, const QStringList& installedFamilies) {
+    for (const QString& substitute : QFont::substitutes(name)) {
+        for (const QString& family : installedFamilies) {
+            if (family.compare(substitute, Qt::CaseInsensitive) == 0) {
+                return family;
+            }
+        }
+    }
+    return name;
+}
+
+QString face(const QString& name) {
+    // Fonts are made on worker threads too (the strip's glyphs).
+    static QMutex mutex;
+    static QHash<QString, QString> faces;
+    const QMutexLocker lock(&mutex);
+    auto it = faces.constFind(name);
+    if (it == faces.constEnd()) {
+        it = faces.insert(name, face(name, QFontDatabase::families()));
+    }
+    return *it;
 }
 
 QString missingJapaneseFontNote(const QStringList& families, const DrawsText& draws) {

@@ -22,6 +22,18 @@ inline const QString kDegitC = QStringLiteral("H_DegitC");
 /// application object exists and before any window is built.
 void installSubstitutions();
 
+/// The installed face that stands for a name of the unit's (kGothic ...):
+/// the first of its substitutions that installedFamilies holds, in the
+/// spelling the database gives it; name itself when none is installed or
+/// name has no substitutions. A font asked for by that face draws as one
+/// asked for by the unit's name, and spares the font database a search of
+/// every installed font for stand-ins of a name it does not hold (about
+/// 2 ms a name at each start).
+QString face(const QString& name, const QStringList& installedFamilies);
+/// The same over the running application's font database, kept once asked.
+/// Call after installSubstitutions().
+QString face(const QString& name);
+
 /// Words of the unit's own texts that a Japanese face must draw.
 inline const QString kJapaneseSample = QStringLiteral("次は運賃");
 

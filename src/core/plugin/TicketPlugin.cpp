@@ -375,7 +375,7 @@ QString dateField(const QString& date, int which) {
 }
 
 QFont itemFont(const Item& item) {
-    QFont font(item.mincho ? fonts::kMincho : fonts::kGothic);
+    QFont font(fonts::face(item.mincho ? fonts::kMincho : fonts::kGothic));
     font.setPixelSize(item.size);
     font.setBold(item.bold);
     return font;

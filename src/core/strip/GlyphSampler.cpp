@@ -21,7 +21,7 @@ void GlyphBox::clear() {
 }
 
 QFont GlyphBox::font() const {
-    QFont f(m_face == Face::Mincho ? fonts::kMincho : fonts::kGothic);
+    QFont f(fonts::face(m_face == Face::Mincho ? fonts::kMincho : fonts::kGothic));
     // A fixed pixel size keeps the glyphs independent of the screen's dpi.
     f.setPixelSize(pointsToPixels(m_points));
     f.setBold(m_bold);

@@ -103,7 +103,7 @@ void DisplayWindow::CreateWidgets() {
                            FareCell::kDefaultDegitSize);
     fareCell[0]->hide();
 
-    QFont labelFont(fonts::kNumC1);
+    QFont labelFont(fonts::face(fonts::kNumC1));
     labelFont.setPointSize(kLabelPointSize);
     labelFont.setBold(true);
     QPalette labelPalette;

@@ -116,7 +116,7 @@ void numberTicketLabels(DisplayWindow& form, int16_t mode, int16_t zeroFill) {
         const SeiriPlan plan = seiriPlan(mode, zeroFill);
         QLabel* first = labelOf(form, 1);
         QFont font = first->font();
-        font.setFamily(plan.label1Font);
+        font.setFamily(fonts::face(plan.label1Font));
         first->setFont(font);
         for (int n = 1; n <= kFareCells; ++n) {
             const std::optional<QString>& caption = plan.captions[static_cast<size_t>(n)];

@@ -49,7 +49,7 @@ const QString kNote =
 const QString kLegend = QStringLiteral("整理券／運賃");
 
 QFont gothic(int px, bool bold) {
-    QFont f(fonts::kGothic);
+    QFont f(fonts::face(fonts::kGothic));
     f.setPixelSize(px);
     f.setBold(bold);
     return f;

@@ -473,7 +473,7 @@ OptionsDialog::OptionsDialog(QWidget* parent)
     }
     setPalette(colours);
     setAutoFillBackground(true);
-    QFont face(fonts::kPGothic);
+    QFont face(fonts::face(fonts::kPGothic));
     face.setPixelSize(kDialogFontPx);
     setFont(face);
 

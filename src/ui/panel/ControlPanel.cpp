@@ -220,7 +220,7 @@ QString u8(const char* text) {
 
 QFont faceFont(Face face) {
     const auto font = [](const QString& family, double points, bool bold = false) {
-        QFont f(family);
+        QFont f(fonts::face(family));
         // Sizes are those of a 96 dpi screen, so the layout holds on any screen.
         f.setPixelSize(qRound(points * 96.0 / 72.0));
         f.setBold(bold);

@@ -59,6 +59,40 @@ TEST(Fonts, TheFacesTheSubstitutionsNameAreAskedFirst) {
     EXPECT_EQ(asked, QStringList{QStringLiteral("IPAGothic")});
 }
 
+// A name of the unit's is asked for by the installed face that stands for
+// it, as the database spells it; without one, by its own name.
+TEST(Fonts, AUnitsNameIsAskedForByTheFirstInstalledFaceThatStandsForIt) {
+    const struct {
+        const char* what;
+        QString name;
+        QStringList installed;
+        QString face;
+    } cases[] = {
+        {"the first substitution",
+         fonts::kPGothic,
+         {QStringLiteral("DejaVu Sans"), QStringLiteral("IPA Pゴシック"),
+          QStringLiteral("IPAPGothic")},
+         QStringLiteral("IPAPGothic")},
+        {"the second when the first is missing",
+         fonts::kGothic,
+         {QStringLiteral("IPAゴシック")},
+         QStringLiteral("IPAゴシック")},
+        {"in the database's spelling",
+         fonts::kNumC1,
+         {QStringLiteral("ipagothic")},
+         QStringLiteral("ipagothic")},
+        {"none installed", fonts::kMincho, {QStringLiteral("DejaVu Sans")}, fonts::kMincho},
+        {"a name without substitutions",
+         QStringLiteral("DejaVu Sans"),
+         {QStringLiteral("DejaVu Sans"), QStringLiteral("IPAGothic")},
+         QStringLiteral("DejaVu Sans")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fonts::face(c.name, c.installed), c.face);
+    }
+}
+
 // The font database's own answer on this machine, whose IPA faces draw the
 // sample; a Latin face alone does not draw it with its own glyphs.
 TEST(Fonts, TheDatabaseTellsAFamilysOwnGlyphsFromStandIns) {

@@ -71,7 +71,7 @@ TEST_F(Display, CellsAndLabelsStandAtTheirPositions) {
         EXPECT_TRUE(l->alignment() & Qt::AlignHCenter);
         EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(255, 255, 255));
         EXPECT_FALSE(l->autoFillBackground());
-        EXPECT_EQ(l->font().family(), fonts::kNumC1);
+        EXPECT_EQ(l->font().family(), fonts::face(fonts::kNumC1));
         EXPECT_TRUE(l->font().bold());
     }
 }

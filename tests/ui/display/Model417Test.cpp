@@ -13,7 +13,16 @@ namespace {
 struct Panel : ::testing::Test {
     DisplayWindow form;
     QString caption(int n) const { return form.ticketLabels[static_cast<size_t>(n)]->text(); }
-    QString font1() const { return form.ticketLabels[1]->font().family(); }
+    /// The unit's name of the face label 1 is drawn in.
+    QString font1() const {
+        const QString family = form.ticketLabels[1]->font().family();
+        for (const QString& name : {fonts::kNumC1, fonts::kPGothic}) {
+            if (fonts::face(name) == family) {
+                return name;
+            }
+        }
+        return family;
+    }
 };
 
 struct ModeCase {

@@ -61,7 +61,7 @@ TEST_F(DisplayOptionsTest, Check1HidesTheLabelsAtOkAndShowsThemAgainInTheCurrent
         EXPECT_FALSE(label(n)->isHidden()) << n;
     }
     EXPECT_EQ(label(1)->text(), QStringLiteral("無 券"));
-    EXPECT_EQ(label(1)->font().family(), fonts::kPGothic);
+    EXPECT_EQ(label(1)->font().family(), fonts::face(fonts::kPGothic));
     EXPECT_EQ(label(2)->text(), QStringLiteral("０２"));
     EXPECT_EQ(label(30)->text(), QStringLiteral("３０"));
 
