@@ -12,6 +12,7 @@
 #include "audio/output/Decoders.h"
 #include "audio/speech/SystemSpeech.h"
 #include "core/platform/Fonts.h"
+#include "core/platform/Heap.h"
 #include "core/platform/InstalledData.h"
 #include "core/platform/MessageTranslations.h"
 #include "core/platform/QtTranslations.h"
@@ -189,6 +190,7 @@ CommandLine::Parsed readCommandLine(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+    platform::giveFreedMemoryBack();
     const CommandLine::Parsed command = readCommandLine(argc, argv);
     if (!command.run) {
         std::fputs(qPrintable(command.text), command.toStandardError ? stderr : stdout);
