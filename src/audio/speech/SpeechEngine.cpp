@@ -2,14 +2,11 @@
 
 #include "audio/output/Decoders.h"
 #include "audio/output/Mixer.h"
+#include "core/platform/Heap.h"
 
 #include <QMetaObject>
 #include <algorithm>
 #include <tuple>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace speech {
 
@@ -111,15 +108,6 @@ namespace {
 /// Background syntheses beside the one lane kept free for a press; Open
 /// JTalk runs as a program per text, so a few can run side by side.
 constexpr int kMaxBackgroundWorkers = 3;
-
-/// The samples as made and the program's files pass through the heap of
-/// each worker thread, which keeps what was freed for the next synthesis:
-/// once the route is made, it goes back to the system.
-void giveBackFreedMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
 
 /// One line: the program speaks each line of its input as an utterance of
 /// its own.
@@ -271,7 +259,10 @@ void BackgroundEngine::work(bool urgentOnly) {
         // By name, carrying nothing: what ended waits in m_finished.
         QMetaObject::invokeMethod(this, "takeFinished", Qt::QueuedConnection);
         if (lastOfRoute) {
-            giveBackFreedMemory();
+            // The samples as made and the program's files passed through
+            // the workers' heaps, which keep freed pages for the next
+            // synthesis: once the route is made, they go back to the system.
+            platform::giveFreePagesBack();
         }
         lock.lock();
     }

@@ -2,12 +2,14 @@
 
 #include "support/ChildProcess.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -65,10 +67,40 @@ int workerKeepsFreedMemory(bool given) {
 // glibc raises its bounds to the largest block freed, and the next smaller
 // one stays in the thread's heap when freed.
 TEST(Heap, AWorkersFreedMemoryGoesBackToTheSystem) {
+    if (!platform::glibcHeap()) {
+        GTEST_SKIP() << "the heap is a sanitizer's";
+    }
     if (runInChild([] { return workerKeepsFreedMemory(false); }) != 1) {
         GTEST_SKIP() << "this C library gives the freed memory back by itself";
     }
     EXPECT_EQ(runInChild([] { return workerKeepsFreedMemory(true); }), 0);
+}
+
+// The speech workers give the route's free pages back together when it is
+// made. Under AddressSanitizer the first of those calls set glibc's unused
+// heap up while another walked it: a crash, or glibc's own assertion when a
+// worker ended. Eight threads at once in a fresh process, ten times.
+TEST(Heap, WorkersGivingFreePagesBackAtOnceEndWell) {
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(runInChild([] {
+                      std::atomic<bool> go{false};
+                      std::vector<std::thread> workers;
+                      for (int i = 0; i < 8; ++i) {
+                          workers.emplace_back([&go] {
+                              while (!go.load()) {
+                              }
+                              platform::giveFreePagesBack();
+                          });
+                      }
+                      go = true;
+                      for (std::thread& worker : workers) {
+                          worker.join();
+                      }
+                      return 0;
+                  }),
+                  0);
+    }
 }
 
 } // namespace
