@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
@@ -125,6 +127,55 @@ TEST(SpeechEngine, StopCancelsAPendingSynthesisAndCutsTheVoice) {
     engine->Stop();
     out.pullLeft(20); // what the output had in hand
     EXPECT_EQ(soundtest::peak(out.pullLeft(200)), 0.0f);
+}
+
+// Open JTalk takes the text on its standard input and gives the wave on its
+// standard output: no temporary folder is needed, so a full or unwritable
+// one costs no speech, and a run killed in the middle leaves nothing there.
+TEST(SpeechEngine, OpenJTalkSpeaksWithoutATemporaryFolder) {
+    const speech::OpenJTalkParts parts = speech::findOpenJTalkParts();
+    if (parts.program.isEmpty() || !parts.dictionaryFound || parts.voice.isEmpty()) {
+        GTEST_SKIP() << "open_jtalk, its dictionary or the voice mei is not installed";
+    }
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/nonexistent/tmp");
+    speech::OpenJTalkSynthesizer synth(parts.program, parts.dictionary, parts.voice);
+    const std::atomic<bool> cancelled{false};
+    speech::Utterance out;
+    const bool ok = synth.synthesize(kShortText, speech::VoiceSettings{}, cancelled, out);
+    qputenv("TMPDIR", saved);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(out.rate, 48000);
+    EXPECT_GT(out.samples.size(), static_cast<size_t>(out.rate / 2)); // half a second and more
+}
+
+// What the program behind the synthesiser does wrong ends the synthesis,
+// never the run: a program that writes without end is stopped at a bound,
+// one that ends without reading a long text raises no SIGPIPE here.
+TEST(SpeechEngine, ASynthesisProgramThatMisbehavesFailsTheSynthesisAlone) {
+    QTemporaryDir dir;
+    const QString endless = dir.filePath(QStringLiteral("endless"));
+    ASSERT_TRUE(soundtest::writeBytes(endless, "#!/bin/sh\nexec cat /dev/zero\n"));
+    ASSERT_TRUE(QFile::setPermissions(endless, QFile::ReadOwner | QFile::ExeOwner));
+    const struct {
+        const char* what;
+        QString program;
+        QString text;
+    } cases[] = {
+        {"writes without end", endless, kShortText},
+        {"reads nothing of a long text", QStringLiteral("/bin/true"),
+         QString(1 << 20, QLatin1Char('a'))},
+        {"is no program", QStringLiteral("/nonexistent/open_jtalk"), kShortText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        speech::OpenJTalkSynthesizer synth(c.program, QStringLiteral("/nonexistent"),
+                                           QStringLiteral("/nonexistent.htsvoice"));
+        const std::atomic<bool> cancelled{false};
+        speech::Utterance out;
+        EXPECT_FALSE(synth.synthesize(c.text, speech::VoiceSettings{}, cancelled, out));
+        EXPECT_TRUE(out.samples.empty());
+    }
 }
 
 TEST(SpeechEngine, EspeakSpeaksTheKanaReading) {

@@ -350,6 +350,40 @@ struct MemoryFile {
     }
 };
 
+} // namespace
+
+bool decodeMono16(const QByteArray& bytes, std::vector<int16_t>& samples, int& rate) {
+    samples.clear();
+    MemoryFile file;
+    file.in = &bytes;
+    SF_INFO info{};
+    SNDFILE* f = sf_open_virtual(&MemoryFile::io(), SFM_READ, &info, &file);
+    if (f == nullptr) {
+        return false;
+    }
+    const size_t channels = static_cast<size_t>(std::max(info.channels, 1));
+    // The file's own count of frames is bounded by its bytes.
+    const auto frames = std::clamp<sf_count_t>(info.frames, 0, bytes.size());
+    std::vector<short> interleaved(static_cast<size_t>(frames) * channels);
+    const sf_count_t got = sf_readf_short(f, interleaved.data(), frames);
+    sf_close(f);
+    if (got <= 0 || info.channels < 1 || info.samplerate <= 0) {
+        return false;
+    }
+    samples.assign(static_cast<size_t>(got), 0);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        int sum = 0;
+        for (size_t c = 0; c < channels; ++c) {
+            sum += interleaved[i * channels + c];
+        }
+        samples[i] = static_cast<int16_t>(sum / static_cast<int>(channels));
+    }
+    rate = info.samplerate;
+    return true;
+}
+
+namespace {
+
 /// Mono 16-bit samples, packed or not, read in order.
 class PackedReader {
 public:

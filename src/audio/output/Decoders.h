@@ -21,6 +21,11 @@ std::unique_ptr<Source> openSoundFile(const QString& path, int outRate);
 /// plays. Null when the file is no MIDI file or no SoundFont is installed.
 std::unique_ptr<Source> openMidiFile(const QString& path, int outRate);
 
+/// The samples of a sound file held in memory (a WAV, as a synthesiser
+/// writes it), mixed down to mono 16-bit at the file's rate. False, with
+/// nothing in samples, when bytes hold no sound libsndfile reads.
+bool decodeMono16(const QByteArray& bytes, std::vector<int16_t>& samples, int& rate);
+
 /// Loads the SoundFont into a synthesiser for rate on a background thread,
 /// once, so that the first MIDI play does not wait for it; a play that comes
 /// while it loads waits for that load instead of starting another.

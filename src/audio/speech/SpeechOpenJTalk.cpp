@@ -1,5 +1,6 @@
 #include "audio/speech/SpeechOpenJTalk.h"
 
+#include "audio/output/Decoders.h"
 #include "core/platform/InstalledData.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
@@ -16,8 +16,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sndfile.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -31,8 +32,6 @@ namespace {
 const QString kMeiFolder = QStringLiteral("mei");
 const QString kDefaultVoiceId = QStringLiteral("mei_normal");
 const QString kVoiceSuffix = QStringLiteral(".htsvoice");
-const QString kTextFile = QStringLiteral("text.txt");
-const QString kWaveFile = QStringLiteral("speech.wav");
 constexpr int kProjectLevels = 3; // build/417, build-asan/tests417, ...
 constexpr int kPollMs = 5;        // how soon a cancel reaches a running program
 constexpr int kMaxRunMs = 60000;  // no announcement takes a minute to synthesise
@@ -53,38 +52,48 @@ QString voiceName(const QString& id) {
     return id;
 }
 
-/// The mono samples of a WAV file, mixed down if it has more channels.
-bool readWave(const QString& path, Utterance& out) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (f == nullptr) {
-        return false;
-    }
-    std::vector<short> frames(static_cast<size_t>(info.frames) *
-                              static_cast<size_t>(std::max(info.channels, 1)));
-    const sf_count_t got = sf_readf_short(f, frames.data(), info.frames);
-    sf_close(f);
-    if (got <= 0 || info.channels < 1) {
-        return false;
-    }
-    out.samples.assign(static_cast<size_t>(got), 0);
-    for (sf_count_t i = 0; i < got; ++i) {
-        int sum = 0;
-        for (int c = 0; c < info.channels; ++c) {
-            sum += frames[static_cast<size_t>(i * info.channels + c)];
-        }
-        out.samples[static_cast<size_t>(i)] = static_cast<int16_t>(sum / info.channels);
-    }
-    out.rate = info.samplerate;
-    return true;
-}
+/// The larger a synthesised wave may grow: minutes of speech, far beyond
+/// any announcement; a program writing more is stopped.
+constexpr qsizetype kMaxWaveBytes = qsizetype{64} << 20;
 
-/// Runs program with arguments (no shell), its output thrown away, and
-/// waits for it; kills it when cancelled turns true. True when it ended with
-/// status 0. Spawned rather than forked through Qt: it runs on a worker
-/// thread, and nothing of Qt's event machinery is needed to wait for it.
-bool runProgram(const QString& program, const QStringList& arguments,
-                const std::atomic<bool>& cancelled) {
+/// A channel whose ends close with it: a pipe, or a pair of sockets for what
+/// is written to a program, which may stop reading without the write
+/// raising SIGPIPE.
+struct Channel {
+    int ends[2] = {-1, -1};
+    explicit Channel(bool socket) {
+        const int made = socket ? ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends)
+                                : ::pipe2(ends, O_CLOEXEC);
+        if (made != 0) {
+            ends[0] = ends[1] = -1;
+        }
+    }
+    ~Channel() {
+        closeEnd(0);
+        closeEnd(1);
+    }
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+    bool ok() const { return ends[0] >= 0; }
+    void closeEnd(int which) {
+        if (ends[which] >= 0) {
+            ::close(ends[which]);
+            ends[which] = -1;
+        }
+    }
+};
+
+/// Runs program with arguments (no shell), input on its standard input and
+/// its standard output into output, and waits for it; kills it when
+/// cancelled turns true, when it runs past kMaxRunMs or writes more than
+/// kMaxWaveBytes. True when it ended with status 0. Through pipes rather
+/// than files, so that nothing is left in the temporary folder when the run
+/// is killed, and a full disk costs no speech. Spawned rather than forked
+/// through Qt: it runs on a worker thread, and nothing of Qt's event
+/// machinery is needed to wait for it.
+bool runProgram(const QString& program, const QStringList& arguments, const QByteArray& input,
+                QByteArray& output, const std::atomic<bool>& cancelled) {
+    output.clear();
     std::vector<QByteArray> words{QFile::encodeName(program)};
     for (const QString& a : arguments) {
         words.push_back(QFile::encodeName(a));
@@ -94,35 +103,76 @@ bool runProgram(const QString& program, const QStringList& arguments,
         argv.push_back(w.data());
     }
     argv.push_back(nullptr);
+    Channel toChild(true);
+    Channel fromChild(false);
+    if (!toChild.ok() || !fromChild.ok()) {
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, toChild.ends[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fromChild.ends[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    toChild.closeEnd(0);
+    fromChild.closeEnd(1);
     if (spawned != 0) {
         return false;
     }
+    // The parent's ends never block: the text goes in and the wave comes
+    // out as the program takes and gives them.
+    fcntl(toChild.ends[1], F_SETFL, O_NONBLOCK);
+    fcntl(fromChild.ends[0], F_SETFL, O_NONBLOCK);
+    const auto start = std::chrono::steady_clock::now();
+    const auto overdue = [&start] {
+        return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kMaxRunMs);
+    };
+    qsizetype written = 0;
+    bool stopped = false;
     int status = 0;
-    for (int waited = 0;; waited += kPollMs) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            break;
+    bool ended = false;
+    while (!ended) {
+        if (written == input.size()) {
+            toChild.closeEnd(1); // the end of the text
         }
-        if (done < 0 && errno != EINTR) {
-            return false;
+        pollfd fds[2] = {{fromChild.ends[0], POLLIN, 0}, {toChild.ends[1], POLLOUT, 0}};
+        // Once the wave is in, only the program's end is waited for.
+        const int ready = ::poll(fds, toChild.ends[1] >= 0 ? 2 : 1, kPollMs);
+        if (ready < 0 && errno != EINTR) {
+            stopped = true;
         }
-        if (cancelled.load() || waited > kMaxRunMs) {
+        if (ready > 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            const ssize_t n = ::send(toChild.ends[1], input.constData() + written,
+                                     static_cast<size_t>(input.size() - written), MSG_NOSIGNAL);
+            if (n > 0) {
+                written += n;
+            } else if (errno != EAGAIN && errno != EINTR) {
+                written = input.size(); // the program stopped reading: its status tells
+            }
+        }
+        if (ready > 0 && (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
+            char chunk[1 << 16];
+            const ssize_t n = ::read(fromChild.ends[0], chunk, sizeof chunk);
+            if (n > 0) {
+                output.append(chunk, n);
+            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                fromChild.closeEnd(0); // the whole wave is in
+            }
+        }
+        if (fromChild.ends[0] < 0) {
+            const pid_t done = waitpid(pid, &status, WNOHANG);
+            ended = done == pid || (done < 0 && errno != EINTR);
+        }
+        if (!ended && (stopped || cancelled.load() || overdue() || output.size() > kMaxWaveBytes)) {
             kill(pid, SIGKILL);
             while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return !stopped && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -349,25 +399,22 @@ bool OpenJTalkSynthesizer::synthesizeInPieces(const QString& text, const VoiceSe
 
 bool OpenJTalkSynthesizer::run(const QString& text, const VoiceSettings& s,
                                const std::atomic<bool>& cancelled, Utterance& out) const {
-    QTemporaryDir work;
-    QFile input(work.filePath(kTextFile));
-    if (!work.isValid() || !input.open(QIODevice::WriteOnly) ||
-        input.write(text.toUtf8() + '\n') < 0) {
-        return false;
-    }
-    input.close();
+    // The text on standard input and the wave on standard output: Open
+    // JTalk reads the one and writes the other whole, byte for byte as it
+    // would its files.
     const QStringList arguments = {
         QStringLiteral("-x"),  m_dictionary,
         QStringLiteral("-m"),  voicePath(s.voice),
-        QStringLiteral("-ow"), work.filePath(kWaveFile),
+        QStringLiteral("-ow"), QStringLiteral("/dev/stdout"),
         QStringLiteral("-r"),  QString::number(s.speed / kPercent, 'f', 2),
         QStringLiteral("-fm"), QString::number(s.pitch),
-        input.fileName(),
     };
-    if (!runProgram(m_program, arguments, cancelled) || cancelled.load()) {
+    QByteArray wave;
+    if (!runProgram(m_program, arguments, text.toUtf8() + '\n', wave, cancelled) ||
+        cancelled.load()) {
         return false;
     }
-    return readWave(work.filePath(kWaveFile), out);
+    return sound::decodeMono16(wave, out.samples, out.rate);
 }
 
 OpenJTalkParts findOpenJTalkParts() {
