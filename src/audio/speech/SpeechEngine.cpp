@@ -259,9 +259,9 @@ void BackgroundEngine::work(bool urgentOnly) {
         // By name, carrying nothing: what ended waits in m_finished.
         QMetaObject::invokeMethod(this, "takeFinished", Qt::QueuedConnection);
         if (lastOfRoute) {
-            // The samples as made and the program's files passed through
-            // the workers' heaps, which keep freed pages for the next
-            // synthesis: once the route is made, they go back to the system.
+            // The waves read and the samples as made passed through the
+            // workers' heaps, which keep freed pages for the next synthesis:
+            // once the route is made, they go back to the system.
             platform::giveFreePagesBack();
         }
         lock.lock();
