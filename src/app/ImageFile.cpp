@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QPainter>
 #include <csetjmp>
+#include <new>
 #include <png.h>
 #include <vector>
 
@@ -17,8 +18,13 @@ namespace {
 constexpr int kZlibLevel = 1;
 
 void appendToBytes(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<QByteArray*>(png_get_io_ptr(png))
-        ->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
+    // No exception may cross libpng's C frames: a failed append is its error.
+    try {
+        static_cast<QByteArray*>(png_get_io_ptr(png))
+            ->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
+    } catch (const std::bad_alloc&) {
+        png_error(png, "out of memory");
+    }
 }
 
 void flushNothing(png_structp) {}
