@@ -18,11 +18,16 @@ namespace {
 constexpr int kZlibLevel = 1;
 
 void appendToBytes(png_structp png, png_bytep data, png_size_t length) {
-    // No exception may cross libpng's C frames: a failed append is its error.
+    // No exception may cross libpng's C frames: a failed append is its
+    // error, raised once the handler is left (its jump skips our frames).
+    bool appended = true;
     try {
         static_cast<QByteArray*>(png_get_io_ptr(png))
             ->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
     } catch (const std::bad_alloc&) {
+        appended = false;
+    }
+    if (!appended) {
         png_error(png, "out of memory");
     }
 }
