@@ -163,7 +163,10 @@ bool runProgram(const QString& program, const QStringList& arguments, const QByt
         }
         if (fromChild.ends[0] < 0) {
             const pid_t done = waitpid(pid, &status, WNOHANG);
-            ended = done == pid || (done < 0 && errno != EINTR);
+            if (done < 0 && errno != EINTR) {
+                return false; // no status to tell how it ended
+            }
+            ended = done == pid;
         }
         if (!ended && (stopped || cancelled.load() || overdue() || output.size() > kMaxWaveBytes)) {
             kill(pid, SIGKILL);
