@@ -212,9 +212,8 @@ void Windows::start() {
     menu.panelZoom->setChecked(DisplaySettings::readPanelFollowsScale(displaySettingsPath));
     applyZoom();
     menu.useExtraSettings(displaySettingsPath);
-    if (panelOffScreen) {
-        panel.setAttribute(Qt::WA_DontShowOnScreen);
-    } else if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    display.loadSteps.showControlPanel = !panelOffScreen;
+    if (!panelOffScreen && QGuiApplication::platformName() == QLatin1String("xcb")) {
         new PanelAboveDisplay(display, panel);
     }
     display.load();

@@ -35,8 +35,9 @@ public:
     void start();
 
     /// Keeps the control panel off every screen: a run that only captures
-    /// the display neither makes nor paints the panel's window, which the
-    /// program sees shown all the same. Set before start().
+    /// the display loads and places the panel but never shows it, so that
+    /// no window of it is made, polished or painted. Nothing the display
+    /// shows depends on the panel being shown. Set before start().
     bool panelOffScreen = false;
 
     /// The extra settings of the display window; empty keeps none (tests).

@@ -1,3 +1,4 @@
+#include "app/ImageFile.h"
 #include "app/Windows.h"
 #include "ui/display/DisplayWindow.h"
 #include "ui/panel/ControlPanel.h"
@@ -9,9 +10,11 @@
 namespace {
 
 // A run that only captures the display keeps the control panel off the
-// screen: the program sees the panel shown, but no window of it is put on a
-// screen, so none is made up and painted; any other run shows it.
-TEST(PanelOffScreen, ACaptureShowsThePanelToTheProgramOnly) {
+// screen: the panel is loaded but never shown, so no window of it is made,
+// polished or painted, and the display's picture is the one any other run
+// shows beside the panel.
+TEST(PanelOffScreen, ACaptureLoadsThePanelButShowsItNowhere) {
+    QImage shown[2];
     for (const bool offScreen : {true, false}) {
         SCOPED_TRACE(offScreen ? "capture" : "run");
         Windows windows;
@@ -21,12 +24,17 @@ TEST(PanelOffScreen, ACaptureShowsThePanelToTheProgramOnly) {
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::processEvents();
         }
-        EXPECT_TRUE(windows.panel.isVisible());
+        EXPECT_EQ(windows.panel.isVisible(), !offScreen);
         const QWindow* window = windows.panel.windowHandle();
         EXPECT_EQ(window != nullptr && window->isVisible(), !offScreen);
+        // Loaded all the same: the load titles the display after the model.
+        EXPECT_TRUE(windows.display.windowTitle().startsWith(QStringLiteral("ミモザ表示盤ソフト")));
         EXPECT_TRUE(windows.display.windowHandle() != nullptr &&
                     windows.display.windowHandle()->isVisible());
+        shown[offScreen ? 0 : 1] = captureUnit(windows.display);
     }
+    ASSERT_FALSE(shown[0].isNull());
+    EXPECT_EQ(shown[0], shown[1]);
 }
 
 } // namespace

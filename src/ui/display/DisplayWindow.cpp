@@ -259,8 +259,10 @@ void DisplayWindow::load() {
         if (loadSteps.loadControlPanel) {
             loadSteps.loadControlPanel();
         }
-        panel->show();
-        panel->raise();
+        if (loadSteps.showControlPanel) {
+            panel->show();
+            panel->raise();
+        }
     }
     platform::placeFrame(*this, QPoint(0, 0));
     if (panel != nullptr) {

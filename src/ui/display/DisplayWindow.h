@@ -87,6 +87,9 @@ public:
         std::function<void()> modelDefaults;    ///< cells blank, model defaults
         std::function<void()> loadControlPanel; ///< the control panel's load
         std::function<void()> loadSettings;     ///< the settings file, last
+        /// False leaves the loaded control panel hidden: a run that only
+        /// captures the display never puts the panel on a screen.
+        bool showControlPanel = true;
     };
     LoadSteps loadSteps;
 
