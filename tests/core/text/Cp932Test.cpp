@@ -1,6 +1,9 @@
 #include "core/text/Cp932.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <iconv.h>
+#include <optional>
 
 namespace {
 
@@ -106,6 +109,76 @@ TEST(Cp932, AlternateCodesAreFoundCharacterByCharacter) {
     EXPECT_EQ(cp932::alternateCodes(text), (std::vector<uint16_t>{0xED4C, 0x8790}));
     // An alternate code decodes to the same character as its twin.
     EXPECT_EQ(cp932::decode(QByteArray("\xED\x4C")), cp932::decode(QByteArray("\xFA\x68")));
+}
+
+/// What the C library's converter makes of in, from one code set to another;
+/// nullopt where it refuses.
+std::optional<QByteArray> convert(const char* to, const char* from, const QByteArray& in) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        ADD_FAILURE() << "no converter from " << from << " to " << to;
+        return std::nullopt;
+    }
+    QByteArray input = in;
+    char out[16];
+    char* src = input.data();
+    size_t srcLeft = static_cast<size_t>(input.size());
+    char* dst = out;
+    size_t dstLeft = sizeof out;
+    const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1) &&
+                    iconv(cd, nullptr, nullptr, &dst, &dstLeft) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    return ok ? std::optional(QByteArray(out, dst - out)) : std::nullopt;
+}
+
+// The compiled tables are the C library's converter, code for code: every
+// character it encodes (one-way mappings included) and every one- and
+// two-byte code it decodes to one character.
+TEST(Cp932, TheTablesDecodeAndEncodeAsTheCLibrarysConverter) {
+    int encoded = 0;
+    for (uint c = 1; c <= 0xFFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            continue;
+        }
+        const char32_t unicode = c;
+        const std::optional<QByteArray> expected =
+            convert("CP932", "UTF-32LE", QByteArray(reinterpret_cast<const char*>(&unicode), 4));
+        const QByteArray got = cp932::encode(QString(QChar(static_cast<char16_t>(c))));
+        if (expected) {
+            ++encoded;
+            ASSERT_EQ(got, *expected) << std::hex << "U+" << c;
+        } else {
+            ASSERT_EQ(got, QByteArray("?")) << std::hex << "U+" << c;
+        }
+    }
+    EXPECT_GT(encoded, 7000);
+    int decoded = 0;
+    for (uint code = 0; code <= 0xFFFF; ++code) {
+        const bool two = cp932::isLeadByte(static_cast<unsigned char>(code >> 8));
+        if ((code > 0xFF) != two) {
+            continue;
+        }
+        QByteArray bytes;
+        if (two) {
+            bytes.append(static_cast<char>(code >> 8));
+        }
+        bytes.append(static_cast<char>(code & 0xFF));
+        const std::optional<QByteArray> utf32 = convert("UTF-32LE", "CP932", bytes);
+        const QString got = cp932::decode(bytes);
+        if (utf32 && utf32->size() == 4) {
+            char32_t c = 0;
+            std::memcpy(&c, utf32->constData(), sizeof c);
+            if (c <= 0xFFFD) {
+                const QString expected(QChar(static_cast<char16_t>(c)));
+                ++decoded;
+                ASSERT_EQ(got, expected) << std::hex << code;
+                continue;
+            }
+        }
+        // No single character: a replacement for each byte not taken.
+        ASSERT_TRUE(got.startsWith(QChar(0xFFFD))) << std::hex << code;
+    }
+    EXPECT_GT(decoded, 7000);
 }
 
 TEST(Cp932, OsInfoNamesThePlatform) {
