@@ -85,7 +85,9 @@ std::array<KeyChoice, 4> keyChoices() {
 
 DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& options)
     : QObject(&display), m_display(display), m_panel(panel), m_options(options) {
-    menu = new QMenu(&display);
+    // A window of its own, not the display's child: a picture of the display
+    // (a capture, a recording's first frame) then never lays out the menus.
+    menu = new QMenu;
     menu->setObjectName(QStringLiteral("DisplayMenu"));
     routeList = addAction(menu, "MnuRouteList", QStringLiteral("系統一覧(&R)..."));
     editRouteAction = addAction(menu, "MnuEditRoute", QStringLiteral("路線データの編集(&E)..."));
@@ -284,7 +286,9 @@ DisplayMenu::DisplayMenu(DisplayWindow& display, ControlPanel& panel, Options& o
 
 // The menu is a child of the display window and goes with it, and its hook
 // with it.
-DisplayMenu::~DisplayMenu() = default;
+DisplayMenu::~DisplayMenu() {
+    delete menu;
+}
 
 void DisplayMenu::showMode() {
     for (size_t i = 0; i < scales.size(); ++i) {

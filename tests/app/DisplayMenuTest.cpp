@@ -71,6 +71,13 @@ TEST_F(DisplayMenuTest, TheRightButtonOffersTheMenuAnywhereOnThePanel) {
                                   "",
                                   "MnuRunInfo",
                                   "MnuGuide"}));
+    // A picture of the shown display leaves the menu alone: it is a window
+    // of its own, laid out when first shown.
+    system.form.show();
+    QCoreApplication::processEvents();
+    (void)system.form.grab();
+    EXPECT_TRUE(menu.menu->testAttribute(Qt::WA_PendingResizeEvent));
+    EXPECT_EQ(menu.menu->parent(), nullptr);
     // Over a fare cell, the event reaches the window.
     QWidget* cell = system.form.childAt(QPoint(60, 150));
     ASSERT_NE(cell, nullptr);
