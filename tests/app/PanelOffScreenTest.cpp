@@ -4,6 +4,7 @@
 #include "ui/panel/ControlPanel.h"
 
 #include <QCoreApplication>
+#include <QMenu>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 // A run that only captures the display keeps the control panel off the
 // screen: the panel is loaded but never shown, so no window of it is made,
 // polished or painted, and the display's picture is the one any other run
-// shows beside the panel.
+// shows beside the panel. Nor does the picture lay out the panel's menu.
 TEST(PanelOffScreen, ACaptureLoadsThePanelButShowsItNowhere) {
     QImage shown[2];
     for (const bool offScreen : {true, false}) {
@@ -32,6 +33,9 @@ TEST(PanelOffScreen, ACaptureLoadsThePanelButShowsItNowhere) {
         EXPECT_TRUE(windows.display.windowHandle() != nullptr &&
                     windows.display.windowHandle()->isVisible());
         shown[offScreen ? 0 : 1] = captureUnit(windows.display);
+        // The picture lays out no menu of the panel: its menu is a window of
+        // its own, laid out when first shown.
+        EXPECT_TRUE(windows.panel.previewMenu->testAttribute(Qt::WA_PendingResizeEvent));
     }
     ASSERT_FALSE(shown[0].isNull());
     EXPECT_EQ(shown[0], shown[1]);

@@ -330,8 +330,13 @@ void ControlPanel::CreateWidgets() {
             return new SeirikenPreviewBox(parent);
         case Kind::Combo:
             return new QComboBox(parent);
-        case Kind::Menu:
-            return new QMenu(parent);
+        case Kind::Menu: {
+            // A window of its own, not a child: a picture of the display, the
+            // panel's parent, then never lays it out. It goes with the panel.
+            auto* menu = new QMenu;
+            QObject::connect(parent, &QObject::destroyed, menu, [menu] { delete menu; });
+            return menu;
+        }
         case Kind::MenuItem: {
             auto* menu = qobject_cast<QMenu*>(parent);
             Q_ASSERT(menu != nullptr);
