@@ -212,8 +212,8 @@ void Windows::start() {
     menu.panelZoom->setChecked(DisplaySettings::readPanelFollowsScale(displaySettingsPath));
     applyZoom();
     menu.useExtraSettings(displaySettingsPath);
-    display.loadSteps.showControlPanel = !panelOffScreen;
-    if (!panelOffScreen && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    display.loadSteps.showControlPanel = !offScreen;
+    if (!offScreen && QGuiApplication::platformName() == QLatin1String("xcb")) {
         new PanelAboveDisplay(display, panel);
     }
     display.load();
@@ -225,6 +225,12 @@ void Windows::start() {
         QObject::connect(window, &QWindow::screenChanged, &display, [this] { applyZoom(); });
     }
     m_started = true;
+}
+
+void Windows::show() {
+    if (!offScreen) {
+        display.show();
+    }
 }
 
 void Windows::applyZoom() {

@@ -33,12 +33,16 @@ public:
     /// has given the window's place. On X the panel reaches the screen just
     /// after the display, so that the window manager keeps it above.
     void start();
+    /// Shows the display after the start (the load has shown the panel),
+    /// unless the run is off the screen.
+    void show();
 
-    /// Keeps the control panel off every screen: a run that only captures
-    /// the display loads and places the panel but never shows it, so that
-    /// no window of it is made, polished or painted. Nothing the display
-    /// shows depends on the panel being shown. Set before start().
-    bool panelOffScreen = false;
+    /// Puts no window on a screen: a run that only captures the display
+    /// loads and places the control panel but never shows it, and shows the
+    /// display only in full screen, whose size the screen gives; no other
+    /// window is made, polished or painted. A picture of the display is the
+    /// same shown or not. Set before start().
+    bool offScreen = false;
 
     /// The extra settings of the display window; empty keeps none (tests).
     /// Each change of scale or full screen after the start is written there.

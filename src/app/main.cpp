@@ -224,7 +224,10 @@ int main(int argc, char** argv) {
     // core's findings and errors that they show (the editor's check).
     platform::installMessageTranslations(app, QLocale(QLocale::Japanese, QLocale::Japan));
     fonts::installSubstitutions();
-    QApplication::setWindowIcon(AppIcon::make());
+    // A capture shows no window, but in full screen, which has no frame.
+    if (!capturing) {
+        QApplication::setWindowIcon(AppIcon::make());
+    }
     QtCompanion dialogs(FareCell::settingsPreview());
     setCompanion(&dialogs);
     if (!command.request.settingsFile.isEmpty()) {
@@ -257,7 +260,9 @@ int main(int argc, char** argv) {
         windows.display.installEventFilter(new FirstPaintProbe(&windows.display));
     }
     windows.displaySettingsPath = DisplaySettings::pathBesideSettingsFile();
-    windows.panelOffScreen = capturing;
+    // A capture's picture needs no window on the screen, and a script's
+    // user sees none flash by.
+    windows.offScreen = capturing;
     // The control panel is loaded, shown and placed in its turn, but paints
     // after the display: the display is what the operator waits for.
     windows.paintDisplayFirst();
@@ -265,7 +270,7 @@ int main(int argc, char** argv) {
     // cells, applies the model defaults, loads and places the control panel
     // and the window, and reads the settings file last.
     windows.start();
-    windows.display.show();
+    windows.show();
     if (const int captured = runRequest(windows, command.request); captured >= 0) {
         if (capturing && !windows.menu.recorder->isRecording()) {
             // The pictures are written whole by now, and a capture keeps no
