@@ -24,7 +24,7 @@ public:
     /// Who answers at the start.
     enum class Asking {
         Operator, ///< a person: a message box asks
-        Nobody,   ///< a capture, which waits for no one and keeps no settings
+        Nobody,   ///< an automatic run, which waits for no one
     };
 
     SettingsLock();
@@ -37,14 +37,15 @@ public:
     /// asked whether to run without saving settings or to end; with nobody to
     /// ask, a note goes to note instead and the run goes on. A run that goes
     /// on without saving is set to keep no settings
-    /// (Settings::setKeepsSettings). A capture never holds the lock.
+    /// (Settings::setKeepsSettings). A run nobody is asked for never holds
+    /// the lock. (A capture, which keeps no settings, does not take it.)
     Start take(const QString& settingsFile, Asking asking, std::FILE* note = stderr);
 
     /// The lock file of a settings file.
     static QString lockPath(const QString& settingsFile);
     /// The question of the message box; pid is the holder's, 0 when unknown.
     static QString question(const QString& settingsFile, qint64 pid);
-    /// The note of a capture, without its line end.
+    /// The note of a run nobody is asked for, without its line end.
     static QString note(const QString& settingsFile, qint64 pid);
 
 private:

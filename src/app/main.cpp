@@ -196,6 +196,14 @@ int main(int argc, char** argv) {
         std::fputs(qPrintable(command.text), command.toStandardError ? stderr : stdout);
         return command.exitCode;
     }
+    const bool capturing =
+        !command.request.captureFile.isEmpty() || !command.request.captureFolder.isEmpty();
+    if (capturing) {
+        // A capture talks to no session bus: nobody reaches its windows
+        // through assistive technology, and where no bus runs, the D-Bus
+        // library would look for a program to start one at every capture.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    }
     Application app(argc, argv);
     // Alongside the windows' construction, the speech engine's slow set-up.
     speech::prepareSystemEngine();
@@ -209,8 +217,6 @@ int main(int argc, char** argv) {
     // A capture is made by a script, and an automatic run drives itself,
     // often with nobody at the screen: no box may wait for a person (what a
     // box would say goes to standard error).
-    const bool capturing =
-        !command.request.captureFile.isEmpty() || !command.request.captureFolder.isEmpty();
     const bool unattended = capturing || command.request.autoRun;
     platform::setNobodyWaits(unattended);
     // Nor does it play a sound: the SoundFont that the start would load for
@@ -245,8 +251,10 @@ int main(int argc, char** argv) {
     }
 
     // A second run on the same settings file is told so before any window.
+    // A capture keeps no settings: it neither holds the lock nor looks at it.
     SettingsLock settingsLock;
-    if (settingsLock.take(Settings::settingsFilePath(),
+    if (!capturing &&
+        settingsLock.take(Settings::settingsFilePath(),
                           !unattended ? SettingsLock::Asking::Operator
                                       : SettingsLock::Asking::Nobody) == SettingsLock::Start::End) {
         return 0;

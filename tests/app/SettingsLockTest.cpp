@@ -47,8 +47,8 @@ QByteArray readBack(std::FILE* file) {
 
 // Two runs in one process, as two programs would be: the first holds the
 // lock without a word; the second is asked at its start and goes on without
-// saving or ends, and the first keeps its lock either way. A capture is not
-// asked: it says so on standard error, and holds no lock of its own.
+// saving or ends, and the first keeps its lock either way. An automatic run
+// is not asked: it says so on standard error, and holds no lock of its own.
 TEST_F(SettingsLockTest, ASecondRunIsAskedAndTheFirstKeepsItsLock) {
     std::optional<SettingsLock> first(std::in_place);
     EXPECT_EQ(first->take(path, Asking::Operator), Start::Keeps);
@@ -74,19 +74,19 @@ TEST_F(SettingsLockTest, ASecondRunIsAskedAndTheFirstKeepsItsLock) {
 
     std::FILE* note = std::tmpfile();
     ASSERT_NE(note, nullptr);
-    SettingsLock capture;
-    EXPECT_EQ(capture.take(path, Asking::Nobody, note), Start::WithoutSaving);
+    SettingsLock automatic;
+    EXPECT_EQ(automatic.take(path, Asking::Nobody, note), Start::WithoutSaving);
     EXPECT_EQ(QString::fromUtf8(readBack(note)),
               SettingsLock::note(path, ::getpid()) + QLatin1Char('\n'));
     std::fclose(note);
     EXPECT_EQ(boxes.shown.size(), 2u);
 
-    // Once the first has ended, a run holds the lock without a word; a
-    // capture then neither asks nor holds it.
+    // Once the first has ended, a run holds the lock without a word; an
+    // automatic run then neither asks nor holds it.
     first.reset();
     Settings::setKeepsSettings(true);
-    SettingsLock capturing;
-    EXPECT_EQ(capturing.take(path, Asking::Nobody, nullptr), Start::Keeps);
+    SettingsLock unattended;
+    EXPECT_EQ(unattended.take(path, Asking::Nobody, nullptr), Start::Keeps);
     EXPECT_TRUE(free());
     SettingsLock next;
     EXPECT_EQ(next.take(path, Asking::Operator), Start::Keeps);

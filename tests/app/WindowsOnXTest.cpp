@@ -1,10 +1,14 @@
+#include "app/SettingsLock.h"
 #include "core/platform/Twips.h"
 #include "core/settings/SettingsFile.h"
 #include "support/XSession.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -298,6 +302,46 @@ TEST(WindowsWithoutWindowManager, FullScreenKeptBesideTheSettingsCoversTheScreen
             << x.geometry(display).x() << "," << x.geometry(display).y() << " "
             << x.geometry(display).width() << "x" << x.geometry(display).height();
     }
+}
+
+// A capture keeps no settings, and nobody reaches its windows through
+// assistive technology: it looks at no settings lock (a run that holds it
+// hears of no note), and talks to no session bus, so that where none runs it
+// starts no program to launch one. Its picture is written all the same.
+TEST(WindowsWithoutWindowManager, ACaptureLeavesTheSettingsLockAndTheSessionBusAlone) {
+    SKIP_WITHOUT_X(XSession::Manager::None);
+    XSession x(QSize(1024, 768), XSession::Manager::None);
+    ASSERT_TRUE(x.problem().isEmpty()) << x.problem().toStdString();
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("417.in4"));
+    const QString shot = dir.filePath(QStringLiteral("shot.png"));
+    QLockFile held(SettingsLock::lockPath(settings));
+    ASSERT_TRUE(held.tryLock(0));
+    // The D-Bus library looks for dbus-launch on the path to start a bus.
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    const QString launched = dir.filePath(QStringLiteral("launched"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    QFile launcher(bin + QStringLiteral("/dbus-launch"));
+    ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
+    launcher.write("#!/bin/sh\n: > \"$FARE417_TEST_LAUNCHED\"\nexit 1\n");
+    launcher.close();
+    launcher.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = x.environment();
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("FARE417_TEST_LAUNCHED"), launched);
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.setWorkingDirectory(QStringLiteral(FARE417_SAMPLES));
+    run.start(programPath(), {QStringLiteral("--settings"), settings, QStringLiteral("--route"),
+                              QStringLiteral("12"), QStringLiteral("--capture"), shot});
+    ASSERT_TRUE(run.waitForFinished(kWaitMs));
+    const QString errors = QString::fromUtf8(run.readAllStandardError());
+    EXPECT_EQ(run.exitCode(), 0) << errors.toStdString();
+    EXPECT_FALSE(QImage(shot).isNull());
+    EXPECT_FALSE(errors.contains(SettingsLock::note(settings, QCoreApplication::applicationPid())))
+        << errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(launched));
 }
 
 } // namespace
