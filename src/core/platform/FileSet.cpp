@@ -603,7 +603,11 @@ void lockFor(std::set<QString> folders, FolderLocks& locks) {
 /// Ends every set that a write cut off in folder, then removes the writer's
 /// files that no record claims.
 WriteResult settle(const QString& folder, const FolderLocks& locks) {
+    // Synced only when something was settled: a folder the writer left
+    // clean, the usual case, has nothing to make lasting.
+    bool settled = false;
     for (const QString& path : recordsIn(folder)) {
+        settled = true;
         const std::optional<Record> r = readRecord(path);
         if (!r) {
             // Never written by a write that finished placing it.
@@ -649,9 +653,12 @@ WriteResult settle(const QString& folder, const FolderLocks& locks) {
         if ((isHiddenName(name, kTemporaryEnd) || isHiddenName(name, kOldEnd)) &&
             lstatOf(join(folder, name), st) && S_ISREG(st.st_mode)) {
             removeFile(join(folder, name));
+            settled = true;
         }
     }
-    syncFolder(folder);
+    if (settled) {
+        syncFolder(folder);
+    }
     return {};
 }
 
