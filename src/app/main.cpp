@@ -23,6 +23,7 @@
 #include "ui/display/AppIcon.h"
 #include "ui/display/FareCell.h"
 #include "ui/display/Model417.h"
+#include "ui/display/PanelPicture.h"
 #include "ui/panel/ControlPanel.h"
 
 #include <QApplication>
@@ -230,6 +231,8 @@ int main(int argc, char** argv) {
     // core's findings and errors that they show (the editor's check).
     platform::installMessageTranslations(app, QLocale(QLocale::Japanese, QLocale::Japan));
     fonts::installSubstitutions();
+    // Beside the windows' construction, the display's panel picture.
+    const PanelPicture::DrawnAhead panelPicture;
     // A capture shows no window, but in full screen, which has no frame.
     if (!capturing) {
         QApplication::setWindowIcon(AppIcon::make());

@@ -83,7 +83,7 @@ DisplayWindow::~DisplayWindow() {
 }
 
 void DisplayWindow::CreateWidgets() {
-    panelPictures[0] = QPixmap::fromImage(PanelPicture::make());
+    panelPictures[0] = QPixmap::fromImage(PanelPicture::take());
     m_picture = panelPictures[0];
 
     // Design-time properties of the cells, kept in this window's store.

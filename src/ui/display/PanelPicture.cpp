@@ -121,4 +121,30 @@ QImage make() {
     return img;
 }
 
+namespace {
+
+DrawnAhead* s_ahead = nullptr;
+
+} // namespace
+
+DrawnAhead::DrawnAhead() : m_picture(std::async(std::launch::async, make)) {
+    s_ahead = this;
+}
+
+DrawnAhead::~DrawnAhead() {
+    if (s_ahead == this) {
+        s_ahead = nullptr;
+    }
+    if (m_picture.valid()) {
+        m_picture.wait();
+    }
+}
+
+QImage take() {
+    if (s_ahead == nullptr || !s_ahead->m_picture.valid()) {
+        return make();
+    }
+    return s_ahead->m_picture.get();
+}
+
 } // namespace PanelPicture

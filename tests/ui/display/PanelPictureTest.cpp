@@ -1,7 +1,9 @@
 #include "ui/display/PanelPicture.h"
 #include "core/unit/PanelLayout.h"
+#include "ui/display/DisplayWindow.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,6 +43,25 @@ TEST(PanelPicture, TheStripFieldEndsAsCloseRightOfTheStripAsAboveAndBelowIt) {
     for (int x = kStrip.right() + 1 + above + 2; x < PanelLayout::kWidth - 12; ++x) {
         EXPECT_EQ(img.pixel(x, midY), black) << x;
     }
+}
+
+// The picture drawn on a thread of its own while the start builds the
+// windows is the one drawn in place, pixel for pixel, fonts and all; the
+// display window takes it once, and draws its own after that.
+TEST(PanelPicture, ThePictureDrawnAheadIsTheOneDrawnInPlaceAndIsTakenOnce) {
+    const QImage inPlace = PanelPicture::make();
+    {
+        const PanelPicture::DrawnAhead ahead;
+        EXPECT_EQ(PanelPicture::take(), inPlace);
+        EXPECT_EQ(PanelPicture::take(), inPlace);
+        DisplayWindow display;
+        EXPECT_EQ(display.panelPictures[0].toImage(), inPlace);
+    }
+    {
+        // One that is never taken is waited for at its end.
+        const PanelPicture::DrawnAhead unused;
+    }
+    EXPECT_EQ(PanelPicture::take(), inPlace);
 }
 
 } // namespace
