@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -69,6 +70,27 @@ TEST_F(Cache, APreparedRouteSpeaksFromMemoryWithoutANewSynthesis) {
     EXPECT_EQ(synth->calls().size(), 3u);
     EXPECT_EQ(engine->cachedBytes(), 3u * bytesOfOneText());
     EXPECT_EQ(engine->cachedSampleBytes(), 3u * FakeSynth::kFrames * sizeof(int16_t));
+}
+
+/// The threads of this process now.
+int threadCount() {
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/task"))
+                                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                                .size());
+}
+
+// An engine makes its workers with its first synthesis: a run that speaks
+// nothing, a capture, has none of them waiting. (Another thread of the
+// process that ends meanwhile only lowers the count.)
+TEST_F(Cache, NoWorkerIsMadeBeforeTheFirstSynthesis) {
+    const int before = threadCount();
+    auto quiet = std::make_unique<speech::BackgroundEngine>(synth);
+    quiet->prepare({});
+    EXPECT_LE(threadCount(), before);
+    quiet->prepare({kA});
+    EXPECT_GE(threadCount(), before + 2); // one for presses, one or more for the route
+    ASSERT_TRUE(waitIdle(*quiet));
+    EXPECT_TRUE(quiet->isReady(kA));
 }
 
 TEST_F(Cache, ATextNotYetReadyIsSynthesisedAtOnceAndKeptForTheNextPress) {

@@ -133,12 +133,23 @@ bool BackgroundEngine::Key::sameSound(const Key& o) const {
 }
 
 BackgroundEngine::BackgroundEngine(std::shared_ptr<Synthesizer> synthesizer)
-    : m_synth(std::move(synthesizer)) {
-    const int background = std::clamp(m_synth->parallelism(), 1, kMaxBackgroundWorkers);
-    m_workers.emplace_back([this] { work(true); });
-    for (int i = 0; i < background; ++i) {
-        m_workers.emplace_back([this] { work(false); });
+    : m_synth(std::move(synthesizer)) {}
+
+void BackgroundEngine::wakeWorkers() {
+    // Started with the first synthesis: a run that speaks nothing (a
+    // capture) makes no thread for it. Before they start nothing else reads
+    // the queues.
+    if (m_workers.empty()) {
+        if (m_urgent.empty() && m_background.empty()) {
+            return;
+        }
+        const int background = std::clamp(m_synth->parallelism(), 1, kMaxBackgroundWorkers);
+        m_workers.emplace_back([this] { work(true); });
+        for (int i = 0; i < background; ++i) {
+            m_workers.emplace_back([this] { work(false); });
+        }
     }
+    m_wake.notify_all();
 }
 
 BackgroundEngine::~BackgroundEngine() {
@@ -363,7 +374,7 @@ void BackgroundEngine::speakWith(const QString& text, const VoiceSettings& s) {
         play(std::move(ready), key.volume);
         return;
     }
-    m_wake.notify_all();
+    wakeWorkers();
     m_wanted = key;
     setStatus(status::kSynthesizing);
     dropExtras();
@@ -465,7 +476,7 @@ void BackgroundEngine::renew() {
         }
     }
     m_routeKeys = std::move(keys);
-    m_wake.notify_all();
+    wakeWorkers();
 }
 
 int BackgroundEngine::pendingSyntheses() const {

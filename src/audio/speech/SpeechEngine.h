@@ -207,6 +207,8 @@ private:
     Key keyOf(const QString& text, const VoiceSettings& s) const;
     void renew();
     void work(bool urgentOnly);
+    /// Wakes the workers for queued syntheses, starting them the first time.
+    void wakeWorkers();
     Q_INVOKABLE void takeFinished();
     void delivered(const Key& key);
     void dropExtras();
@@ -224,8 +226,8 @@ private:
     std::vector<Key> m_finished;  // ended, not yet delivered
     size_t m_bytes = 0;
     bool m_quit = false;
-    bool m_inPieces = false; // the output keeps real time: a press may start ahead
-    std::vector<std::thread> m_workers;
+    bool m_inPieces = false;            // the output keeps real time: a press may start ahead
+    std::vector<std::thread> m_workers; // made and joined on the user-interface thread
 
     // User-interface thread only.
     QStringList m_routeTexts;
