@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
+#include <system_error>
 
 namespace PanelPicture {
 
@@ -127,7 +128,12 @@ DrawnAhead* s_ahead = nullptr;
 
 } // namespace
 
-DrawnAhead::DrawnAhead() : m_picture(std::async(std::launch::async, make)) {
+DrawnAhead::DrawnAhead() {
+    try {
+        m_picture = std::async(std::launch::async, make);
+    } catch (const std::system_error&) {
+        return; // no thread to be had: the display window draws its own
+    }
     s_ahead = this;
 }
 
