@@ -51,11 +51,8 @@ std::string encodeOne(iconv_t cd, uint32_t c) {
     if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) {
         return {};
     }
-    char* end = dst;
-    dstLeft = sizeof out - static_cast<size_t>(end - reinterpret_cast<char*>(out));
-    iconv(cd, nullptr, nullptr, &end, &dstLeft);
-    return std::string(reinterpret_cast<char*>(out),
-                       static_cast<size_t>(end - reinterpret_cast<char*>(out)));
+    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+    return std::string(reinterpret_cast<char*>(out), sizeof out - dstLeft);
 }
 
 void writeList(FILE* f, const char* type, const char* name, const std::vector<unsigned>& values) {
